@@ -1,0 +1,2 @@
+// The Motorix executable.
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// Colour parsing and rectangle helpers.
+#include "engine/core/MathTypes.h"

@@ -1,0 +1,45 @@
+# Shared by ./run and ./test: Debian packages, configure and build.
+# shellcheck shell=bash
+
+MX_PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbox2d-dev
+  libxml2-dev libssl-dev openssl libcurl4-openssl-dev libenet-dev libzip-dev libpng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsimdjson-dev
+  fonts-dejavu-core
+)
+
+mx_missing_packages() {
+  local p missing=()
+  for p in "${MX_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  echo "${missing[@]:-}"
+}
+
+mx_ensure_packages() {
+  command -v dpkg-query >/dev/null 2>&1 || { echo "Not a Debian system: install the packages listed in scripts/common.sh by hand."; return 0; }
+  local missing
+  missing=$(mx_missing_packages)
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" = "0" ]; then
+    echo "Installing missing Debian packages: $missing"
+    DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing >/dev/null
+  else
+    echo "Missing Debian packages: $missing"
+    echo "Install them with: sudo apt-get install $missing"
+    exit 1
+  fi
+}
+
+mx_build() {
+  local build_dir=${MX_BUILD_DIR:-build}
+  if [ ! -f "$build_dir/build.ninja" ]; then
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${MX_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+  fi
+  cmake --build "$build_dir" -j"$(nproc)"
+}

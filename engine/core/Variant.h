@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,7 @@ public:
     bool operator!=(const Array& o) const { return !(*this == o); }
 
 private:
+    friend struct VariantAccess;
     std::shared_ptr<ArrayData> data_;
 };
 
@@ -117,6 +119,7 @@ public:
     static const Variant& Variant_nil();
 
 private:
+    friend struct VariantAccess;
     std::shared_ptr<DictionaryData> data_;
 };
 
@@ -241,15 +244,21 @@ public:
     bool has(const Variant& key) const;
 
 private:
-    // Storage layout is private to Variant.cpp and may change freely.
+    // Storage layout is private to the engine/core/Variant*.cpp files and may change freely.
+    // Immutable big values (String, Vector3, Rect2, Color, byte array) live in a shared,
+    // reference-counted box, so copies never allocate; Array, Dictionary and strongly held
+    // objects are their 16-byte handles placed in `raw`.
+    friend struct VariantAccess;
     Type type_ = NIL;
+    bool strong_ = false;  // OBJECT: held by shared_ptr (raw) rather than by id (obj)
     union Storage {
         bool b;
         int64_t i;
         double r;
         ObjectID obj;
         double v2[2];
-        void* ptr;  // boxed String, Vector3, Rect2, Color, byte array, container handles
+        void* ptr;
+        alignas(8) unsigned char raw[16];
     } u_{};
     void destroy() noexcept;
     void copy_from(const Variant& o);

@@ -1,0 +1,91 @@
+// Weighted A* graph: points with an integer id and a 3D position, one-way connections,
+// and cheapest-path queries where a step costs the 3D distance between its two points.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/MathTypes.h"
+
+namespace mx {
+
+// Tile maps use it with z as a cell weight, so a change of weight makes a step dearer.
+// Ids may be any 64-bit value; small non-negative ids (grid indices) are kept in a dense
+// table, others in a hash map. Queries on an unknown id answer false / empty.
+class AStar {
+public:
+    AStar() = default;
+
+    // Adds a point, or moves an existing one (its connection costs follow).
+    void add_point(int64_t id, const Vector3& position);
+    bool has_point(int64_t id) const;
+    // Removes the point and every connection into or out of it.
+    void remove_point(int64_t id);
+    Vector3 get_point_position(int64_t id) const;  // (0, 0, 0) for an unknown id
+    int get_point_count() const { return count_; }
+    std::vector<int64_t> get_point_ids() const;
+    void clear();
+    // Room for ids 0 .. n-1 in the dense table.
+    void reserve(int64_t n);
+
+    // One-way link from -> to (both ways with `bidirectional`); an existing link stays.
+    // False, with a printed line, when a point is missing or from == to.
+    bool connect_points(int64_t from, int64_t to, bool bidirectional = false);
+    // Removes from -> to (and to -> from with `bidirectional`); a missing link is fine.
+    void disconnect_points(int64_t from, int64_t to, bool bidirectional = false);
+    // Whether the one-way link from -> to exists.
+    bool are_points_connected(int64_t from, int64_t to) const;
+    // Outgoing links, in the order they were made.
+    std::vector<int64_t> get_point_connections(int64_t id) const;
+    int get_point_connection_count(int64_t id) const;
+
+    // Cheapest chain of points from `from` to `to` following links in their direction,
+    // both ends included; empty when there is none or a point is missing. `cost`, when
+    // given, receives the chain's cost (-1 when there is none).
+    std::vector<int64_t> get_id_path(int64_t from, int64_t to, real_t* cost = nullptr);
+    std::vector<Vector3> get_point_path(int64_t from, int64_t to, real_t* cost = nullptr);
+
+private:
+    struct Edge {
+        int32_t to;
+        real_t cost;
+    };
+    struct Point {
+        int64_t id = 0;
+        Vector3 pos;
+        std::vector<Edge> out;
+        std::vector<int32_t> in;  // slots with a link into this point
+        bool alive = false;
+    };
+    struct Search {
+        real_t g = 0;
+        int32_t parent = -1;
+        uint32_t open_gen = 0;
+        uint32_t closed_gen = 0;
+    };
+    struct HeapEntry {
+        real_t f;
+        real_t g;
+        int32_t slot;
+    };
+
+    int32_t slot_of(int64_t id) const;
+    void bind_id(int64_t id, int32_t slot);
+    void unbind_id(int64_t id);
+    void unlink(int32_t from, int32_t to);
+    // Slots of the cheapest chain, or empty.
+    std::vector<int32_t> search(int32_t from, int32_t to, real_t* cost);
+
+    std::vector<Point> points_;
+    std::vector<int32_t> free_slots_;
+    std::vector<int32_t> dense_;  // id -> slot for 0 <= id < size, -1 when absent
+    std::unordered_map<int64_t, int32_t> sparse_;
+    int count_ = 0;
+
+    std::vector<Search> search_;
+    std::vector<HeapEntry> heap_;
+    uint32_t generation_ = 0;
+};
+
+}  // namespace mx

@@ -15,10 +15,49 @@ void print_line(const std::string& s) {
     std::fflush(stdout);
 }
 
-// Ids up to this far beyond the current points go into the dense table.
+// Ids up to this far beyond a few times the point count go into the dense table.
 constexpr int64_t DENSE_SLACK = 1024;
 
 }  // namespace
+
+const int32_t* AStar::links_of(int32_t slot) const {
+    const Links& l = out_[size_t(slot)];
+    return l.n > Links::INLINE ? spill_.find(slot)->second.data() : l.inl;
+}
+
+void AStar::push_link(int32_t from, int32_t to) {
+    Links& l = out_[size_t(from)];
+    if (l.n < Links::INLINE) {
+        l.inl[l.n++] = to;
+        return;
+    }
+    std::vector<int32_t>& v = spill_[from];
+    if (l.n == Links::INLINE) v.assign(l.inl, l.inl + Links::INLINE);
+    v.push_back(to);
+    ++l.n;
+}
+
+bool AStar::erase_link(int32_t from, int32_t to) {
+    Links& l = out_[size_t(from)];
+    if (l.n <= Links::INLINE) {
+        int32_t* e = l.inl + l.n;
+        int32_t* it = std::find(l.inl, e, to);
+        if (it == e) return false;
+        std::copy(it + 1, e, it);
+        --l.n;
+        return true;
+    }
+    auto sp = spill_.find(from);
+    std::vector<int32_t>& v = sp->second;
+    auto it = std::find(v.begin(), v.end(), to);
+    if (it == v.end()) return false;
+    v.erase(it);
+    if (--l.n == Links::INLINE) {
+        std::copy(v.begin(), v.end(), l.inl);
+        spill_.erase(sp);
+    }
+    return true;
+}
 
 int32_t AStar::slot_of(int64_t id) const {
     if (id >= 0 && id < int64_t(dense_.size())) {
@@ -35,11 +74,10 @@ void AStar::bind_id(int64_t id, int32_t slot) {
         dense_[size_t(id)] = slot;
         return;
     }
-    // Grow the dense table while ids stay within a few times the number of points.
-    if (id >= 0 && id < 4 * (int64_t(count_) + 1) + DENSE_SLACK) {
-        size_t n = std::max<size_t>(size_t(id) + 1, dense_.size() * 2);
-        n = std::min<size_t>(n, size_t(4 * (int64_t(count_) + 1) + DENSE_SLACK));
-        dense_.resize(std::max<size_t>(n, size_t(id) + 1), -1);
+    const int64_t limit = 4 * (int64_t(count_) + 1) + DENSE_SLACK;
+    if (id >= 0 && id < limit) {
+        size_t n = std::clamp<size_t>(dense_.size() * 2, size_t(id) + 1, size_t(limit));
+        dense_.resize(n, -1);
         dense_[size_t(id)] = slot;
         return;
     }
@@ -56,35 +94,33 @@ void AStar::unbind_id(int64_t id) {
 
 void AStar::reserve(int64_t n) {
     if (n > int64_t(dense_.size())) dense_.resize(size_t(n), -1);
-    points_.reserve(size_t(n));
+    nodes_.reserve(size_t(n));
+    out_.reserve(size_t(n));
+    in_.reserve(size_t(n));
+    ids_.reserve(size_t(n));
+    alive_.reserve(size_t(n));
 }
 
 void AStar::add_point(int64_t id, const Vector3& position) {
     int32_t s = slot_of(id);
     if (s >= 0) {
-        Point& p = points_[size_t(s)];
-        p.pos = position;
-        for (Edge& e : p.out) e.cost = position.distance_to(points_[size_t(e.to)].pos);
-        for (int32_t src : p.in) {
-            for (Edge& e : points_[size_t(src)].out) {
-                if (e.to == s) e.cost = points_[size_t(src)].pos.distance_to(position);
-            }
-        }
+        nodes_[size_t(s)].pos = position;  // link costs are read from the positions
         return;
     }
     if (!free_slots_.empty()) {
         s = free_slots_.back();
         free_slots_.pop_back();
     } else {
-        s = int32_t(points_.size());
-        points_.emplace_back();
+        s = int32_t(nodes_.size());
+        nodes_.emplace_back();
+        out_.emplace_back();
+        in_.emplace_back();
+        ids_.push_back(0);
+        alive_.push_back(false);
     }
-    Point& p = points_[size_t(s)];
-    p.id = id;
-    p.pos = position;
-    p.out.clear();
-    p.in.clear();
-    p.alive = true;
+    nodes_[size_t(s)].pos = position;
+    ids_[size_t(s)] = id;
+    alive_[size_t(s)] = true;
     bind_id(id, s);
     ++count_;
 }
@@ -93,27 +129,24 @@ bool AStar::has_point(int64_t id) const { return slot_of(id) >= 0; }
 
 Vector3 AStar::get_point_position(int64_t id) const {
     int32_t s = slot_of(id);
-    return s >= 0 ? points_[size_t(s)].pos : Vector3();
+    return s >= 0 ? nodes_[size_t(s)].pos : Vector3();
 }
 
 std::vector<int64_t> AStar::get_point_ids() const {
     std::vector<int64_t> ids;
     ids.reserve(size_t(count_));
-    for (const Point& p : points_) {
-        if (p.alive) ids.push_back(p.id);
+    for (size_t s = 0; s < ids_.size(); ++s) {
+        if (alive_[s]) ids.push_back(ids_[s]);
     }
     return ids;
 }
 
 void AStar::unlink(int32_t from, int32_t to) {
-    auto& out = points_[size_t(from)].out;
-    auto it = std::find_if(out.begin(), out.end(), [to](const Edge& e) { return e.to == to; });
-    if (it == out.end()) return;
-    out.erase(it);  // keeps the order links were made in
-    auto& in = points_[size_t(to)].in;
-    auto jt = std::find(in.begin(), in.end(), from);
-    if (jt != in.end()) {
-        *jt = in.back();
+    if (!erase_link(from, to)) return;
+    auto& in = in_[size_t(to)];
+    auto it = std::find(in.begin(), in.end(), from);
+    if (it != in.end()) {
+        *it = in.back();
         in.pop_back();
     }
 }
@@ -124,25 +157,15 @@ void AStar::remove_point(int64_t id) {
         print_line("AStar.remove_point(): no point " + std::to_string(id));
         return;
     }
-    Point& p = points_[size_t(s)];
-    while (!p.out.empty()) unlink(s, p.out.back().to);
-    while (!p.in.empty()) unlink(p.in.back(), s);
-    p.alive = false;
+    while (out_[size_t(s)].n > 0) unlink(s, links_of(s)[out_[size_t(s)].n - 1]);
+    while (!in_[size_t(s)].empty()) unlink(in_[size_t(s)].back(), s);
+    alive_[size_t(s)] = false;
     unbind_id(id);
     free_slots_.push_back(s);
     --count_;
 }
 
-void AStar::clear() {
-    points_.clear();
-    free_slots_.clear();
-    dense_.clear();
-    sparse_.clear();
-    count_ = 0;
-    search_.clear();
-    heap_.clear();
-    generation_ = 0;
-}
+void AStar::clear() { *this = AStar(); }
 
 bool AStar::connect_points(int64_t from, int64_t to, bool bidirectional) {
     int32_t a = slot_of(from), b = slot_of(to);
@@ -155,12 +178,10 @@ bool AStar::connect_points(int64_t from, int64_t to, bool bidirectional) {
         return false;
     }
     auto link = [this](int32_t x, int32_t y) {
-        auto& out = points_[size_t(x)].out;
-        for (const Edge& e : out) {
-            if (e.to == y) return;
-        }
-        out.push_back(Edge{y, points_[size_t(x)].pos.distance_to(points_[size_t(y)].pos)});
-        points_[size_t(y)].in.push_back(x);
+        const int32_t* d = links_of(x);
+        if (std::find(d, d + out_[size_t(x)].n, y) != d + out_[size_t(x)].n) return;
+        push_link(x, y);
+        in_[size_t(y)].push_back(x);
     };
     link(a, b);
     if (bidirectional) link(b, a);
@@ -177,23 +198,23 @@ void AStar::disconnect_points(int64_t from, int64_t to, bool bidirectional) {
 bool AStar::are_points_connected(int64_t from, int64_t to) const {
     int32_t a = slot_of(from), b = slot_of(to);
     if (a < 0 || b < 0) return false;
-    for (const Edge& e : points_[size_t(a)].out) {
-        if (e.to == b) return true;
-    }
-    return false;
+    const int32_t* d = links_of(a);
+    int n = out_[size_t(a)].n;
+    return std::find(d, d + n, b) != d + n;
 }
 
 std::vector<int64_t> AStar::get_point_connections(int64_t id) const {
     std::vector<int64_t> ids;
     int32_t s = slot_of(id);
     if (s < 0) return ids;
-    for (const Edge& e : points_[size_t(s)].out) ids.push_back(points_[size_t(e.to)].id);
+    const int32_t* d = links_of(s);
+    for (int i = 0; i < out_[size_t(s)].n; ++i) ids.push_back(ids_[size_t(d[i])]);
     return ids;
 }
 
 int AStar::get_point_connection_count(int64_t id) const {
     int32_t s = slot_of(id);
-    return s < 0 ? 0 : int(points_[size_t(s)].out.size());
+    return s < 0 ? 0 : int(out_[size_t(s)].n);
 }
 
 std::vector<int32_t> AStar::search(int32_t from, int32_t to, real_t* cost) {
@@ -204,52 +225,54 @@ std::vector<int32_t> AStar::search(int32_t from, int32_t to, real_t* cost) {
         if (cost) *cost = 0;
         return chain;
     }
-    if (search_.size() < points_.size()) search_.resize(points_.size());
-    if (++generation_ == 0) {
-        // Counter wrapped: forget every old mark once.
-        for (Search& s : search_) s = Search{};
+    if (++generation_ >= (1u << 31)) {
+        // Marks would wrap: forget every old one once.
+        for (Node& n : nodes_) n.mark = 0;
         generation_ = 1;
     }
-    const uint32_t gen = generation_;
-    const Vector3 goal = points_[size_t(to)].pos;
+    const uint32_t open = 2 * generation_, closed = open + 1;
+    Node* nodes = nodes_.data();
+    const Vector3 goal = nodes[to].pos;
 
     // Lowest f first; on equal f the deeper entry, which reaches the goal with fewer pops.
     auto worse = [](const HeapEntry& a, const HeapEntry& b) { return a.f > b.f || (a.f == b.f && a.g < b.g); };
     heap_.clear();
-    Search& start = search_[size_t(from)];
-    start.g = 0;
-    start.parent = -1;
-    start.open_gen = gen;
-    heap_.push_back(HeapEntry{points_[size_t(from)].pos.distance_to(goal), 0, from});
+    nodes[from].g = 0;
+    nodes[from].parent = -1;
+    nodes[from].mark = open;
+    heap_.push_back(HeapEntry{nodes[from].pos.distance_to(goal), 0, from});
 
     bool found = false;
     while (!heap_.empty()) {
         std::pop_heap(heap_.begin(), heap_.end(), worse);
-        HeapEntry top = heap_.back();
+        const HeapEntry top = heap_.back();
         heap_.pop_back();
-        Search& cur = search_[size_t(top.slot)];
+        Node& cur = nodes[top.slot];
         // Stale entries (a cheaper one was pushed later) are dropped here.
-        if (cur.closed_gen == gen || top.g > cur.g) continue;
-        cur.closed_gen = gen;
+        if (cur.mark == closed || top.g > cur.g) continue;
+        cur.mark = closed;
         if (top.slot == to) {
             found = true;
             break;
         }
-        for (const Edge& e : points_[size_t(top.slot)].out) {
-            Search& nb = search_[size_t(e.to)];
-            if (nb.closed_gen == gen) continue;
-            real_t g = cur.g + e.cost;
-            if (nb.open_gen == gen && g >= nb.g) continue;
-            nb.g = g;
-            nb.parent = top.slot;
-            nb.open_gen = gen;
-            heap_.push_back(HeapEntry{g + points_[size_t(e.to)].pos.distance_to(goal), g, e.to});
+        const int n = out_[size_t(top.slot)].n;
+        const int32_t* links = n > Links::INLINE ? links_of(top.slot) : out_[size_t(top.slot)].inl;
+        for (int i = 0; i < n; ++i) {
+            const int32_t nb = links[i];
+            Node& nn = nodes[nb];
+            if (nn.mark == closed) continue;
+            const real_t g = cur.g + cur.pos.distance_to(nn.pos);
+            if (nn.mark == open && g >= nn.g) continue;
+            nn.g = g;
+            nn.parent = top.slot;
+            nn.mark = open;
+            heap_.push_back(HeapEntry{g + nn.pos.distance_to(goal), g, nb});
             std::push_heap(heap_.begin(), heap_.end(), worse);
         }
     }
     if (!found) return chain;
-    if (cost) *cost = search_[size_t(to)].g;
-    for (int32_t s = to; s != -1; s = search_[size_t(s)].parent) chain.push_back(s);
+    if (cost) *cost = nodes[to].g;
+    for (int32_t s = to; s != -1; s = nodes[s].parent) chain.push_back(s);
     std::reverse(chain.begin(), chain.end());
     return chain;
 }
@@ -263,7 +286,7 @@ std::vector<int64_t> AStar::get_id_path(int64_t from, int64_t to, real_t* cost) 
     }
     std::vector<int32_t> chain = search(a, b, cost);
     ids.reserve(chain.size());
-    for (int32_t s : chain) ids.push_back(points_[size_t(s)].id);
+    for (int32_t s : chain) ids.push_back(ids_[size_t(s)]);
     return ids;
 }
 
@@ -276,7 +299,7 @@ std::vector<Vector3> AStar::get_point_path(int64_t from, int64_t to, real_t* cos
     }
     std::vector<int32_t> chain = search(a, b, cost);
     pts.reserve(chain.size());
-    for (int32_t s : chain) pts.push_back(points_[size_t(s)].pos);
+    for (int32_t s : chain) pts.push_back(nodes_[size_t(s)].pos);
     return pts;
 }
 

@@ -47,22 +47,20 @@ public:
     std::vector<Vector3> get_point_path(int64_t from, int64_t to, real_t* cost = nullptr);
 
 private:
-    struct Edge {
-        int32_t to;
-        real_t cost;
-    };
-    struct Point {
-        int64_t id = 0;
+    // A point's position with its search marks: a search reads both for every neighbour,
+    // so they share a cache line.
+    struct Node {
         Vector3 pos;
-        std::vector<Edge> out;
-        std::vector<int32_t> in;  // slots with a link into this point
-        bool alive = false;
-    };
-    struct Search {
         real_t g = 0;
         int32_t parent = -1;
-        uint32_t open_gen = 0;
-        uint32_t closed_gen = 0;
+        uint32_t mark = 0;  // 2*generation: open in this search; 2*generation+1: closed
+    };
+    // Outgoing links of a point: up to eight in place (a grid cell's neighbours); a point
+    // with more keeps them all in `spill_`.
+    struct Links {
+        static constexpr int INLINE = 8;
+        int32_t inl[INLINE];
+        int32_t n = 0;
     };
     struct HeapEntry {
         real_t f;
@@ -73,17 +71,25 @@ private:
     int32_t slot_of(int64_t id) const;
     void bind_id(int64_t id, int32_t slot);
     void unbind_id(int64_t id);
+    const int32_t* links_of(int32_t slot) const;
+    void push_link(int32_t from, int32_t to);
+    bool erase_link(int32_t from, int32_t to);  // keeps the order links were made in
     void unlink(int32_t from, int32_t to);
     // Slots of the cheapest chain, or empty.
     std::vector<int32_t> search(int32_t from, int32_t to, real_t* cost);
 
-    std::vector<Point> points_;
+    // Per slot; a freed slot has alive_ false and waits in free_slots_.
+    std::vector<Node> nodes_;
+    std::vector<Links> out_;
+    std::unordered_map<int32_t, std::vector<int32_t>> spill_;
+    std::vector<std::vector<int32_t>> in_;  // slots with a link into this one (for removal)
+    std::vector<int64_t> ids_;
+    std::vector<bool> alive_;
     std::vector<int32_t> free_slots_;
     std::vector<int32_t> dense_;  // id -> slot for 0 <= id < size, -1 when absent
     std::unordered_map<int64_t, int32_t> sparse_;
     int count_ = 0;
 
-    std::vector<Search> search_;
     std::vector<HeapEntry> heap_;
     uint32_t generation_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <queue>
@@ -77,6 +78,27 @@ TEST(AStar, RemovingAPointDropsEveryLinkAndTheIdCanReturn) {
     g.connect_points(1, 2);
     g.connect_points(2, 3);
     EXPECT_EQ(g.get_id_path(0, 3), (std::vector<int64_t>{0, 1, 2, 3}));
+}
+
+TEST(AStar, APointWithManyLinksKeepsTheirOrderThroughRemovals) {
+    AStar g;
+    g.add_point(100, {0, 0, 0});
+    std::vector<int64_t> expect;
+    for (int i = 0; i < 12; ++i) {
+        g.add_point(i, {double(i + 1), 0, 0});
+        g.connect_points(100, i);
+        expect.push_back(i);
+    }
+    EXPECT_EQ(g.get_point_connections(100), expect);
+    for (int64_t gone : {0, 5, 11, 3}) {
+        g.disconnect_points(100, gone);
+        expect.erase(std::find(expect.begin(), expect.end(), gone));
+        EXPECT_EQ(g.get_point_connections(100), expect);
+    }
+    EXPECT_EQ(g.get_id_path(100, 7), (std::vector<int64_t>{100, 7}));
+    g.remove_point(100);
+    g.add_point(100, {0, 0, 0});
+    EXPECT_EQ(g.get_point_connection_count(100), 0);
 }
 
 TEST(AStar, SparseAndNegativeIdsLiveBesideDenseOnes) {

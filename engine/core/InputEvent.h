@@ -16,6 +16,9 @@ public:
     bool is_action_pressed(const String& action, bool allow_echo = false) const;
     bool is_action_released(const String& action) const;
     virtual String as_text() const { return get_class(); }
+    // True when this event counts as `other` (an event stored in the action map): device
+    // events compare their key, button or axis. The base event matches nothing.
+    virtual bool matches(const InputEvent& other) const { return false; }
 };
 
 }  // namespace mx

@@ -44,8 +44,14 @@ struct CallError {
     Kind kind = OK;
     int argument = -1;          // index of the bad argument
     String expected;            // expected type name for INVALID_ARGUMENT
+    String got;                 // type name of the value given for INVALID_ARGUMENT
+    int min_args = 0, max_args = 0, given = 0;  // for TOO_FEW / TOO_MANY
+    // "expected 1 to 2 arguments, got 3", "argument 1 should be int, got String", ...
     String message(const String& class_name, const String& method) const;
 };
+
+// Prints one line on the error output (the engine's failure reports).
+void print_error(const String& line);
 
 using MethodFn = std::function<Variant(Object* self, const Array& args, CallError& err)>;
 
@@ -60,7 +66,7 @@ struct PropertyInfo {
     String name;
     Variant::Type type = Variant::NIL;  // NIL: any
     std::function<Variant(const Object*)> get;
-    std::function<void(Object*, const Variant&)> set;  // null for read-only
+    std::function<bool(Object*, const Variant&)> set;  // null for read-only; false (and a line) on a wrong type
 };
 
 struct SignalInfo {
@@ -88,6 +94,17 @@ struct ClassInfo {
     bool is_a(const String& class_name) const;
     // Levels from the most derived to the root.
     std::vector<const ClassInfo*> chain() const;
+
+    // The chain and which lifecycle steps any level registered, built on first use.
+    struct Steps {
+        std::vector<const ClassInfo*> levels;  // most derived first
+        bool enter_tree = false, exit_tree = false, ready = false, process = false,
+             physics_process = false, input = false, unhandled_input = false, gui_input = false;
+    };
+    const Steps& steps() const;
+
+private:
+    mutable std::shared_ptr<const Steps> steps_;
 };
 
 class ClassDB {
@@ -166,7 +183,8 @@ public:
     // Emission calls handler(args..., binds...). User signals can be added at run time.
     Error connect(const String& signal, Object* target, const String& method, const Array& binds = {},
                   uint32_t flags = 0);
-    // A C++ handler owned by `owner` (dropped when the owner is freed); returns a handle for disconnect.
+    // A C++ handler owned by `owner` (dropped when the owner is freed; nullptr: owned by no
+    // object); returns a handle for disconnect_fn.
     uint64_t connect_fn(const String& signal, Object* owner, std::function<void(const Array& args)> fn,
                         uint32_t flags = 0);
     void disconnect(const String& signal, Object* target, const String& method);
@@ -191,11 +209,25 @@ public:
     void _add_coroutine(void* handle_address);
     void _remove_coroutine(void* handle_address);
 
+protected:
+    // Called by free() while the object is still whole (nodes leave the tree here).
+    virtual void _predelete() {}
+    // True when free() must not delete now; the class then arranges a later free.
+    virtual bool _defer_free() { return false; }
+    // Leaves the live-object table, destroys owned coroutine frames and drops the signal
+    // connections. free() calls it before deleting; the destructor calls it otherwise.
+    void _release();
+
 private:
     struct Connection;
     struct SignalData;
+    using SignalMap = std::unordered_map<String, SignalData>;
+    SignalData* signal_data(const String& signal, bool create);
+    void erase_connection(const String& signal, const Connection* c);
     ObjectID id_ = 0;
-    std::unique_ptr<std::unordered_map<String, SignalData>> signals_;
+    bool freeing_ = false;
+    bool released_ = false;
+    std::unique_ptr<SignalMap> signals_;
     std::unique_ptr<Dictionary> meta_;
     std::vector<void*> coroutines_;
 };
@@ -360,6 +392,30 @@ protected:
 namespace detail {
 
 String type_name_of(Variant::Type t);
+String value_type_name(const Variant& v);  // "int", "String", the class of a live object, ...
+
+template <class T>
+struct is_shared_ptr : std::false_type {};
+template <class T>
+struct is_shared_ptr<std::shared_ptr<T>> { static constexpr bool value = true; using type = T; };
+template <class T>
+struct is_weak_ref : std::false_type {};
+template <class T>
+struct is_weak_ref<WeakRef<T>> { static constexpr bool value = true; using type = T; };
+
+// Name of the type a parameter wants, for call errors: the class for object parameters.
+template <class A>
+String expected_type_name() {
+    using T = std::remove_cvref_t<A>;
+    if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_pointer_t<T>>)
+        return std::remove_pointer_t<T>::class_name_static();
+    else if constexpr (is_shared_ptr<T>::value)
+        return is_shared_ptr<T>::type::class_name_static();
+    else if constexpr (is_weak_ref<T>::value)
+        return is_weak_ref<T>::type::class_name_static();
+    else
+        return type_name_of(caster_t<A>::type);
+}
 
 template <class F>
 struct member_fn_traits;
@@ -379,10 +435,11 @@ Variant invoke_bound(C* self, F fn, const Array& args, CallError& err, std::tupl
     std::tuple<std::remove_cvref_t<A>...> conv{caster_t<A>::from(args[int(I)], ok[I])...};
     for (size_t i = 0; i < sizeof...(A); ++i) {
         if (!ok[i]) {
-            static constexpr Variant::Type types[sizeof...(A) + 1] = {caster_t<A>::type...};
+            String (*const names[sizeof...(A) + 1])() = {&expected_type_name<A>..., nullptr};
             err.kind = CallError::INVALID_ARGUMENT;
             err.argument = int(i);
-            err.expected = type_name_of(types[i]);
+            err.expected = names[i]();
+            err.got = value_type_name(args[int(i)]);
             return Variant();
         }
     }
@@ -405,8 +462,13 @@ MethodFn make_method(F fn, const std::vector<Variant>& defaults) {
         if (!self) { err.kind = CallError::INVALID_INSTANCE; return Variant(); }
         int given = in.size();
         int min_args = n - int(defaults.size());
-        if (given < min_args) { err.kind = CallError::TOO_FEW_ARGUMENTS; return Variant(); }
-        if (given > n) { err.kind = CallError::TOO_MANY_ARGUMENTS; return Variant(); }
+        if (given < min_args || given > n) {
+            err.kind = given < min_args ? CallError::TOO_FEW_ARGUMENTS : CallError::TOO_MANY_ARGUMENTS;
+            err.min_args = min_args;
+            err.max_args = n;
+            err.given = given;
+            return Variant();
+        }
         Array args = in;
         if (given < n) {
             args = in.duplicate();
@@ -460,7 +522,8 @@ public:
             bool ok = false;
             auto val = caster_t<M>::from(v, ok);
             if (ok) dynamic_cast<T*>(o)->*member = val;
-            else property_type_error(o, name, v, caster_t<M>::type);
+            else property_type_error(o, name, v, detail::expected_type_name<M>());
+            return ok;
         };
         add_property(std::move(pi));
         return *this;
@@ -483,7 +546,8 @@ public:
                 auto val = caster_t<Arg>::from(v, ok);
                 using SC = typename setter_arg<S>::cls;
                 if (ok) (dynamic_cast<SC*>(o)->*setter)(val);
-                else property_type_error(o, name, v, caster_t<Arg>::type);
+                else property_type_error(o, name, v, detail::expected_type_name<Arg>());
+                return ok;
             };
         }
         add_property(std::move(pi));
@@ -514,12 +578,12 @@ private:
         info_.property_index[pi.name] = info_.properties.size();
         info_.properties.push_back(std::move(pi));
     }
-    static void property_type_error(Object* o, const String& name, const Variant& v, Variant::Type expected);
+    static void property_type_error(Object* o, const String& name, const Variant& v, const String& expected);
 };
 
-void report_property_type_error(Object* o, const String& name, const Variant& v, Variant::Type expected);
+void report_property_type_error(Object* o, const String& name, const Variant& v, const String& expected);
 template <class T>
-void ClassBinder<T>::property_type_error(Object* o, const String& name, const Variant& v, Variant::Type expected) {
+void ClassBinder<T>::property_type_error(Object* o, const String& name, const Variant& v, const String& expected) {
     report_property_type_error(o, name, v, expected);
 }
 

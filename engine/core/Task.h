@@ -12,7 +12,9 @@
 // the suspended frame is destroyed and never resumed. Free functions can name an owner
 // with `co_await mx::owned_by(obj)`. The Task handle may be dropped; awaiting a Task waits
 // until it finishes. Everything resumes on the main loop (timers and idle frames of the
-// running SceneTree).
+// running SceneTree). A wait that can never end (its source is freed, the awaited Task was
+// dropped) drops the waiting frame too: it is destroyed, never resumed.
+// The engine's awaitables below are the ones a Task may await.
 #pragma once
 
 #include <coroutine>
@@ -32,11 +34,15 @@ public:
     explicit Task(std::shared_ptr<State> s) : state_(std::move(s)) {}
     bool done() const;   // finished normally
     bool dropped() const;  // destroyed because its owner was freed
+    bool valid() const { return state_ != nullptr; }
 
     // Awaiting a Task resumes the awaiting coroutine when it finishes.
     bool await_ready() const noexcept;
-    void await_suspend(std::coroutine_handle<> h);
+    void await_suspend(handle_type h);
     void await_resume() const noexcept {}
+
+    // Coroutine frames alive right now (suspended or running), for leak checks.
+    static int live_frames();
 
 private:
     std::shared_ptr<State> state_;
@@ -48,14 +54,15 @@ struct SignalAwaiter {
     String signal;
     Array result;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h);
+    void await_suspend(Task::handle_type h);
     Array await_resume() { return result; }
 };
 SignalAwaiter wait_signal(Object* source, const String& signal);
 
+// Without a running SceneTree these print a line and go on at once.
 struct IdleFrameAwaiter {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h);
+    bool await_suspend(Task::handle_type h);
     void await_resume() const noexcept {}
 };
 IdleFrameAwaiter next_idle_frame();
@@ -63,7 +70,7 @@ IdleFrameAwaiter next_idle_frame();
 struct TimerAwaiter {
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h);
+    bool await_suspend(Task::handle_type h);
     void await_resume() const noexcept {}
 };
 TimerAwaiter wait_seconds(double seconds);
@@ -72,7 +79,7 @@ inline TimerAwaiter wait_msec(int64_t ms) { return wait_seconds(double(ms) / 100
 struct OwnerAwaiter {
     ObjectID owner;
     bool await_ready() const noexcept { return false; }
-    bool await_suspend(std::coroutine_handle<> h);  // never suspends; records the owner
+    bool await_suspend(Task::handle_type h);  // never suspends; records the owner
     void await_resume() const noexcept {}
 };
 OwnerAwaiter owned_by(Object* owner);

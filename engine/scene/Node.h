@@ -4,10 +4,12 @@
 // parent, once per instance; leaving runs children first. A detached subtree that is
 // attached again enters again but is not ready again.
 // A node owns its children: freeing a node frees its subtree. remove_child() hands
-// ownership of the detached subtree to the caller.
+// ownership of the detached subtree to the caller. Free nodes with free() or queue_free()
+// (a plain `delete` skips the exit steps of the deleted node's own class levels).
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -28,6 +30,8 @@ public:
         NOTIFICATION_PHYSICS_PROCESS = 16,
         NOTIFICATION_PARENTED = 18,
         NOTIFICATION_UNPARENTED = 19,
+        NOTIFICATION_INTERNAL_PROCESS = 25,
+        NOTIFICATION_INTERNAL_PHYSICS_PROCESS = 26,
         NOTIFICATION_PREDELETE = 1,
     };
 
@@ -99,6 +103,13 @@ public:
     void set_process_input(bool on);
     bool is_processing_input() const;
     void set_process_unhandled_input(bool on);
+    bool is_processing_unhandled_input() const;
+    // Engine-side per-frame work (timers, animations) that scripts' switches do not stop:
+    // the node gets NOTIFICATION_INTERNAL_PROCESS / _PHYSICS_PROCESS each frame / step.
+    void set_process_internal(bool on) { process_internal_ = on; }
+    bool is_processing_internal() const { return process_internal_; }
+    void set_physics_process_internal(bool on) { physics_internal_ = on; }
+    bool is_physics_processing_internal() const { return physics_internal_; }
     double get_process_delta_time() const;
     double get_physics_process_delta_time() const;
 
@@ -118,23 +129,46 @@ protected:
     // the per-level steps registered in _bind instead.
     virtual void _notification(int what) {}
 
+    void _predelete() override;
+    bool _defer_free() override;
+
 private:
     friend class SceneTree;
+    struct GroupEntry {
+        String name;
+        bool persistent = false;
+    };
     void propagate_enter_tree(SceneTree* tree);
     void propagate_ready();
     void propagate_exit_tree();
-    void set_tree_recursive(SceneTree* tree);
+    void propagate_after_exit();
+    void run_ready_steps();
+    void run_process(double delta);
+    void run_physics_process(double delta);
+    void run_input(const InputEventRef& e, bool unhandled);
+    std::vector<ObjectID> child_ids() const;
+    String unique_child_name(const String& wanted, const Node* except) const;
+    void detach_child(Node* child);
+    void clear_outside_owners(Node* top);
+    void tree_changed();
 
     String name_;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
-    std::vector<String> groups_;
+    std::unordered_map<String, Node*> child_names_;  // children by name
+    // Per base name: the suffixes first..next-1 are known to be taken (see unique_child_name).
+    mutable std::unordered_map<String, std::pair<int64_t, int64_t>> suffix_hint_;
+    std::vector<GroupEntry> groups_;
     ObjectID owner_ = 0;
     String filename_;
     SceneTree* tree_ = nullptr;
+    int64_t tree_order_ = 0;  // position in the tree's depth-first order (kept by SceneTree)
     bool ready_done_ = false;
     bool ready_pending_ = true;
     bool queued_free_ = false;
+    bool exiting_ = false;
+    bool removing_ = false;
+    bool process_internal_ = false, physics_internal_ = false;
     int8_t process_ = -1, physics_process_ = -1, input_ = -1, unhandled_input_ = -1;  // -1: by registration
 };
 

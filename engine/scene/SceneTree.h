@@ -3,6 +3,9 @@
 // One frame (iteration): queued input events, fixed-rate steps at 60 Hz for the elapsed
 // time, "idle_frame", timers, per-frame steps in tree order, deferred calls, then the
 // nodes queued for freeing.
+//
+// The tree never advances the clock. Whoever drives frames does: the main loop advances
+// the virtual clock by each frame's delta in headless runs; tests use step_frames().
 #pragma once
 
 #include <deque>
@@ -70,6 +73,9 @@ public:
 
     // One frame of `delta` seconds; false once quit was requested.
     bool iteration(double delta);
+    // Runs n frames, advancing the virtual clock by delta before each (headless runs and
+    // tests); false as soon as quit was requested.
+    bool step_frames(int n, double delta = 1.0 / PHYSICS_FPS);
     uint64_t get_frame() const { return frame_; }
     double get_process_time() const { return process_delta_; }
     double get_physics_time() const { return 1.0 / PHYSICS_FPS; }
@@ -87,15 +93,30 @@ public:
     void _node_exiting(Node* n);
     void _add_to_group(const String& group, Node* n);
     void _remove_from_group(const String& group, Node* n);
+    void _order_changed() { ++order_version_; }
+
+    static constexpr int MAX_PHYSICS_STEPS = 8;     // per frame; older time is dropped
+    static constexpr int MAX_DEFERRED_ROUNDS = 1000;  // calls queued by calls queued by ...
 
 private:
+    struct Group {
+        std::vector<Node*> nodes;
+        std::unordered_map<Node*, size_t> index;
+        uint64_t sorted_version = ~uint64_t(0);
+    };
     void flush_deferred();
     void flush_deletes();
     void deliver_input(const InputEventRef& e);
+    void process_timers(double delta);
+    void number_tree();  // refreshes Node::tree_order_ when the tree changed
+    std::vector<ObjectID> nodes_in_order(bool (*want)(const Node*)) const;
 
     Node* root_ = nullptr;
+    SceneTree* previous_singleton_ = nullptr;
     ObjectID current_scene_ = 0;
-    std::unordered_map<String, std::vector<Node*>> groups_;
+    std::unordered_map<String, Group> groups_;
+    uint64_t order_version_ = 0, numbered_version_ = ~uint64_t(0);
+    double virtual_time_ = 0;  // seconds step_frames advanced, for exact microsecond rounding
     std::vector<Ref<SceneTreeTimer>> timers_;
     struct Deferred {
         ObjectID target;

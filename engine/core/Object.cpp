@@ -1,0 +1,182 @@
+// Objects: instance ids and the live-object table, calls and properties by name,
+// metadata, and freeing (signals are in Signals.cpp).
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Object.h"
+#include "engine/core/SignalData.h"
+#include "engine/core/Task.h"
+#include "engine/scene/SceneTree.h"
+
+namespace mx {
+
+namespace {
+struct LiveTable {
+    std::unordered_map<ObjectID, Object*> by_id;
+    std::unordered_map<const Object*, ObjectID> by_ptr;
+    ObjectID next_id = 1;  // ids are never reused within a run
+};
+// Leaked on purpose: objects may be destroyed after other statics at exit.
+LiveTable& live() {
+    static auto* t = new LiveTable();
+    return *t;
+}
+}  // namespace
+
+// ---- ObjectDB ----------------------------------------------------------------------------
+
+Object* ObjectDB::get_instance(ObjectID id) {
+    if (!id) return nullptr;
+    auto& t = live();
+    auto it = t.by_id.find(id);
+    return it == t.by_id.end() ? nullptr : it->second;
+}
+
+bool ObjectDB::is_valid(const Object* obj) {
+    return obj && live().by_ptr.count(obj) != 0;
+}
+
+int ObjectDB::count() { return int(live().by_id.size()); }
+
+// ---- life --------------------------------------------------------------------------------
+
+Object::Object() {
+    auto& t = live();
+    id_ = t.next_id++;
+    t.by_id[id_] = this;
+    t.by_ptr[this] = id_;
+}
+
+Object::~Object() { _release(); }
+
+void Object::_release() {
+    if (released_) return;
+    released_ = true;
+    auto& t = live();
+    t.by_id.erase(id_);
+    t.by_ptr.erase(this);
+
+    // Owned coroutine frames die with the object; a frame that is running right now (it
+    // freed its own owner) is destroyed at its next suspension instead.
+    std::vector<std::weak_ptr<detail::Frame>> frames;
+    for (void* addr : coroutines_) {
+        auto& p = Task::handle_type::from_address(addr).promise();
+        p.frame->owner = 0;
+        frames.push_back(p.frame);
+    }
+    coroutines_.clear();
+    for (auto& f : frames) detail::drop_frame(f);
+
+    // Connections go with the source; emissions in progress skip them from now on.
+    if (auto sigs = std::move(signals_)) {
+        for (auto& [name, sd] : *sigs)
+            for (auto& c : sd.conns) c->removed = true;
+    }
+    meta_.reset();
+}
+
+void Object::free() {
+    if (freeing_) return;
+    if (_defer_free()) return;
+    freeing_ = true;
+    _predelete();
+    _release();
+    delete this;
+}
+
+String Object::to_string() const { return "[" + get_class() + ":" + std::to_string(id_) + "]"; }
+
+void Object::_add_coroutine(void* handle_address) { coroutines_.push_back(handle_address); }
+
+void Object::_remove_coroutine(void* handle_address) {
+    auto it = std::find(coroutines_.begin(), coroutines_.end(), handle_address);
+    if (it != coroutines_.end()) coroutines_.erase(it);
+}
+
+// ---- calls by name -----------------------------------------------------------------------
+
+Variant Object::callv(const String& method, const Array& args, CallError& err) {
+    err = CallError();
+    const MethodInfo* mi = get_class_info().find_method(method);
+    if (!mi || !mi->fn) {
+        err.kind = CallError::INVALID_METHOD;
+        return Variant();
+    }
+    return mi->fn(this, args, err);
+}
+
+Variant Object::callv(const String& method, const Array& args) {
+    CallError err;
+    const ClassInfo& ci = get_class_info();  // static: still valid if the call frees this object
+    Variant r = callv(method, args, err);
+    if (err.kind != CallError::OK) {
+        print_error(err.message(ci.name, method));
+        return Variant();
+    }
+    return r;
+}
+
+bool Object::has_method(const String& method) const { return get_class_info().find_method(method) != nullptr; }
+
+void Object::call_deferred_v(const String& method, const Array& args) {
+    if (SceneTree* tree = SceneTree::get_singleton()) tree->push_deferred(id_, method, args);
+    else callv(method, args);  // no frame loop runs: nothing to defer to
+}
+
+// ---- properties and metadata -------------------------------------------------------------
+
+Variant Object::get(const String& property) const {
+    if (const PropertyInfo* pi = get_class_info().find_property(property)) return pi->get(this);
+    if (meta_) {
+        if (const Variant* v = meta_->getptr(property)) return *v;
+    }
+    return Variant();
+}
+
+bool Object::set(const String& property, const Variant& value) {
+    if (const PropertyInfo* pi = get_class_info().find_property(property)) {
+        if (!pi->set) {
+            print_error(get_class() + ".set(): property '" + property + "' is read-only");
+            return false;
+        }
+        return pi->set(this, value);
+    }
+    if (meta_ && meta_->has(property)) {
+        meta_->set(property, value);
+        return true;
+    }
+    print_error(get_class() + ".set(): unknown property '" + property + "'");
+    return false;
+}
+
+bool Object::has_property(const String& property) const {
+    return get_class_info().find_property(property) != nullptr;
+}
+
+Array Object::get_property_list() const {
+    Array out;
+    const auto& levels = get_class_info().steps().levels;
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+        for (const PropertyInfo& pi : (*it)->properties) out.push_back(pi.name);
+    return out;
+}
+
+void Object::set_meta(const String& name, const Variant& value) {
+    if (!meta_) meta_ = std::make_unique<Dictionary>();
+    meta_->set(name, value);
+}
+
+Variant Object::get_meta(const String& name, const Variant& fallback) const {
+    if (meta_) {
+        if (const Variant* v = meta_->getptr(name)) return *v;
+    }
+    return fallback;
+}
+
+bool Object::has_meta(const String& name) const { return meta_ && meta_->has(name); }
+
+void Object::remove_meta(const String& name) {
+    if (meta_) meta_->erase(name);
+}
+
+}  // namespace mx

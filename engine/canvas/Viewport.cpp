@@ -1,0 +1,331 @@
+// The screen: canvas transform, camera, mouse, and the per-frame drawing of the tree.
+#include "engine/canvas/Viewport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/canvas/Camera2D.h"
+#include "engine/canvas/CanvasItem.h"
+#include "engine/canvas/CanvasLayer.h"
+#include "engine/canvas/Parallax.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneTree.h"
+
+namespace mx {
+
+MX_REGISTER_CLASS(Viewport)
+
+void Viewport::_bind(ClassBinder<Viewport>& b) {
+    b.property("size", &Viewport::get_size, &Viewport::set_size);
+    b.property("clear_color", &Viewport::get_clear_color, &Viewport::set_clear_color);
+    b.method("get_size", &Viewport::get_size);
+    b.method("get_visible_rect", &Viewport::get_visible_rect);
+    b.method("get_mouse_position", &Viewport::get_mouse_position);
+    b.method("warp_mouse", &Viewport::warp_mouse);
+    b.method("get_camera", &Viewport::get_camera);
+    b.method("get_screen_image", &Viewport::get_screen_image);
+    b.method("get_texture_data", &Viewport::get_texture_data);
+    b.method("set_screen_stretch", &Viewport::set_screen_stretch, {1.0});
+}
+
+Viewport* Viewport::get_singleton() {
+    // Lives for the whole program; never freed so late users at exit stay safe.
+    static Viewport* vp = new Viewport();
+    return vp;
+}
+
+void Viewport::set_size(Vector2 size) {
+    if (!(size.x >= 1) || !(size.y >= 1)) {
+        std::fprintf(stderr, "Viewport.set_size(): %gx%g refused\n", size.x, size.y);
+        return;
+    }
+    size_ = size.floor();
+    if (Renderer* r = Renderer::get_singleton()) r->set_size(int(size_.x), int(size_.y));
+}
+
+void Viewport::set_screen_stretch(int mode, int aspect, Vector2 base_size, real_t shrink) {
+    stretch_mode_ = mode;
+    stretch_aspect_ = aspect;
+    if (mode != STRETCH_MODE_DISABLED && base_size.x >= 1 && base_size.y >= 1) {
+        Vector2 s = base_size;
+        if (shrink > 1) s = (s / shrink).floor();
+        set_size(s);
+    }
+}
+
+void Viewport::warp_mouse(Vector2 p) { mouse_position_ = p; }
+
+Camera2D* Viewport::get_camera() const {
+    auto* c = dynamic_cast<Camera2D*>(ObjectDB::get_instance(camera_));
+    return c && c->is_inside_tree() ? c : nullptr;
+}
+
+void Viewport::_camera_set_current(Camera2D* camera) { camera_ = camera ? camera->get_instance_id() : 0; }
+
+void Viewport::_camera_gone(Camera2D* camera) {
+    if (!camera || camera->get_instance_id() != camera_) return;
+    camera_ = 0;
+    // Another camera of the tree that wants to be current takes over.
+    SceneTree* tree = camera->get_tree();
+    if (!tree || !tree->get_root()) return;
+    std::vector<Node*> stack{tree->get_root()};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        auto* c = dynamic_cast<Camera2D*>(n);
+        if (c && c != camera && c->is_inside_tree() && c->get("current").to_bool()) {
+            camera_ = c->get_instance_id();
+            return;
+        }
+        for (auto it = n->get_children().rbegin(); it != n->get_children().rend(); ++it) stack.push_back(*it);
+    }
+}
+
+Transform2D Viewport::get_canvas_transform() const {
+    if (Camera2D* c = get_camera()) return c->get_camera_transform();
+    return canvas_transform_;
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+namespace {
+
+struct CanvasInfo {
+    int layer = 0;
+    int order = 0;
+    Transform2D xform;
+};
+
+struct Entry {
+    CanvasItem* item;
+    Transform2D xform;
+    Color modulate;
+    int z;
+    int canvas;
+};
+
+struct Ctx {
+    int canvas = 0;
+    bool has_parent_item = false;
+    Transform2D xform;
+    Color modulate{1, 1, 1, 1};
+    int z = 0;
+};
+
+class Collector {
+public:
+    std::vector<CanvasInfo> canvases;
+    std::vector<Entry> entries;
+    Vector2 screen;
+
+    void walk(Node* n, const Ctx& ctx) {
+        if (auto* layer = dynamic_cast<CanvasLayer*>(n)) {
+            if (!layer->is_visible()) return;
+            if (auto* pb = dynamic_cast<ParallaxBackground*>(layer)) pb->follow_camera();
+            CanvasInfo ci;
+            ci.layer = layer->get_layer();
+            ci.order = int(canvases.size());
+            ci.xform = layer->get_transform();
+            canvases.push_back(ci);
+            Ctx c;
+            c.canvas = int(canvases.size()) - 1;
+            for (Node* child : n->get_children()) walk(child, c);
+            return;
+        }
+        auto* item = dynamic_cast<CanvasItem*>(n);
+        if (!item) {
+            // A plain node starts a new chain of items on the same canvas.
+            Ctx c;
+            c.canvas = ctx.canvas;
+            for (Node* child : n->get_children()) walk(child, c);
+            return;
+        }
+        if (!item->is_visible()) return;
+        if (auto* pl = dynamic_cast<ParallaxLayer*>(item); pl && (pl->get_mirroring().x > 0 || pl->get_mirroring().y > 0)) {
+            walk_mirrored(pl, ctx);
+            return;
+        }
+        walk_item(item, ctx, Vector2());
+    }
+
+    void walk_item(CanvasItem* item, const Ctx& ctx, Vector2 shift) {
+        Transform2D local = item->get_transform();
+        local.origin += shift;
+        Ctx c;
+        c.canvas = ctx.canvas;
+        c.has_parent_item = true;
+        c.xform = ctx.has_parent_item && !item->is_set_as_toplevel() ? ctx.xform * local : local;
+        c.modulate = ctx.modulate * item->get_modulate();
+        int z = item->get_z_index();
+        if (item->is_z_relative()) z += ctx.z;
+        c.z = std::clamp(z, CanvasItem::Z_MIN, CanvasItem::Z_MAX);
+        const auto& children = item->get_children();
+        for (Node* child : children) {
+            auto* ci = dynamic_cast<CanvasItem*>(child);
+            if (ci && ci->is_draw_behind_parent_enabled()) walk(child, c);
+        }
+        entries.push_back(Entry{item, c.xform, c.modulate * item->get_self_modulate(), c.z, ctx.canvas});
+        for (Node* child : children) {
+            auto* ci = dynamic_cast<CanvasItem*>(child);
+            if (!(ci && ci->is_draw_behind_parent_enabled())) walk(child, c);
+        }
+    }
+
+    // Repeats a mirrored parallax layer across the screen, one period at a time.
+    void walk_mirrored(ParallaxLayer* pl, const Ctx& ctx) {
+        Vector2 m = pl->get_mirroring();
+        Vector2 s = pl->get_scale();
+        Vector2 step(m.x * s.x, m.y * s.y);
+        Transform2D parent = ctx.has_parent_item ? ctx.xform : Transform2D();
+        Vector2 origin = (parent * pl->get_transform()).get_origin();
+        int nx = 1, ny = 1;
+        Vector2 start;
+        if (step.x > 0) {
+            start.x = -std::ceil((origin.x) / step.x) * step.x;
+            nx = int(std::ceil((screen.x - origin.x - start.x) / step.x)) + 1;
+        }
+        if (step.y > 0) {
+            start.y = -std::ceil((origin.y) / step.y) * step.y;
+            ny = int(std::ceil((screen.y - origin.y - start.y) / step.y)) + 1;
+        }
+        nx = std::clamp(nx, 1, 64);
+        ny = std::clamp(ny, 1, 64);
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) walk_item(pl, ctx, start + Vector2(i * step.x, j * step.y));
+    }
+};
+
+struct Batcher {
+    Renderer* r = nullptr;
+    const ImageTexture* texture = nullptr;
+    float inv_w = 1, inv_h = 1;
+    std::vector<CanvasVertex> vertices;
+    std::vector<int> indices;
+
+    void flush() {
+        if (!indices.empty())
+            r->draw_triangles(texture, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
+        vertices.clear();
+        indices.clear();
+    }
+    void use(const ImageTexture* t) {
+        if (t == texture && vertices.size() < 60000) return;
+        flush();
+        texture = t;
+        inv_w = inv_h = 1;
+        if (t && t->get_image_ptr()) {
+            inv_w = 1.0f / float(t->get_image_ptr()->get_width());
+            inv_h = 1.0f / float(t->get_image_ptr()->get_height());
+        }
+    }
+};
+
+uint8_t mul8(uint8_t a, float m) {
+    float v = a * m;
+    return v >= 255 ? 255 : v <= 0 ? 0 : uint8_t(v + 0.5f);
+}
+
+}  // namespace
+
+void Viewport::draw(Node* root, Renderer* renderer) {
+    if (!renderer) renderer = Renderer::get_singleton();
+    if (!root) {
+        SceneTree* tree = SceneTree::get_singleton();
+        root = tree ? tree->get_root() : nullptr;
+    }
+    if (!renderer) return;
+    Collector col;
+    col.screen = size_;
+    // Canvas 0 is the default canvas, drawn through the camera.
+    col.canvases.push_back(CanvasInfo{0, -1, get_canvas_transform()});
+    if (root) col.walk(root, Ctx());
+    for (Entry& e : col.entries) e.item->_refresh_draw_list();
+
+    std::stable_sort(col.entries.begin(), col.entries.end(), [&](const Entry& a, const Entry& b) {
+        const CanvasInfo& ca = col.canvases[size_t(a.canvas)];
+        const CanvasInfo& cb = col.canvases[size_t(b.canvas)];
+        if (ca.layer != cb.layer) return ca.layer < cb.layer;
+        if (ca.order != cb.order) return ca.order < cb.order;
+        return a.z < b.z;
+    });
+
+    renderer->begin_frame(clear_color_);
+    Renderer::Stats& st = renderer->stats();
+    Rect2 screen(Vector2(), size_);
+    Batcher batch;
+    batch.r = renderer;
+    batch.vertices.reserve(4096);
+    batch.indices.reserve(6144);
+    for (const Entry& e : col.entries) {
+        const DrawList& list = e.item->_get_draw_list();
+        if (list.empty() || e.modulate.a <= 0) continue;
+        Transform2D full = col.canvases[size_t(e.canvas)].xform * e.xform;
+        if (!full.xform(list.bounds).intersects(screen.grow(1))) {
+            st.commands_culled += int(list.commands.size());
+            continue;
+        }
+        st.items++;
+        bool tint = e.modulate != Color(1, 1, 1, 1);
+        float mr = float(e.modulate.r), mg = float(e.modulate.g), mb = float(e.modulate.b), ma = float(e.modulate.a);
+        bool check_each = list.commands.size() > 1;
+        float xx = float(full.x.x), xy = float(full.x.y), yx = float(full.y.x), yy = float(full.y.y);
+        float ox = float(full.origin.x), oy = float(full.origin.y);
+        for (const DrawCommand& cmd : list.commands) {
+            if (check_each && !full.xform(cmd.bounds).intersects(screen.grow(1))) {
+                st.commands_culled++;
+                continue;
+            }
+            batch.use(cmd.texture);
+            int base = int(batch.vertices.size());
+            const CanvasVertex* src = list.vertices.data() + cmd.first_vertex;
+            for (uint32_t i = 0; i < cmd.vertex_count; ++i) {
+                CanvasVertex v = src[i];
+                float px = v.x, py = v.y;
+                v.x = xx * px + yx * py + ox;
+                v.y = xy * px + yy * py + oy;
+                v.u *= batch.inv_w;
+                v.v *= batch.inv_h;
+                if (tint) {
+                    v.r = mul8(v.r, mr);
+                    v.g = mul8(v.g, mg);
+                    v.b = mul8(v.b, mb);
+                    v.a = mul8(v.a, ma);
+                }
+                batch.vertices.push_back(v);
+            }
+            const uint32_t* idx = list.indices.data() + cmd.first_index;
+            for (uint32_t i = 0; i < cmd.index_count; ++i) batch.indices.push_back(base + int(idx[i]));
+        }
+    }
+    batch.flush();
+}
+
+void Viewport::render(Node* root, Renderer* renderer) {
+    if (!renderer) renderer = Renderer::get_singleton();
+    if (!renderer) return;
+    draw(root, renderer);
+    renderer->end_frame();
+}
+
+Ref<Image> Viewport::get_screen_image() const {
+    Renderer* r = Renderer::get_singleton();
+    if (!r) return nullptr;
+    if (r->get_kind() == Renderer::WINDOW) {
+        // A window's back buffer is gone after presenting: draw the frame again and read it.
+        const_cast<Viewport*>(this)->draw(nullptr, r);
+        Ref<Image> img = r->read_pixels();
+        r->end_frame();
+        return img;
+    }
+    return r->read_pixels();
+}
+
+Ref<Image> Viewport::get_texture_data() const {
+    Ref<Image> img = get_screen_image();
+    if (img) img->flip_y();
+    return img;
+}
+
+}  // namespace mx

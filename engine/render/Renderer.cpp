@@ -1,0 +1,328 @@
+// The SDL2 back ends: a window with an accelerated (else software) renderer, and headless
+// drawing through the software renderer into an off-screen surface.
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Texture.h"
+
+namespace mx {
+
+namespace {
+
+std::vector<Renderer*>& live_renderers() {
+    static std::vector<Renderer*> list;
+    return list;
+}
+
+Renderer::EventListener& event_listener() {
+    static Renderer::EventListener l;
+    return l;
+}
+
+class SdlRenderer final : public Renderer {
+public:
+    ~SdlRenderer() override {
+        for (auto& [tex, e] : textures_) SDL_DestroyTexture(e.texture);
+        textures_.clear();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool init_headless(int w, int h) {
+        kind_ = HEADLESS;
+        width_ = std::max(1, w);
+        height_ = std::max(1, h);
+        return make_surface_renderer();
+    }
+
+    bool init_window(const String& title, int w, int h, bool software) {
+        kind_ = WINDOW;
+        width_ = std::max(1, w);
+        height_ = std::max(1, h);
+        title_ = title;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "Renderer: no display (%s)\n", SDL_GetError());
+            return false;
+        }
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            std::fprintf(stderr, "Renderer: cannot open a window (%s)\n", SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            std::fprintf(stderr, "Renderer: cannot draw in the window (%s)\n", SDL_GetError());
+            return false;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderSetLogicalSize(renderer_, width_, height_);
+        return true;
+    }
+
+    Kind get_kind() const override { return kind_; }
+    Vector2 get_size() const override { return Vector2(width_, height_); }
+
+    void set_size(int w, int h) override {
+        w = std::max(1, w);
+        h = std::max(1, h);
+        if (w == width_ && h == height_) return;
+        width_ = w;
+        height_ = h;
+        if (kind_ == HEADLESS) {
+            drop_textures();
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            SDL_FreeSurface(surface_);
+            surface_ = nullptr;
+            make_surface_renderer();
+        } else {
+            SDL_RenderSetLogicalSize(renderer_, width_, height_);
+        }
+    }
+
+    Vector2 get_window_size() const override {
+        if (!window_) return get_size();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return Vector2(w, h);
+    }
+
+    void set_window_size(int w, int h) override {
+        if (window_) SDL_SetWindowSize(window_, std::max(1, w), std::max(1, h));
+        else set_size(w, h);
+    }
+
+    void set_title(const String& title) override {
+        title_ = title;
+        if (window_) SDL_SetWindowTitle(window_, title.c_str());
+    }
+
+    void begin_frame(const Color& c) override {
+        stats_ = Stats();
+        if (!renderer_) return;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, to_u8(c.r), to_u8(c.g), to_u8(c.b), 255);
+        SDL_RenderClear(renderer_);
+        in_frame_ = true;
+    }
+
+    void draw_triangles(const ImageTexture* texture, const CanvasVertex* vertices, int vertex_count, const int* indices,
+                        int index_count) override {
+        if (!renderer_ || vertex_count <= 0 || index_count <= 0) return;
+        SDL_Texture* t = texture ? device_texture(texture) : nullptr;
+        if (texture && !t) return;
+        static_assert(sizeof(CanvasVertex) == sizeof(SDL_Vertex), "CanvasVertex must match SDL_Vertex");
+        SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices), vertex_count, indices,
+                           index_count);
+        stats_.batches++;
+        stats_.triangles += index_count / 3;
+    }
+
+    void set_clip_rect(const Rect2* rect) override {
+        if (!renderer_) return;
+        if (!rect) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            return;
+        }
+        SDL_Rect r{int(std::floor(rect->position.x)), int(std::floor(rect->position.y)), int(std::ceil(rect->size.x)),
+                   int(std::ceil(rect->size.y))};
+        if (r.w <= 0 || r.h <= 0) r = SDL_Rect{0, 0, 0, 0};
+        SDL_RenderSetClipRect(renderer_, &r);
+    }
+
+    void end_frame() override {
+        if (!renderer_) return;
+        in_frame_ = false;
+        has_frame_ = true;
+        SDL_RenderPresent(renderer_);
+    }
+
+    Ref<Image> read_pixels() override {
+        if (!renderer_ || (!has_frame_ && !in_frame_)) return nullptr;
+        int w = width_, h = height_;
+        if (kind_ == HEADLESS) {
+            SDL_LockSurface(surface_);
+            auto img = Image::create_image(w, h, Image::FORMAT_RGBA8);
+            uint8_t* dst = img->ptrw();
+            for (int y = 0; y < h; ++y) {
+                const uint32_t* row =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch);
+                for (int x = 0; x < w; ++x) {
+                    uint32_t p = row[x];  // ARGB8888
+                    uint8_t* d = dst + (size_t(y) * size_t(w) + size_t(x)) * 4;
+                    d[0] = uint8_t(p >> 16);
+                    d[1] = uint8_t(p >> 8);
+                    d[2] = uint8_t(p);
+                    d[3] = 255;
+                }
+            }
+            SDL_UnlockSurface(surface_);
+            return img;
+        }
+        // A window gives the letterboxed drawing area at the output's resolution; bring it to
+        // drawing size.
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        float scale = std::min(float(ow) / float(w), float(oh) / float(h));
+        SDL_Rect area{0, 0, std::clamp(int(w * scale + 0.5f), 1, ow), std::clamp(int(h * scale + 0.5f), 1, oh)};
+        area.x = (ow - area.w) / 2;
+        area.y = (oh - area.h) / 2;
+        SDL_RenderSetLogicalSize(renderer_, 0, 0);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderSetScale(renderer_, 1, 1);
+        PackedByteArray buf(size_t(area.w) * size_t(area.h) * 4);
+        SDL_RenderSetLogicalSize(renderer_, 0, 0);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        int rc = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ABGR8888, buf.data(), area.w * 4);
+        SDL_RenderSetLogicalSize(renderer_, width_, height_);
+        if (rc != 0) {
+            std::fprintf(stderr, "Renderer: cannot read the window (%s)\n", SDL_GetError());
+            return nullptr;
+        }
+        auto img = std::make_shared<Image>();
+        img->create_from_data(area.w, area.h, false, Image::FORMAT_RGBA8, buf);
+        for (size_t i = 3; i < buf.size(); i += 4) img->ptrw()[i] = 255;
+        if (area.w != w || area.h != h) img->resize(w, h, Image::INTERPOLATE_BILINEAR);
+        return img;
+    }
+
+    bool poll_events() override {
+        if (kind_ == HEADLESS) return true;
+        bool keep = true;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) keep = false;
+            if (event_listener()) event_listener()(e);
+        }
+        return keep;
+    }
+
+    void forget(const ImageTexture* tex) {
+        auto it = textures_.find(tex);
+        if (it == textures_.end()) return;
+        SDL_DestroyTexture(it->second.texture);
+        textures_.erase(it);
+    }
+
+private:
+    struct DeviceTexture {
+        SDL_Texture* texture = nullptr;
+        uint64_t version = 0;
+        int w = 0, h = 0;
+    };
+
+    static uint8_t to_u8(real_t v) { return v <= 0 ? 0 : v >= 1 ? 255 : uint8_t(v * 255 + 0.5); }
+
+    bool make_surface_renderer() {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface_) {
+            std::fprintf(stderr, "Renderer: cannot make a %dx%d frame (%s)\n", width_, height_, SDL_GetError());
+            return false;
+        }
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!renderer_) {
+            std::fprintf(stderr, "Renderer: no software renderer (%s)\n", SDL_GetError());
+            return false;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return true;
+    }
+
+    void drop_textures() {
+        for (auto& [tex, e] : textures_) SDL_DestroyTexture(e.texture);
+        textures_.clear();
+    }
+
+    SDL_Texture* device_texture(const ImageTexture* tex) {
+        const Image* img = tex->get_image_ptr();
+        if (!img || img->is_empty()) return nullptr;
+        DeviceTexture& e = textures_[tex];
+        if (e.texture && e.version == tex->get_version() && e.w == img->get_width() && e.h == img->get_height())
+            return e.texture;
+        if (e.texture && (e.w != img->get_width() || e.h != img->get_height())) {
+            SDL_DestroyTexture(e.texture);
+            e.texture = nullptr;
+        }
+        if (!e.texture) {
+            e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, img->get_width(),
+                                          img->get_height());
+            if (!e.texture) {
+                std::fprintf(stderr, "Renderer: cannot make a %dx%d texture (%s)\n", img->get_width(),
+                             img->get_height(), SDL_GetError());
+                textures_.erase(tex);
+                return nullptr;
+            }
+            SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(e.texture, (tex->get_flags() & Texture::FLAG_FILTER) ? SDL_ScaleModeLinear
+                                                                                         : SDL_ScaleModeNearest);
+            e.w = img->get_width();
+            e.h = img->get_height();
+        }
+        if (img->get_format() == Image::FORMAT_RGBA8) {
+            SDL_UpdateTexture(e.texture, nullptr, img->ptr(), img->get_width() * 4);
+        } else {
+            Ref<Image> copy = img->duplicate_image();
+            copy->convert(Image::FORMAT_RGBA8);
+            SDL_UpdateTexture(e.texture, nullptr, copy->ptr(), copy->get_width() * 4);
+        }
+        e.version = tex->get_version();
+        return e.texture;
+    }
+
+    Kind kind_ = HEADLESS;
+    int width_ = 0, height_ = 0;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool in_frame_ = false, has_frame_ = false;
+    std::unordered_map<const ImageTexture*, DeviceTexture> textures_;
+};
+
+void release_device_copies(const ImageTexture* tex) {
+    for (Renderer* r : live_renderers()) static_cast<SdlRenderer*>(r)->forget(tex);
+}
+
+}  // namespace
+
+Renderer::Renderer() {
+    live_renderers().push_back(this);
+    ImageTexture::set_release_hook(&release_device_copies);
+}
+
+Renderer::~Renderer() {
+    auto& l = live_renderers();
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+}
+
+Renderer* Renderer::get_singleton() {
+    auto& l = live_renderers();
+    return l.empty() ? nullptr : l.back();
+}
+
+void Renderer::set_event_listener(EventListener listener) { event_listener() = std::move(listener); }
+
+std::unique_ptr<Renderer> Renderer::create_headless(int width, int height) {
+    auto r = std::make_unique<SdlRenderer>();
+    if (!r->init_headless(width, height)) return nullptr;
+    return r;
+}
+
+std::unique_ptr<Renderer> Renderer::create_window(const String& title, int width, int height, bool software) {
+    auto r = std::make_unique<SdlRenderer>();
+    if (!r->init_window(title, width, height, software)) return nullptr;
+    return r;
+}
+
+}  // namespace mx

@@ -1,11 +1,11 @@
 # Shared build helpers.
 
-# Classes register themselves from static initialisers, so every library that
-# holds registered classes is linked whole into the programs that use it.
+# Classes register themselves from static initialisers. The engine and the subsystem
+# libraries are shared libraries, linked without --as-needed, so every registration
+# runs even when nothing refers to a library's symbols.
 function(mx_link_whole target)
-  foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-  endforeach()
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
 endfunction()
 
 function(mx_warnings target)
@@ -30,7 +30,7 @@ function(mx_add_test_program name dir)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# mx_subsystem(NAME SOURCES f.cpp... DEPENDS lib...): a static library of one subsystem.
+# mx_subsystem(NAME SOURCES f.cpp... DEPENDS lib...): the library of one subsystem.
 # Source paths are relative to the repository root.
 macro(mx_subsystem name)
   cmake_parse_arguments(MXS "" "" "SOURCES;DEPENDS" ${ARGN})
@@ -38,18 +38,9 @@ macro(mx_subsystem name)
   foreach(f ${MXS_SOURCES})
     list(APPEND _srcs ${PROJECT_SOURCE_DIR}/${f})
   endforeach()
-  add_library(${name} STATIC ${_srcs})
+  add_library(${name} SHARED ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  # Libraries with registered classes appear whole everywhere: CMake refuses one library
-  # linked both whole and plain in the same program.
-  target_link_libraries(${name} PUBLIC engine_whole)
-  foreach(dep ${MXS_DEPENDS})
-    if(dep IN_LIST MX_SUBSYSTEM_LIBS)
-      target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-    else()
-      target_link_libraries(${name} PUBLIC ${dep})
-    endif()
-  endforeach()
+  target_link_libraries(${name} PUBLIC engine ${MXS_DEPENDS})
   mx_warnings(${name})
   list(APPEND MX_SUBSYSTEM_LIBS ${name})
 endmacro()

@@ -1,0 +1,2 @@
+// Polygon geometry: operations on polygons given as lists of 2D points.
+#pragma once

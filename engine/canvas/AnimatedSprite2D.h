@@ -9,8 +9,8 @@
 
 namespace mx {
 
-class SpriteFrames : public Object {
-    MX_CLASS(SpriteFrames, Object)
+class SpriteFrames : public Resource {
+    MX_CLASS(SpriteFrames, Resource)
 public:
     SpriteFrames();  // holds the animation "default" (5 fps, looping, no frames)
 

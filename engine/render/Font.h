@@ -13,8 +13,8 @@ namespace mx {
 
 struct FontFace;  // one opened face at one size, with its glyph atlas (Font.cpp)
 
-class Font : public Object {
-    MX_CLASS(Font, Object)
+class Font : public Resource {
+    MX_CLASS(Font, Resource)
 public:
     static constexpr int DEFAULT_SIZE = 16;
     static constexpr const char* DEFAULT_FONT_PATH = "assets/fonts/DejaVuSans.ttf";

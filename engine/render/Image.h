@@ -2,12 +2,12 @@
 // crop, fill, blits and resizing.
 #pragma once
 
-#include "engine/core/Object.h"
+#include "engine/io/Resource.h"
 
 namespace mx {
 
-class Image : public Object {
-    MX_CLASS(Image, Object)
+class Image : public Resource {
+    MX_CLASS(Image, Resource)
 public:
     // The numbering scripts and stored data use.
     enum Format { FORMAT_L8 = 0, FORMAT_LA8 = 1, FORMAT_RGB8 = 4, FORMAT_RGBA8 = 5 };

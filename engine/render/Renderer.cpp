@@ -21,8 +21,8 @@ std::vector<Renderer*>& live_renderers() {
     return list;
 }
 
-Renderer::EventListener& event_listener() {
-    static Renderer::EventListener l;
+std::vector<std::pair<int, Renderer::EventListener>>& event_listeners() {
+    static std::vector<std::pair<int, Renderer::EventListener>> l;
     return l;
 }
 
@@ -204,7 +204,10 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) keep = false;
-            if (event_listener()) event_listener()(e);
+            // A copy: a listener may add or remove listeners.
+            auto listeners = event_listeners();
+            for (auto& [handle, fn] : listeners)
+                if (fn) fn(e);
         }
         return keep;
     }
@@ -311,7 +314,16 @@ Renderer* Renderer::get_singleton() {
     return l.empty() ? nullptr : l.back();
 }
 
-void Renderer::set_event_listener(EventListener listener) { event_listener() = std::move(listener); }
+int Renderer::add_event_listener(EventListener listener) {
+    static int next = 0;
+    event_listeners().emplace_back(++next, std::move(listener));
+    return next;
+}
+
+void Renderer::remove_event_listener(int handle) {
+    auto& l = event_listeners();
+    l.erase(std::remove_if(l.begin(), l.end(), [&](const auto& p) { return p.first == handle; }), l.end());
+}
 
 std::unique_ptr<Renderer> Renderer::create_headless(int width, int height) {
     auto r = std::make_unique<SdlRenderer>();

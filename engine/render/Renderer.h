@@ -51,10 +51,12 @@ public:
     // The last finished frame at drawing size, RGBA8, top row first; nullptr before any frame.
     virtual Ref<Image> read_pixels() = 0;
 
-    // Window events: each one goes to the listener (the input module); false once the
-    // user asked to close the window. Headless: always true.
+    // Window events: each one goes to every listener (the input module, the platform) in
+    // the order they were added; false once the user asked to close the window.
+    // Headless: always true.
     using EventListener = std::function<void(const SDL_Event&)>;
-    static void set_event_listener(EventListener listener);
+    static int add_event_listener(EventListener listener);  // returns a handle
+    static void remove_event_listener(int handle);
     virtual bool poll_events() = 0;
 
     // Frame statistics of the last frame.

@@ -22,7 +22,6 @@ void Texture::_bind(ClassBinder<Texture>& b) {
     b.method("get_flags", &Texture::get_flags);
     b.method("set_flags", &Texture::set_flags);
     b.property("flags", &Texture::get_flags, &Texture::set_flags);
-    b.property("resource_path", &Texture::get_path, &Texture::set_path);
 }
 
 const ImageTexture* Texture::get_rect_region(Rect2 dst, Rect2 src, Rect2& r_dst, Rect2& r_src) const {

@@ -3,14 +3,15 @@
 // shows a rectangle of another texture without copying pixels.
 #pragma once
 
+#include "engine/io/Resource.h"
 #include "engine/render/Image.h"
 
 namespace mx {
 
 class ImageTexture;
 
-class Texture : public Object {
-    MX_CLASS(Texture, Object)
+class Texture : public Resource {
+    MX_CLASS(Texture, Resource)
 public:
     enum Flags { FLAG_MIPMAPS = 1, FLAG_REPEAT = 2, FLAG_FILTER = 4, FLAGS_DEFAULT = 7 };
 
@@ -30,13 +31,8 @@ public:
     // r_src in base pixels, r_dst shrunk where `src` falls outside the pixels (atlas margins).
     virtual const ImageTexture* get_rect_region(Rect2 dst, Rect2 src, Rect2& r_dst, Rect2& r_src) const;
 
-    // The path it was loaded from ("" for textures made in code).
-    const String& get_path() const { return path_; }
-    void set_path(const String& p) { path_ = p; }
-
 protected:
     int flags_ = FLAGS_DEFAULT;
-    String path_;
 };
 
 class ImageTexture : public Texture {

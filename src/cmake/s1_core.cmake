@@ -1,0 +1,10 @@
+# Subsystem 1, application core and services.
+mx_subsystem(mx_core SOURCES
+  src/Singletons.cpp
+  src/lib/Lib_java.cpp
+  src/lib/Date.cpp
+  src/lib/Lib_AutomaticTextParser.cpp
+  src/lib/Lib_io_jsonParser.cpp
+  src/lib/Lib_math.cpp
+  src/lib/Lib_io_xmlParser.cpp
+)

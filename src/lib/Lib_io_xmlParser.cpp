@@ -1,0 +1,246 @@
+// XML helper `xmlParser`: reads XML through the engine's pull reader into dictionaries
+// and writes dictionaries back as XML that the reader reads the same.
+#include "src/lib/Lib_io_xmlParser.h"
+
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+#include "engine/io/FileAccess.h"
+#include "src/Singletons.h"
+#include "src/lib/Lib_io_jsonParser.h"
+#include "src/lib/Lib_java.h"
+
+using mx::Dictionary;
+using mx::String;
+using mx::Variant;
+using mx::XMLParser;
+
+namespace {
+
+void print_line(const String& s) {
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// An optional sign (only when longer than one character), then digits only.
+bool is_whole_text(const String& s) {
+    size_t i = (s.size() > 1 && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (!digit(s[i])) return false;
+    return true;
+}
+
+// An optional sign, digits with at most one point, an optional "e" and signed exponent.
+bool is_decimal_text(const String& s) {
+    size_t i = 0, n = s.size();
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        if (digit(s[i])) ++digits;
+        else if (s[i] == '.' && !point) point = true;
+        else break;
+    }
+    if (digits == 0) return false;
+    if (i < n && s[i] == 'e') {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        int exp_digits = 0;
+        for (; i < n && digit(s[i]); ++i) ++exp_digits;
+        if (exp_digits == 0) return false;
+    }
+    return i == n;
+}
+
+double to_real(const String& s) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    if (b < e && *b == '+') ++b;
+    double v = 0;
+    std::from_chars(b, e, v);
+    return v;
+}
+
+// Attribute values keep tabs and line breaks as character references, which the
+// reader's attribute normalisation would otherwise turn into blanks.
+String escape(const String& s, bool attribute) {
+    String out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += attribute ? "&quot;" : "\""; break;
+            case '\t': out += attribute ? "&#9;" : "\t"; break;
+            case '\n': out += attribute ? "&#10;" : "\n"; break;
+            case '\r': out += attribute ? "&#13;" : "\r"; break;
+            default:
+                if (static_cast<unsigned char>(c) >= 0x20) out += c;  // other controls have no XML form
+                break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+MX_REGISTER_CLASS(Lib_io_xmlParser)
+
+void Lib_io_xmlParser::_bind(mx::ClassBinder<Lib_io_xmlParser>& b) {
+    b.method("xml_2_dictionary", &Lib_io_xmlParser::xml_2_dictionary);
+    b.method("attributes_to_dict", &Lib_io_xmlParser::attributes_to_dict_v);
+    b.method("dictionary_2_xml", &Lib_io_xmlParser::dictionary_2_xml, {Variant("")});
+    b.method("dictionary_2_xmlNode", &Lib_io_xmlParser::dictionary_2_xmlNode, {Variant("")});
+    b.method("test", &Lib_io_xmlParser::test);
+}
+
+Variant Lib_io_xmlParser::typed_value(const String& text) {
+    if (is_whole_text(text)) {
+        const char* b = text.data();
+        const char* e = b + text.size();
+        if (*b == '+') ++b;
+        int64_t v = 0;
+        auto r = std::from_chars(b, e, v);
+        if (r.ec == std::errc() && r.ptr == e) return v;
+        return to_real(text);  // too long for a whole number
+    }
+    if (is_decimal_text(text)) return to_real(text);
+    if (text == "true") return true;
+    if (text == "false") return false;
+    return text;
+}
+
+Dictionary Lib_io_xmlParser::attributes_to_dict(const XMLParser& parser) {
+    Dictionary d;
+    for (int i = 0; i < parser.get_attribute_count(); ++i)
+        d[parser.get_attribute_name(i)] = typed_value(parser.get_attribute_value(i));
+    return d;
+}
+
+Dictionary Lib_io_xmlParser::attributes_to_dict_v(XMLParser* parser) const {
+    return parser ? attributes_to_dict(*parser) : Dictionary();
+}
+
+String Lib_io_xmlParser::child_key(const Dictionary& parent, const String& name) {
+    // The count includes every entry so far, so a Building after three cells is "Building3".
+    return parent.has(name) ? name + std::to_string(parent.size()) : name;
+}
+
+Variant Lib_io_xmlParser::xml_2_dictionary(const String& filename) const {
+    if (!mx::FileAccess::file_exists(filename)) {
+        print_line("XML file:" + filename + " does no exists.");
+        return Dictionary();
+    }
+    XMLParser parser;
+    if (parser.open(filename) != mx::OK) {
+        std::fprintf(stderr, "Error opening XML file '%s'.\n", filename.c_str());
+        return Variant();
+    }
+    return read_all(parser, filename);
+}
+
+Variant Lib_io_xmlParser::xml_text_2_dictionary(const String& text, const String& filename) const {
+    XMLParser parser;
+    if (parser.open_buffer(text) != mx::OK) {
+        std::fprintf(stderr, "Error opening XML file '%s'.\n", filename.c_str());
+        return Variant();
+    }
+    return read_all(parser, filename);
+}
+
+Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) const {
+    const Lib_java* j = java();
+    Dictionary result;
+    std::vector<Dictionary> stack;
+    Dictionary last_opened;
+    bool any_opened = false;
+    int level = -1;
+    int64_t elements = 0;
+    for (;;) {
+        mx::Error err = parser.read();
+        if (err == XMLParser::ERR_FILE_EOF) break;
+        if (err != mx::OK) {
+            std::fprintf(stderr, "Error parsing XML file '%s' (around line %d).\n", filename.c_str(),
+                         parser.get_current_line());
+            return Variant();
+        }
+        switch (parser.get_node_type()) {
+            case XMLParser::NODE_ELEMENT: {
+                ++level;
+                const String& name = parser.get_node_name();
+                Dictionary d = attributes_to_dict(parser);
+                if (!stack.empty()) {
+                    Dictionary& top = stack.back();
+                    top[child_key(top, name)] = d;
+                }
+                if (level == 0) result[result.has(name) ? std::to_string(elements) : name] = d;
+                ++elements;
+                last_opened = d;
+                any_opened = true;
+                // A self-closing element raises no end event: it is a child without content.
+                if (parser.is_empty()) --level;
+                else stack.push_back(d);
+                break;
+            }
+            case XMLParser::NODE_ELEMENT_END:
+                --level;
+                if (!stack.empty()) stack.pop_back();
+                break;
+            case XMLParser::NODE_TEXT: {
+                if (!any_opened || last_opened.has("txtContent")) break;
+                String t = j->trim(parser.get_node_data());
+                if (!t.empty()) last_opened["txtContent"] = t;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return result;
+}
+
+String Lib_io_xmlParser::dictionary_2_xml(const Variant& dictionary, const String&) const {
+    String out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (!dictionary.is_dictionary()) return out;
+    for (const auto& [key, value] : dictionary.as_dictionary_ref())
+        if (value.is_dictionary()) out += dictionary_2_xmlNode(mx::str(key), value.as_dictionary_ref(), "");
+    return out;
+}
+
+String Lib_io_xmlParser::dictionary_2_xmlNode(const String& dictionaryName, const Dictionary& dictionary,
+                                              const String& tabStr) const {
+    String out = tabStr + "<" + dictionaryName + " ";
+    bool closed = false;
+    String text;
+    for (const auto& [key, value] : dictionary) {
+        String name = mx::str(key);
+        if (value.is_dictionary() && !value.as_dictionary_ref().empty()) {
+            if (!closed) {
+                out += ">\n";
+                closed = true;
+            }
+            out += dictionary_2_xmlNode(name, value.as_dictionary_ref(), tabStr + "  ");
+        } else if (name == "txtContent") {
+            text = mx::str(value);
+        } else {
+            // After a child this lands in the element's body, where it reads back as text.
+            out += name + "=\"" + escape(mx::str(value), true) + "\" ";
+        }
+    }
+    if (!closed) out += ">\n";
+    if (!text.empty()) out += escape(text, false) + "\n";
+    return out + tabStr + "</" + dictionaryName + ">\n";
+}
+
+void Lib_io_xmlParser::test() const {
+    Variant d = xml_2_dictionary("assets/data/gameMap_Allia.xml");
+    mx::Node* gv = get_singleton("global_var");
+    if (gv && gv->has_method("printDictionaryTree")) gv->call("printDictionaryTree", d);
+    print_line("dictionary_2_xml:\n" + dictionary_2_xml(d, ""));
+    print_line("dictionary_2_json:\n" + jsonParser()->dictionary_2_json(d, ""));
+}

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
                            arg == "--screenshot";
         if (!takes_value) return usage_error("unknown option " + arg);
         if (!inline_value) {
-            if (i + 1 >= argc) return usage_error("missing value for " + arg);
+            // "--frames --headless" lacks its value; it does not take the next option as one.
+            if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) return usage_error("missing value for " + arg);
             value = argv[++i];
         }
         if (value.empty()) return usage_error("missing value for " + arg);

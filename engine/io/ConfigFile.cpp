@@ -122,17 +122,12 @@ Error ConfigFile::parse(const String& text) {
 }
 
 Error ConfigFile::load(const String& path) {
-    if (!FileAccess::file_exists(path)) {
-        error_line_ = 0;
-        error_message_ = "file not found";
-        return ERR_FILE_NOT_FOUND;
-    }
     Error err = OK;
     String text = FileAccess::get_file_as_string(path, &err);
     if (err != OK) {
         error_line_ = 0;
-        error_message_ = "cannot open the file";
-        return ERR_FILE_CANT_OPEN;
+        error_message_ = err == ERR_FILE_NOT_FOUND ? "file not found" : "cannot open the file";
+        return err == ERR_FILE_NOT_FOUND ? ERR_FILE_NOT_FOUND : ERR_FILE_CANT_OPEN;
     }
     return parse(text);
 }

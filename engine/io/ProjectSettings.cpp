@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "engine/core/InputMap.h"
+
 namespace mx {
 
 namespace {
@@ -106,7 +108,20 @@ void ProjectSettings::set_event_parser(EventParser p) { parser() = std::move(p);
 const ProjectSettings::EventParser& ProjectSettings::get_event_parser() { return parser(); }
 
 void ProjectSettings::register_input_actions() const {
-    // Filled in once the input map exists.
+    InputMap& map = InputMap::get_singleton();
+    const EventParser& make = parser();
+    for (const InputAction& a : get_input_actions()) {
+        if (!map.has_action(a.name)) map.add_action(a.name);
+        if (!make) continue;  // no input module: the actions exist without events
+        for (const String& text : a.events) {
+            InputEventRef ev = make(text);
+            if (!ev) {
+                std::fprintf(stderr, "project.cfg: input action %s: unknown event \"%s\"\n", a.name.c_str(), text.c_str());
+                continue;
+            }
+            if (!map.action_has_event(a.name, *ev)) map.action_add_event(a.name, ev);
+        }
+    }
 }
 
 }  // namespace mx

@@ -54,6 +54,7 @@ void say(const String& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 bool Platform::save_screenshot(SceneTree&, const String& path) {
     std::printf("No renderer is available: screenshot %s not saved.\n", path.c_str());
+    std::fflush(stdout);
     return false;
 }
 

@@ -140,13 +140,16 @@ struct SceneParser {
                 }
                 continue;
             }
+            String* target = k == "name" ? &e.name
+                             : k == "parent" ? &e.parent
+                             : k == "class" ? &e.class_name
+                             : k == "instance" ? &instance_path
+                                               : nullptr;
+            if (!target) return fail(line, "unknown attribute '" + k + "' of [node]");
             if (!v.is_string()) return fail(line, "'" + k + "' must be a text");
-            const String& s = v.as_string_ref();
-            if (k == "name") e.name = s, has_name = true;
-            else if (k == "parent") e.parent = s, has_parent = true;
-            else if (k == "class") e.class_name = s;
-            else if (k == "instance") instance_path = s;
-            else return fail(line, "unknown attribute '" + k + "' of [node]");
+            *target = v.as_string_ref();
+            has_name |= k == "name";
+            has_parent |= k == "parent";
         }
         if (!has_name || e.name.empty() || e.name.find('/') != String::npos)
             return fail(line, "[node] needs a name without '/'");
@@ -197,13 +200,16 @@ struct SceneParser {
             } else if (k == "flags") {
                 if (v.get_type() != Variant::INT) return fail(line, "flags must be a whole number");
                 c.flags = uint32_t(v.to_int());
-            } else if (!v.is_string()) {
-                return fail(line, "'" + k + "' must be a text");
-            } else if (k == "from") c.from = v.as_string_ref();
-            else if (k == "signal") c.signal = v.as_string_ref();
-            else if (k == "to") c.to = v.as_string_ref();
-            else if (k == "method") c.method = v.as_string_ref();
-            else return fail(line, "unknown attribute '" + k + "' of [connection]");
+            } else {
+                String* target = k == "from" ? &c.from
+                                 : k == "signal" ? &c.signal
+                                 : k == "to" ? &c.to
+                                 : k == "method" ? &c.method
+                                                 : nullptr;
+                if (!target) return fail(line, "unknown attribute '" + k + "' of [connection]");
+                if (!v.is_string()) return fail(line, "'" + k + "' must be a text");
+                *target = v.as_string_ref();
+            }
         }
         if (c.from.empty() || c.signal.empty() || c.to.empty() || c.method.empty())
             return fail(line, "[connection] needs from, signal, to and method");

@@ -1,0 +1,81 @@
+// The motorix executable: options, exit codes and the default scene, run headless.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string output;  // standard output and error together
+};
+
+Result run(const std::string& args, const std::string& env = "") {
+    std::string user = mx::test::make_temp_dir("app");
+    std::string cmd = env + " " MOTORIX_BINARY_DIR "/motorix";
+    if (args.find("--user-dir") == std::string::npos) cmd += " --user-dir " + user;
+    cmd += " " + args;
+    cmd += " 2>&1";
+    Result r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(Motorix, RunsTheDefaultSceneHeadless) {
+    // Without --res-dir and MOTORIX_RES_DIR the project is found above the executable.
+    Result r = run("--headless --frames 5", "env -u MOTORIX_RES_DIR");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("Motorix: tree alive\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Motorix: tree alive for 5 frames"), std::string::npos) << r.output;
+
+    r = run("--headless --frames=2 --scene scenes/TreeAlive --res-dir " MOTORIX_SOURCE_DIR);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("tree alive for 2 frames"), std::string::npos) << r.output;
+
+    std::string shot = mx::test::make_temp_dir("shot") + "/shot.png";
+    r = run("--headless --frames 1 --screenshot " + shot);
+    EXPECT_EQ(r.code, 0) << r.output;  // saved, or "no renderer": the run succeeds either way
+    EXPECT_NE(r.output.find(shot), std::string::npos) << r.output;
+}
+
+TEST(Motorix, BadCommandLines) {
+    struct Case {
+        const char* args;
+        int code;
+        const char* line;
+    } cases[] = {
+        {"--bogus", 2, "motorix: unknown option --bogus (see --help)"},
+        {"--headless --frames", 2, "motorix: missing value for --frames"},
+        {"--scene --headless", 2, "motorix: missing value for --scene"},
+        {"--frames ten", 2, "--frames needs a whole number >= 0, not ten"},
+        {"--frames -3", 2, "--frames needs a whole number"},
+        {"--headless --scene scenes/Nope --frames 1", 1, "Scene not found: scenes/Nope"},
+        {"--headless --res-dir /nonexistent/motorix --frames 1", 1, "/nonexistent/motorix"},
+    };
+    for (const auto& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.line), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.find("tree alive"), std::string::npos) << c.args;
+    }
+}
+
+TEST(Motorix, HelpListsEveryOption) {
+    Result r = run("--help");
+    EXPECT_EQ(r.code, 0);
+    for (const char* opt : {"--headless", "--frames N", "--scene PATH", "--user-dir DIR", "--res-dir DIR",
+                            "--screenshot FILE", "--help"})
+        EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
+}
+
+}  // namespace

@@ -77,14 +77,14 @@ struct Guarded {
     }
 };
 
-template <class F, class... R>
-constexpr bool first_is_object_ref() {
-    return std::is_lvalue_reference_v<F> && std::derived_from<std::remove_cvref_t<F>, Object>;
-}
+// GCC 12 hands *this to the promise as an odd reference type on which remove_cvref and
+// decay misbehave; a conversion test works on it.
+template <class O>
+inline constexpr bool is_object_arg = std::is_convertible_v<O&&, const Object&>;
 template <class... A>
 struct starts_with_object : std::false_type {};
 template <class F, class... R>
-struct starts_with_object<F, R...> : std::bool_constant<first_is_object_ref<F, R...>()> {};
+struct starts_with_object<F, R...> : std::bool_constant<is_object_arg<F>> {};
 
 }  // namespace detail
 
@@ -102,9 +102,10 @@ struct Task::promise_type {
     // Member coroutines of Object-derived classes (and functions whose first parameter is
     // an object reference) are owned by that object.
     template <class O, class... A>
-        requires std::derived_from<O, Object>
-    promise_type(O& self, A&&...) : promise_type() {
-        set_owner(const_cast<std::remove_const_t<O>*>(&self));
+        requires detail::is_object_arg<O>
+    promise_type(O&& self, A&&...) : promise_type() {
+        const Object& obj = self;
+        set_owner(const_cast<Object*>(&obj));
     }
     template <class... A>
         requires(sizeof...(A) > 0 && !detail::starts_with_object<A...>::value)

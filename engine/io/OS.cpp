@@ -160,7 +160,7 @@ Error OS::shell_open(const String& url) {
     for (char c : url)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) allowed = false;
     if (!allowed) {
-        std::fprintf(stderr, "shell_open: refused address %s (only http, https and mailto are opened)\n", url.c_str());
+        print_error("shell_open: refused address " + url + " (only http, https and mailto are opened)");
         return ERR_INVALID_PARAMETER;
     }
     st().last_url = url;
@@ -172,7 +172,7 @@ Error OS::shell_open(const String& url) {
     char* argv[] = {prog, arg.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) != 0) {
-        std::fprintf(stderr, "shell_open: cannot start xdg-open for %s\n", url.c_str());
+        print_error("shell_open: cannot start xdg-open for " + url);
         return FAILED;
     }
     st().children.push_back(pid);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/core/Object.h"
+
 namespace fs = std::filesystem;
 
 namespace mx {
@@ -73,7 +75,7 @@ bool fold(const String& rel, String& out) {
 bool Paths::find_resource_root(const String& explicit_dir) {
     auto take = [](const String& dir, const char* from) {
         if (!is_dir(dir)) {
-            std::fprintf(stderr, "Resource directory %s (%s) does not exist.\n", dir.c_str(), from);
+            print_error("Resource directory " + dir + " (" + from + ") does not exist.");
             return false;
         }
         set_resource_root(dir);
@@ -92,7 +94,7 @@ bool Paths::find_resource_root(const String& explicit_dir) {
             if (dir == dir.root_path()) break;
         }
     }
-    std::fprintf(stderr, "No project.cfg found beside or above %s: give --res-dir.\n", exe.c_str());
+    print_error("No project.cfg found beside or above " + exe + ": give --res-dir.");
     return false;
 }
 
@@ -124,7 +126,7 @@ String Paths::get_user_dir() {
     if (r.user_dir_created != dir) {
         std::error_code ec;
         fs::create_directories(dir, ec);
-        if (ec) std::fprintf(stderr, "Cannot create the user data directory %s: %s\n", dir.c_str(), ec.message().c_str());
+        if (ec) print_error("Cannot create the user data directory " + dir + ": " + ec.message());
         else r.user_dir_created = dir;
     }
     return dir;
@@ -153,7 +155,7 @@ String Paths::res_relative(const String& normalized) {
 String Paths::globalize(const String& path) {
     String n = normalize(path);
     if (n.empty()) {
-        std::fprintf(stderr, "Path refused (it leaves its root): %s\n", path.c_str());
+        print_error("Path refused (it leaves its root): " + path);
         return "";
     }
     if (is_os_path(n)) return n;

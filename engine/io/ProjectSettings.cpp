@@ -33,9 +33,9 @@ Error ProjectSettings::load(const String& path) {
     ConfigFile cfg;
     Error err = cfg.load(path);
     if (err == ERR_PARSE_ERROR)
-        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), cfg.get_error_line(), cfg.get_error_message().c_str());
+        print_error(path + ":" + std::to_string(cfg.get_error_line()) + ": " + cfg.get_error_message());
     else if (err != OK)
-        std::fprintf(stderr, "Cannot read the project settings %s.\n", path.c_str());
+        print_error("Cannot read the project settings " + path + ".");
     if (err == OK) config_ = std::move(cfg);
     return err;
 }
@@ -116,7 +116,7 @@ void ProjectSettings::register_input_actions() const {
         for (const String& text : a.events) {
             InputEventRef ev = make(text);
             if (!ev) {
-                std::fprintf(stderr, "project.cfg: input action %s: unknown event \"%s\"\n", a.name.c_str(), text.c_str());
+                print_error("project.cfg: input action " + a.name + ": unknown event \"" + text + "\"");
                 continue;
             }
             if (!map.action_has_event(a.name, *ev)) map.action_add_event(a.name, ev);

@@ -50,7 +50,7 @@ Ref<Resource> load_text(const String& path) {
     Error err = OK;
     PackedByteArray bytes = FileAccess::get_file_as_bytes(path, &err);
     if (err != OK) {
-        std::fprintf(stderr, "Cannot read %s\n", path.c_str());
+        print_error("Cannot read " + path);
         return nullptr;
     }
     auto res = std::make_shared<TextResource>();
@@ -60,7 +60,7 @@ Ref<Resource> load_text(const String& path) {
 
 bool check_hint(const Ref<Resource>& res, const String& path, const String& hint) {
     if (hint.empty() || res->is_class(hint)) return true;
-    std::fprintf(stderr, "Resource %s is a %s, not a %s.\n", path.c_str(), res->get_class().c_str(), hint.c_str());
+    print_error("Resource " + path + " is a " + res->get_class() + ", not a " + hint + ".");
     return false;
 }
 
@@ -87,7 +87,7 @@ Ref<Resource> ResourceLoader::load(const String& path, const String& type_hint, 
     Registry& r = reg();
     String n = Paths::normalize(path);
     if (n.empty()) {
-        std::fprintf(stderr, "Cannot load %s: the path leaves its root.\n", path.c_str());
+        print_error("Cannot load " + path + ": the path leaves its root.");
         return nullptr;
     }
     if (use_cache) {
@@ -99,13 +99,13 @@ Ref<Resource> ResourceLoader::load(const String& path, const String& type_hint, 
     }
     String key = resolve(n);
     if (key.empty()) {
-        std::fprintf(stderr, "Cannot load %s: no such resource.\n", path.c_str());
+        print_error("Cannot load " + path + ": no such resource.");
         return nullptr;
     }
     if (std::find(r.loading.begin(), r.loading.end(), key) != r.loading.end()) {
         String chain;
         for (const auto& p : r.loading) chain += p + " -> ";
-        std::fprintf(stderr, "Cannot load %s: it refers to itself (%s%s).\n", key.c_str(), chain.c_str(), key.c_str());
+        print_error("Cannot load " + key + ": it refers to itself (" + chain + key + ").");
         return nullptr;
     }
     if (use_cache) {

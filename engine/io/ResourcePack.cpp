@@ -84,7 +84,7 @@ bool ResourcePack::mount(const String& zip_path) {
     if (!z) {
         zip_error_t e;
         zip_error_init_with_code(&e, zerr);
-        std::fprintf(stderr, "Cannot mount pack %s: %s\n", zip_path.c_str(), zip_error_strerror(&e));
+        print_error("Cannot mount pack " + zip_path + ": " + zip_error_strerror(&e));
         zip_error_fini(&e);
         return false;
     }
@@ -108,7 +108,7 @@ bool ResourcePack::mount(const String& zip_path) {
             pack->dirs.insert(name.substr(0, s));
         }
     }
-    if (ignored) std::fprintf(stderr, "Pack %s: %d entries with unsafe names ignored.\n", zip_path.c_str(), ignored);
+    if (ignored) print_error("Pack " + zip_path + ": " + std::to_string(ignored) + " entries with unsafe names ignored.");
     packs().push_back(std::move(pack));
     ResourceLoader::_forget_cached_from_packs();
     return true;
@@ -158,7 +158,7 @@ bool ResourcePack::read_file(const String& rel, PackedByteArray& out) {
     if (!p) return false;
     zip_file_t* f = zip_fopen_index(p->zip, index, 0);
     if (!f) {
-        std::fprintf(stderr, "Pack %s: cannot read %s: %s\n", p->os_path.c_str(), rel.c_str(), zip_strerror(p->zip));
+        print_error("Pack " + p->os_path + ": cannot read " + rel + ": " + zip_strerror(p->zip));
         return false;
     }
     zip_stat_t st;
@@ -170,7 +170,7 @@ bool ResourcePack::read_file(const String& rel, PackedByteArray& out) {
     bool ok = got == 0;
     zip_fclose(f);
     if (!ok) {
-        std::fprintf(stderr, "Pack %s: %s is damaged.\n", p->os_path.c_str(), rel.c_str());
+        print_error("Pack " + p->os_path + ": " + rel + " is damaged.");
         out.clear();
     }
     return ok;

@@ -2,6 +2,7 @@
 #include "engine/main/MainLoop.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -48,7 +49,7 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-void say(const String& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void say(const String& line) { print_error(line); }
 
 }  // namespace
 
@@ -119,10 +120,16 @@ int run_main(const RunOptions& options) {
         if (ok) {
             root->add_child(scene);
             tree.set_current_scene(scene);
+            double virtual_time = 0;
             for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
                 if (!platform->poll_events(tree)) tree.quit(0);
                 double delta = platform->frame_delta();
-                if (Clock::is_virtual()) Clock::advance_usec(uint64_t(delta * 1e6 + 0.5));
+                if (Clock::is_virtual()) {
+                    // Whole microseconds from the running total, so 1/60 s frames do not drift.
+                    auto before = uint64_t(std::llround(virtual_time * 1e6));
+                    virtual_time += delta;
+                    Clock::advance_usec(uint64_t(std::llround(virtual_time * 1e6)) - before);
+                }
                 bool go_on = tree.iteration(delta);
                 OS::reap_children();
                 if (!go_on) break;

@@ -20,7 +20,7 @@ void PackedScene::_bind(ClassBinder<PackedScene>& b) {
 
 namespace {
 
-void report(const String& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void report(const String& line) { print_error(line); }
 
 String display_path(const String& normalized) {
     return Paths::is_res_path(normalized) ? Paths::res_relative(normalized) : normalized;

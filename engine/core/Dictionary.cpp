@@ -105,6 +105,24 @@ void DictionaryData::insert_or_assign(Variant&& key, Variant&& value) {
     append_new(std::move(key), std::move(value), h);
 }
 
+void DictionaryData::insert_or_assign(Variant&& key, Variant&& value, uint32_t h) {
+    int pos = find(key, h);
+    if (pos >= 0) {
+        entries[size_t(pos)].second = std::move(value);
+        return;
+    }
+    append_new(std::move(key), std::move(value), h);
+}
+
+void DictionaryData::reserve(size_t n) {
+    entries.reserve(n);
+    if (!entries.empty() || int(n) <= INDEX_THRESHOLD) return;
+    hashes.reserve(n);
+    size_t cap = 16;
+    while (cap < n * 2) cap *= 2;
+    index.assign(cap, -1);
+}
+
 bool DictionaryData::erase(const Variant& key) {
     int pos = find(key);
     if (pos < 0) return false;

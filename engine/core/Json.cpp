@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/core/VariantData.h"
@@ -26,88 +27,267 @@ struct EscapeTable {
 };
 constexpr EscapeTable ESCAPES;
 
-void append_json_string(String& out, const char* s, size_t n) {
-    out += '"';
-    size_t run = 0;  // start of the bytes not yet copied
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (!ESCAPES.needs[c]) continue;
-        out.append(s + run, i - run);
-        run = i + 1;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default: {
-                static const char* hex = "0123456789abcdef";
-                char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-                out.append(u, 6);
-            }
-        }
+// Output written through a raw cursor into a malloc'd buffer that grows by realloc (large
+// blocks move without copying) and becomes the String at the end. Appending byte by byte
+// to a std::string costs a capacity check and a call per piece.
+class Out {
+public:
+    Out() {
+        buf_ = static_cast<char*>(std::malloc(INITIAL));
+        if (!buf_) std::abort();
+        p_ = buf_;
+        end_ = buf_ + INITIAL;
     }
-    out.append(s + run, n - run);
-    out += '"';
+    ~Out() { std::free(buf_); }
+    Out(const Out&) = delete;
+    Out& operator=(const Out&) = delete;
+
+    String take() { return String(buf_, size_t(p_ - buf_)); }
+    void ensure(size_t n) {
+        if (size_t(end_ - p_) < n) grow(n);
+    }
+    void put(char c) {
+        ensure(1);
+        *p_++ = c;
+    }
+    void put(const char* d, size_t n) {
+        ensure(n);
+        std::memcpy(p_, d, n);
+        p_ += n;
+    }
+    template <size_t N>
+    void lit(const char (&d)[N]) {
+        put(d, N - 1);
+    }
+    char* cursor(size_t n) {
+        ensure(n);
+        return p_;
+    }
+    void advance(char* to) { p_ = to; }
+
+private:
+    static constexpr size_t INITIAL = 4096;
+    char* buf_;
+    char* p_;
+    char* end_;
+
+    [[gnu::noinline]] void grow(size_t n) {
+        size_t used = size_t(p_ - buf_);
+        size_t cap = std::max(size_t(end_ - buf_) * 2, used + n);
+        char* b = static_cast<char*>(std::realloc(buf_, cap));
+        if (!b) std::abort();
+        buf_ = b;
+        p_ = b + used;
+        end_ = b + cap;
+    }
+};
+
+// True when one of the 8 bytes is a control character, '"' or '\\'.
+inline bool needs_escape8(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+    uint64_t q = w ^ (ones * '"'), b = w ^ (ones * '\\');
+    uint64_t ctrl = (w - ones * 0x20) & ~w;
+    uint64_t quote = (q - ones) & ~q;
+    uint64_t bslash = (b - ones) & ~b;
+    return ((ctrl | quote | bslash) & high) != 0;
 }
 
-void append_json_string(String& out, const String& s) { append_json_string(out, s.data(), s.size()); }
+void put_escape(Out& out, unsigned char c) {
+    switch (c) {
+        case '"': out.lit("\\\""); break;
+        case '\\': out.lit("\\\\"); break;
+        case '\n': out.lit("\\n"); break;
+        case '\r': out.lit("\\r"); break;
+        case '\t': out.lit("\\t"); break;
+        case '\b': out.lit("\\b"); break;
+        case '\f': out.lit("\\f"); break;
+        default: {
+            static const char* hex = "0123456789abcdef";
+            char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            out.put(u, 6);
+        }
+    }
+}
 
-void append_json_real(String& out, double r) {
-    if (!std::isfinite(r)) {
-        out += "null";
+template <class T>
+inline T load(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    return v;
+}
+template <class T>
+inline void store(char* p, T v) {
+    std::memcpy(p, &v, sizeof(T));
+}
+
+// Copies a text that needs no escape with a few whole-word moves (overlapping at the end,
+// never past either buffer); false as soon as a byte needs an escape.
+inline bool copy_plain(const char* d, size_t n, char* p) {
+    constexpr uint64_t pad = 0x4141414141414141ULL;  // 'A' bytes fill unused lanes
+    if (n >= 8) {
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w = load<uint64_t>(d + i);
+            if (needs_escape8(w)) return false;
+            store(p + i, w);
+        }
+        if (i < n) {
+            uint64_t w = load<uint64_t>(d + n - 8);
+            if (needs_escape8(w)) return false;
+            store(p + n - 8, w);
+        }
+        return true;
+    }
+    if (n >= 4) {
+        uint32_t a = load<uint32_t>(d), b = load<uint32_t>(d + n - 4);
+        if (needs_escape8(uint64_t(a) | (uint64_t(b) << 32))) return false;
+        store(p, a);
+        store(p + n - 4, b);
+        return true;
+    }
+    if (n >= 2) {
+        uint16_t a = load<uint16_t>(d), b = load<uint16_t>(d + n - 2);
+        if (needs_escape8(uint64_t(a) | (uint64_t(b) << 16) | (pad << 32))) return false;
+        store(p, a);
+        store(p + n - 2, b);
+        return true;
+    }
+    if (n == 1) {
+        if (ESCAPES.needs[static_cast<unsigned char>(*d)]) return false;
+        *p = *d;
+    }
+    return true;
+}
+
+void put_json_string(Out& out, const char* s, size_t n) {
+    char* p = out.cursor(n + 2);
+    *p++ = '"';
+    if (copy_plain(s, n, p)) {
+        p[n] = '"';
+        out.advance(p + n + 1);
         return;
     }
-    char buf[32];
-    std::to_chars_result res;
-    if (r == std::trunc(r) && std::fabs(r) < 1e17) res = std::to_chars(buf, buf + sizeof(buf), int64_t(r));
-    else res = std::to_chars(buf, buf + sizeof(buf), r);
-    out.append(buf, res.ptr);
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (!ESCAPES.needs[c]) {
+            *p++ = char(c);
+            continue;
+        }
+        out.advance(p);
+        put_escape(out, c);
+        p = out.cursor(n - i + 1);
+    }
+    *p++ = '"';
+    out.advance(p);
+}
+
+void put_json_string(Out& out, const String& s) { put_json_string(out, s.data(), s.size()); }
+
+// Fast exact path for reals with few decimals (positions, ratios): when m / 10^k gives
+// back r for the smallest k, the decimal text of m with k decimals reads back to r (both
+// m and 10^k are exact doubles and the division rounds correctly, as the parser does),
+// and it is what std::to_chars would write as long as the fixed form is the shorter one.
+// Anything else goes to std::to_chars, which is exact but several times slower.
+char* fast_decimals(char* c, double r) {
+    static constexpr double P10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    double a = std::fabs(r);
+    if (!(a >= 1e-3 && a < 1e9)) return nullptr;
+    for (int k = 1; k <= 9; ++k) {
+        double m = std::nearbyint(a * P10[k]);
+        if (m >= 9007199254740992.0) return nullptr;  // past 2^53
+        if (m / P10[k] != a) continue;
+        auto digits = uint64_t(m);
+        char buf[24];
+        char* e = std::to_chars(buf, buf + sizeof(buf), digits).ptr;
+        int sig = int(e - buf);
+        while (sig > 1 && buf[sig - 1] == '0') --sig;  // a zero last digit: k was not minimal
+        if (sig < int(e - buf)) return nullptr;
+        int int_digits = sig - k;  // <= 0 below 1
+        int fixed_len = int_digits > 0 ? sig + 1 : k + 2;
+        int sci_len = sig + (sig > 1 ? 1 : 0) + 4;
+        if (fixed_len >= sci_len) return nullptr;
+        char* o = c;
+        if (r < 0) *o++ = '-';
+        if (int_digits > 0) {
+            std::memcpy(o, buf, size_t(int_digits));
+            o += int_digits;
+            *o++ = '.';
+            std::memcpy(o, buf + int_digits, size_t(k));
+            o += k;
+        } else {
+            *o++ = '0';
+            *o++ = '.';
+            for (int z = 0; z < -int_digits; ++z) *o++ = '0';
+            std::memcpy(o, buf, size_t(sig));
+            o += sig;
+        }
+        return o;
+    }
+    return nullptr;
+}
+
+void put_json_real(Out& out, double r) {
+    if (!std::isfinite(r)) {
+        out.lit("null");
+        return;
+    }
+    char* c = out.cursor(32);
+    if (r == std::trunc(r) && std::fabs(r) < 1e17) {
+        out.advance(std::to_chars(c, c + 32, int64_t(r)).ptr);
+        return;
+    }
+    if (char* e = fast_decimals(c, r)) {
+        out.advance(e);
+        return;
+    }
+    out.advance(std::to_chars(c, c + 32, r).ptr);
 }
 
 class JsonPrinter {
 public:
-    JsonPrinter(String& out, const String& indent, bool sort_keys)
+    JsonPrinter(Out& out, const String& indent, bool sort_keys)
         : out_(out), indent_(indent), pretty_(!indent.empty()), sort_(sort_keys) {}
 
     void value(const Variant& v, int depth) {
         using T = Variant::Type;
         switch (v.get_type()) {
-            case T::NIL: out_ += "null"; break;
-            case T::BOOL: out_ += VariantAccess::b(v) ? "true" : "false"; break;
+            case T::NIL: out_.lit("null"); break;
+            case T::BOOL:
+                if (VariantAccess::b(v)) out_.lit("true");
+                else out_.lit("false");
+                break;
             case T::INT: {
-                char buf[24];
-                auto r = std::to_chars(buf, buf + sizeof(buf), VariantAccess::i(v));
-                out_.append(buf, r.ptr);
+                char* c = out_.cursor(24);
+                out_.advance(std::to_chars(c, c + 24, VariantAccess::i(v)).ptr);
                 break;
             }
-            case T::REAL: append_json_real(out_, VariantAccess::r(v)); break;
-            case T::STRING: append_json_string(out_, VariantAccess::boxed<String>(v)); break;
+            case T::REAL: put_json_real(out_, VariantAccess::r(v)); break;
+            case T::STRING: put_json_string(out_, VariantAccess::boxed<String>(v)); break;
             case T::ARRAY: {
                 const auto& items = VariantAccess::array(v).items();
                 if (items.empty() || depth >= MAX_WALK_DEPTH) {
-                    out_ += "[]";
+                    out_.lit("[]");
                     break;
                 }
-                out_ += '[';
+                out_.put('[');
+                prefetch_items(items);
                 for (size_t i = 0; i < items.size(); ++i) {
-                    if (i) out_ += ',';
+                    if (i) out_.put(',');
                     newline(depth + 1);
                     value(items[i], depth + 1);
                 }
                 newline(depth);
-                out_ += ']';
+                out_.put(']');
                 break;
             }
             case T::DICTIONARY: {
                 const auto& entries = VariantAccess::dict_data(VariantAccess::dict(v))->entries;
                 if (entries.empty() || depth >= MAX_WALK_DEPTH) {
-                    out_ += "{}";
+                    out_.lit("{}");
                     break;
                 }
-                out_ += '{';
+                out_.put('{');
+                prefetch_entries(entries);
                 if (sort_) {
                     std::vector<std::pair<String, const Variant*>> sorted;
                     sorted.reserve(entries.size());
@@ -115,50 +295,73 @@ public:
                     std::stable_sort(sorted.begin(), sorted.end(),
                                      [](const auto& a, const auto& b) { return a.first < b.first; });
                     for (size_t i = 0; i < sorted.size(); ++i) {
-                        if (i) out_ += ',';
+                        if (i) out_.put(',');
                         newline(depth + 1);
-                        append_json_string(out_, sorted[i].first);
-                        out_ += pretty_ ? ": " : ":";
+                        put_json_string(out_, sorted[i].first);
+                        colon();
                         value(*sorted[i].second, depth + 1);
                     }
                 } else {
                     for (size_t i = 0; i < entries.size(); ++i) {
-                        if (i) out_ += ',';
+                        if (i) out_.put(',');
                         newline(depth + 1);
                         const Variant& k = entries[i].first;
-                        if (k.get_type() == T::STRING) append_json_string(out_, VariantAccess::boxed<String>(k));
-                        else append_json_string(out_, str(k));
-                        out_ += pretty_ ? ": " : ":";
+                        if (k.get_type() == T::STRING) put_json_string(out_, VariantAccess::boxed<String>(k));
+                        else put_json_string(out_, str(k));
+                        colon();
                         value(entries[i].second, depth + 1);
                     }
                 }
                 newline(depth);
-                out_ += '}';
+                out_.put('}');
                 break;
             }
-            default: append_json_string(out_, str(v)); break;
+            default: put_json_string(out_, str(v)); break;
         }
     }
 
 private:
-    String& out_;
+    Out& out_;
     const String& indent_;
+
+    // The values of a container live in scattered boxes: asking for the first few at once
+    // overlaps their cache misses instead of waiting for each in turn.
+    static constexpr size_t PREFETCH = 16;
+    static void prefetch(const Variant& v) {
+        if (const void* p = VariantAccess::payload(v)) __builtin_prefetch(p);
+    }
+    static void prefetch_entries(const std::vector<Dictionary::Entry>& entries) {
+        size_t n = std::min(entries.size(), PREFETCH);
+        for (size_t i = 0; i < n; ++i) {
+            prefetch(entries[i].first);
+            prefetch(entries[i].second);
+        }
+    }
+    static void prefetch_items(const std::vector<Variant>& items) {
+        size_t n = std::min(items.size(), PREFETCH);
+        for (size_t i = 0; i < n; ++i) prefetch(items[i]);
+    }
     bool pretty_;
     bool sort_;
 
+    void colon() {
+        if (pretty_) out_.lit(": ");
+        else out_.put(':');
+    }
+
     void newline(int depth) {
         if (!pretty_) return;
-        out_ += '\n';
-        for (int i = 0; i < depth; ++i) out_ += indent_;
+        out_.put('\n');
+        for (int i = 0; i < depth; ++i) out_.put(indent_.data(), indent_.size());
     }
 };
 
 }  // namespace
 
 String JSON::print(const Variant& v, const String& indent, bool sort_keys) {
-    String out;
+    Out out;
     JsonPrinter(out, indent, sort_keys).value(v, 0);
-    return out;
+    return out.take();
 }
 
 // ---- parsing ----------------------------------------------------------------------------------
@@ -211,7 +414,32 @@ private:
     // when each container closes.
     std::vector<Variant> items_;
     std::vector<Dictionary::Entry> entries_;
+    std::vector<uint32_t> key_hashes_;
     String scratch_;
+    // Short texts repeat (keys above all): a direct-mapped cache hands out one shared
+    // box per distinct text instead of a new allocation each time.
+    static constexpr size_t INTERN_MAX = 32;
+    static constexpr size_t INTERN_SLOTS = 1024;
+    struct InternSlot {
+        uint32_t hash = 0;
+        Variant text;
+    };
+    std::vector<InternSlot> intern_;
+
+    void short_text(Variant& out, const char* d, size_t n, uint32_t h) {
+        if (intern_.empty()) intern_.resize(INTERN_SLOTS);
+        InternSlot& slot = intern_[h & (INTERN_SLOTS - 1)];
+        if (slot.hash == h && slot.text.is_string()) {
+            const String& t = VariantAccess::boxed<String>(slot.text);
+            if (t.size() == n && std::memcmp(t.data(), d, n) == 0) {
+                out = slot.text;
+                return;
+            }
+        }
+        out = Variant(std::string_view(d, n));
+        slot.hash = h;
+        slot.text = out;
+    }
 
     int line_of(const char* pos) const {
         return 1 + int(std::count(begin_, std::min(pos, end_), '\n'));
@@ -334,14 +562,23 @@ private:
     }
 
     // At the opening quote. Plain runs are copied in one piece; the common string without
-    // escapes becomes its value with a single copy.
-    bool string(Variant& out) {
+    // escapes becomes its value with a single copy. With `hash`, also gives the text's
+    // Variant::hash() (for dictionary keys).
+    bool string(Variant& out, uint32_t* hash = nullptr) {
         ++p_;
         const char* run = p_;
         while (p_ < end_ && !TABLES.string_stop[static_cast<unsigned char>(*p_)]) ++p_;
         if (p_ < end_ && *p_ == '"') {
-            out = Variant(std::string_view(run, size_t(p_ - run)));
+            size_t n = size_t(p_ - run);
             ++p_;
+            if (n <= INTERN_MAX) {
+                uint32_t h = string_hash(run, n);
+                short_text(out, run, n, h);
+                if (hash) *hash = h;
+            } else {
+                out = Variant(std::string_view(run, n));
+                if (hash) *hash = string_hash(run, n);
+            }
             return true;
         }
         String& s = scratch_;
@@ -352,6 +589,7 @@ private:
             if (c == '"') {
                 ++p_;
                 out = Variant(s);
+                if (hash) *hash = string_hash(s.data(), s.size());
                 return true;
             }
             if (c < 0x20) return fail(c == '\n' ? "unterminated string" : "control character in a string");
@@ -441,12 +679,14 @@ private:
             if (p_ >= end_) return fail("unterminated object, expected a key");
             if (*p_ != '"') return fail("expected a string key in an object");
             Variant key, item;
-            if (!string(key)) return false;
+            uint32_t h = 0;
+            if (!string(key, &h)) return false;
             skip();
             if (p_ >= end_ || *p_ != ':') return fail("expected ':' after an object key");
             ++p_;
             if (!value(item, depth + 1)) return false;
             entries_.emplace_back(std::move(key), std::move(item));
+            key_hashes_.push_back(h);
             skip();
             if (p_ >= end_) return fail("unterminated object, expected ',' or '}'");
             if (*p_ == ',') {
@@ -461,11 +701,12 @@ private:
         }
         Dictionary d;
         DictionaryData* dd = VariantAccess::dict_data(d);
-        dd->entries.reserve(entries_.size() - base);
+        dd->reserve(entries_.size() - base);
         for (size_t i = base; i < entries_.size(); ++i) {
-            dd->insert_or_assign(std::move(entries_[i].first), std::move(entries_[i].second));
+            dd->insert_or_assign(std::move(entries_[i].first), std::move(entries_[i].second), key_hashes_[i]);
         }
         entries_.resize(base);
+        key_hashes_.resize(base);
         out = Variant(d);
         return true;
     }

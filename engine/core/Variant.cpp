@@ -22,7 +22,9 @@ void* new_box(T&& v) {
 template <class T>
 void release_box(void* p) noexcept {
     auto* b = static_cast<VariantBox<T>*>(p);
-    if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete b;
+    // A sole owner cannot race with anyone taking a new reference: skip the atomic step.
+    if (b->refs.load(std::memory_order_acquire) == 1 || b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete b;
 }
 
 void retain_box(void* p) noexcept {
@@ -706,11 +708,13 @@ uint64_t variant_hash64(const Variant& v, int depth) {
     }
 }
 
+uint32_t string_hash(const char* data, size_t len) { return hash_fold(hash_bytes(data, len, type_seed(Variant::STRING))); }
+
 uint32_t Variant::hash() const {
     // Strings are the common dictionary key: skip the generic walk for them.
     if (type_ == STRING) {
         const String& s = VariantAccess::boxed<String>(*this);
-        return hash_fold(hash_bytes(s.data(), s.size(), type_seed(STRING)));
+        return string_hash(s.data(), s.size());
     }
     return hash_fold(variant_hash64(*this, 0));
 }

@@ -41,6 +41,10 @@ struct DictionaryData {
     // Appends a key known to be absent.
     void append_new(Variant&& key, Variant&& value, uint32_t h);
     void insert_or_assign(Variant&& key, Variant&& value);
+    // Same, with the key's hash already known (h == key.hash()).
+    void insert_or_assign(Variant&& key, Variant&& value, uint32_t h);
+    // Sizes an empty dictionary for n entries (the index too, when n is large).
+    void reserve(size_t n);
     bool erase(const Variant& key);
     void clear();
     void rebuild_index();
@@ -71,6 +75,21 @@ struct VariantAccess {
         return *std::launder(reinterpret_cast<const std::shared_ptr<Object>*>(v.u_.raw));
     }
     static bool strong(const Variant& v) { return v.strong_; }
+    // Where the value's payload lives (box or container storage), for prefetching.
+    static const void* payload(const Variant& v) {
+        switch (v.type_) {
+            case Variant::STRING:
+            case Variant::VECTOR3:
+            case Variant::RECT2:
+            case Variant::COLOR:
+            case Variant::BYTE_ARRAY: return v.u_.ptr;
+            case Variant::ARRAY:
+            case Variant::DICTIONARY:
+                // A container handle is a shared_ptr; its first word points at the storage.
+                return *reinterpret_cast<void* const*>(v.u_.raw);
+            default: return nullptr;
+        }
+    }
     static int64_t i(const Variant& v) { return v.u_.i; }
     static double r(const Variant& v) { return v.u_.r; }
     static bool b(const Variant& v) { return v.u_.b; }
@@ -86,6 +105,8 @@ uint64_t hash_mix(uint64_t h);
 uint64_t hash_bytes(const void* data, size_t len, uint64_t seed);
 uint64_t variant_hash64(const Variant& v, int depth);
 inline uint32_t hash_fold(uint64_t h) { return uint32_t(h ^ (h >> 32)); }
+// Variant::hash() of a String holding these bytes.
+uint32_t string_hash(const char* data, size_t len);
 
 // Comparison of an int with a real without losing precision: -1, 0 or 1 (NaN sorts last).
 int compare_int_real(int64_t i, double r);

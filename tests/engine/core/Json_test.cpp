@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace mx {
 namespace {
@@ -67,6 +70,28 @@ TEST(Json, PrintsNumbersStringsAndForeignValues) {
         {Dictionary{{1, "a"}, {Vector2(0.5, 1), 2}}, R"j({"1":"a","(0.5, 1)":2})j"},
     };
     for (const Case& c : cases) EXPECT_EQ(JSON::print(c.v), c.json);
+}
+
+TEST(Json, RealsPrintAsTheShortestExactText) {
+    // The printer has its own fast path for reals with few decimals; it must agree with
+    // std::to_chars on every value that is not whole.
+    std::mt19937_64 rng(7);
+    auto check = [](double r) {
+        if (!std::isfinite(r) || r == std::trunc(r)) return;
+        char buf[64];
+        String expected(buf, std::to_chars(buf, buf + sizeof(buf), r).ptr);
+        ASSERT_EQ(JSON::print(r), expected) << std::hexfloat << r;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        double scale = std::pow(10.0, double(rng() % 10));
+        double v = double(int64_t(rng() % 2000000000) - 1000000000) / scale;
+        check(v);
+        check(v / 1000);
+        check(v * 1e-3 + 0.5);
+        check(std::bit_cast<double>(rng()));
+        check(std::ldexp(double(rng() % (1ULL << 53)), -int(rng() % 80)));
+    }
+    for (double r : {0.001, 0.0001, 0.00123, 0.1, 0.5, 1.5, 99.99, 123456789.5, 0.3, 2.675, 1e-3 + 1e-18}) check(r);
 }
 
 TEST(Json, ParsesEveryNumberAsReal) {

@@ -492,7 +492,7 @@ void Lib_mqtt::printMsg(const PackedByteArray& data) {
     if (length_ok && name == "CONNECT") {
         note(vh, "Variable header:");
         if (field_fits(data, vh)) note(vh, "Protocol:" + field_text(data, vh));
-        note(vh + 6, "Protocol Level:" + num(int(data.size() > vh + 6 ? data[vh + 6] : 0)));
+        if (vh + 6 < size) note(vh + 6, "Protocol Level:" + num(int(data[vh + 6])));
         uint8_t flags = 0;
         if (vh + 7 < size) {
             flags = data[vh + 7];
@@ -527,7 +527,7 @@ void Lib_mqtt::printMsg(const PackedByteArray& data) {
         for (size_t p = vh + 2; field_fits(data, p);) {
             note(p, "Topic:" + field_text(data, p));
             size_t q = field_end(data, p);
-            note(p, "Qos:" + num(int(q < size ? data[q] : 0)));
+            if (q < size) note(p, "Qos:" + num(int(data[q])));
             p = q + 1;
         }
     } else if (length_ok && name == "SUBACK") {

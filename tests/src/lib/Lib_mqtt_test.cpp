@@ -469,6 +469,7 @@ TEST(MqttDump, AnnotationsByPacketType) {
          {"\n2: 0000000000000000\t0\t00000000\nMsg Id:1\n", "\nPayload:\nTopic:topic1\nQos:0\n"}, {}},
         {bytes({0x82, 10, 0, 7}) + field("a") + bytes({1}) + field("b") + bytes({2}),
          {"Msg Id:7\n", "\nPayload:\nTopic:a\nQos:1\n", "\nTopic:b\nQos:2\n"}, {}},
+        {bytes({0x82, 5, 0, 7}) + field("a"), {"\nPayload:\nTopic:a\n"}, {"Qos:"}},  // the QoS byte is missing
         {bytes({144, 3, 0, 1, 0}), {"Msg Id:1\n", "\nPayload:\nQos:0\n"}, {}},
         {bytes({32, 2, 0, 5}), {"\nCONNACK ret code:Connection Refused: not authorized\n"}, {}},
         {bytes({32, 2, 0, 0}), {"\nCONNACK ret code:Connection Accepted\n"}, {}},

@@ -13,7 +13,9 @@ class SectionReader {
 public:
     enum Kind { END, HEADER, KEY, FAILED };
 
-    explicit SectionReader(const String& text) : text_(text) {}
+    explicit SectionReader(const String& text) : text_(text) {
+        if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;  // a UTF-8 byte-order mark
+    }
 
     // The next header or key line; comment (';' or '#') and blank lines are skipped.
     Kind next();

@@ -100,7 +100,7 @@ TEST(ConfigFile, EditingCalls) {
 
 TEST(ConfigFile, ValuesOverSeveralLinesAndComments) {
     const char* text =
-        "top=1\n"
+        "\xEF\xBB\xBFtop=1\n"
         "[display]\n"
         "# hash comments too\n"
         "window/width = 1280   \n"

@@ -14,6 +14,7 @@ void InputEvent::_bind(ClassBinder<InputEvent>& b) {
     b.method("is_action", &InputEvent::is_action);
     b.method("is_action_pressed", &InputEvent::is_action_pressed, {false});
     b.method("is_action_released", &InputEvent::is_action_released);
+    b.method("get_action_strength", &InputEvent::get_action_strength);
     b.method("as_text", &InputEvent::as_text);
 }
 
@@ -22,9 +23,20 @@ bool InputEvent::is_action(const String& action) const {
 }
 
 bool InputEvent::is_action_pressed(const String& action, bool allow_echo) const {
-    return is_pressed() && (allow_echo || !is_echo()) && is_action(action);
+    bool pressed = false;
+    if (!InputMap::get_singleton().event_get_action_status(*this, action, &pressed)) return false;
+    return pressed && (allow_echo || !is_echo());
 }
 
-bool InputEvent::is_action_released(const String& action) const { return !is_pressed() && is_action(action); }
+bool InputEvent::is_action_released(const String& action) const {
+    bool pressed = false;
+    return InputMap::get_singleton().event_get_action_status(*this, action, &pressed) && !pressed;
+}
+
+double InputEvent::get_action_strength(const String& action) const {
+    double strength = 0;
+    InputMap::get_singleton().event_get_action_status(*this, action, nullptr, &strength);
+    return strength;
+}
 
 }  // namespace mx

@@ -19,6 +19,17 @@ public:
     // True when this event counts as `other` (an event stored in the action map): device
     // events compare their key, button or axis. The base event matches nothing.
     virtual bool matches(const InputEvent& other) const { return false; }
+    // How this event counts for the map event `other` under an action's deadzone: false
+    // when it does not match, else whether it presses the action and how strongly (0..1).
+    // Axis events override it; the default is matches() with is_pressed() at full strength.
+    virtual bool action_match(const InputEvent& other, double deadzone, bool& pressed, double& strength) const {
+        if (!matches(other)) return false;
+        pressed = is_pressed();
+        strength = pressed ? 1.0 : 0.0;
+        return true;
+    }
+    // The action's strength this event gives (0 when it does not match).
+    double get_action_strength(const String& action) const;
 };
 
 }  // namespace mx

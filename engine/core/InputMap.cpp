@@ -84,11 +84,41 @@ const std::vector<InputEventRef>& InputMap::get_action_list(const String& action
 }
 
 bool InputMap::event_is_action(const InputEvent& event, const String& action) const {
+    return event_get_action_status(event, action);
+}
+
+void InputMap::action_set_deadzone(const String& action, double deadzone) {
+    auto it = actions_.find(action);
+    if (it == actions_.end()) {
+        find(action, "action_set_deadzone");
+        return;
+    }
+    it->second.deadzone = deadzone;
+}
+
+bool InputMap::event_get_action_status(const InputEvent& event, const String& action, bool* pressed,
+                                       double* strength) const {
+    if (pressed) *pressed = false;
+    if (strength) *strength = 0;
+    // Named by class so the core needs no device event types.
+    if (event.is_class("InputEventAction")) {
+        if (event.get("action").to_string() != action) return false;
+        if (pressed) *pressed = event.is_pressed();
+        if (strength) *strength = event.is_pressed() ? event.get("strength").to_real() : 0.0;
+        return true;
+    }
     const Action* a = find(action, "event_is_action");
     if (!a) return false;
-    for (const auto& e : a->events)
-        if (event.matches(*e)) return true;
-    return false;
+    bool matched = false;
+    for (const auto& e : a->events) {
+        bool p = false;
+        double s = 0;
+        if (!event.action_match(*e, a->deadzone, p, s)) continue;
+        matched = true;
+        if (pressed) *pressed = *pressed || p;
+        if (strength && s > *strength) *strength = s;
+    }
+    return matched;
 }
 
 void InputMap::clear() {

@@ -19,6 +19,7 @@ public:
     bool has_action(const String& action) const;
     std::vector<String> get_actions() const;  // in the order they were added
     double action_get_deadzone(const String& action) const;
+    void action_set_deadzone(const String& action, double deadzone);
 
     void action_add_event(const String& action, const InputEventRef& event);
     void action_erase_event(const String& action, const InputEventRef& event);
@@ -29,6 +30,11 @@ public:
     // True when the event matches one of the action's events. An unknown action prints
     // one line (once per name) and gives false.
     bool event_is_action(const InputEvent& event, const String& action) const;
+    // Whether the event matches the action and, when it does, whether it presses it and how
+    // strongly (the strongest of the action's events it matches). An InputEventAction
+    // matches its own action by name.
+    bool event_get_action_status(const InputEvent& event, const String& action, bool* pressed = nullptr,
+                                 double* strength = nullptr) const;
 
     void clear();
 

@@ -1,6 +1,7 @@
 // SpriteFrames (named frame-set animations) and AnimatedSprite2D, which plays them.
 #include "engine/canvas/AnimatedSprite2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -277,8 +278,9 @@ void AnimatedSprite2D::advance(double delta) {
     timeout_ += delta;
     double period = 1.0 / speed;
     // Whole frame periods only; the rest carries over so timing does not drift.
-    while (timeout_ >= period && playing_) {
-        timeout_ -= period;
+    // A small tolerance: six 1/60 s steps must make one 10 fps frame despite rounding.
+    while (timeout_ + 1e-9 >= period && playing_) {
+        timeout_ = std::max(0.0, timeout_ - period);
         int next = backwards_ ? frame_ - 1 : frame_ + 1;
         if (next >= n || next < 0) {
             if (loop) {

@@ -49,8 +49,14 @@ bool Camera2D::is_current() const {
 void Camera2D::set_current(bool on) {
     current_ = on;
     if (!is_inside_tree()) return;
-    if (on) Viewport::get_singleton()->_camera_set_current(this);
-    else Viewport::get_singleton()->_camera_gone(this);
+    Viewport* vp = Viewport::get_singleton();
+    if (on) {
+        Camera2D* prev = vp->get_camera();
+        if (prev && prev != this) prev->current_ = false;
+        vp->_camera_set_current(this);
+    } else {
+        vp->_camera_gone(this);
+    }
 }
 
 void Camera2D::set_zoom(Vector2 z) {
@@ -70,14 +76,12 @@ void Camera2D::reset_smoothing() { smoothed_valid_ = false; }
 
 void Camera2D::_enter_tree_camera() {
     smoothed_valid_ = false;
-    if (current_) Viewport::get_singleton()->_camera_set_current(this);
+    if (current_) set_current(true);
 }
 
-void Camera2D::_exit_tree_camera() {
-    bool was = Viewport::get_singleton()->get_camera() == this;
-    Viewport::get_singleton()->_camera_gone(this);
-    current_ = was || current_;
-}
+// A camera that leaves keeps its `current` flag, so a scene taken off the tree and put back
+// looks through its own camera again; meanwhile no camera is current.
+void Camera2D::_exit_tree_camera() { Viewport::get_singleton()->_camera_gone(this); }
 
 void Camera2D::_process_camera(double delta) {
     if (!smoothing_enabled_) return;

@@ -64,8 +64,10 @@ Vector2 Node2D::get_global_position() const { return get_global_transform().get_
 void Node2D::set_global_position(Vector2 p) { set_position(parent_global(this).affine_inverse().xform(p)); }
 real_t Node2D::get_global_rotation() const { return get_global_transform().get_rotation(); }
 void Node2D::set_global_rotation(real_t rad) {
-    CanvasItem* p = is_set_as_toplevel() ? nullptr : get_parent_item();
-    set_rotation(p ? rad - p->get_global_transform().get_rotation() : rad);
+    // The local x axis that the parent's basis (scale and skew included) turns into the
+    // wanted global direction.
+    Vector2 local = parent_global(this).basis_xform_inv(Vector2(std::cos(rad), std::sin(rad)));
+    set_rotation(local == Vector2() ? rad : local.angle());
 }
 real_t Node2D::get_global_rotation_degrees() const { return rad2deg(get_global_rotation()); }
 void Node2D::set_global_rotation_degrees(real_t deg) { set_global_rotation(deg2rad(deg)); }

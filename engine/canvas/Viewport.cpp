@@ -65,22 +65,7 @@ Camera2D* Viewport::get_camera() const {
 void Viewport::_camera_set_current(Camera2D* camera) { camera_ = camera ? camera->get_instance_id() : 0; }
 
 void Viewport::_camera_gone(Camera2D* camera) {
-    if (!camera || camera->get_instance_id() != camera_) return;
-    camera_ = 0;
-    // Another camera of the tree that wants to be current takes over.
-    SceneTree* tree = camera->get_tree();
-    if (!tree || !tree->get_root()) return;
-    std::vector<Node*> stack{tree->get_root()};
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        auto* c = dynamic_cast<Camera2D*>(n);
-        if (c && c != camera && c->is_inside_tree() && c->get("current").to_bool()) {
-            camera_ = c->get_instance_id();
-            return;
-        }
-        for (auto it = n->get_children().rbegin(); it != n->get_children().rend(); ++it) stack.push_back(*it);
-    }
+    if (camera && camera->get_instance_id() == camera_) camera_ = 0;
 }
 
 Transform2D Viewport::get_canvas_transform() const {
@@ -142,12 +127,29 @@ public:
             for (Node* child : n->get_children()) walk(child, c);
             return;
         }
-        if (!item->is_visible()) return;
+        if (!item->is_visible()) {
+            walk_hidden(item, ctx.canvas);
+            return;
+        }
         if (auto* pl = dynamic_cast<ParallaxLayer*>(item); pl && (pl->get_mirroring().x > 0 || pl->get_mirroring().y > 0)) {
             walk_mirrored(pl, ctx);
             return;
         }
         walk_item(item, ctx, Vector2());
+    }
+
+    // Below a hidden item its chain stays hidden, but plain nodes and layers start new
+    // chains that draw as usual.
+    void walk_hidden(Node* n, int canvas) {
+        for (Node* child : n->get_children()) {
+            if (dynamic_cast<CanvasItem*>(child)) {
+                walk_hidden(child, canvas);
+                continue;
+            }
+            Ctx c;
+            c.canvas = canvas;
+            walk(child, c);
+        }
     }
 
     void walk_item(CanvasItem* item, const Ctx& ctx, Vector2 shift) {

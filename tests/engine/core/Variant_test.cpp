@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Json.h"
+#include "engine/core/Object.h"
+
 #include <cmath>
 #include <limits>
 
@@ -311,6 +314,68 @@ TEST(VariantHash, FollowsContentAndKeyIdentity) {
     // Copies and shared containers hash alike; a deep copy too.
     Dictionary d = build(12);
     EXPECT_EQ(Variant(d).hash(), d.duplicate(true).hash());
+}
+
+class Labelled : public Object {
+public:
+    String to_string() const override { return "<labelled>"; }
+};
+
+TEST(VariantObject, WeakReferencesReadAsNullOnceFreed) {
+    auto* o = new Object();
+    const ObjectID id = o->get_instance_id();
+    Variant v(o);
+    Variant copy = v;
+    ASSERT_TRUE(v.is_object());
+    EXPECT_EQ(v.to_object(), o);
+    EXPECT_EQ(v.object_id(), id);
+    EXPECT_TRUE(v.to_bool());
+    EXPECT_EQ(str(v), "[Object:" + std::to_string(id) + "]");
+    EXPECT_TRUE(v == Variant(static_cast<const Object*>(o)));
+    EXPECT_FALSE(v == Variant());
+    const uint32_t h = v.hash();
+    Dictionary by_object;
+    by_object[v] = "first";
+    Array holder{v};
+
+    o->free();
+    EXPECT_TRUE(v.is_object());  // still an object value, but a dead one
+    EXPECT_EQ(v.to_object(), nullptr);
+    EXPECT_EQ(copy.to_object(), nullptr);
+    EXPECT_FALSE(v.to_bool());
+    EXPECT_FALSE(is_instance_valid(v));
+    EXPECT_EQ(str(v), "[Deleted Object]");
+    EXPECT_EQ(str(holder), "[[Deleted Object]]");
+    EXPECT_TRUE(v == Variant());
+    EXPECT_EQ(v.hash(), h);  // objects hash by instance id
+    EXPECT_EQ(str(by_object.get(v)), "first");
+    EXPECT_EQ(JSON::print(holder), "[\"[Deleted Object]\"]");
+    EXPECT_EQ(var_to_str(v), "null");
+    EXPECT_TRUE(Variant(static_cast<const Object*>(nullptr)).is_nil());
+}
+
+TEST(VariantObject, SharedObjectsAreHeldStrongly) {
+    const int before = ObjectDB::count();
+    Variant held;
+    {
+        auto obj = std::make_shared<Labelled>();
+        held = Variant(std::static_pointer_cast<Object>(obj));
+        EXPECT_EQ(held.to_shared_object(), obj);
+        EXPECT_EQ(held.object_id(), obj->get_instance_id());
+    }
+    EXPECT_EQ(ObjectDB::count(), before + 1);  // the Variant keeps it alive
+    ASSERT_NE(held.to_object(), nullptr);
+    EXPECT_EQ(str(Array{held}), "[<labelled>]");
+    Variant copy = held;
+    Variant weak(held.to_object());
+    EXPECT_TRUE(copy == held);
+    EXPECT_TRUE(weak == held);
+    EXPECT_TRUE(weak.to_shared_object() == nullptr);
+    held = Variant();
+    EXPECT_EQ(ObjectDB::count(), before + 1);
+    copy = Variant();
+    EXPECT_EQ(ObjectDB::count(), before);
+    EXPECT_EQ(weak.to_object(), nullptr);
 }
 
 TEST(VarText, WritesTypedText) {

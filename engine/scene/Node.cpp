@@ -111,7 +111,7 @@ String Node::unique_child_name(const String& wanted, const Node* except) const {
     if (!taken(wanted)) return wanted;
     size_t end = wanted.size();
     while (end > 0 && wanted[end - 1] >= '0' && wanted[end - 1] <= '9') --end;
-    if (wanted.size() - end > 9 || end == 0) end = wanted.size();  // a long number is part of the name
+    if (wanted.size() - end > 9) end = wanted.size();  // a long number is part of the name
     String base = wanted.substr(0, end);
     int64_t start = end < wanted.size() ? std::stoll(wanted.substr(end)) + 1 : 2;
     int64_t n = start;

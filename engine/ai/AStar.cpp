@@ -9,10 +9,10 @@ namespace mx {
 
 namespace {
 
+// Refusals go to the error output, like the engine's other failure reports.
 void print_line(const std::string& s) {
-    std::fputs(s.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::fputs(s.c_str(), stderr);
+    std::fputc('\n', stderr);
 }
 
 // Ids up to this far beyond a few times the point count go into the dense table.

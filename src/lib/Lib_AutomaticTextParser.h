@@ -37,6 +37,8 @@ public:
     mx::Array getColumnsFrom2DArray(const mx::Array& table, const mx::Array& columns) const;
 
     // Readers: null when the file does not exist; "" when it exists but cannot be opened.
+    // C++ callers that want a text either way read as_string_ref(), which is "" for null
+    // (to_string() would give the text form "Null").
     mx::Variant fillFromFileToString(const mx::String& filename) const;
     mx::Variant fillFromFileToRawString(const mx::String& filename) const;
     mx::Variant fillFromFileToArray(const mx::String& filename) const;

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/io/FileAccess.h"
@@ -87,6 +88,28 @@ String escape(const String& s, bool attribute) {
     return out;
 }
 
+// A whole number, a real or a boolean into `out`; false for any other text.
+bool typed_scalar(const String& text, Variant& out) {
+    if (is_whole_text(text)) {
+        const char* b = text.data();
+        const char* e = b + text.size();
+        if (*b == '+') ++b;
+        int64_t v = 0;
+        auto r = std::from_chars(b, e, v);
+        out = (r.ec == std::errc() && r.ptr == e) ? Variant(v) : Variant(to_real(text));  // too long: a real
+        return true;
+    }
+    if (is_decimal_text(text)) {
+        out = to_real(text);
+        return true;
+    }
+    if (text == "true" || text == "false") {
+        out = text == "true";
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 MX_REGISTER_CLASS(Lib_io_xmlParser)
@@ -100,19 +123,8 @@ void Lib_io_xmlParser::_bind(mx::ClassBinder<Lib_io_xmlParser>& b) {
 }
 
 Variant Lib_io_xmlParser::typed_value(const String& text) {
-    if (is_whole_text(text)) {
-        const char* b = text.data();
-        const char* e = b + text.size();
-        if (*b == '+') ++b;
-        int64_t v = 0;
-        auto r = std::from_chars(b, e, v);
-        if (r.ec == std::errc() && r.ptr == e) return v;
-        return to_real(text);  // too long for a whole number
-    }
-    if (is_decimal_text(text)) return to_real(text);
-    if (text == "true") return true;
-    if (text == "false") return false;
-    return text;
+    Variant v;
+    return typed_scalar(text, v) ? v : Variant(text);
 }
 
 Dictionary Lib_io_xmlParser::attributes_to_dict(const XMLParser& parser) {
@@ -161,6 +173,15 @@ Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) co
     bool any_opened = false;
     int level = -1;
     int64_t elements = 0;
+    // Scenario files repeat the same few attribute names and short values thousands of
+    // times: one shared text value each saves an allocation per attribute.
+    std::unordered_map<String, Variant> texts;
+    auto shared_text = [&texts](const String& s) -> Variant {
+        if (s.size() > 32) return s;
+        auto it = texts.find(s);
+        if (it == texts.end()) it = texts.emplace(s, Variant(s)).first;
+        return it->second;
+    };
     for (;;) {
         mx::Error err = parser.read();
         if (err == XMLParser::ERR_FILE_EOF) break;
@@ -173,10 +194,17 @@ Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) co
             case XMLParser::NODE_ELEMENT: {
                 ++level;
                 const String& name = parser.get_node_name();
-                Dictionary d = attributes_to_dict(parser);
+                Dictionary d;
+                for (int i = 0; i < parser.get_attribute_count(); ++i) {
+                    const String& raw = parser.get_attribute_value(i);
+                    Variant v;
+                    if (!typed_scalar(raw, v)) v = shared_text(raw);
+                    d[shared_text(parser.get_attribute_name(i))] = v;
+                }
                 if (!stack.empty()) {
                     Dictionary& top = stack.back();
-                    top[child_key(top, name)] = d;
+                    if (top.has(name)) top[name + std::to_string(top.size())] = d;
+                    else top[shared_text(name)] = d;
                 }
                 if (level == 0) result[result.has(name) ? std::to_string(elements) : name] = d;
                 ++elements;
@@ -193,7 +221,11 @@ Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) co
                 break;
             case XMLParser::NODE_TEXT: {
                 if (!any_opened || last_opened.has("txtContent")) break;
-                String t = j->trim(parser.get_node_data());
+                const String& raw = parser.get_node_data();
+                bool blank = true;  // most texts are the line breaks between tags
+                for (char c : raw) blank = blank && static_cast<unsigned char>(c) <= 32;
+                if (blank) break;
+                String t = j->trim(raw);
                 if (!t.empty()) last_opened["txtContent"] = t;
                 break;
             }

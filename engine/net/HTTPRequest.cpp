@@ -1,0 +1,291 @@
+// HTTP requests: one libcurl easy handle per node inside its own multi handle.
+#include "engine/net/HTTPRequest.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "engine/io/Paths.h"
+
+namespace mx {
+
+MX_REGISTER_CLASS(HTTPRequest)
+
+void HTTPRequest::_bind(ClassBinder<HTTPRequest>& b) {
+    b.method("request", &HTTPRequest::request, {Array(), int(METHOD_GET), String()});
+    b.method("cancel_request", &HTTPRequest::cancel_request);
+    b.method("poll", &HTTPRequest::poll);
+    b.method("get_http_client_status", &HTTPRequest::get_http_client_status);
+    b.method("set_download_file", &HTTPRequest::set_download_file);
+    b.method("get_download_file", &HTTPRequest::get_download_file);
+    b.method("set_timeout", &HTTPRequest::set_timeout);
+    b.method("get_timeout", &HTTPRequest::get_timeout);
+    b.method("set_max_redirects", &HTTPRequest::set_max_redirects);
+    b.method("set_body_size_limit", &HTTPRequest::set_body_size_limit);
+    b.method("set_ca_file", &HTTPRequest::set_ca_file);
+    b.method("get_downloaded_bytes", &HTTPRequest::get_downloaded_bytes);
+    b.method("get_body_size", &HTTPRequest::get_body_size);
+    b.property("download_file", &HTTPRequest::get_download_file, &HTTPRequest::set_download_file);
+    b.property("timeout", &HTTPRequest::get_timeout, &HTTPRequest::set_timeout);
+    b.property("max_redirects", &HTTPRequest::get_max_redirects, &HTTPRequest::set_max_redirects);
+    b.property("body_size_limit", &HTTPRequest::get_body_size_limit, &HTTPRequest::set_body_size_limit);
+    b.property("ca_file", &HTTPRequest::get_ca_file, &HTTPRequest::set_ca_file);
+    b.signal("request_completed", {"result", "response_code", "headers", "body"});
+}
+
+namespace {
+
+String& default_ca() {
+    static String s;
+    return s;
+}
+
+void global_init() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+String os_path(const String& p) {
+    if (p.empty()) return p;
+    if (Paths::is_os_path(p)) return p;
+    return Paths::globalize(p);
+}
+
+}  // namespace
+
+void HTTPRequest::set_default_ca_file(const String& path) { default_ca() = path; }
+const String& HTTPRequest::get_default_ca_file() { return default_ca(); }
+
+HTTPRequest::HTTPRequest() {
+    global_init();
+    multi_ = curl_multi_init();
+}
+
+HTTPRequest::~HTTPRequest() {
+    release_transfer();
+    if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HTTPRequest::_notification(int what) {
+    if (what == NOTIFICATION_INTERNAL_PROCESS) poll();
+    else if (what == NOTIFICATION_PREDELETE) cancel_request();
+}
+
+Error HTTPRequest::request(const String& url, const Array& custom_headers, int method, const String& request_data) {
+    if (easy_active_ || pending_result_ >= 0) {
+        print_error("HTTPRequest.request(): a request is already running");
+        return ERR_BUSY;
+    }
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        print_error("HTTPRequest.request(): not an http or https address: '" + url + "'");
+        return ERR_INVALID_PARAMETER;
+    }
+    if (!multi_) return FAILED;
+    if (!easy_) easy_ = curl_easy_init();
+    if (!easy_) return FAILED;
+    CURL* e = static_cast<CURL*>(easy_);
+    curl_easy_reset(e);
+
+    body_.clear();
+    headers_ = Array();
+    downloaded_ = 0;
+    body_size_ = -1;
+    write_failed_ = size_exceeded_ = false;
+    post_data_ = request_data;
+
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    const String& ca = ca_file_.empty() ? default_ca() : ca_file_;
+    if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, os_path(ca).c_str());
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, max_redirects_ != 0 ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(max_redirects_));
+    if (timeout_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(timeout_ * 1000.0));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HTTPRequest::on_body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HTTPRequest::on_header);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+
+    switch (method) {
+    case METHOD_POST:
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(post_data_.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, post_data_.c_str());
+        break;
+    case METHOD_HEAD: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
+    case METHOD_PUT:
+    case METHOD_DELETE:
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method == METHOD_PUT ? "PUT" : "DELETE");
+        if (!post_data_.empty()) {
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(post_data_.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, post_data_.c_str());
+        }
+        break;
+    default: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
+    }
+
+    curl_slist* list = nullptr;
+    for (int i = 0; i < custom_headers.size(); ++i) list = curl_slist_append(list, String(custom_headers[i]).c_str());
+    list = curl_slist_append(list, "Expect:");  // no 100-continue round trip for posts
+    header_list_ = list;
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
+
+    if (!download_file_.empty()) {
+        String p = os_path(download_file_);
+        file_ = p.empty() ? nullptr : std::fopen(p.c_str(), "wb");
+        if (!file_) {
+            // Reported like a transfer failure, from the next poll.
+            pending_result_ = RESULT_DOWNLOAD_FILE_CANT_OPEN;
+            set_process_internal(true);
+            return OK;
+        }
+    }
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
+        release_transfer();
+        return FAILED;
+    }
+    easy_active_ = true;
+    set_process_internal(true);
+    return OK;
+}
+
+size_t HTTPRequest::on_body(char* data, size_t size, size_t n, void* self_p) {
+    auto* self = static_cast<HTTPRequest*>(self_p);
+    size_t len = size * n;
+    if (self->body_size_limit_ >= 0 && self->downloaded_ + int64_t(len) > self->body_size_limit_) {
+        self->size_exceeded_ = true;
+        return 0;
+    }
+    if (self->file_) {
+        if (std::fwrite(data, 1, len, self->file_) != len) {
+            self->write_failed_ = true;
+            return 0;
+        }
+    } else {
+        self->body_.insert(self->body_.end(), data, data + len);
+    }
+    self->downloaded_ += int64_t(len);
+    return len;
+}
+
+size_t HTTPRequest::on_header(char* data, size_t size, size_t n, void* self_p) {
+    auto* self = static_cast<HTTPRequest*>(self_p);
+    size_t len = size * n;
+    String line(data, len);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) {
+        self->headers_ = Array();  // a new reply (after a redirect or an interim reply)
+        self->body_size_ = -1;
+        return len;
+    }
+    if (line.empty()) return len;
+    self->headers_.push_back(line);
+    auto colon = line.find(':');
+    if (colon != String::npos) {
+        String name = line.substr(0, colon);
+        for (auto& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "content-length") {
+            String v = line.substr(colon + 1);
+            self->body_size_ = std::strtoll(v.c_str(), nullptr, 10);
+        }
+    }
+    return len;
+}
+
+int HTTPRequest::map_result(int code) {
+    switch (CURLcode(code)) {
+    case CURLE_OK: return RESULT_SUCCESS;
+    case CURLE_COULDNT_CONNECT: return RESULT_CANT_CONNECT;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return RESULT_CANT_RESOLVE;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return RESULT_SSL_HANDSHAKE_ERROR;
+    case CURLE_OPERATION_TIMEDOUT: return RESULT_NO_RESPONSE;
+    case CURLE_FILESIZE_EXCEEDED: return RESULT_BODY_SIZE_LIMIT_EXCEEDED;
+    case CURLE_TOO_MANY_REDIRECTS: return RESULT_REDIRECT_LIMIT_REACHED;
+    case CURLE_WRITE_ERROR: return RESULT_DOWNLOAD_FILE_WRITE_ERROR;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return RESULT_CONNECTION_ERROR;
+    default: return RESULT_REQUEST_FAILED;
+    }
+}
+
+void HTTPRequest::poll() {
+    if (pending_result_ >= 0) {
+        int r = pending_result_;
+        pending_result_ = -1;
+        release_transfer();
+        set_process_internal(false);
+        emit_signal("request_completed", r, 0, Array(), PackedByteArray());
+        return;
+    }
+    if (!easy_active_) return;
+    CURLM* m = static_cast<CURLM*>(multi_);
+    int running = 0;
+    curl_multi_perform(m, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+        if (msg->msg != CURLMSG_DONE || msg->easy_handle != easy_) continue;
+        int result = map_result(msg->data.result);
+        if (msg->data.result == CURLE_WRITE_ERROR && size_exceeded_) result = RESULT_BODY_SIZE_LIMIT_EXCEEDED;
+        else if (msg->data.result == CURLE_WRITE_ERROR && !file_) result = RESULT_REQUEST_FAILED;
+        finish(result);
+        return;
+    }
+}
+
+void HTTPRequest::wait(int timeout_ms) {
+    if (!easy_active_ || pending_result_ >= 0) return;
+    int numfds = 0;
+    curl_multi_wait(static_cast<CURLM*>(multi_), nullptr, 0, timeout_ms, &numfds);
+}
+
+void HTTPRequest::finish(int result) {
+    long code = 0;
+    curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &code);
+    Array headers = headers_;
+    PackedByteArray body;
+    body.swap(body_);
+    release_transfer();
+    set_process_internal(false);
+    // Handlers may start the next request from here.
+    emit_signal("request_completed", result, int64_t(code), headers, body);
+}
+
+void HTTPRequest::release_transfer() {
+    if (easy_active_) {
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy_));
+        easy_active_ = false;
+    }
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (header_list_) {
+        curl_slist_free_all(static_cast<curl_slist*>(header_list_));
+        header_list_ = nullptr;
+    }
+}
+
+void HTTPRequest::cancel_request() {
+    pending_result_ = -1;
+    release_transfer();
+    set_process_internal(false);
+    body_.clear();
+}
+
+}  // namespace mx

@@ -1,0 +1,104 @@
+// HTTP requests over libcurl's multi interface, advanced from the main loop.
+//
+// One request at a time per node. request() only starts the transfer; the node moves it
+// on in its internal per-frame step (or when poll() is called) and emits
+// "request_completed(result, response_code, headers, body)" from there, so the result
+// always arrives on the main loop, never inside request() and never on another thread.
+//
+// https addresses always verify the server's certificate and host name; there is no
+// switch to turn that off. The trusted authorities are the system's, or the file given
+// with set_ca_file() (per node) or set_default_ca_file() (every node without its own).
+// Only http and https are accepted, redirects included.
+#pragma once
+
+#include <cstdio>
+
+#include "engine/scene/Node.h"
+
+namespace mx {
+
+class HTTPRequest : public Node {
+    MX_CLASS(HTTPRequest, Node)
+public:
+    enum Result {
+        RESULT_SUCCESS = 0,
+        RESULT_CHUNKED_BODY_SIZE_MISMATCH = 1,
+        RESULT_CANT_CONNECT = 2,
+        RESULT_CANT_RESOLVE = 3,
+        RESULT_CONNECTION_ERROR = 4,  // read/write failure, a reply cut off mid-body
+        RESULT_SSL_HANDSHAKE_ERROR = 5,  // handshake failed or the certificate does not verify
+        RESULT_NO_RESPONSE = 6,       // nothing (or not all) arrived before the timeout
+        RESULT_BODY_SIZE_LIMIT_EXCEEDED = 7,
+        RESULT_REQUEST_FAILED = 8,
+        RESULT_DOWNLOAD_FILE_CANT_OPEN = 9,
+        RESULT_DOWNLOAD_FILE_WRITE_ERROR = 10,
+        RESULT_REDIRECT_LIMIT_REACHED = 11,
+    };
+    enum Method { METHOD_GET = 0, METHOD_HEAD = 1, METHOD_POST = 2, METHOD_PUT = 3, METHOD_DELETE = 4 };
+    enum Status { STATUS_DISCONNECTED = 0, STATUS_REQUESTING = 1 };
+
+    HTTPRequest();
+    ~HTTPRequest() override;
+
+    // Starts a request. `custom_headers`: texts "Name: value". ERR_BUSY while one runs;
+    // ERR_INVALID_PARAMETER for an empty address or one that is not http(s); nothing is
+    // emitted for a request that did not start.
+    Error request(const String& url, const Array& custom_headers = {}, int method = METHOD_GET,
+                  const String& request_data = "");
+    // Stops the running request; no signal is emitted for it.
+    void cancel_request();
+    Status get_http_client_status() const { return easy_active_ ? STATUS_REQUESTING : STATUS_DISCONNECTED; }
+
+    // Moves the running transfer on without waiting; emits the signal when it has ended.
+    void poll();
+    // Waits up to `timeout_ms` for activity on the transfer (for loops that would spin).
+    void wait(int timeout_ms);
+
+    // The body goes to this file (res://, user:// or OS path) instead of memory; the file
+    // is truncated when a request starts. "" keeps bodies in memory.
+    void set_download_file(const String& path) { download_file_ = path; }
+    const String& get_download_file() const { return download_file_; }
+    // Whole transfer time limit in seconds; 0 means none.
+    void set_timeout(double seconds) { timeout_ = seconds < 0 ? 0 : seconds; }
+    double get_timeout() const { return timeout_; }
+    void set_max_redirects(int n) { max_redirects_ = n; }
+    int get_max_redirects() const { return max_redirects_; }
+    // Largest body accepted in bytes; -1 means no limit.
+    void set_body_size_limit(int64_t n) { body_size_limit_ = n; }
+    int64_t get_body_size_limit() const { return body_size_limit_; }
+    void set_ca_file(const String& path) { ca_file_ = path; }
+    const String& get_ca_file() const { return ca_file_; }
+    static void set_default_ca_file(const String& path);
+    static const String& get_default_ca_file();
+
+    int64_t get_downloaded_bytes() const { return downloaded_; }
+    // The announced body size, -1 while unknown.
+    int64_t get_body_size() const { return body_size_; }
+
+protected:
+    void _notification(int what) override;
+
+private:
+    static size_t on_body(char* data, size_t size, size_t n, void* self);
+    static size_t on_header(char* data, size_t size, size_t n, void* self);
+    void finish(int result);
+    void release_transfer();
+    static int map_result(int curl_code);
+
+    void* multi_ = nullptr;  // CURLM*
+    void* easy_ = nullptr;   // CURL*, kept for connection reuse
+    void* header_list_ = nullptr;  // curl_slist*
+    bool easy_active_ = false;
+    int pending_result_ = -1;  // a failure found at start, reported on the next poll
+    FILE* file_ = nullptr;
+    bool write_failed_ = false, size_exceeded_ = false;
+    String download_file_, ca_file_, post_data_;
+    double timeout_ = 0;
+    int max_redirects_ = 8;
+    int64_t body_size_limit_ = -1;
+    int64_t downloaded_ = 0, body_size_ = -1;
+    PackedByteArray body_;
+    Array headers_;
+};
+
+}  // namespace mx

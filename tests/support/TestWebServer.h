@@ -1,0 +1,57 @@
+// A local web server for network tests: tests/support/net/web_server.py run as a child
+// process on 127.0.0.1 (HTTP, HTTPS with a test authority made at start, and two HTTPS
+// ports whose certificates do not verify). The server ends when this object does.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Variant.h"
+
+namespace mx {
+class SceneTree;
+}
+
+namespace mx::test {
+
+class TestWebServer {
+public:
+    TestWebServer() = default;
+    ~TestWebServer() { stop(); }
+    TestWebServer(const TestWebServer&) = delete;
+    TestWebServer& operator=(const TestWebServer&) = delete;
+
+    // Starts the server and waits until it listens; false (with a printed reason) on failure.
+    bool start();
+    void stop();
+    bool running() const { return pid_ > 0; }
+
+    int http_port = 0, https_port = 0, wronghost_port = 0, untrusted_port = 0;
+    std::string dir;        // work directory of the server
+    std::string ca_file;    // the test authority's certificate (PEM)
+    std::string files_dir;  // served under /files/
+
+    std::string http(const std::string& path) const;
+    std::string https(const std::string& path) const;
+    std::string https_wronghost(const std::string& path) const;
+    std::string https_untrusted(const std::string& path) const;
+
+    // The requests received so far, oldest first: dictionaries with "method", "path",
+    // "query", "headers" (a dictionary), "body" and "port".
+    std::vector<Dictionary> requests() const;
+    void clear_requests() const;
+
+private:
+    int pid_ = 0;
+    int to_child_ = -1;
+};
+
+// A port on 127.0.0.1 where nothing listens (connections are refused).
+int closed_port();
+
+// Runs frames of `tree` until `done()` holds or `seconds` of real time have passed,
+// sleeping briefly between frames; true when done() held.
+bool run_until(SceneTree& tree, const std::function<bool()>& done, double seconds = 10.0);
+
+}  // namespace mx::test

@@ -7,4 +7,8 @@ mx_subsystem(mx_core SOURCES
   src/lib/Lib_io_jsonParser.cpp
   src/lib/Lib_math.cpp
   src/lib/Lib_io_xmlParser.cpp
+  src/lib/Lib_io_load_save.cpp
+  src/lib/EventManager.cpp
+  src/lib/Lib_Bootloader.cpp
+  scenes/motorixPorting.cpp
 )

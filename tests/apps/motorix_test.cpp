@@ -33,19 +33,27 @@ Result run(const std::string& args, const std::string& env = "") {
 
 TEST(Motorix, RunsTheDefaultSceneHeadless) {
     // Without --res-dir and MOTORIX_RES_DIR the project is found above the executable.
+    // The default first scene is the self-test scene: the date test, then the text parser's.
     Result r = run("--headless --frames 5", "env -u MOTORIX_RES_DIR");
+    std::remove(MOTORIX_SOURCE_DIR "/txtFile.txt");  // the text parser's test writes it
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("Motorix: tree alive\n"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("Motorix: tree alive for 5 frames"), std::string::npos) << r.output;
+    size_t banner = r.output.find("Motorix porting tests:\nDefault date time ");
+    EXPECT_NE(banner, std::string::npos) << r.output;
+    EXPECT_GT(r.output.find("addDay date time "), banner) << r.output;
+    EXPECT_GT(r.output.find("splitAlsoBlankToken(source, separator)\n0<ETRUSCAN>"), r.output.find("addDay date time "))
+        << r.output;
+    EXPECT_EQ(r.output.find("tree alive"), std::string::npos) << r.output;
 
     r = run("--headless --frames=2 --scene scenes/TreeAlive --res-dir " MOTORIX_SOURCE_DIR);
     EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("Motorix: tree alive\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("tree alive for 2 frames"), std::string::npos) << r.output;
 
     std::string shot = mx::test::make_temp_dir("shot") + "/shot.png";
     r = run("--headless --frames 1 --screenshot " + shot);
     EXPECT_EQ(r.code, 0) << r.output;  // saved, or "no renderer": the run succeeds either way
     EXPECT_NE(r.output.find(shot), std::string::npos) << r.output;
+    std::remove(MOTORIX_SOURCE_DIR "/txtFile.txt");
 }
 
 TEST(Motorix, BadCommandLines) {
@@ -67,6 +75,7 @@ TEST(Motorix, BadCommandLines) {
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.line), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_EQ(r.output.find("tree alive"), std::string::npos) << c.args;
+        EXPECT_EQ(r.output.find("Motorix porting tests:"), std::string::npos) << c.args;
     }
 }
 

@@ -1,0 +1,231 @@
+// The load-and-save service: save files of the persistent nodes and the scenario reader.
+#include "src/lib/Lib_io_load_save.h"
+
+#include <cstdio>
+
+#include "engine/core/Json.h"
+#include "engine/io/FileAccess.h"
+#include "engine/io/ResourceLoader.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/PackedScene.h"
+#include "engine/scene/SceneTree.h"
+#include "src/Singletons.h"
+#include "src/lib/Lib_io_xmlParser.h"
+
+using mx::Array;
+using mx::Dictionary;
+using mx::Node;
+using mx::String;
+using mx::Variant;
+
+MX_REGISTER_CLASS(Lib_io_load_save)
+void Lib_io_load_save::_bind(mx::ClassBinder<Lib_io_load_save>& b) {
+    b.method("save_game", &Lib_io_load_save::save_game);
+    b.method("load_game", &Lib_io_load_save::load_game);
+    b.method("load_game_xmlGame", &Lib_io_load_save::load_game_xmlGame);
+    b.method("load_game_xmlWargame", &Lib_io_load_save::load_game_xmlWargame);
+    b.ready(&Lib_io_load_save::_ready);
+}
+
+namespace {
+
+void print_line(const String& s) {
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+Node* global_var() { return get_singleton("global_var"); }
+
+Variant global_get(const char* member) {
+    Node* gv = global_var();
+    return gv && gv->has_property(member) ? gv->get(member) : Variant();
+}
+
+void global_set_text(const char* member, const String& value) {
+    if (Node* gv = global_var(); gv && gv->has_property(member)) gv->set(member, value);
+}
+
+void replace_all(String& s, const String& from, const String& to) {
+    for (size_t p = s.find(from); p != String::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+}
+
+bool starts_with(const String& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Relative, no "..", no backslash, no root or scheme ("/x", "user://x", "C:x").
+bool is_relative_inside(const String& p) {
+    if (p.empty() || p[0] == '/' || p.find('\\') != String::npos || p.find(':') != String::npos) return false;
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find('/', start);
+        if (end == String::npos) end = p.size();
+        if (p.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The scene at a resource path, through global_var's cache when it has one.
+mx::Ref<mx::PackedScene> load_scene(const String& path) {
+    Node* gv = global_var();
+    if (gv && gv->has_method("getClassFromShareMem"))
+        return std::dynamic_pointer_cast<mx::PackedScene>(gv->call("getClassFromShareMem", path).to_shared_object());
+    return mx::ResourceLoader::load_as<mx::PackedScene>(path);
+}
+
+}  // namespace
+
+void Lib_io_load_save::_ready() { print_line(get_name() + " ready."); }
+
+String Lib_io_load_save::game_save_path() {
+    Variant p = global_get("GAME_SAVE_PATH");
+    String s = p.is_nil() ? String() : mx::str(p);
+    return s.empty() ? String("user://save.json") : s;
+}
+
+Dictionary Lib_io_load_save::shared_memory() {
+    Variant d = global_get("sharedMemoryDictionary");
+    if (d.is_dictionary()) return d.to_dictionary();
+    static Dictionary standin;
+    return standin;
+}
+
+bool Lib_io_load_save::is_resource_scene_path(const String& path) {
+    String p = starts_with(path, "res://") ? path.substr(6) : path;
+    if (!is_relative_inside(p)) return false;
+    return !mx::ResourceLoader::resolve(p).empty();
+}
+
+bool Lib_io_load_save::is_plain_image_name(const String& name) { return is_relative_inside(name); }
+
+// ---- save files ---------------------------------------------------------------------------
+
+void Lib_io_load_save::save_game() {
+    if (!is_inside_tree()) return;
+    Dictionary saved;
+    for (Node* n : get_tree()->get_nodes_in_group("persistent")) {
+        if (!n->has_method("get_state")) continue;
+        saved[n->get_path()] = n->call("get_state");
+    }
+    String path = game_save_path();
+    // Written beside and renamed into place, so a failed write never leaves half a save.
+    if (mx::FileAccess::write_file_atomic(path, mx::JSON::print(saved) + "\n") != mx::OK)
+        print_line("Lib_io_load_save: Cannot write the save file " + path);
+}
+
+void Lib_io_load_save::load_game() {
+    String path = game_save_path();
+    if (!mx::FileAccess::file_exists(path)) {
+        print_line("The save file does not exist.");
+        return;
+    }
+    mx::JSONParseResult parsed = mx::JSON::parse(mx::FileAccess::get_file_as_string(path));
+    if (!parsed.result.is_dictionary()) {
+        print_line("Lib_io_load_save: The save file " + path + " does not hold a JSON object, nothing restored.");
+        return;
+    }
+    Dictionary entries = parsed.result.to_dictionary();
+    print_line("Lib_io_load_save: Loading " + std::to_string(entries.size()) + " elements from " + path);
+    mx::SceneTree* tree = get_tree() ? get_tree() : mx::SceneTree::get_singleton();
+    Node* root = tree ? tree->get_root() : nullptr;
+    if (!root) return;
+    for (const auto& [key, value] : entries) {
+        String node_path = mx::str(key);
+        replace_all(node_path, "/UnitsDead/", "/Units/");
+        if (!value.is_dictionary()) {
+            print_line("Lib_io_load_save: Skipping " + node_path + ": its state is not a dictionary");
+            continue;
+        }
+        Dictionary state = value.to_dictionary();
+        Node* node = root->get_node(node_path);
+        if (!node) node = create_loaded_node(node_path, state);
+        if (node && node->has_method("set_state")) node->call("set_state", state);
+    }
+}
+
+Node* Lib_io_load_save::create_loaded_node(const String& path, const Dictionary& state) const {
+    String name = state.has("name") ? mx::str(state["name"]) : String();
+    if (name.empty()) name = path.substr(path.rfind('/') + 1);
+    String parent_path = state.has("parent") ? mx::str(state["parent"]) : String();
+    // A dead unit comes back among the living ones, the same as its own path.
+    parent_path += "/";
+    replace_all(parent_path, "/UnitsDead/", "/Units/");
+    parent_path.pop_back();
+    String filename = state.has("filename") ? mx::str(state["filename"]) : String();
+    print_line("Lib_io_load_save: Creating loaded node " + path + " named " + name + " of Type " +
+               mx::str(state.get("type", "")) + " in " + parent_path);
+
+    if (!is_resource_scene_path(filename)) {
+        print_line("Lib_io_load_save: Skipping " + path + ": \"" + filename +
+                   "\" is not a scene path in the project's resources");
+        return nullptr;
+    }
+    Node* root = get_tree() ? get_tree()->get_root() : mx::SceneTree::get_singleton()->get_root();
+    Node* parent = parent_path.empty() ? nullptr : root->get_node(parent_path);
+    if (!parent) {
+        print_line("Lib_io_load_save: Skipping " + path + ": no parent node " + parent_path);
+        return nullptr;
+    }
+    mx::Ref<mx::PackedScene> scene = load_scene(filename);
+    Node* node = scene ? scene->instance() : nullptr;
+    if (!node) {
+        print_line("Lib_io_load_save: Skipping " + path + ": the scene " + filename + " cannot be made");
+        return nullptr;
+    }
+    node->set_name(name);
+    parent->add_child(node);
+    return node;
+}
+
+// ---- scenario files -----------------------------------------------------------------------
+
+void Lib_io_load_save::load_game_xmlGame(const String& filename, const String& scenarioTitle) {
+    if (!mx::FileAccess::file_exists(filename))
+        print_line("************* load_game_xmlGame FILE DO NOT EXIST !!!!:" + filename);
+    global_set_text("gameSession_scenarioName", scenarioTitle);
+    global_set_text("gameSession_scenarioFullNameDescr", scenarioTitle);
+    Dictionary memory = shared_memory();
+    memory["GAME_METADATA"] = Variant();
+
+    Variant read = xmlParser()->xml_2_dictionary(filename);
+    if (read.is_dictionary() && read.as_dictionary_ref().has("Content") &&
+        read.as_dictionary_ref()["Content"].is_dictionary())
+        memory["GAME_METADATA"] = read;
+
+    String scenarioName = scenarioTitle;
+    if (!memory["GAME_METADATA"].is_nil()) {
+        Dictionary content = read.as_dictionary_ref()["Content"].to_dictionary();
+        // A file without a name keeps the title the caller gave.
+        if (content.has("name")) scenarioName = mx::str(content["name"]);
+        global_set_text("gameSession_scenarioName", scenarioName);
+        Variant description = content.get("MapDescription");
+        content["mapDescription_obj"] = description.is_dictionary() && description.as_dictionary_ref().has("txtContent")
+                                            ? description.as_dictionary_ref()["txtContent"]
+                                            : Variant(String());
+
+        if (content.has("backGroundImage")) {
+            String image = mx::str(content["backGroundImage"]);
+            replace_all(image, "images/MAPS/", "");
+            Variant key = global_get("APPLICATION_TITLE_KEYNAME");
+            String keyname = key.is_nil() ? String() : mx::str(key);
+            String image_path = "assets/images/MAPS/" + keyname + "/" + image;
+            mx::Ref<mx::Texture> texture;
+            if (!is_plain_image_name(image)) {
+                print_line("The following resource is not available:" + image_path +
+                           " (the background image must be a file name without \"..\", a root or backslashes)");
+            } else if (mx::FileAccess::file_exists(image_path) &&
+                       (texture = mx::ResourceLoader::load_as<mx::Texture>(image_path))) {
+                content["backGroundImage_obj"] = Variant(std::static_pointer_cast<mx::Object>(texture));
+            } else {
+                print_line("The following resource is not available:" + image_path);
+            }
+            if (!texture) content.erase("backGroundImage_obj");
+        }
+    }
+    print_line("load_game_xmlGame gameSession_scenarioName=" + scenarioName +
+               " gameSession_scenarioFullNameDescr=" + scenarioTitle);
+}
+
+void Lib_io_load_save::load_game_xmlWargame(const String& filename, const String& scenarioTitle) {
+    load_game_xmlGame(filename, scenarioTitle);
+}

@@ -1,0 +1,40 @@
+// The load-and-save service: a running game's persistent nodes to and from a one-line
+// JSON save file, and scenario XML files into the battle dictionary "GAME_METADATA".
+// It reads and writes global_var's members by name (GAME_SAVE_PATH, the shared memory,
+// the scenario names, the title keyname).
+#pragma once
+
+#include "engine/scene/Node.h"
+
+class Lib_io_load_save : public mx::Node {
+    MX_CLASS(Lib_io_load_save, mx::Node)
+public:
+    // Every node of the group "persistent" that answers get_state, by absolute path, as
+    // one line of compact JSON at GAME_SAVE_PATH. Nothing is written outside a tree.
+    void save_game();
+    // Restores the nodes of the save file at GAME_SAVE_PATH; missing nodes are made from
+    // their "filename" scene under their "parent".
+    void load_game();
+
+    // Reads a scenario file into "GAME_METADATA" (null after a failed read) and sets the
+    // scenario names of global_var.
+    void load_game_xmlGame(const mx::String& filename, const mx::String& scenarioTitle);
+    void load_game_xmlWargame(const mx::String& filename, const mx::String& scenarioTitle);
+
+    // A scene path inside the project's resources ("scenes/Units/Unit", optionally with
+    // "res://"): no "..", no absolute or other-root path, no backslash, and it exists.
+    static bool is_resource_scene_path(const mx::String& path);
+    // A background-image name: relative, without "..", backslashes or a root.
+    static bool is_plain_image_name(const mx::String& name);
+
+    // global_var's save path, "user://save.json" when it has none.
+    static mx::String game_save_path();
+    // global_var's shared-memory dictionary (a process-wide stand-in without global_var).
+    static mx::Dictionary shared_memory();
+
+private:
+    void _ready();
+    // The node made from an entry whose node is missing, or nullptr (with a line) when the
+    // entry names no usable scene or parent.
+    mx::Node* create_loaded_node(const mx::String& path, const mx::Dictionary& state) const;
+};

@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/tilemap/TileMap.h"
 
 namespace mx {
 
@@ -113,6 +114,69 @@ void BM_TileMapAndSprites(benchmark::State& state) {
     cam->clear_current();
 }
 BENCHMARK(BM_TileMapAndSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same scene with the cells in a TileMap of four named tiles (one sheet).
+void BM_TileMapNodeAndSprites(benchmark::State& state) {
+    auto renderer = Renderer::create_headless(W, H);
+    Viewport* vp = Viewport::get_singleton();
+    vp->set_size(Vector2(W, H));
+    SceneTree tree;
+    auto* world = new Node2D();
+    tree.get_root()->add_child(world);
+    Ref<ImageTexture> tiles = solid_sheet(128, 32, 4);
+    auto set = std::make_shared<TileSet>();
+    const char* names[4] = {"Grass", "Water", "Sand", "Stone"};
+    for (int k = 0; k < 4; ++k) {
+        set->create_tile(k);
+        set->tile_set_name(k, names[k]);
+        set->tile_set_texture(k, tiles);
+        set->tile_set_region(k, Rect2(k * 32, 0, 32, 32));
+    }
+    auto* map = new TileMap();
+    map->set_tileset(set);
+    map->set_cell_size(Vector2(32, 32));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) map->set_cell(x, y, (x * 7 + y * 13 + (x * y) % 5) % 4);
+    world->add_child(map);
+    Ref<ImageTexture> sheet = round_sheet();
+    std::vector<Sprite2D*> sprites;
+    for (int i = 0; i < SPRITES; ++i) {
+        auto* s = new Sprite2D();
+        s->set_texture(sheet);
+        s->set_hframes(4);
+        s->set_vframes(2);
+        s->set_frame(i % 8);
+        world->add_child(s);
+        sprites.push_back(s);
+    }
+    auto* cam = new Camera2D();
+    world->add_child(cam);
+    cam->make_current();
+    int frame = 0;
+    for (auto _ : state) {
+        Vector2 centre(W / 2 + (frame * 3) % 6000, H / 2 + (frame * 2) % 6000);
+        cam->set_position(centre);
+        for (int i = 0; i < SPRITES; ++i) {
+            Sprite2D* s = sprites[size_t(i)];
+            s->set_position(centre + Vector2(real_t(i * 37 % W) - W / 2, real_t(i * 53 % H) - H / 2) +
+                            Vector2(frame % 20, (frame + i) % 15));
+            if (i % 10 == frame % 10) s->set_frame((s->get_frame() + 1) % 8);
+        }
+        // One cell changes every 30 frames, so the map is recorded again now and then.
+        if (frame % 30 == 0) {
+            int x = frame / 30 % 256, y = frame / 30 / 256 % 256;
+            map->set_cell(x, y, (map->get_cell(x, y) + 1) % 4);
+        }
+        tree.iteration(1.0 / 60.0);
+        vp->render(tree.get_root(), renderer.get());
+        ++frame;
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["batches"] = renderer->stats().batches;
+    state.counters["triangles"] = renderer->stats().triangles;
+    cam->clear_current();
+}
+BENCHMARK(BM_TileMapNodeAndSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same on-screen work without the engine: about 33x20 visible cells and 1,000 sprites
 // as quads in two SDL_RenderGeometry calls per frame.

@@ -512,6 +512,33 @@ void CanvasItem::push_quad(const Vector2 pts[4], const Vector2 uvs[4], Color col
     m.finish();
 }
 
+void CanvasItem::draw_texture_quads(const Ref<Texture>& texture, const std::vector<Vector2>& points,
+                                    const std::vector<Vector2>& uvs, const std::vector<Color>& colors) {
+    if (!check_drawing("draw_texture_quads")) return;
+    if (!texture) return;
+    size_t n = std::min({points.size() / 4, uvs.size() / 4, colors.size()});
+    if (n == 0) return;
+    Rect2 region;
+    const ImageTexture* base = texture->get_draw_source(region);
+    if (!base) return;
+    Vector2 tex_size = texture->get_size();
+    bool remap = tex_size.x > 0 && tex_size.y > 0 && (region.position != Vector2() || region.size != tex_size);
+    keep_texture(draw_list_, texture);
+    MeshBuilder m(draw_list_, has_draw_xform_ ? &draw_xform_ : nullptr, base);
+    // Shared corners per quad, as push_quad makes them: SDL's software renderer draws
+    // such pairs of triangles as rectangle copies.
+    for (size_t q = 0; q < n; ++q) {
+        uint32_t v[4];
+        for (int i = 0; i < 4; ++i) {
+            Vector2 uv = uvs[q * 4 + size_t(i)];
+            if (remap) uv = region.position + Vector2(uv.x * region.size.x / tex_size.x, uv.y * region.size.y / tex_size.y);
+            v[i] = m.vertex(points[q * 4 + size_t(i)], colors[q], uv);
+        }
+        m.quad(v[0], v[1], v[2], v[3]);
+    }
+    m.finish();
+}
+
 void CanvasItem::draw_texture(const Ref<Texture>& texture, Vector2 position, Color modulate) {
     if (!check_drawing("draw_texture")) return;
     if (!texture) return;

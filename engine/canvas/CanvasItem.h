@@ -89,6 +89,10 @@ public:
     // Triangles given directly (three points each), used by nodes that build their own mesh.
     void draw_triangles(const std::vector<Vector2>& points, const std::vector<Color>& colors,
                         const std::vector<Vector2>& uvs = {}, const Ref<Texture>& texture = nullptr);
+    // Many quads of one texture as one command (tile maps): four corners in order and four
+    // uvs (texture pixels) per quad, one colour per quad.
+    void draw_texture_quads(const Ref<Texture>& texture, const std::vector<Vector2>& points,
+                            const std::vector<Vector2>& uvs, const std::vector<Color>& colors);
     void draw_texture(const Ref<Texture>& texture, Vector2 position, Color modulate = Color(1, 1, 1, 1));
     // `tile`: repeat the texture at its size over the rectangle instead of stretching it.
     void draw_texture_rect(const Ref<Texture>& texture, Rect2 rect, bool tile = false,

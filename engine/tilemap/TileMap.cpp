@@ -371,14 +371,11 @@ void TileMap::_draw_self() {
                 batches.push_back(Batch{t->texture.get(), t->texture, {}, {}, {}});
                 b = &batches.back();
             }
-            static const int order[6] = {0, 1, 2, 0, 2, 3};
-            for (int i : order) {
-                b->pts.push_back(p[i]);
-                b->uvs.push_back(uv[i]);
-                b->colors.push_back(t->modulate);
-            }
+            b->pts.insert(b->pts.end(), p, p + 4);
+            b->uvs.insert(b->uvs.end(), uv, uv + 4);
+            b->colors.push_back(t->modulate);
         }
-        for (Batch& b : batches) draw_triangles(b.pts, b.colors, b.uvs, b.ref);
+        for (Batch& b : batches) draw_texture_quads(b.ref, b.pts, b.uvs, b.colors);
     }
 }
 

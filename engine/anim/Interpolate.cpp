@@ -102,8 +102,8 @@ Variant interpolate_variant(const Variant& a, const Variant& b, double w) {
 
 namespace {
 
-// A pointer to the component of `v` named `sub`, nullptr when it has none of that name.
-// `whole` receives a vector when a rectangle's position or size is meant.
+// Reads (out) or writes (in) the component `sub` of `v`; false when `v` has no such
+// component or `in` does not fit it.
 bool component(Variant& v, const String& sub, Variant* out, const Variant* in) {
     auto num = [&](real_t& field) {
         if (out) *out = double(field);

@@ -1,6 +1,9 @@
 # Subsystem 1, application core and services.
 mx_subsystem(mx_core SOURCES
   src/Singletons.cpp
+  src/global_var.cpp
+  src/AuthenticatedUser.cpp
+  src/lib/Lib_aes.cpp
   src/lib/Lib_java.cpp
   src/lib/Date.cpp
   src/lib/Lib_AutomaticTextParser.cpp

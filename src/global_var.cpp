@@ -1,0 +1,657 @@
+// `global_var`: members, start-up, shared memory, settings file and cipher. The groups
+// for scenes, views, UI, files, sounds and the web service follow in their own sections.
+#include "src/global_var.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "engine/io/DirAccess.h"
+#include "engine/io/FileAccess.h"
+#include "engine/io/OS.h"
+#include "engine/io/Paths.h"
+#include "engine/io/ProjectSettings.h"
+#include "engine/io/ResourceLoader.h"
+#include "engine/scene/PackedScene.h"
+#include "src/AuthenticatedUser.h"
+#include "src/Singletons.h"
+#include "src/lib/Date.h"
+#include "src/lib/Lib_aes.h"
+
+using mx::Array;
+using mx::Dictionary;
+using mx::PackedByteArray;
+using mx::String;
+using mx::Variant;
+
+namespace {
+
+void print_line(const String& s) {
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+// The last global_var made, for code that runs without a tree (tools, tests).
+mx::WeakRef<global_var>& last_instance() {
+    static mx::WeakRef<global_var> ref;
+    return ref;
+}
+
+// Texts carried as one byte per character: the UTF-8 bytes as they are.
+PackedByteArray text_bytes(const String& s) { return PackedByteArray(s.begin(), s.end()); }
+
+// Bytes up to the first zero byte, as a text.
+String bytes_text_until_zero(const PackedByteArray& b) {
+    size_t end = 0;
+    while (end < b.size() && b[end] != 0) ++end;
+    return String(b.begin(), b.begin() + long(end));
+}
+
+// The raw forms carry each cipher byte as the character of that code (U+0000 to U+00FF,
+// UTF-8 coded), so byte 0 is the character U+0000 and the text is valid UTF-8.
+String bytes_as_latin1_text(const PackedByteArray& b) {
+    String s;
+    s.reserve(b.size() * 2);
+    for (uint8_t c : b) {
+        if (c < 0x80) {
+            s += char(c);
+        } else {
+            s += char(0xC0 | (c >> 6));
+            s += char(0x80 | (c & 0x3F));
+        }
+    }
+    return s;
+}
+
+// The inverse; false on a character above U+00FF or a broken sequence.
+bool latin1_text_as_bytes(const String& s, PackedByteArray& out) {
+    out.clear();
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint8_t c = uint8_t(s[i]);
+        if (c < 0x80) {
+            out.push_back(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < s.size() && (uint8_t(s[i + 1]) & 0xC0) == 0x80) {
+            out.push_back(uint8_t((c & 0x03) << 6 | (uint8_t(s[i + 1]) & 0x3F)));
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool is_empty_value(const Variant& v) {
+    switch (v.get_type()) {
+        case Variant::NIL: return true;
+        case Variant::STRING: return v.to_string().empty();
+        case Variant::ARRAY: return v.to_array().empty();
+        case Variant::DICTIONARY: return v.to_dictionary().empty();
+        default: return false;
+    }
+}
+
+String today_yyyymmdd() { return Date().getDateYYYYMMDD(); }
+
+}  // namespace
+
+// A script class by path ("src/AuthenticatedUser"): what getClassFromShareMem holds for a
+// path that names a registered class rather than a resource file. `new` makes an instance.
+class ScriptClass : public mx::Resource {
+    MX_CLASS(ScriptClass, mx::Resource)
+public:
+    String class_name;
+    Variant new_instance() const {
+        mx::Object* o = mx::ClassDB::instantiate(class_name);
+        return Variant(o);
+    }
+};
+MX_REGISTER_CLASS(ScriptClass)
+void ScriptClass::_bind(mx::ClassBinder<ScriptClass>& b) {
+    b.property("class_name", &ScriptClass::class_name);
+    b.method("new", &ScriptClass::new_instance);
+}
+
+MX_REGISTER_CLASS(global_var)
+
+void global_var::_bind(mx::ClassBinder<global_var>& b) {
+    // run modes and debug switches
+    b.property("realtimeMode", &global_var::realtimeMode);
+    b.property("netGameMode", &global_var::netGameMode);
+    b.property("tutorialMode", &global_var::tutorialMode);
+    b.property("editorMode", &global_var::editorMode);
+    b.property("startGameSetupMode", &global_var::startGameSetupMode);
+    b.property("inGameSpriteCreateMode", &global_var::inGameSpriteCreateMode);
+    b.property("GAME_PAUSE", &global_var::GAME_PAUSE);
+    b.property("GAME_END", &global_var::GAME_END);
+    b.property("DEBUG", &global_var::DEBUG);
+    b.property("debugActionMode", &global_var::debugActionMode);
+    b.property("debugLookAroundMode", &global_var::debugLookAroundMode);
+    b.property("debugAttackDefendMode", &global_var::debugAttackDefendMode);
+    b.property("debugMoveMode", &global_var::debugMoveMode);
+    b.property("debugMapMode", &global_var::debugMapMode);
+    b.property("debugPlayerDecisionMode", &global_var::debugPlayerDecisionMode);
+    b.property("debugNetworkMode", &global_var::debugNetworkMode);
+    b.property("debugNetworkMultiplayer", &global_var::debugNetworkMultiplayer);
+    // user settings
+    b.property("SEND_STATS", &global_var::SEND_STATS);
+    b.property("VIDEO_AUTOZOOM", &global_var::VIDEO_AUTOZOOM);
+    b.property("VIDEO_BLOOD", &global_var::VIDEO_BLOOD);
+    b.property("GRFX_USE_EFFECTS", &global_var::GRFX_USE_EFFECTS);
+    b.property("AUDIO_BACKGROUND", &global_var::AUDIO_BACKGROUND);
+    b.property("AUDIO_EVENTS", &global_var::AUDIO_EVENTS);
+    b.property("CONTROLLER_JOY", &global_var::CONTROLLER_JOY);
+    // user identity
+    b.property("authenticatedUser", &global_var::get_authenticatedUser);
+    b.property("USERABSOLUTEID_HW", &global_var::USERABSOLUTEID_HW);
+    b.property("USERNAMELABEL", &global_var::USERNAMELABEL);
+    b.property("USERLASTDATEACCESS", &global_var::USERLASTDATEACCESS);
+    b.property("USERSCALEFACTOR", &global_var::USERSCALEFACTOR);
+    b.property("USER_GAMES_UserStatListGroupByGameScenario", &global_var::USER_GAMES_UserStatListGroupByGameScenario);
+    // device facts
+    b.property("OS_NAME", &global_var::OS_NAME);
+    b.property("OS_TYPE", &global_var::OS_TYPE);
+    b.property("OS_MOBILE_ARRAY", &global_var::OS_MOBILE_ARRAY);
+    b.property("OS_DEVICE", &global_var::OS_DEVICE);
+    b.property("OS_RESOLUTION", &global_var::OS_RESOLUTION);
+    b.property("OS_DPI", &global_var::OS_DPI);
+    b.property("OS_LOCALE", &global_var::OS_LOCALE);
+    b.property("projectResolution", &global_var::projectResolution);
+    b.property("deviceResolution", &global_var::deviceResolution);
+    b.property("screenCenter", &global_var::screenCenter);
+    // title settings
+    b.property("APPLICATION_TITLE", &global_var::APPLICATION_TITLE);
+    b.property("APPLICATION_TITLE_KEYNAME", &global_var::APPLICATION_TITLE_KEYNAME);
+    b.property("APPLICATION_PACKAGENAME", &global_var::APPLICATION_PACKAGENAME);
+    b.property("VERSION", &global_var::VERSION);
+    b.property("VERSION_NEW_ONSITE", &global_var::VERSION_NEW_ONSITE);
+    b.property("VERSION_DATAFILE_ONSITE", &global_var::VERSION_DATAFILE_ONSITE);
+    b.property("APPLICATION_WEBDEFINITION_ID", &global_var::APPLICATION_WEBDEFINITION_ID);
+    b.property("NETWORK_ACTIVE", &global_var::NETWORK_ACTIVE);
+    b.property("NETWORK_REQUIRED", &global_var::NETWORK_REQUIRED);
+    b.property("TECH_WEBSITE", &global_var::TECH_WEBSITE);
+    b.property("BUSINESS_DATA_WEBSITE", &global_var::BUSINESS_DATA_WEBSITE);
+    b.property("TECH_WEBSITE_PCK_ASSETS_SITE", &global_var::TECH_WEBSITE_PCK_ASSETS_SITE);
+    b.property("TECH_IMAGEBROADCAST_URL", &global_var::TECH_IMAGEBROADCAST_URL);
+    b.property("AUTHOR_WEBSITE", &global_var::AUTHOR_WEBSITE);
+    // files and the asset pack
+    b.property("TEMP_DOWNLOAD_FILE", &global_var::TEMP_DOWNLOAD_FILE);
+    b.property("TEMP_IMAGE_DOWNLOAD_FILE", &global_var::TEMP_IMAGE_DOWNLOAD_FILE);
+    b.property("CONFIGFILE_SAVE_PATH", &global_var::constant_<&global_var::CONFIGFILE_SAVE_PATH>);
+    b.property("GAME_SAVE_PATH", &global_var::GAME_SAVE_PATH);
+    b.property("GAME_SAVE_USER_CUTOMIZED", &global_var::GAME_SAVE_USER_CUTOMIZED);
+    b.property("PCK_ASSETFILE_REQUIRED", &global_var::PCK_ASSETFILE_REQUIRED);
+    b.property("PCK_ASSETS_FILE", &global_var::PCK_ASSETS_FILE);
+    b.property("PCK_ASSETS_FILE_LOADED", &global_var::PCK_ASSETS_FILE_LOADED);
+    b.property("PCK_ASSETS_FILE_NETWORK_DOWNLOADING", &global_var::PCK_ASSETS_FILE_NETWORK_DOWNLOADING);
+    // constants
+    b.property("LOAD_SUCCESS", &global_var::constant_<&global_var::LOAD_SUCCESS>);
+    b.property("LOAD_ERROR_COULDNT_OPEN", &global_var::constant_<&global_var::LOAD_ERROR_COULDNT_OPEN>);
+    b.property("Integer_MAX_VALUE", &global_var::constant_<&global_var::Integer_MAX_VALUE>);
+    b.property("GARBAGECOLLECTOR_TIMEOUT_SEC", &global_var::constant_<&global_var::GARBAGECOLLECTOR_TIMEOUT_SEC>);
+    b.property("CREATE_DISABLED", &global_var::constant_<&global_var::CREATE_DISABLED>);
+    b.property("CREATE_AT_SELPOINT", &global_var::constant_<&global_var::CREATE_AT_SELPOINT>);
+    b.property("CREATE_AT_SELSPRITE", &global_var::constant_<&global_var::CREATE_AT_SELSPRITE>);
+    b.property("CREATE_NEAR_SELSPRITE", &global_var::constant_<&global_var::CREATE_NEAR_SELSPRITE>);
+    b.property("CREATE_AT_SELMAPCELL", &global_var::constant_<&global_var::CREATE_AT_SELMAPCELL>);
+    b.property("INPUT_ACTION_TYPE_CREATE", &global_var::constant_<&global_var::INPUT_ACTION_TYPE_CREATE>);
+    b.property("INPUT_ACTION_TYPE_TOUCH", &global_var::constant_<&global_var::INPUT_ACTION_TYPE_TOUCH>);
+    b.property("INPUT_ACTION_TYPE_TOUCH2", &global_var::constant_<&global_var::INPUT_ACTION_TYPE_TOUCH2>);
+    b.property("INPUT_ACTION_TYPE_NO_USABLE_READY", &global_var::constant_<&global_var::INPUT_ACTION_TYPE_NO_USABLE_READY>);
+    b.property("INPUT_ACTION_TYPE_MOVE", &global_var::constant_<&global_var::INPUT_ACTION_TYPE_MOVE>);
+    b.property("INPUT_ACTION_TYPE_NO_MOVE_READY", &global_var::constant_<&global_var::INPUT_ACTION_TYPE_NO_MOVE_READY>);
+    b.property("INPUT_ACTION_TYPE_ATTACK", &global_var::constant_<&global_var::INPUT_ACTION_TYPE_ATTACK>);
+    b.property("INPUT_ACTION_TYPE_NO_ATTACK_READY", &global_var::constant_<&global_var::INPUT_ACTION_TYPE_NO_ATTACK_READY>);
+    b.property("INPUT_ACTION_TYPETARGET_SPRITE", &global_var::constant_<&global_var::INPUT_ACTION_TYPETARGET_SPRITE>);
+    b.property("INPUT_ACTION_TYPETARGET_OBJECT", &global_var::constant_<&global_var::INPUT_ACTION_TYPETARGET_OBJECT>);
+    b.property("INPUT_ACTION_TYPETARGET_MAPCELL", &global_var::constant_<&global_var::INPUT_ACTION_TYPETARGET_MAPCELL>);
+    b.property("INPUT_ACTION_TYPETARGET_LOC", &global_var::constant_<&global_var::INPUT_ACTION_TYPETARGET_LOC>);
+    b.property("INPUT_ACTION_TYPETARGET_TILE", &global_var::constant_<&global_var::INPUT_ACTION_TYPETARGET_TILE>);
+    b.property("INPUT_ACTION_TYPETARGET_UI", &global_var::constant_<&global_var::INPUT_ACTION_TYPETARGET_UI>);
+    // UI guards, game in play, editor, developer keys, multiplayer
+    b.property("uxModalMode", &global_var::uxModalMode);
+    b.property("uxDisableZoom", &global_var::uxDisableZoom);
+    b.property("date", &global_var::date);
+    b.property("gameSession", &global_var::gameSession);
+    b.property("gameSession_initDate", &global_var::gameSession_initDate);
+    b.property("gameSession_scenarioName", &global_var::gameSession_scenarioName);
+    b.property("gameSession_scenarioFullNameDescr", &global_var::gameSession_scenarioFullNameDescr);
+    b.property("editorSelectedObjectType", &global_var::editorSelectedObjectType);
+    b.property("editorSelectedObjectClass", &global_var::editorSelectedObjectClass);
+    b.property("editorCreateCondition", &global_var::editorCreateCondition);
+    b.property("lastKey", &global_var::lastKey);
+    b.property("timeLastKey", &global_var::timeLastKey);
+    b.property("networkedMultiplayerENet_peer", &global_var::networkedMultiplayerENet_peer);
+    // shared memory
+    b.property("sharedMemoryDictionary", &global_var::sharedMemoryDictionary);
+    b.method("setApplicationTitle", &global_var::setApplicationTitle);
+    b.method("getClassFromShareMem", &global_var::getClassFromShareMem);
+    b.method("getClassTemplateFromShareMem", &global_var::getClassTemplateFromShareMem);
+    b.method("getEngineFromShareMem", &global_var::getEngineFromShareMem);
+    b.method("setEngineInShareMem", &global_var::setEngineInShareMem);
+    // settings file
+    b.property("settings_dict", &global_var::settings_dict);
+    b.method("update_settings", &global_var::update_settings);
+    b.method("save_settings", &global_var::save_settings);
+    b.method("load_settings", &global_var::load_settings);
+    b.method("has_setting", &global_var::has_setting);
+    b.method("get_setting", &global_var::get_setting);
+    b.method("set_setting", &global_var::set_setting);
+    // encryption
+    b.property("encryption_key_str", &global_var::encryption_key_str);
+    b.property("encryption_iv_str", &global_var::encryption_iv_str);
+    b.property("encryption_key", &global_var::encryption_key);
+    b.property("encryption_iv", &global_var::encryption_iv);
+    b.property("encryption_lib", &global_var::encryption_lib);
+    b.property("ENCRYPTION_LIB", &global_var::constant_<&global_var::ENCRYPTION_LIB>);
+    b.method("encryptBase64", &global_var::encryptBase64);
+    b.method("decryptBase64", &global_var::decryptBase64);
+    b.method("encrypt", &global_var::encrypt);
+    b.method("decrypt", &global_var::decrypt);
+    // start-up
+    b.enter_tree(&global_var::_enter_tree);
+    b.ready(&global_var::_ready);
+
+    // ==== scene stack and scene changes (happ) ===========================================
+
+    // ==== well-known nodes and view control (happ) =======================================
+
+    // ==== UI modes, alerts and label formatting (happ) ===================================
+
+    // ==== files, images, sounds and bit masks (happ) =====================================
+
+    // ==== sound queue (happ) =============================================================
+
+    // ==== HTTP request queue and web-service data layer (hnet) ===========================
+}
+
+global_var::global_var() {
+    OS_MOBILE_ARRAY = Array{"Android", "BlackBerry 10", "iOS"};
+    // Base addresses of the author's services; a title's root scene normally sets them.
+    TECH_WEBSITE = "https://www.motorix.example/ws/";
+    BUSINESS_DATA_WEBSITE = "https://www.motorix.example/bd/";
+    AUTHOR_WEBSITE = "https://www.motorix.example/";
+    last_instance() = this;
+}
+
+global_var::~global_var() {
+    if (authenticatedUser && mx::is_instance_valid(authenticatedUser) && !authenticatedUser->get_parent())
+        authenticatedUser->free();
+    authenticatedUser = nullptr;
+}
+
+global_var* get_global_var() {
+    if (auto* gv = dynamic_cast<global_var*>(get_singleton("global_var"))) return gv;
+    return last_instance().get();
+}
+
+AuthenticatedUser* global_var::get_authenticatedUser() const {
+    return authenticatedUser && mx::is_instance_valid(authenticatedUser) ? authenticatedUser : nullptr;
+}
+
+// ---- start-up --------------------------------------------------------------------------
+
+void global_var::_enter_tree() {
+    // Runs once: the object lives for the whole process.
+    if (authenticatedUser) return;
+    Variant stack = get("sceneStack");
+    int64_t stack_size = stack.get_type() == Variant::ARRAY ? stack.to_array().size() : 0;
+    print_line(get_name() + ": _enter_tree() src/global_var sceneStack size: " + std::to_string(stack_size));
+
+    mx::ProjectSettings& ps = mx::ProjectSettings::get_singleton();
+    setApplicationTitle(ps.get_config_name());
+    date = std::make_shared<Date>();
+
+    projectResolution = ps.get_window_size();
+    mx::Vector2 screen = mx::OS::get_screen_size();
+    deviceResolution = screen;
+
+    OS_NAME = mx::OS::get_name();
+    OS_DEVICE = mx::OS::get_model_name();
+    OS_RESOLUTION = std::to_string(int64_t(screen.x)) + "x" + std::to_string(int64_t(screen.y));
+    OS_DPI = mx::OS::get_screen_dpi();
+    OS_LOCALE = mx::OS::get_locale();
+
+    load_encryption_settings();
+    update_os_type();
+
+    authenticatedUser = new AuthenticatedUser();
+    authenticatedUser->set_name("AuthenticatedUser");
+
+    USERABSOLUTEID_HW = mx::OS::get_unique_id();
+    USERNAMELABEL = "";
+    USERLASTDATEACCESS = today_yyyymmdd();
+
+    authenticatedUser->userId = USERABSOLUTEID_HW;
+    authenticatedUser->userLogin = "";
+    authenticatedUser->userLastDateAccess = USERLASTDATEACCESS;
+    authenticatedUser->userGamePlayerImage = "res://assets/images/UI/AuthenticateUser_Char.png";
+
+    authenticatedUser->run_ready();
+    authenticatedUser->get_state();
+
+    screenCenter = screen / 2.0;
+    load_settings();
+}
+
+void global_var::_ready() {}
+
+void global_var::update_os_type() {
+    if (OS_MOBILE_ARRAY.has(OS_NAME)) OS_TYPE = "Mobile";
+}
+
+void global_var::setApplicationTitle(const String& title) {
+    APPLICATION_TITLE = title;
+    String key = title;
+    for (const char* gone : {" ", "-"}) {
+        String out;
+        for (size_t i = 0; i < key.size();) {
+            if (key.compare(i, 1, gone) == 0) {
+                ++i;
+            } else {
+                out += key[i++];
+            }
+        }
+        key = out;
+    }
+    APPLICATION_TITLE_KEYNAME = key;
+}
+
+// ---- shared memory ---------------------------------------------------------------------
+
+namespace {
+Dictionary inner_cache(Dictionary& shared, const char* key) {
+    Variant* v = shared.getptr(key);
+    if (!v || v->get_type() != Variant::DICTIONARY) {
+        shared[key] = Dictionary();
+        v = shared.getptr(key);
+    }
+    return v->to_dictionary();
+}
+}  // namespace
+
+Variant global_var::getClassFromShareMem(const String& classPath) {
+    Dictionary cache = inner_cache(sharedMemoryDictionary, "CACHE_CLASSPATH_OBJ");
+    if (cache.has(classPath)) return cache[classPath];
+    Variant loaded;
+    if (mx::ResourceLoader::exists(classPath)) {
+        if (auto res = mx::ResourceLoader::load(classPath)) loaded = Variant(std::static_pointer_cast<mx::Object>(res));
+    } else {
+        // A script path: the registered class named by its last component.
+        String name = mx::Paths::get_file(mx::Paths::get_basename(classPath));
+        if (!name.empty() && mx::ClassDB::exists(name)) {
+            auto script = std::make_shared<ScriptClass>();
+            script->class_name = name;
+            script->set_path(classPath);
+            loaded = Variant(std::static_pointer_cast<mx::Object>(script));
+        }
+    }
+    cache[classPath] = loaded;
+    return loaded;
+}
+
+Variant global_var::getClassTemplateFromShareMem(const String& classPath) {
+    Variant cls = getClassFromShareMem(classPath);
+    Dictionary cache = inner_cache(sharedMemoryDictionary, "CACHE_CLASSPATH_OBJ");
+    String key = classPath + "_Instance";
+    Variant inst = cache.get(key);
+    mx::Object* obj = inst.to_object();
+    if (!obj) {
+        auto scene = std::dynamic_pointer_cast<mx::PackedScene>(cls.to_shared_object());
+        if (!scene) {
+            print_line("getClassTemplateFromShareMem can not load " + classPath);
+            return Variant();
+        }
+        mx::Node* node = scene->instance();
+        if (!node) {
+            print_line("getClassTemplateFromShareMem can not load " + classPath);
+            return Variant();
+        }
+        // Templates are kept for the life of the process and never enter the tree.
+        obj = node;
+        inst = Variant(obj);
+        cache[key] = inst;
+    }
+    if (obj->has_method("get_state")) obj->call("get_state");
+    return inst;
+}
+
+Variant global_var::getEngineFromShareMem(const String& key) {
+    Dictionary cache = inner_cache(sharedMemoryDictionary, "CACHE_INITFILEPATH_ENGINE");
+    return cache.get(key);
+}
+
+void global_var::setEngineInShareMem(const String& key, const Variant& engine) {
+    Dictionary cache = inner_cache(sharedMemoryDictionary, "CACHE_INITFILEPATH_ENGINE");
+    cache[key] = engine;
+}
+
+// ---- settings file ---------------------------------------------------------------------
+
+void global_var::set_setting(const String& category, const String& key, const Variant& value) {
+    Variant* section = settings_dict.getptr(category);
+    if (!section || section->get_type() != Variant::DICTIONARY) {
+        settings_dict[category] = Dictionary();
+        section = settings_dict.getptr(category);
+    }
+    Dictionary d = section->to_dictionary();
+    d[key] = value;
+}
+
+bool global_var::has_setting(const String& category, const String& key) const {
+    const Variant* section = settings_dict.getptr(category);
+    return section && section->get_type() == Variant::DICTIONARY && section->to_dictionary().has(key);
+}
+
+Variant global_var::get_setting(const String& category, const String& key) const {
+    const Variant* section = settings_dict.getptr(category);
+    if (!section || section->get_type() != Variant::DICTIONARY) return String();
+    Variant v = section->to_dictionary().get(key);
+    return is_empty_value(v) ? Variant(String()) : v;
+}
+
+void global_var::update_settings() {
+    if (!settings_built_) {
+        settings_dict = Dictionary();
+        settings_built_ = true;
+    }
+    AuthenticatedUser* user = get_authenticatedUser();
+    set_setting("application", "APPLICATION_TITLE", APPLICATION_TITLE);
+    set_setting("application", "APPLICATION_PACKAGENAME", APPLICATION_PACKAGENAME);
+    set_setting("application", "VERSION", VERSION);
+    set_setting("application", "VERSION_NEW_ONSITE", VERSION_NEW_ONSITE);
+    set_setting("application", "VERSION_DATAFILE_ONSITE", VERSION_DATAFILE_ONSITE);
+    set_setting("user", "USERABSOLUTEID", USERABSOLUTEID_HW);
+    set_setting("user", "USERNAMELABEL", USERNAMELABEL);
+    set_setting("user", "USERLASTDATEACCESS", USERLASTDATEACCESS);
+    set_setting("user", "USERSCALEFACTOR", USERSCALEFACTOR);
+    set_setting("user", "SEND_STATS", SEND_STATS);
+    set_setting("user", "USER_GAMES_UserStatListGroupByGameScenario", USER_GAMES_UserStatListGroupByGameScenario);
+    set_setting("authenticatedUser", "USER_FRIENDS", user ? user->USER_FRIENDS : Array());
+    set_setting("authenticatedUser", "USER_GAMES_COMPLETED", user ? user->USER_GAMES_COMPLETED : Array());
+    set_setting("authenticatedUser", "JSON", user ? user->toJsonString() : String());
+    set_setting("os", "OS_NAME", OS_NAME);
+    set_setting("os", "OS_DEVICE", OS_DEVICE);
+    set_setting("os", "OS_RESOLUTION", OS_RESOLUTION);
+    set_setting("os", "OS_DPI", OS_DPI.is_num() ? Variant(OS_DPI.to_int()) : OS_DPI);
+    set_setting("os", "OS_LOCALE", OS_LOCALE);
+    set_setting("controller", "CONTROLLER_JOY", CONTROLLER_JOY);
+    set_setting("video", "VIDEO_AUTOZOOM", VIDEO_AUTOZOOM);
+    set_setting("video", "VIDEO_BLOOD", VIDEO_BLOOD);
+    set_setting("video", "VIDEO_GRFX_USE_EFFECTS", GRFX_USE_EFFECTS);
+    set_setting("audio", "AUDIO_BACKGROUND", AUDIO_BACKGROUND);
+    set_setting("audio", "AUDIO_EVENTS", AUDIO_EVENTS);
+    // Written with these values on every save, whatever the file held.
+    set_setting("network", "Net_Proxy", false);
+    set_setting("network", "Net_Server", "");
+    set_setting("network", "Net_Port", 8080);
+    set_setting("network", "Net_Login", "");
+    set_setting("network", "Net_Pwd", "");
+}
+
+void global_var::save_settings() {
+    USERLASTDATEACCESS = today_yyyymmdd();
+    if (AuthenticatedUser* user = get_authenticatedUser()) user->userLastDateAccess = USERLASTDATEACCESS;
+    update_settings();
+    print_line("Saving Configuration file:");
+    for (const auto& section : settings_dict) {
+        if (section.second.get_type() != Variant::DICTIONARY) continue;
+        String name = section.first.to_string();
+        for (const auto& e : section.second.to_dictionary()) configFile.set_value(name, e.first.to_string(), e.second);
+    }
+    // The file holds the user's identity and record: readable by the user only.
+    mx::Error err = configFile.save(CONFIGFILE_SAVE_PATH, 0600);
+    if (err != mx::OK) mx::print_error("save_settings: cannot write " + CONFIGFILE_SAVE_PATH + " (error " + std::to_string(int(err)) + ")");
+}
+
+void global_var::members_from_settings() {
+    auto text = [this](const char* section, const char* key, String& member) {
+        if (!has_setting(section, key)) return;
+        Variant v = get_setting(section, key);
+        if (!is_empty_value(v) || v.get_type() == Variant::STRING) member = v.to_string();
+    };
+    auto flag = [this](const char* section, const char* key, bool& member) {
+        if (!has_setting(section, key)) return;
+        Variant v = get_setting(section, key);
+        if (v.get_type() == Variant::BOOL || v.is_num()) member = v.to_bool();
+    };
+    auto list = [this](const char* section, const char* key, Array& member) {
+        if (!has_setting(section, key)) return;
+        Variant v = get_setting(section, key);
+        member = v.get_type() == Variant::ARRAY ? v.to_array() : Array();
+    };
+    text("user", "USERABSOLUTEID", USERABSOLUTEID_HW);
+    text("user", "USERNAMELABEL", USERNAMELABEL);
+    text("user", "USERLASTDATEACCESS", USERLASTDATEACCESS);
+    text("user", "USERSCALEFACTOR", USERSCALEFACTOR);
+    list("user", "USER_GAMES_UserStatListGroupByGameScenario", USER_GAMES_UserStatListGroupByGameScenario);
+    flag("user", "SEND_STATS", SEND_STATS);
+    flag("controller", "CONTROLLER_JOY", CONTROLLER_JOY);
+    flag("video", "VIDEO_AUTOZOOM", VIDEO_AUTOZOOM);
+    flag("video", "VIDEO_BLOOD", VIDEO_BLOOD);
+    flag("video", "VIDEO_GRFX_USE_EFFECTS", GRFX_USE_EFFECTS);
+    flag("audio", "AUDIO_BACKGROUND", AUDIO_BACKGROUND);
+    flag("audio", "AUDIO_EVENTS", AUDIO_EVENTS);
+    text("application", "VERSION_NEW_ONSITE", VERSION_NEW_ONSITE);
+    text("application", "VERSION_DATAFILE_ONSITE", VERSION_DATAFILE_ONSITE);
+
+    if (AuthenticatedUser* user = get_authenticatedUser()) {
+        auto as_list = [](const Variant& v) { return v.get_type() == Variant::ARRAY ? v.to_array() : Array(); };
+        Variant older = get_setting("user", "USER_GAMES_COMPLETED");
+        if (!is_empty_value(older)) user->USER_GAMES_COMPLETED = as_list(older);
+        if (settings_dict.has("authenticatedUser")) {
+            Variant json = get_setting("authenticatedUser", "JSON");
+            if (!is_empty_value(json)) user->set_stateJsonString(json.to_string());
+            Variant games = get_setting("authenticatedUser", "USER_GAMES_COMPLETED");
+            if (!is_empty_value(games)) user->USER_GAMES_COMPLETED = as_list(games);
+            Variant friends = get_setting("authenticatedUser", "USER_FRIENDS");
+            if (!is_empty_value(friends)) user->USER_FRIENDS = as_list(friends);
+        }
+        if (user->USER_GAMES_COMPLETED.empty()) user->USER_GAMES_COMPLETED = Array();
+        if (user->USER_FRIENDS.empty()) user->USER_FRIENDS = Array();
+    }
+    if (USER_GAMES_UserStatListGroupByGameScenario.empty()) USER_GAMES_UserStatListGroupByGameScenario = Array();
+}
+
+int global_var::load_settings() {
+    print_line("load_settings() start");
+    update_settings();
+    if (!mx::FileAccess::file_exists(CONFIGFILE_SAVE_PATH)) {
+        print_line("load_settings: File " + CONFIGFILE_SAVE_PATH + " does not exists: Creating default settings file.");
+        if (OS_TYPE != "Mobile") VIDEO_AUTOZOOM = false;
+        save_settings();
+        return LOAD_ERROR_COULDNT_OPEN;
+    }
+    mx::Error err = configFile.load(CONFIGFILE_SAVE_PATH);
+    if (err != mx::OK) {
+        print_line("Error loading the settings. Error code: " + std::to_string(int(err)));
+        print_line("Creating default settings file.");
+        // The unreadable file is kept for the user, beside the defaults that replace it.
+        String bad = CONFIGFILE_SAVE_PATH + ".bad";
+        if (mx::DirAccess::rename(CONFIGFILE_SAVE_PATH, bad) == mx::OK) {
+            String os_bad = mx::Paths::globalize(bad);
+            if (!os_bad.empty()) ::chmod(os_bad.c_str(), 0600);
+        }
+        save_settings();
+        return LOAD_ERROR_COULDNT_OPEN;
+    }
+    for (const String& section : configFile.get_sections()) {
+        for (const String& key : configFile.get_section_keys(section)) {
+            Variant v = configFile.get_value(section, key);
+            if (!is_empty_value(v)) set_setting(section, key, v);
+        }
+    }
+    members_from_settings();
+    return LOAD_SUCCESS;
+}
+
+// ---- encryption ------------------------------------------------------------------------
+
+bool global_var::load_encryption_settings(const String& path) {
+    mx::ConfigFile cf;
+    String key, iv;
+    if (cf.load(path) == mx::OK) {
+        key = cf.get_value("encryption", "key", "").to_string();
+        iv = cf.get_value("encryption", "iv", "").to_string();
+    }
+    // Never print the values themselves.
+    if (key.size() != 32 || iv.size() != 16) {
+        mx::print_error("Encryption settings: " + path + " lacks a 32-character key or a 16-character iv; the cipher is off.");
+        encryption_key_str.clear();
+        encryption_iv_str.clear();
+        encryption_key.clear();
+        encryption_iv.clear();
+        return false;
+    }
+    encryption_key_str = key;
+    encryption_iv_str = iv;
+    encryption_key = text_bytes(key);
+    encryption_iv = text_bytes(iv);
+    return true;
+}
+
+Lib_aes* global_var::get_encryption_lib() {
+    if (!encryption_lib) encryption_lib = std::make_shared<Lib_aes>();
+    return encryption_lib.get();
+}
+
+String global_var::encrypt(const String& text) {
+    Lib_aes* lib = get_encryption_lib();
+    PackedByteArray cipher = lib->encrypt_cbc(lib->pad(text_bytes(text), 16), encryption_key, encryption_iv);
+    return bytes_as_latin1_text(cipher);
+}
+
+String global_var::decrypt(const String& text) {
+    Lib_aes* lib = get_encryption_lib();
+    PackedByteArray cipher;
+    if (!latin1_text_as_bytes(text, cipher)) return "";
+    PackedByteArray plain = lib->unpad(lib->decrypt_cbc(cipher, encryption_key, encryption_iv), 16);
+    return bytes_text_until_zero(plain);
+}
+
+String global_var::encryptBase64(const String& text) {
+    Lib_aes* lib = get_encryption_lib();
+    PackedByteArray cipher = lib->encrypt_cbc(lib->pad(text_bytes(text), 16), encryption_key, encryption_iv);
+    if (cipher.empty()) return "";
+    return Lib_aes::base64_encode(cipher);
+}
+
+String global_var::decryptBase64(const String& text) {
+    Lib_aes* lib = get_encryption_lib();
+    bool ok = false;
+    PackedByteArray cipher = Lib_aes::base64_decode(text, &ok);
+    if (!ok) return "";
+    PackedByteArray plain = lib->unpad(lib->decrypt_cbc(cipher, encryption_key, encryption_iv), 16);
+    return bytes_text_until_zero(plain);
+}
+
+// ==== scene stack and scene changes (happ) ===============================================
+
+// ==== well-known nodes and view control (happ) ===========================================
+
+// ==== UI modes, alerts and label formatting (happ) =======================================
+
+// ==== files, images, sounds and bit masks (happ) =========================================
+
+// ==== sound queue (happ) =================================================================
+
+// ==== HTTP request queue and web-service data layer (hnet) ===============================

@@ -2,6 +2,7 @@
 #include "src/lib/Lib_io_load_save.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/core/Json.h"
 #include "engine/io/FileAccess.h"
@@ -129,6 +130,9 @@ void Lib_io_load_save::load_game() {
     mx::SceneTree* tree = get_tree() ? get_tree() : mx::SceneTree::get_singleton();
     Node* root = tree ? tree->get_root() : nullptr;
     if (!root) return;
+    // Entries whose parent is itself made from a later entry wait for it: the order of the
+    // entries in the file carries no meaning.
+    std::vector<std::pair<String, Dictionary>> waiting;
     for (const auto& [key, value] : entries) {
         String node_path = mx::str(key);
         replace_all(node_path, "/UnitsDead/", "/Units/");
@@ -138,19 +142,44 @@ void Lib_io_load_save::load_game() {
         }
         Dictionary state = value.to_dictionary();
         Node* node = root->get_node(node_path);
-        if (!node) node = create_loaded_node(node_path, state);
+        if (!node) {
+            if (!root->get_node(parent_path_of(state))) {
+                waiting.emplace_back(node_path, state);
+                continue;
+            }
+            node = create_loaded_node(node_path, state);
+        }
         if (node && node->has_method("set_state")) node->call("set_state", state);
     }
+    for (bool progress = true; progress && !waiting.empty();) {
+        progress = false;
+        for (size_t i = 0; i < waiting.size(); ++i) {
+            auto& [node_path, state] = waiting[i];
+            if (!root->get_node(parent_path_of(state))) continue;
+            Node* node = root->get_node(node_path);
+            if (!node) node = create_loaded_node(node_path, state);
+            if (node && node->has_method("set_state")) node->call("set_state", state);
+            waiting.erase(waiting.begin() + long(i--));
+            progress = true;
+        }
+    }
+    for (auto& [node_path, state] : waiting) create_loaded_node(node_path, state);  // reports the missing parent
+}
+
+String Lib_io_load_save::parent_path_of(const Dictionary& state) {
+    String parent_path = state.has("parent") ? mx::str(state["parent"]) : String();
+    if (parent_path.empty()) return parent_path;
+    // A dead unit comes back among the living ones, the same as its own path.
+    parent_path += "/";
+    replace_all(parent_path, "/UnitsDead/", "/Units/");
+    parent_path.pop_back();
+    return parent_path;
 }
 
 Node* Lib_io_load_save::create_loaded_node(const String& path, const Dictionary& state) const {
     String name = state.has("name") ? mx::str(state["name"]) : String();
     if (name.empty()) name = path.substr(path.rfind('/') + 1);
-    String parent_path = state.has("parent") ? mx::str(state["parent"]) : String();
-    // A dead unit comes back among the living ones, the same as its own path.
-    parent_path += "/";
-    replace_all(parent_path, "/UnitsDead/", "/Units/");
-    parent_path.pop_back();
+    String parent_path = parent_path_of(state);
     String filename = state.has("filename") ? mx::str(state["filename"]) : String();
     print_line("Lib_io_load_save: Creating loaded node " + path + " named " + name + " of Type " +
                mx::str(state.get("type", "")) + " in " + parent_path);

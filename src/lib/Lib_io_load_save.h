@@ -37,4 +37,6 @@ private:
     // The node made from an entry whose node is missing, or nullptr (with a line) when the
     // entry names no usable scene or parent.
     mx::Node* create_loaded_node(const mx::String& path, const mx::Dictionary& state) const;
+    // The state's "parent", a dead units' container read as the living ones'.
+    static mx::String parent_path_of(const mx::Dictionary& state);
 };

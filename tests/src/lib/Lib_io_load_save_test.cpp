@@ -209,6 +209,21 @@ TEST_F(LoadSaveTest, EntriesWithoutASafeSceneOrAParentAreSkipped) {
     EXPECT_EQ(units->get_child_count(), 2);
 }
 
+TEST_F(LoadSaveTest, AnEntryWaitsForTheEntryThatMakesItsParent) {
+    const String u = "/root/Scene/World/Units";
+    Dictionary file;
+    file[u + "/Squad/Member"] = Dictionary{{"filename", PROBE_SCENE}, {"name", "Member"}, {"type", "SaveProbe"},
+                                           {"parent", u + "/Squad"}, {"hp", 2.0}};
+    file[u + "/Squad"] = Dictionary{{"filename", PROBE_SCENE}, {"name", "Squad"}, {"type", "SaveProbe"},
+                                    {"parent", "/root/Scene/World/UnitsDead"}, {"hp", 1.0}};
+    write_save(mx::JSON::print(file) + "\n");
+    String out = load_output();
+    auto* member = dynamic_cast<SaveProbe*>(units->get_node("Squad/Member"));
+    ASSERT_NE(member, nullptr) << out;
+    EXPECT_EQ(member->hp, 2);
+    EXPECT_EQ(out.find("Skipping"), String::npos) << out;
+}
+
 TEST_F(LoadSaveTest, MissingOrUnreadableSaveFilesChangeNothing) {
     SaveProbe* u1 = probe(units, "U1", 4);
     mx::FileAccess::write_file_atomic(gv->GAME_SAVE_PATH, String());

@@ -313,7 +313,21 @@ bool SceneTree::step_frames(int n, double delta) {
 
 // ---- registration ------------------------------------------------------------------------
 
+namespace {
+SceneTree::UiHitTestFn g_ui_hit_test = nullptr;
+}
+
+void SceneTree::set_ui_hit_test(UiHitTestFn fn) { g_ui_hit_test = fn; }
+
+Node* SceneTree::get_ui_control_at(Vector2 screen_point) const {
+    return g_ui_hit_test ? g_ui_hit_test(this, screen_point, "UI") : nullptr;
+}
+
+bool SceneTree::is_point_over_ui(Vector2 screen_point) const { return get_ui_control_at(screen_point) != nullptr; }
+
 void SceneTree::_bind(ClassBinder<SceneTree>& b) {
+    b.method("is_point_over_ui", &SceneTree::is_point_over_ui);
+    b.method("get_ui_control_at", &SceneTree::get_ui_control_at);
     b.method("get_root", &SceneTree::get_root);
     b.method("get_current_scene", &SceneTree::get_current_scene);
     b.method("set_current_scene", &SceneTree::set_current_scene);

@@ -88,6 +88,13 @@ public:
     };
     FrameHooks& hooks() { return hooks_; }
 
+    // Pointer tests of the UI module, in screen units (false / nullptr without it):
+    // the front-most visible control of the group "UI" whose rectangle holds the point.
+    bool is_point_over_ui(Vector2 screen_point) const;
+    Node* get_ui_control_at(Vector2 screen_point) const;
+    using UiHitTestFn = Node* (*)(const SceneTree* tree, Vector2 screen_point, const String& group);
+    static void set_ui_hit_test(UiHitTestFn fn);
+
     // Engine internals used by Node.
     void _node_entered(Node* n);
     void _node_exiting(Node* n);

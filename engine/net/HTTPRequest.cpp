@@ -20,6 +20,7 @@ void HTTPRequest::_bind(ClassBinder<HTTPRequest>& b) {
     b.method("get_download_file", &HTTPRequest::get_download_file);
     b.method("set_timeout", &HTTPRequest::set_timeout);
     b.method("get_timeout", &HTTPRequest::get_timeout);
+    b.method("set_stall_timeout", &HTTPRequest::set_stall_timeout);
     b.method("set_max_redirects", &HTTPRequest::set_max_redirects);
     b.method("set_body_size_limit", &HTTPRequest::set_body_size_limit);
     b.method("set_ca_file", &HTTPRequest::set_ca_file);
@@ -27,6 +28,7 @@ void HTTPRequest::_bind(ClassBinder<HTTPRequest>& b) {
     b.method("get_body_size", &HTTPRequest::get_body_size);
     b.property("download_file", &HTTPRequest::get_download_file, &HTTPRequest::set_download_file);
     b.property("timeout", &HTTPRequest::get_timeout, &HTTPRequest::set_timeout);
+    b.property("stall_timeout", &HTTPRequest::get_stall_timeout, &HTTPRequest::set_stall_timeout);
     b.property("max_redirects", &HTTPRequest::get_max_redirects, &HTTPRequest::set_max_redirects);
     b.property("body_size_limit", &HTTPRequest::get_body_size_limit, &HTTPRequest::set_body_size_limit);
     b.property("ca_file", &HTTPRequest::get_ca_file, &HTTPRequest::set_ca_file);
@@ -105,6 +107,11 @@ Error HTTPRequest::request(const String& url, const Array& custom_headers, int m
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, max_redirects_ != 0 ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(max_redirects_));
     if (timeout_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(timeout_ * 1000.0));
+    if (stall_timeout_ > 0) {
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(stall_timeout_));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(stall_timeout_));
+    }
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HTTPRequest::on_body);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HTTPRequest::on_header);

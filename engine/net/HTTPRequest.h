@@ -61,6 +61,11 @@ public:
     // Whole transfer time limit in seconds; 0 means none.
     void set_timeout(double seconds) { timeout_ = seconds < 0 ? 0 : seconds; }
     double get_timeout() const { return timeout_; }
+    // Gives up (RESULT_NO_RESPONSE, or RESULT_CANT_CONNECT while connecting) when no byte
+    // has moved for this many seconds, however long the transfer has run; 0 means never.
+    // Whole seconds; a long download that keeps moving is never cut.
+    void set_stall_timeout(int seconds) { stall_timeout_ = seconds < 0 ? 0 : seconds; }
+    int get_stall_timeout() const { return stall_timeout_; }
     void set_max_redirects(int n) { max_redirects_ = n; }
     int get_max_redirects() const { return max_redirects_; }
     // Largest body accepted in bytes; -1 means no limit.
@@ -94,6 +99,7 @@ private:
     bool write_failed_ = false, size_exceeded_ = false;
     String download_file_, ca_file_, post_data_;
     double timeout_ = 0;
+    int stall_timeout_ = 0;
     int max_redirects_ = 8;
     int64_t body_size_limit_ = -1;
     int64_t downloaded_ = 0, body_size_ = -1;

@@ -163,6 +163,14 @@ TEST_F(HTTPRequestTest, TransportFailuresHaveTheirResults) {
         EXPECT_EQ(done.count, 1) << c.what;
         EXPECT_EQ(done.result, c.result) << c.what;
     }
+    // A stall limit ends a transfer that stops moving, without a limit on its length.
+    req->set_timeout(0);
+    req->set_stall_timeout(1);
+    done = {};
+    ASSERT_EQ(req->request(server->http("/stall")), OK);
+    ASSERT_TRUE(wait_done());
+    EXPECT_EQ(done.result, HTTPRequest::RESULT_NO_RESPONSE);
+
     req->set_body_size_limit(100);
     done = {};
     ASSERT_EQ(req->request(server->http("/bytes/1000")), OK);

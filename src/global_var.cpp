@@ -13,6 +13,12 @@
 #include "engine/io/ProjectSettings.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
+#include "engine/canvas/Viewport.h"
+#include "engine/input/Input.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneTree.h"
+#include "engine/vr/VRServer.h"
 #include "src/AuthenticatedUser.h"
 #include "src/Singletons.h"
 #include "src/lib/Date.h"
@@ -252,12 +258,149 @@ void global_var::_bind(mx::ClassBinder<global_var>& b) {
     b.ready(&global_var::_ready);
 
     // ==== scene stack and scene changes (happ) ===========================================
+    b.property("current_scene", &global_var::current_scene);
+    b.property("sceneStack", &global_var::sceneStack);
+    b.property("parameterStack", &global_var::parameterStack);
+    b.property("scene_path_to_load", &global_var::scene_path_to_load);
+    b.method("goto_scene_fadeIn", &global_var::goto_scene_fadeIn);
+    b.method("goto_scene_deferred", &global_var::goto_scene_deferred, {true});
+    b.method("goback_scene_deferred", &global_var::goback_scene_deferred, {true});
+    b.method("exit", &global_var::exit);
+    b.method("free_scene_mem", &global_var::free_scene_mem);
+    b.method("find_scene_node", &global_var::find_scene_node);
+    b.method("remove_all_children", &global_var::remove_all_children);
+    b.method("renameChildrenNodesAsAlliedEnemy", &global_var::renameChildrenNodesAsAlliedEnemy);
+    b.method("renameChildrenNodesAsPlayerNames", &global_var::renameChildrenNodesAsPlayerNames);
+
 
     // ==== well-known nodes and view control (happ) =======================================
+    b.property("lib_IoLoadSave", &global_var::lib_IoLoadSave);
+    b.property("audioPlayer", &global_var::audioPlayer);
+    b.property("backgroundMusic", &global_var::backgroundMusic);
+    b.property("resourcePreloader", &global_var::resourcePreloader);
+    b.property("email_service_lib", &global_var::email_service_lib);
+    b.property("unitNodeContainer", &global_var::unitNodeContainer);
+    b.property("unitArmyNodeContainer", &global_var::unitArmyNodeContainer);
+    b.property("unitCivilsNodeContainer", &global_var::unitCivilsNodeContainer);
+    b.property("unitAnimalsNodeContainer", &global_var::unitAnimalsNodeContainer);
+    b.property("bulletsNodeContainer", &global_var::bulletsNodeContainer);
+    b.property("objectsNodeContainer", &global_var::objectsNodeContainer);
+    b.property("unitsDeadNode", &global_var::unitsDeadNode);
+    b.property("map", &global_var::map);
+    b.property("mapNavigationPaths", &global_var::mapNavigationPaths);
+    b.property("mapEditor", &global_var::mapEditor);
+    b.property("mapGeoNode", &global_var::mapGeoNode);
+    b.property("mapBackground", &global_var::mapBackground);
+    b.property("mapBackColorRect", &global_var::mapBackColorRect);
+    b.property("position2D_node", &global_var::position2D_node);
+    b.property("mapWalls", &global_var::mapWalls);
+    b.property("mapWalls_mapEditor", &global_var::mapWalls_mapEditor);
+    b.property("dragDetector", &global_var::dragDetector);
+    b.property("swipeDetector", &global_var::swipeDetector);
+    b.property("pinchDetector", &global_var::pinchDetector);
+    b.property("mapBuildingsNodeContainer", &global_var::mapBuildingsNodeContainer);
+    b.property("mapNatureNodeContainer", &global_var::mapNatureNodeContainer);
+    b.property("mapGrid", &global_var::mapGrid);
+    b.property("mapIndicators", &global_var::mapIndicators);
+    b.property("mapRoads", &global_var::mapRoads);
+    b.property("playersNodeContainer", &global_var::playersNodeContainer);
+    b.property("fpsPlayerUnit", &global_var::fpsPlayerUnit);
+    b.property("vrOriginNode", &global_var::vrOriginNode);
+    b.property("current_camera", &global_var::current_camera);
+    b.property("current_unit_controller", &global_var::current_unit_controller);
+    b.property("current_unit_tileMap", &global_var::current_unit_tileMap);
+    b.property("current_unit_manifest", &global_var::current_unit_manifest);
+    b.property("userInterface", &global_var::userInterface);
+    b.property("userInterfaceCanvasLayer", &global_var::userInterfaceCanvasLayer);
+    b.property("effectFadeIn", &global_var::effectFadeIn);
+    b.property("networkMultiplayer", &global_var::networkMultiplayer);
+    b.property("inventory_node", &global_var::inventory_node);
+    b.property("screenWeather", &global_var::screenWeather);
+    b.property("screenMiniMapGeo", &global_var::screenMiniMapGeo);
+    b.property("mainMenu", &global_var::mainMenu);
+    b.property("gameStartOption", &global_var::gameStartOption);
+    b.property("tutorial_node", &global_var::tutorial_node);
+    b.property("panelTextBox", &global_var::panelTextBox);
+    b.property("msgBox", &global_var::msgBox);
+    b.property("msgBoxInputYesNo", &global_var::msgBoxInputYesNo);
+    b.property("screenBottomLabel", &global_var::screenBottomLabel);
+    b.property("toolbar", &global_var::toolbar);
+    b.property("Scene_UI_Header_Toolbar", &global_var::Scene_UI_Header_Toolbar);
+    b.property("counter_Toolbar", &global_var::counter_Toolbar);
+    b.property("counter_Toolbar2", &global_var::counter_Toolbar2);
+    b.property("counter_Toolbar3", &global_var::counter_Toolbar3);
+    b.property("labelDateTime", &global_var::labelDateTime);
+    b.property("label_turn", &global_var::label_turn);
+    b.property("progress_bar", &global_var::progress_bar);
+    b.property("node_progressBar_TextureProgress", &global_var::node_progressBar_TextureProgress);
+    b.property("currentPlayerInfo", &global_var::currentPlayerInfo);
+    b.property("authenticatedUserNode", &global_var::authenticatedUserNode);
+    b.property("reportWindow", &global_var::reportWindow);
+    b.property("screenSplash", &global_var::screenSplash);
+    b.property("screenGameOver", &global_var::screenGameOver);
+    b.property("screenYouWin", &global_var::screenYouWin);
+    b.property("JoypadController", &global_var::JoypadController);
+    b.property("JoypadButtons", &global_var::JoypadButtons);
+    b.property("VR", &global_var::VR);
+    b.method("getTreeNode", &global_var::getTreeNode);
+    b.method("setTreeNodes", &global_var::setTreeNodes);
+    b.method("setCamera", &global_var::setCamera, {Variant()});
+    b.method("resetCameraNoAnim", &global_var::resetCameraNoAnim);
+    b.method("setController", &global_var::setController);
+    b.method("moveController", &global_var::moveController);
+    b.method("setUnitManifest", &global_var::setUnitManifest);
+    b.method("centerTileMapOnUnit", &global_var::centerTileMapOnUnit, {Variant()});
+    b.method("centerRectOnLoc", &global_var::centerRectOnLoc, {Variant()});
+    b.method("is_outside_bounds", &global_var::is_outside_bounds);
+    b.method("is_outside_component_bounds", &global_var::is_outside_component_bounds);
+    b.method("isMyInputEvent", &global_var::isMyInputEvent);
+    b.method("isUIInputEvent", &global_var::isUIInputEvent);
+    b.method("getUIInputEvent", &global_var::getUIInputEvent);
+    b.method("getUINode", &global_var::getUINode);
+    b.method("getScreenResolution", &global_var::getScreenResolution);
+    b.method("setVRMode", &global_var::setVRMode);
+
 
     // ==== UI modes, alerts and label formatting (happ) ===================================
+    b.method("prepareUIfor_GameMainMenu", &global_var::prepareUIfor_GameMainMenu);
+    b.method("prepareUIfor_GameStart", &global_var::prepareUIfor_GameStart);
+    b.method("prepareUIfor_GamePause", &global_var::prepareUIfor_GamePause);
+    b.method("prepareUIfor_GameEditor", &global_var::prepareUIfor_GameEditor);
+    b.method("prepareUIfor_StartGameSetupMode", &global_var::prepareUIfor_StartGameSetupMode);
+    b.method("alertWindow", &global_var::alertWindow);
+    b.method("alertWindowTxtImage", &global_var::alertWindowTxtImage);
+    b.method("alertInputWindow_YesNo", &global_var::alertInputWindow_YesNo);
+    b.method("alertScreenBottomLabel", &global_var::alertScreenBottomLabel);
+    b.method("printDebug", &global_var::printDebug);
+    b.method("format_label_string", &global_var::format_label_string);
+    b.method("format_numeric_string", &global_var::format_numeric_string);
+
 
     // ==== files, images, sounds and bit masks (happ) =====================================
+    b.method("file_exist", &global_var::file_exist);
+    b.method("file_size", &global_var::file_size);
+    b.method("file_delete", &global_var::file_delete);
+    b.method("dir_create", &global_var::dir_create);
+    b.method("dir_exist", &global_var::dir_exist);
+    b.method("dir_contents", &global_var::dir_contents);
+    b.method("loadImageFile", &global_var::loadImageFile);
+    b.method("crop_texture", &global_var::crop_texture);
+    b.method("saveImageFile", &global_var::saveImageFile);
+    b.method("takeScreenshot", &global_var::takeScreenshot);
+    b.method("splashScreenImage", &global_var::splashScreenImage);
+    b.method("splashScreenImage_Http", &global_var::splashScreenImage_Http);
+    b.method("splashScreenImage_HttpHandler", &global_var::splashScreenImage_HttpHandler);
+    b.method("configureGrfxNode", &global_var::configureGrfxNode);
+    b.method("playSound", &global_var::playSound);
+    b.method("playSoundFast", &global_var::playSoundFast);
+    b.method("playBackgroundMusic", &global_var::playBackgroundMusic);
+    b.method("bitmask_bit_istrue", &global_var::bitmask_bit_istrue);
+    b.method("bitmask_bit_enable", &global_var::bitmask_bit_enable);
+    b.method("bitmask_bit_disable", &global_var::bitmask_bit_disable);
+    b.method("bitmask_to_string", &global_var::bitmask_to_string);
+    b.method("findDictNodeInDictionary", &global_var::findDictNodeInDictionary);
+    b.method("printDictionaryTree", &global_var::printDictionaryTree, {""});
+
 
     // ==== sound queue (happ) =============================================================
 
@@ -644,12 +787,1017 @@ String global_var::decryptBase64(const String& text) {
     return bytes_text_until_zero(plain);
 }
 
+
+namespace {
+
+// Visibility by name, so plain canvas items, controls and canvas layers all answer.
+void set_node_visible(mx::Node* n, bool on) {
+    if (n && n->has_property("visible")) n->set("visible", on);
+}
+bool is_node_visible(const mx::Node* n) {
+    return n && n->has_property("visible") && n->get("visible").to_bool();
+}
+mx::Node* tree_root_of(const global_var* g) {
+    return g->get_tree() ? g->get_tree()->get_root() : nullptr;
+}
+
+}  // namespace
+
+global_var::SceneStackKeeper::~SceneStackKeeper() {
+    for (int i = 0; i < owner->sceneStack.size(); ++i)
+        if (auto* n = dynamic_cast<mx::Node*>(owner->sceneStack[i].to_object())) n->free();
+    owner->sceneStack = Array();
+    for (auto& [scene, node] : owner->parkedNodes_)
+        if (mx::is_instance_valid(node) && !node->get_parent()) node->free();
+    owner->parkedNodes_.clear();
+}
+
+void global_var::goto_scene_fadeIn(const String& path) {
+    GAME_PAUSE = true;
+    if (mx::Node* fade = effectFadeIn.get()) {
+        scene_path_to_load = path;
+        set_node_visible(fade, true);
+        fade->call("fade_in");
+        return;
+    }
+    goto_scene_deferred(path, false);
+}
+
+void global_var::goto_scene_deferred(const Variant& path, bool freeActual) {
+    GAME_PAUSE = true;
+    mx::SceneTree* tree = get_tree();
+    if (!tree) {
+        print_line("global_var:goto_scene_deferred() global_var is not in the tree");
+        return;
+    }
+    // The target is made before the current scene is left, so a path that does not load
+    // keeps the current scene.
+    mx::Ref<mx::PackedScene> packed;
+    String label = path.is_string() ? path.to_string() : String("<loaded scene>");
+    if (path.is_string()) {
+        if (mx::ResourceLoader::exists(label)) packed = mx::ResourceLoader::load_as<mx::PackedScene>(label);
+    } else {
+        packed = std::dynamic_pointer_cast<mx::PackedScene>(path.to_shared_object());
+    }
+    mx::Node* next = packed ? packed->instance() : nullptr;
+    if (!next) {
+        print_line("global_var:goto_scene_deferred() can not load scene " + label);
+        return;
+    }
+    mx::Node* root = tree->get_root();
+    mx::Node* cur = current_scene.get();
+    if (!cur || cur->get_parent() != root) cur = tree->get_current_scene();
+    if (cur == this) cur = nullptr;
+    if (cur) {
+        if (freeActual) {
+            root->remove_child(cur);
+            mx::WeakRef<mx::Node> gone(cur);
+            tree->push_deferred_fn(0, [this, gone] {
+                if (mx::Node* n = gone.get()) free_scene_mem(n);
+            });
+        } else {
+            sceneStack.push_back(Variant(static_cast<const mx::Object*>(cur)));
+            Variant state = cur->has_method("get_state") ? cur->call("get_state") : Variant(Dictionary());
+            parameterStack.push_back(state);
+            root->remove_child(cur);
+        }
+    }
+    current_scene = next;
+    root->add_child(next);
+    tree->set_current_scene(next);
+}
+
+void global_var::goback_scene_deferred(bool freeActual) {
+    GAME_PAUSE = true;
+    mx::SceneTree* tree = get_tree();
+    if (sceneStack.size() == 0 || !tree) {
+        exit();
+        return;
+    }
+    auto* prev = dynamic_cast<mx::Node*>(sceneStack[sceneStack.size() - 1].to_object());
+    sceneStack.remove(sceneStack.size() - 1);
+    Variant params;
+    if (parameterStack.size() > 0) {
+        params = parameterStack[parameterStack.size() - 1];
+        parameterStack.remove(parameterStack.size() - 1);
+    }
+    mx::Node* root = tree->get_root();
+    mx::Node* cur = current_scene.get();
+    if (!cur || cur->get_parent() != root) cur = tree->get_current_scene();
+    if (cur == this) cur = nullptr;
+    if (cur) {
+        root->remove_child(cur);
+        // The scene left is freed at the end of the frame also without `freeActual`:
+        // nothing holds it once it is off the tree and off the stack.
+        (void)freeActual;
+        mx::WeakRef<mx::Node> gone(cur);
+        tree->push_deferred_fn(0, [this, gone] {
+            if (mx::Node* n = gone.get()) free_scene_mem(n);
+        });
+    }
+    if (!prev) {
+        print_line("global_var:goback_scene_deferred() the scene on the stack is gone");
+        exit();
+        return;
+    }
+    current_scene = prev;
+    root->add_child(prev);
+    tree->set_current_scene(prev);
+    setTreeNodes();
+    if (prev->has_method("set_state")) prev->call("set_state", params.is_dictionary() ? params : Variant(Dictionary()));
+    if (prev->has_method("setScreenResolution")) prev->call("setScreenResolution");
+    if (prev->has_signal("_on_Scene_Show")) prev->emit_signal("_on_Scene_Show");
+}
+
+void global_var::exit() {
+    print_line("global_var:exit()");
+    save_settings();
+    if (mx::SceneTree* tree = get_tree()) tree->quit(0);
+}
+
+void global_var::free_scene_mem(mx::Node* scene) {
+    if (!scene || !mx::is_instance_valid(scene)) return;
+    for (auto it = parkedNodes_.begin(); it != parkedNodes_.end();) {
+        if (it->first.get() == scene || !it->first.get()) {
+            if (mx::is_instance_valid(it->second) && !it->second->get_parent()) it->second->free();
+            it = parkedNodes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (mx::Node* p = scene->get_parent()) p->remove_child(scene);
+    scene->free();
+}
+
+mx::Node* global_var::find_scene_node(const String& nodeName) const {
+    mx::Node* root = tree_root_of(this);
+    mx::Node* scene = root ? root->get_node("Scene") : nullptr;
+    if (!scene) return nullptr;
+    // Owned or not: nodes added at run time count too.
+    return scene->find_node(nodeName, true, false);
+}
+
+void global_var::remove_all_children(mx::Node* node) {
+    if (!node) return;
+    std::vector<mx::Node*> kids = node->get_children();
+    for (mx::Node* c : kids) {
+        node->remove_child(c);
+        c->queue_free();
+    }
+}
+
+void global_var::renameChildrenNodesAsAlliedEnemy(mx::Node* parentNode, const String& prefixName, bool isVisible) {
+    if (!parentNode) return;
+    const char* names[] = {"ALLIED", "ENEMY"};
+    for (int i = 0; i < 2; ++i) {
+        mx::Node* c = parentNode->get_node(prefixName + std::to_string(i));
+        if (!c) continue;
+        c->set_name(names[i]);
+        set_node_visible(c, isVisible);
+    }
+}
+
+void global_var::renameChildrenNodesAsPlayerNames(mx::Node* parentNode, const String& prefixName, bool isVisible) {
+    if (!parentNode) return;
+    const char* names[] = {"ALLIED", "ENEMY"};
+    for (int i = 0; i < 2; ++i) {
+        mx::Node* c = parentNode->get_node(names[i]);
+        if (!c) continue;
+        c->set_name(prefixName + std::to_string(i));
+        set_node_visible(c, false);
+    }
+    mx::Node* session = gameSession.get();
+    Variant players = session && session->has_property("players") ? session->get("players") : Variant();
+    if (!players.is_array()) return;
+    Array list = players.to_array();
+    for (int p = 0; p < list.size(); ++p) {
+        mx::Node* player = dynamic_cast<mx::Node*>(list[p].to_object());
+        if (!player) continue;
+        String playerName = player->has_method("getName") ? player->call("getName").to_string() : player->get_name();
+        for (int i = 0; i < parentNode->get_child_count(); ++i) {
+            mx::Node* c = parentNode->get_child(i);
+            if (c->get_name() != prefixName + std::to_string(i)) continue;
+            c->set_name(playerName);
+            set_node_visible(c, isVisible);
+            break;
+        }
+    }
+}
 // ==== scene stack and scene changes (happ) ===============================================
 
+
+namespace {
+
+const char* const CONTROLLER_NAMES[] = {"UnitController", "UnitController1", "UnitController2", "UnitController3",
+                                        "UnitController4"};
+
+mx::Node* find_controller(mx::Node* holder) {
+    if (!holder) return nullptr;
+    for (const char* n : CONTROLLER_NAMES)
+        if (mx::Node* c = holder->get_node(n)) return c;
+    return nullptr;
+}
+
+void set_if_property(mx::Node* n, const char* name, const Variant& v) {
+    if (n && n->has_property(name)) n->set(name, v);
+}
+
+// Controls and 2D nodes both answer these by name.
+mx::Vector2 node_size(mx::Node* n) {
+    return n && n->has_method("get_size") ? n->call("get_size").to_vector2() : mx::Vector2();
+}
+void set_node_position(mx::Node* n, mx::Vector2 p) {
+    if (n && n->has_method("set_position")) n->call("set_position", p);
+}
+mx::Rect2 node_global_rect(mx::Node* n) {
+    if (!n) return mx::Rect2();
+    if (n->has_method("get_global_rect")) return n->call("get_global_rect").to_rect2();
+    mx::Vector2 pos = n->has_method("get_global_position") ? n->call("get_global_position").to_vector2() : mx::Vector2();
+    return mx::Rect2(pos, node_size(n));
+}
+bool rect_holds(mx::Rect2 r, mx::Vector2 p) {
+    return p.x >= r.position.x && p.y >= r.position.y && p.x < r.position.x + r.size.x &&
+           p.y < r.position.y + r.size.y;
+}
+void make_camera_current(mx::Node* cam, bool on) {
+    if (!cam) return;
+    const char* m = on ? "make_current" : "clear_current";
+    if (cam->has_method(m)) cam->call(m);
+}
+
+}  // namespace
+
+mx::Node* global_var::getTreeNode(mx::Node* root, const String& pathNode) const {
+    return root ? root->get_node(pathNode) : nullptr;
+}
+
+void global_var::setTreeNodes() {
+    mx::Node* root = tree_root_of(this);
+    auto at = [&](const char* path) { return getTreeNode(root, path); };
+    mx::Node* last = root && root->get_child_count() > 0 ? root->get_child(root->get_child_count() - 1) : nullptr;
+    current_scene = last == this ? nullptr : last;
+
+    lib_IoLoadSave = at("Scene/Lib/Lib_IoLoadSave");
+    audioPlayer = at("Scene/AudioStreamPlayer");
+    backgroundMusic = at("Scene/BackgroundMusic");
+    resourcePreloader = at("Scene/ResourcePreloader");
+    email_service_lib = at("Scene/EmailService");
+    gameSession = at("Scene/World/GameSession");
+    mx::Node* holder = at("Scene/World/SelectedUnitControls");
+    unitNodeContainer = holder;
+    mx::Node* world = at("Scene/World");
+    unitArmyNodeContainer = getTreeNode(world, "Units");
+    unitCivilsNodeContainer = getTreeNode(world, "UnitsCivils");
+    unitAnimalsNodeContainer = getTreeNode(world, "UnitsAnimals");
+    bulletsNodeContainer = getTreeNode(world, "Bullets");
+    objectsNodeContainer = getTreeNode(world, "Objects");
+    unitsDeadNode = getTreeNode(world, "UnitsDead");
+    mx::Node* tileMap = at("Scene/World/Map/TileMap");
+    map = tileMap;
+    mapNavigationPaths = getTreeNode(tileMap, "NavigationPaths");
+    mapEditor = getTreeNode(tileMap, "TileMap_Editor");
+    mapGeoNode = at("Scene/World/Map/TileMap_Geo");
+    mapBackground = at("Scene/World/Map/Background");
+    mapBackColorRect = at("Scene/World/Map/BackColorRect");
+    mx::Node* pointer = at("Scene/World/Position2D");
+    position2D_node = pointer;
+    mx::Node* walls = at("Scene/World/Map/TileMap_Wall");
+    mapWalls = walls;
+    mapWalls_mapEditor = getTreeNode(walls, "TileMap_Editor");
+    mx::Node* drag = getTreeNode(pointer, "DragDetector");
+    dragDetector = drag ? drag : at("Scene/World/Map/TileMap_Geo/DragDetector");
+    swipeDetector = getTreeNode(pointer, "SwipeDetector");
+    pinchDetector = getTreeNode(pointer, "PinchDetector");
+    mapBuildingsNodeContainer = at("Scene/World/Map/TileMap/MapBuildings");
+    mapNatureNodeContainer = at("Scene/World/Map/TileMap/MapNature");
+    mapGrid = at("Scene/World/Map/TileMap_Grid");
+    mapIndicators = at("Scene/World/Map/TileMap_Indicators");
+    mapRoads = at("Scene/World/Map/TileMap/TileMap_Roads");
+    playersNodeContainer = at("Scene/World/Players");
+    mx::Node* fps = at("Scene/FpsPlayerUnit");
+    fpsPlayerUnit = fps ? fps : at("Scene/World/Units/FpsPlayerUnit");
+    mx::Node* rig = at("Scene/VROrigin");
+    vrOriginNode = rig ? rig : at("Scene/World/VROrigin");
+    mx::Node* cam = getTreeNode(holder, "Camera2D");
+    if (!cam) cam = at("Scene/World/Camera2D");
+    if (!cam) cam = at("Scene/World/Camera/Gimbal/Camera");
+    current_camera = cam;
+    current_unit_controller = getTreeNode(holder, "UnitController");
+    current_unit_tileMap = at("Scene/World/Map/TileMap_Unit");
+    current_unit_manifest = at("Scene/UserInterface/UserInterfaceCanvasLayer/Unit_Manifest");
+    userInterface = at("Scene/UserInterface");
+    mx::Node* ui = at("Scene/UserInterface/UserInterfaceCanvasLayer");
+    userInterfaceCanvasLayer = ui;
+    mx::Node* fade = at("Scene/FadeIn");
+    effectFadeIn = fade ? fade : getTreeNode(ui, "FadeIn");
+
+    // The nodes of the user-interface layer; all empty without the layer.
+    auto on_ui = [&](const char* path) { return getTreeNode(ui, path); };
+    networkMultiplayer = on_ui("NetworkMultiplayer");
+    inventory_node = on_ui("Inventory");
+    screenWeather = on_ui("Weather");
+    screenMiniMapGeo = on_ui("MiniMapGeo");
+    mainMenu = on_ui("ScreenMainMenu");
+    gameStartOption = on_ui("GameStartOptions");
+    tutorial_node = on_ui("Tutorial");
+    panelTextBox = on_ui("Panel_Debug/VBoxContainer/RichTextLabel");
+    msgBox = on_ui("MsgBox");
+    msgBoxInputYesNo = on_ui("InputMsgBox_YesNo");
+    screenBottomLabel = on_ui("MsgInterface_Label");
+    mx::Node* deviceToolbar = nullptr;
+    mx::Node* bar = on_ui("HSeparator/Toolbar");
+    if (!bar) {
+        deviceToolbar = on_ui(OS_TYPE == "Desktop" ? "ToolbarDesktop" : "ToolbarMobile");
+        bar = deviceToolbar;
+    }
+    toolbar = bar;
+    mx::Node* header = on_ui("Infobar");
+    Scene_UI_Header_Toolbar = header ? header : on_ui("Scene_UI_Header_Toolbar");
+    counter_Toolbar = on_ui("Counter_Toolbar");
+    counter_Toolbar2 = on_ui("Counter_Toolbar2");
+    counter_Toolbar3 = on_ui("Counter_Toolbar3");
+    mx::Node* dateLabel = on_ui("LabelDateTime");
+    labelDateTime = dateLabel ? dateLabel : getTreeNode(deviceToolbar, "LabelDateTime");
+    label_turn = getTreeNode(deviceToolbar, "Label_Turn");
+    mx::Node* progress = on_ui("Bar");
+    progress_bar = progress;
+    node_progressBar_TextureProgress = getTreeNode(progress, "TextureProgress");
+    currentPlayerInfo = on_ui("CurrentPlayerInfo");
+    authenticatedUserNode = on_ui("AuthenticatedUser");
+    reportWindow = on_ui("ReportWindow");
+    screenSplash = on_ui("SplashScreen");
+    screenGameOver = on_ui("GameOver");
+    screenYouWin = on_ui("YouWin");
+    JoypadController = on_ui("JoypadController");
+    JoypadButtons = on_ui("JoypadButtons");
+
+    editorSelectedObjectType = "";
+    editorSelectedObjectClass = Variant();
+
+    // Nodes added to the containers at run time belong to the world.
+    for (mx::WeakRef<mx::Node>* c : {&unitArmyNodeContainer, &unitCivilsNodeContainer, &unitAnimalsNodeContainer,
+                                     &bulletsNodeContainer, &objectsNodeContainer, &unitsDeadNode})
+        if (mx::Node* n = c->get()) n->set_owner(world);
+
+    if (mx::Node* f = effectFadeIn.get()) set_node_position(f, mx::Vector2());
+}
+
+void global_var::setCamera(mx::Node* unit, const Variant& zoomToSet) {
+    mx::Node* cam = current_camera.get();
+    if (!cam) return;
+    if (!unit) {
+        if (cam->has_method("reset")) cam->call("reset");
+        return;
+    }
+    if (cam->has_method("attachToSprite")) cam->call("attachToSprite", unit, zoomToSet);
+}
+
+void global_var::resetCameraNoAnim() {
+    mx::Node* cam = current_camera.get();
+    if (cam && cam->has_method("resetNoAnim")) cam->call("resetNoAnim");
+}
+
+void global_var::setController(mx::Node* unit) {
+    mx::Node* holder = unitNodeContainer.get();
+    mx::Node* ctrl = nullptr;
+    if (unit) {
+        ctrl = find_controller(unit);
+        if (!ctrl) ctrl = find_controller(holder);
+        current_unit_controller = ctrl;
+    } else {
+        ctrl = current_unit_controller.get();
+        // Without the holder the controller would be left with no parent: it stays put.
+        if (!holder) return;
+    }
+    if (!ctrl) return;
+    if (mx::Node* p = ctrl->get_parent()) p->remove_child(ctrl);
+    if (!unit) {
+        holder->add_child(ctrl);
+        set_if_property(ctrl, "spriteToControl", Variant());
+        return;
+    }
+    unit->add_child(ctrl);
+    set_if_property(ctrl, "spriteToControl", Variant(static_cast<const mx::Object*>(unit)));
+    if (ctrl->has_method("choosePlayerSpriteToLimitMovements")) ctrl->call("choosePlayerSpriteToLimitMovements");
+    if (ctrl->has_property("setCamera") && ctrl->get("setCamera").to_bool()) {
+        print_line("global_var.setController:set camera from controller to " + unit->get_name());
+        setCamera(unit, Variant());
+    }
+}
+
+void global_var::moveController(mx::Node* unit, mx::Node* unitDest) {
+    mx::Node* ctrl = nullptr;
+    if (unit && unitDest) {
+        ctrl = find_controller(unit);
+        current_unit_controller = ctrl;
+    } else {
+        ctrl = current_unit_controller.get();
+    }
+    if (!ctrl) return;
+    mx::Node* from = ctrl->get_parent();
+    if (from) from->remove_child(ctrl);
+    if (!unitDest) {
+        // Left detached, as asked; freed with the scene.
+        parkedNodes_.emplace_back(current_scene, ctrl);
+        return;
+    }
+    unitDest->add_child(ctrl);
+    set_if_property(ctrl, "spriteToControl", Variant(static_cast<const mx::Object*>(unitDest)));
+    if (ctrl->has_property("setCamera") && ctrl->get("setCamera").to_bool()) {
+        print_line("global_var.setController:set camera from controller to " + unitDest->get_name());
+        mx::Node* cam = current_camera.get();
+        setCamera(unitDest, cam && cam->has_property("zoom") ? cam->get("zoom") : Variant());
+    }
+}
+
+void global_var::setUnitManifest(mx::Node* unit) {
+    mx::Node* panel = current_unit_manifest.get();
+    if (!panel) return;
+    mx::Vector2 base = panel->has_property("default_rect_position") ? panel->get("default_rect_position").to_vector2()
+                                                                     : mx::Vector2();
+    if (!unit) {
+        set_node_position(panel, base);
+        return;
+    }
+    if (VIDEO_AUTOZOOM) {
+        mx::Node* m = map.get();
+        mx::Vector2 cell = m && m->has_property("cell_size") ? m->get("cell_size").to_vector2() : mx::Vector2();
+        set_node_position(panel, base + mx::Vector2(cell.x, -cell.y));
+    } else {
+        mx::Vector2 screen = getScreenResolution();
+        set_node_position(panel, mx::Vector2(screen.x - node_size(panel).x, screen.y / 2));
+    }
+}
+
+void global_var::centerTileMapOnUnit(mx::Node* unit, mx::Node* tileMap) {
+    if (!tileMap) return;
+    if (!unit) {
+        set_node_position(tileMap, mx::Vector2());
+        return;
+    }
+    mx::Vector2 center;
+    if (unit->has_method("getPositionCenter"))
+        center = unit->call("getPositionCenter").to_vector2();
+    else if (unit->has_method("get_position"))
+        center = unit->call("get_position").to_vector2();
+    int64_t quadrant = tileMap->has_property("cell_quadrant_size") ? tileMap->get("cell_quadrant_size").to_int() : 16;
+    mx::Vector2 cell = tileMap->has_property("cell_size") ? tileMap->get("cell_size").to_vector2() : mx::Vector2(64, 64);
+    double half = double(quadrant / 2);
+    set_node_position(tileMap, center - mx::Vector2(half * cell.x, half * cell.y) - cell / 2.0);
+}
+
+void global_var::centerRectOnLoc(mx::Node* obj, mx::Vector2 centerVecPx, mx::Node*) {
+    if (!obj) return;
+    set_node_position(obj, centerVecPx - node_size(obj) / 2.0);
+}
+
+bool global_var::is_outside_bounds(mx::Vector2 pos, mx::Vector2 size, mx::Vector2 point) const {
+    return point.x < pos.x || point.y < pos.y || point.x >= pos.x + size.x || point.y >= pos.y + size.y;
+}
+
+bool global_var::is_outside_component_bounds(mx::Node* component, mx::Vector2 point) const {
+    mx::Rect2 r = node_global_rect(component);
+    return is_outside_bounds(r.position, r.size, point);
+}
+
+bool global_var::isMyInputEvent(mx::Vector2 screenPxPosition, mx::Node* node) const {
+    if (!node) return false;
+    if (node == position2D_node.get() && is_node_visible(node)) return true;
+    if (!is_node_visible(node) || !rect_holds(node_global_rect(node), screenPxPosition)) return false;
+    mx::Node* parent = node->get_parent();
+    return parent && (parent == userInterfaceCanvasLayer.get() || is_node_visible(parent));
+}
+
+bool global_var::isUIInputEvent(mx::Vector2 screenPxPosition) const {
+    if (!get_tree()) return false;
+    for (mx::Node* n : get_tree()->get_nodes_in_group("UI")) {
+        if (!is_node_visible(n) || !rect_holds(node_global_rect(n), screenPxPosition)) continue;
+        mx::Node* parent = n->get_parent();
+        if (parent && (parent == userInterfaceCanvasLayer.get() || is_node_visible(parent))) return true;
+    }
+    return false;
+}
+
+mx::Node* global_var::getUIInputEvent(mx::Vector2 screenPxPosition) const {
+    if (!get_tree()) return nullptr;
+    for (mx::Node* n : get_tree()->get_nodes_in_group("UI"))
+        if (is_node_visible(n) && rect_holds(node_global_rect(n), screenPxPosition)) return n;
+    return nullptr;
+}
+
+mx::Node* global_var::getUINode(const String& name) const {
+    if (!get_tree()) return nullptr;
+    for (mx::Node* n : get_tree()->get_nodes_in_group("UI"))
+        if (n->get_name() == name) return n;
+    return nullptr;
+}
+
+mx::Vector2 global_var::getScreenResolution() const {
+    mx::Node* scene = current_scene.get();
+    if (scene && scene->has_method("getScreenResolution")) return scene->call("getScreenResolution").to_vector2();
+    return projectResolution;
+}
+
+void global_var::setVRMode(bool value) {
+    print_line(String("setVRMode: ") + (value ? "True" : "False"));
+    if (!value) {
+        VR = Variant();
+    } else if (OS_TYPE == "Mobile") {
+        if (VR.is_nil()) {
+            auto iface = mx::VRServer::find_interface("Native Mobile");
+            if (iface && iface->initialize()) {
+                VR = Variant(std::static_pointer_cast<mx::Object>(iface));
+                print_line("GlobalVar:Mobile VR inited");
+            }
+        }
+    } else {
+        auto iface = mx::VRServer::find_interface("OpenVR");
+        if (iface && iface->initialize()) {
+            VR = Variant(std::static_pointer_cast<mx::Object>(iface));
+            // Vertical sync off and 90 frames a second belong to the VR runtime's window.
+            print_line("GlobalVar:Open VR inited");
+        }
+    }
+    mx::Node* rig = vrOriginNode.get();
+    mx::Node* fps = fpsPlayerUnit.get();
+    auto park = [this](mx::Node* n) {
+        if (mx::Node* p = n->get_parent()) {
+            p->remove_child(n);
+            parkedNodes_.emplace_back(current_scene, n);
+        }
+    };
+    if (!VR.is_nil()) {
+        if (fps) {
+            make_camera_current(fps->get_node("Head/Camera"), false);
+            park(fps);
+        }
+        if (rig) {
+            mx::Node* cam = rig->get_node("Player_Camera");
+            make_camera_current(cam, true);
+            if (cam) current_camera = cam;
+        }
+    } else {
+        if (rig) {
+            make_camera_current(rig->get_node("Player_Camera"), false);
+            park(rig);
+        }
+        if (fps) {
+            mx::Node* cam = fps->get_node("Head/Camera");
+            make_camera_current(cam, true);
+            if (cam) current_camera = cam;
+            mx::Input::get_singleton()->set_mouse_mode(mx::Input::MOUSE_MODE_CAPTURED);
+        }
+    }
+}
 // ==== well-known nodes and view control (happ) ===========================================
 
+
+namespace {
+
+void set_text_of(mx::Node* n, const String& text) {
+    if (!n) return;
+    if (n->has_property("text"))
+        n->set("text", text);
+    else if (n->has_method("setText"))
+        n->call("setText", text);
+}
+String text_of(mx::Node* n) {
+    if (n && n->has_property("text")) return n->get("text").to_string();
+    if (n && n->has_method("getText")) return n->call("getText").to_string();
+    return "";
+}
+// The label of a message box: its `node_label` when it keeps one, else its child "Label".
+mx::Node* box_label(mx::Node* box) {
+    if (!box) return nullptr;
+    if (box->has_property("node_label"))
+        if (auto* l = dynamic_cast<mx::Node*>(box->get("node_label").to_object())) return l;
+    return box->get_node("Label");
+}
+// The joystick and the joypad buttons shown in game mode unless disabled.
+void show_unless_disabled(mx::Node* n) {
+    if (!n) return;
+    bool disabled = n->has_property("disabled") && n->get("disabled").to_bool();
+    set_node_visible(n, !disabled);
+}
+void enable_pinch(mx::Node* n) {
+    if (n && n->has_property("enabled")) n->set("enabled", true);
+}
+
+}  // namespace
+
+void global_var::prepareUIfor_GameMainMenu() {
+    print_line("--> prepareUIfor_GameMainMenu()");
+    mx::Node* menu = mainMenu.get();
+    mx::Node* options = gameStartOption.get();
+    set_node_visible(menu, true);
+    set_node_visible(options, !menu);
+    if (options) set_node_visible(options->get_node("NetworkBestScore"), !menu);
+    if (CONTROLLER_JOY) {
+        set_node_visible(JoypadController.get(), false);
+        set_node_visible(JoypadButtons.get(), false);
+    }
+}
+
+void global_var::prepareUIfor_GameStart() {
+    print_line("--> prepareUIfor_GameStart()");
+    uxModalMode = false;
+    uxDisableZoom = false;
+    if (mx::Node* menu = mainMenu.get()) {
+        set_node_visible(menu, false);
+        set_node_visible(menu->get_node("UserInterfaceCanvasLayer/Toolbar/Buttons/NewGame_Button"), false);
+        set_node_visible(menu->get_node("UserInterfaceCanvasLayer/Toolbar/Buttons/ContinueGame_Button"), true);
+    }
+    if (mx::Node* options = gameStartOption.get()) {
+        set_node_visible(options, false);
+        set_node_visible(options->get_node("NetworkBestScore"), false);
+    }
+    set_node_visible(toolbar.get(), true);
+    set_node_visible(inventory_node.get(), true);
+    set_node_visible(counter_Toolbar.get(), true);
+    set_node_visible(current_unit_tileMap.get(), false);
+    set_node_visible(reportWindow.get(), false);
+    if (CONTROLLER_JOY) {
+        show_unless_disabled(JoypadController.get());
+        show_unless_disabled(JoypadButtons.get());
+    } else {
+        set_node_visible(JoypadController.get(), false);
+        set_node_visible(JoypadButtons.get(), false);
+    }
+    // The session clears GAME_PAUSE when the game starts.
+    if (mx::Node* session = gameSession.get())
+        if (session->has_method("execGameStart")) session->call("execGameStart");
+}
+
+void global_var::prepareUIfor_GamePause() {
+    print_line("--> prepareUIfor_GamePause()");
+    uxModalMode = false;
+    uxDisableZoom = true;
+    GAME_PAUSE = true;
+    // Without a main menu only the guards, the pause and the joypad change.
+    if (mx::Node* menu = mainMenu.get()) {
+        set_node_visible(menu, true);
+        if (mx::Node* options = gameStartOption.get()) {
+            set_node_visible(options, false);
+            set_node_visible(options->get_node("NetworkBestScore"), false);
+        }
+        set_node_visible(toolbar.get(), false);
+        set_node_visible(inventory_node.get(), false);
+        set_node_visible(counter_Toolbar.get(), false);
+        set_node_visible(current_unit_tileMap.get(), false);
+        set_node_visible(reportWindow.get(), false);
+    }
+    if (CONTROLLER_JOY) {
+        set_node_visible(JoypadController.get(), false);
+        set_node_visible(JoypadButtons.get(), false);
+    }
+}
+
+void global_var::prepareUIfor_GameEditor() {
+    print_line("--> prepareUIfor_GameEditor()");
+    uxModalMode = false;
+    uxDisableZoom = false;
+    GAME_PAUSE = true;
+    VIDEO_AUTOZOOM = false;
+    enable_pinch(pinchDetector.get());
+    if (mx::Node* options = gameStartOption.get()) {
+        set_node_visible(options, false);
+        set_node_visible(options->get_node("NetworkBestScore"), false);
+    }
+    set_node_visible(toolbar.get(), false);
+    set_node_visible(getTreeNode(userInterfaceCanvasLayer.get(), "ToolbarEditor"), true);
+    set_node_visible(inventory_node.get(), false);
+    set_node_visible(counter_Toolbar.get(), false);
+    set_node_visible(current_unit_tileMap.get(), false);
+    set_node_visible(reportWindow.get(), false);
+    set_node_visible(mapIndicators.get(), true);
+    set_node_visible(unitsDeadNode.get(), false);
+    set_node_visible(screenWeather.get(), false);
+    set_node_visible(JoypadController.get(), false);
+    set_node_visible(JoypadButtons.get(), false);
+}
+
+void global_var::prepareUIfor_StartGameSetupMode() {
+    print_line("--> prepareUIfor_StartGameSetupMode()");
+    uxModalMode = false;
+    uxDisableZoom = false;
+    GAME_PAUSE = true;
+    VIDEO_AUTOZOOM = false;
+    enable_pinch(pinchDetector.get());
+    if (mx::Node* options = gameStartOption.get()) {
+        set_node_visible(options, false);
+        set_node_visible(options->get_node("NetworkBestScore"), false);
+    }
+    set_node_visible(toolbar.get(), false);
+    set_node_visible(counter_Toolbar.get(), false);
+    set_node_visible(current_unit_tileMap.get(), true);
+    set_node_visible(reportWindow.get(), false);
+    set_node_visible(mapIndicators.get(), true);
+    set_node_visible(unitsDeadNode.get(), false);
+}
+
+void global_var::alertWindow(const String& message) {
+    print_line("alertWindow:" + message);
+    mx::Node* box = msgBox.get();
+    if (!box) return;
+    set_text_of(box_label(box), message);
+    set_node_visible(box, true);
+}
+
+void global_var::alertWindowTxtImage(const String& message, const Variant& texture) {
+    print_line("alertWindowTxtImage:" + message);
+    mx::Node* box = msgBox.get();
+    if (!box) return;
+    set_text_of(box_label(box), message);
+    mx::Node* image = nullptr;
+    if (box->has_property("node_smallimage")) image = dynamic_cast<mx::Node*>(box->get("node_smallimage").to_object());
+    if (!image) image = box->get_node("TextureRect");
+    if (image && image->has_property("texture")) image->set("texture", texture);
+    set_node_visible(box, true);
+}
+
+void global_var::alertInputWindow_YesNo(const String& message) {
+    print_line("alertInputWindow_YesNo:" + message);
+    mx::Node* box = msgBoxInputYesNo.get();
+    if (!box) return;
+    set_text_of(box->get_node("Label"), message);
+    set_node_visible(box, true);
+}
+
+void global_var::alertScreenBottomLabel(const String& message) { set_text_of(screenBottomLabel.get(), message); }
+
+void global_var::printDebug(const String& text) {
+    if (!DEBUG) return;
+    print_line(text);
+    if (mx::Node* panel = panelTextBox.get()) set_text_of(panel, text_of(panel) + "\n" + text);
+}
+
+Variant global_var::format_label_string(const Variant& value) {
+    if (!value.is_string()) return value;
+    String s = value.to_string();
+    if (s.empty()) return value;
+    auto replace_all = [](String& t, const String& from, const String& to) {
+        for (size_t pos = t.find(from); pos != String::npos; pos = t.find(from, pos + to.size()))
+            t.replace(pos, from.size(), to);
+    };
+    // The keyname first: "APPLICATION_TITLE" is the start of "APPLICATION_TITLE_KEYNAME".
+    replace_all(s, "APPLICATION_TITLE_KEYNAME", APPLICATION_TITLE_KEYNAME);
+    replace_all(s, "APPLICATION_TITLE", APPLICATION_TITLE);
+    replace_all(s, "USERABSOLUTEID", USERABSOLUTEID_HW);
+    if (s.rfind("OBJ_SCENE", 0) != 0) return s;
+    size_t at = s.find("OBJ_PATH=");
+    String path = at == String::npos ? String() : s.substr(at + 9);
+    // Labels can come from data files: only a scene inside the project's resources is
+    // instanced, never a user file or a path outside the resources.
+    String norm = mx::Paths::normalize(path);
+    Variant tmpl;
+    if (!path.empty() && !mx::Paths::is_user_path(path) && mx::Paths::is_res_path(norm))
+        tmpl = getClassTemplateFromShareMem(path);
+    mx::Object* obj = tmpl.to_object();
+    if (!obj) {
+        print_line("global.var:format_label_string:getClassTemplateFromShareMem failed OBJ_PATH=" + path);
+        return s;
+    }
+    const char* method = s.find(".toStringManifest()") != String::npos ? "toStringManifest"
+                         : s.find(".getTexture()") != String::npos     ? "getTexture"
+                                                                       : "toString";
+    if (obj->has_method(method)) return obj->call(method);
+    return String(method) == "toString" ? Variant(obj->to_string()) : Variant();
+}
+
+String global_var::format_numeric_string(const Variant& value) const {
+    String text = value.to_string();
+    if (value.is_num() && value.to_real() > 0) return "+" + text;
+    return text;
+}
 // ==== UI modes, alerts and label formatting (happ) =======================================
 
+
+bool global_var::file_exist(const String& filePath) const {
+    if (filePath.empty()) return false;
+    return mx::ResourceLoader::exists(filePath) || mx::FileAccess::file_exists(filePath);
+}
+
+int global_var::file_size(const String& filePath) const {
+    if (!mx::FileAccess::file_exists(filePath)) return 0;
+    auto f = mx::FileAccess::open(filePath, mx::FileAccess::READ);
+    if (!f) {
+        print_line("Global_var: Error check file_size:" + filePath);
+        return 0;
+    }
+    int64_t bytes = mx::FileAccess::get_file_size(filePath);
+    return bytes > 0 ? int(bytes / 1000000) : 0;
+}
+
+void global_var::file_delete(const String& filePath) {
+    if (mx::DirAccess::remove(filePath) != mx::OK)
+        print_line("Lib_io_load_save:file_delete:Error while deleting file " + filePath);
+}
+
+void global_var::dir_create(const String& dirPath) {
+    if (mx::DirAccess::make_dir_recursive(dirPath) != mx::OK)
+        print_line("Lib_io_load_save:dir_create:Error while creating dir " + dirPath);
+}
+
+bool global_var::dir_exist(const String& dirPath) const { return mx::DirAccess::dir_exists(dirPath); }
+
+Array global_var::dir_contents(const String& path) const {
+    Array out;
+    std::vector<mx::DirAccess::Entry> entries;
+    if (!mx::DirAccess::list(path, entries)) {
+        print_line("An error occurred when trying to access the path.");
+        return out;
+    }
+    for (const auto& e : entries) {
+        if (e.name == ".git" || e.name == ".import") continue;
+        if (e.is_dir) {
+            Array sub = dir_contents(path + e.name + "/");
+            for (int i = 0; i < sub.size(); ++i) out.push_back(sub[i]);
+        } else {
+            out.push_back(path + e.name);
+        }
+    }
+    return out;
+}
+
+Variant global_var::loadImageFile(const String& imgFile) const {
+    if (mx::ResourceLoader::exists(imgFile))
+        if (auto tex = std::dynamic_pointer_cast<mx::Texture>(mx::ResourceLoader::load(imgFile)))
+            return Variant(std::static_pointer_cast<mx::Object>(tex));
+    if (!mx::FileAccess::file_exists(imgFile)) return Variant();
+    mx::Ref<mx::Image> img = mx::Image::load_from_file(imgFile);
+    if (!img) return Variant();
+    return Variant(std::static_pointer_cast<mx::Object>(mx::ImageTexture::from_image(img)));
+}
+
+Variant global_var::crop_texture(const Variant& texture, mx::Rect2 region) const {
+    auto tex = std::dynamic_pointer_cast<mx::Texture>(texture.to_shared_object());
+    if (!tex) return Variant();
+    return Variant(std::static_pointer_cast<mx::Object>(mx::AtlasTexture::make(tex, region)));
+}
+
+void global_var::saveImageFile(const Variant& imageTexture, const String& savePath) const {
+    auto tex = std::dynamic_pointer_cast<mx::Texture>(imageTexture.to_shared_object());
+    mx::Ref<mx::Image> src = tex ? tex->get_data() : nullptr;
+    if (!src || src->is_empty()) {
+        print_line("global_var:saveImageFile() no image to save to " + savePath);
+        return;
+    }
+    // A copy, so the texture's own pixels keep their format.
+    mx::Ref<mx::Image> img = src->get_rect(mx::Rect2(mx::Vector2(), src->get_size()));
+    img->convert(mx::Image::FORMAT_RGBA8);
+    img->save_png(savePath);
+}
+
+void global_var::takeScreenshot() {
+    print_line("Screenshot");
+    mx::Ref<mx::Image> img = mx::Viewport::get_singleton()->get_texture_data();
+    if (!img) {
+        print_line("global_var:takeScreenshot() nothing has been drawn yet");
+        return;
+    }
+    img->convert(mx::Image::FORMAT_RGB8);
+    // The read-back comes bottom row first.
+    img->flip_y();
+    img->save_png("user://screenshot.png");
+}
+
+void global_var::splashScreenImage(const String& imgFile) {
+    if (!mx::FileAccess::file_exists(imgFile) && !mx::ResourceLoader::exists(imgFile)) {
+        print_line("splashScreenImage: File not exist: " + imgFile);
+        return;
+    }
+    mx::Node* splash = screenSplash.get();
+    if (!splash) return;
+    Variant tex = loadImageFile(imgFile);
+    if (tex.is_nil()) return;
+    if (splash->has_property("texture")) splash->set("texture", tex);
+    mx::Vector2 size = node_size(splash);
+    set_node_position(splash, (projectResolution - size) / 8.0);
+    set_node_position(splash->get_node("TextureButton"), mx::Vector2(size.x, 0));
+    set_node_visible(splash, true);
+}
+
+void global_var::splashScreenImage_Http(const String& imgFileUrl) {
+    mx::Node* layer = get_singleton("network_DataLayer");
+    if (!layer || !layer->has_method("download")) {
+        print_line("global_var:splashScreenImage_Http() no network_DataLayer");
+        return;
+    }
+    layer->call("download", imgFileUrl, TEMP_IMAGE_DOWNLOAD_FILE, this, "splashScreenImage_HttpHandler",
+                Array{TEMP_IMAGE_DOWNLOAD_FILE});
+}
+
+void global_var::splashScreenImage_HttpHandler(const Array& args) {
+    if (args.size() == 0) return;
+    Dictionary request = args[args.size() - 1].to_dictionary();
+    mx::Node* layer = get_singleton("network_DataLayer");
+    Variant success = layer && layer->has_property("RESULT_SUCCESS") ? layer->get("RESULT_SUCCESS") : Variant(0);
+    if (request.get("result_code") != success) return;
+    splashScreenImage(args[0].to_string());
+    USERLASTDATEACCESS = today_yyyymmdd();
+}
+
+mx::Node* global_var::configureGrfxNode(mx::Node* node) const {
+    if (!node) return nullptr;
+    mx::Node* frames = node->get_node("AnimatedSprite");
+    mx::Node* sheet = node->get_node("AnimatedSpriteSheet");
+    bool usable = frames && frames->has_property("frames") && !frames->get("frames").is_nil();
+    if (usable) {
+        set_node_visible(frames, true);
+        set_node_visible(sheet, false);
+        return frames;
+    }
+    set_node_visible(sheet, true);
+    set_node_visible(frames, false);
+    return sheet;
+}
+
+void global_var::playSound(const Variant& sound) {
+    mx::Node* player = audioPlayer.get();
+    if (!player || !AUDIO_EVENTS || sound.is_nil()) return;
+    player->call("execute", sound, Variant(), this, Variant(), Variant());
+}
+
+void global_var::playSoundFast(const Variant& sound) {
+    mx::Node* player = audioPlayer.get();
+    if (!player || !AUDIO_EVENTS || sound.is_nil()) return;
+    player->call("executeFast", sound, Variant(), this, Variant(), Variant());
+}
+
+void global_var::playBackgroundMusic() {
+    mx::Node* music = backgroundMusic.get();
+    if (!music || !AUDIO_BACKGROUND) return;
+    if (music->has_method("play")) music->call("play");
+}
+
+bool global_var::bitmask_bit_istrue(int64_t mask, int index) const {
+    return index >= 0 && index < 63 && ((mask >> index) & 1) != 0;
+}
+
+int64_t global_var::bitmask_bit_enable(int64_t mask, int index) const {
+    return index >= 0 && index < 63 ? mask | (int64_t(1) << index) : mask;
+}
+
+int64_t global_var::bitmask_bit_disable(int64_t mask, int index) const {
+    return index >= 0 && index < 63 ? mask & ~(int64_t(1) << index) : mask;
+}
+
+String global_var::bitmask_to_string(int64_t mask, int size) const {
+    String out;
+    for (int i = size - 1; i >= 0; --i) out += bitmask_bit_istrue(mask, i) ? '1' : '0';
+    return out;
+}
+
+namespace {
+
+String upper(String s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+Variant find_dict_node(const Dictionary& d, const String& needle) {
+    Array keys = d.keys();
+    for (int i = 0; i < keys.size(); ++i) {
+        if (keys[i].is_string() && keys[i].to_string() == "<json>") continue;
+        Variant v = d[keys[i]];
+        if (!v.is_dictionary()) continue;
+        Dictionary node = v.to_dictionary();
+        if (upper(node.get("Label", "").to_string()).find(needle) != String::npos) return v;
+        Variant below = find_dict_node(node, needle);
+        if (!below.is_nil()) return below;
+    }
+    return Variant();
+}
+
+}  // namespace
+
+Variant global_var::findDictNodeInDictionary(const Dictionary& dictionary, const String& strValue) {
+    sharedMemoryDictionary["userDataModelSelectedObject"] = Variant();
+    return find_dict_node(dictionary, upper(strValue));
+}
+
+void global_var::printDictionaryTree(const Dictionary& dictionary, const String& tabStr) const {
+    if (dictionary.size() == 0) {
+        print_line("The dictionary is null!");
+        return;
+    }
+    Array keys = dictionary.keys();
+    for (int i = 0; i < keys.size(); ++i) {
+        String key = keys[i].to_string();
+        Variant v = dictionary[keys[i]];
+        String type = std::to_string(int(v.get_type()));
+        if (v.is_dictionary()) {
+            Dictionary sub = v.to_dictionary();
+            print_line(tabStr + key + " type (Dict):" + type + " size=" + std::to_string(sub.size()));
+            if (sub.size() > 0) printDictionaryTree(sub, tabStr + "  ");
+        } else if (key == "txtContent") {
+            print_line(tabStr + key + "=" + "blah blah" + " type:" + type);
+        } else {
+            print_line(tabStr + key + "=" + v.to_string() + " type:" + type);
+        }
+    }
+}
 // ==== files, images, sounds and bit masks (happ) =========================================
 
 // ==== sound queue (happ) =================================================================

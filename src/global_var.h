@@ -8,6 +8,9 @@
 #include "engine/io/ConfigFile.h"
 #include "engine/scene/Node.h"
 
+#include <utility>
+#include <vector>
+
 class AuthenticatedUser;
 class Date;
 class Lib_aes;
@@ -198,12 +201,121 @@ public:
     void _ready();
 
     // ==== scene stack and scene changes (happ) ===========================================
+    // The current scene's root: the last child of the tree root.
+    mx::WeakRef<mx::Node> current_scene;
+    // Suspended scene roots, the most recent last: detached, owned here until popped.
+    mx::Array sceneStack;
+    // Entry i: what scene i's root returned from get_state when it was pushed.
+    mx::Array parameterStack;
+    mx::String scene_path_to_load = "";
+
+    void goto_scene_fadeIn(const mx::String& path);
+    // `path`: a scene path in the resources or an already loaded scene. A path that does
+    // not load keeps the current scene and prints the path.
+    void goto_scene_deferred(const mx::Variant& path, bool freeActual);
+    // With an empty stack: saves the settings and quits.
+    void goback_scene_deferred(bool freeActual);
+    void exit();
+    void free_scene_mem(mx::Node* scene);
+    mx::Node* find_scene_node(const mx::String& nodeName) const;
+    void remove_all_children(mx::Node* node);
+    void renameChildrenNodesAsAlliedEnemy(mx::Node* parentNode, const mx::String& prefixName, bool isVisible);
+    void renameChildrenNodesAsPlayerNames(mx::Node* parentNode, const mx::String& prefixName, bool isVisible);
+
+    // Frees the scenes the stack still holds, and nodes the VR switch detached, when
+    // global_var goes.
+    struct SceneStackKeeper {
+        global_var* owner;
+        ~SceneStackKeeper();
+    } sceneStackKeeper_{this};
+    // Nodes taken off the scene and left detached (the VR rig or first-person player the VR
+    // switch removes, a controller moved to no actor), with their scene: freed with it.
+    std::vector<std::pair<mx::WeakRef<mx::Node>, mx::Node*>> parkedNodes_;
+
 
     // ==== well-known nodes and view control (happ) =======================================
+    // References into the current scene, rebound by setTreeNodes on every scene change;
+    // a node the scene lacks leaves its reference empty.
+    mx::WeakRef<mx::Node> lib_IoLoadSave, audioPlayer, backgroundMusic, resourcePreloader, email_service_lib;
+    mx::WeakRef<mx::Node> unitNodeContainer, unitArmyNodeContainer, unitCivilsNodeContainer,
+        unitAnimalsNodeContainer, bulletsNodeContainer, objectsNodeContainer, unitsDeadNode;
+    mx::WeakRef<mx::Node> map, mapNavigationPaths, mapEditor, mapGeoNode, mapBackground, mapBackColorRect;
+    mx::WeakRef<mx::Node> position2D_node, mapWalls, mapWalls_mapEditor, dragDetector, swipeDetector, pinchDetector;
+    mx::WeakRef<mx::Node> mapBuildingsNodeContainer, mapNatureNodeContainer, mapGrid, mapIndicators, mapRoads;
+    mx::WeakRef<mx::Node> playersNodeContainer, fpsPlayerUnit, vrOriginNode;
+    mx::WeakRef<mx::Node> current_camera, current_unit_controller, current_unit_tileMap, current_unit_manifest;
+    mx::WeakRef<mx::Node> userInterface, userInterfaceCanvasLayer, effectFadeIn, networkMultiplayer, inventory_node;
+    mx::WeakRef<mx::Node> screenWeather, screenMiniMapGeo, mainMenu, gameStartOption, tutorial_node, panelTextBox;
+    mx::WeakRef<mx::Node> msgBox, msgBoxInputYesNo, screenBottomLabel, toolbar, Scene_UI_Header_Toolbar;
+    mx::WeakRef<mx::Node> counter_Toolbar, counter_Toolbar2, counter_Toolbar3, labelDateTime, label_turn;
+    mx::WeakRef<mx::Node> progress_bar, node_progressBar_TextureProgress, currentPlayerInfo, authenticatedUserNode;
+    mx::WeakRef<mx::Node> reportWindow, screenSplash, screenGameOver, screenYouWin, JoypadController, JoypadButtons;
+    // The active VR interface, or nil.
+    mx::Variant VR;
+
+    // The node at the relative path below `root`, or nullptr; prints nothing.
+    mx::Node* getTreeNode(mx::Node* root, const mx::String& pathNode) const;
+    void setTreeNodes();
+    void setCamera(mx::Node* unit, const mx::Variant& zoomToSet);
+    void resetCameraNoAnim();
+    void setController(mx::Node* unit);
+    void moveController(mx::Node* unit, mx::Node* unitDest);
+    void setUnitManifest(mx::Node* unit);
+    void centerTileMapOnUnit(mx::Node* unit, mx::Node* tileMap);
+    void centerRectOnLoc(mx::Node* obj, mx::Vector2 centerVecPx, mx::Node* tileMap);
+    // The rectangle holds its left and top edges, not its right and bottom ones.
+    bool is_outside_bounds(mx::Vector2 componentPos, mx::Vector2 componentSize, mx::Vector2 point) const;
+    bool is_outside_component_bounds(mx::Node* component, mx::Vector2 point) const;
+    bool isMyInputEvent(mx::Vector2 screenPxPosition, mx::Node* node) const;
+    bool isUIInputEvent(mx::Vector2 screenPxPosition) const;
+    mx::Node* getUIInputEvent(mx::Vector2 screenPxPosition) const;
+    mx::Node* getUINode(const mx::String& name) const;
+    mx::Vector2 getScreenResolution() const;
+    void setVRMode(bool value);
+
 
     // ==== UI modes, alerts and label formatting (happ) ===================================
+    void prepareUIfor_GameMainMenu();
+    void prepareUIfor_GameStart();
+    void prepareUIfor_GamePause();
+    void prepareUIfor_GameEditor();
+    void prepareUIfor_StartGameSetupMode();
+    void alertWindow(const mx::String& message);
+    void alertWindowTxtImage(const mx::String& message, const mx::Variant& texture);
+    void alertInputWindow_YesNo(const mx::String& message);
+    void alertScreenBottomLabel(const mx::String& message);
+    void printDebug(const mx::String& text);
+    // Fills the title, keyname and user-id placeholders; an "OBJ_SCENE" label becomes the
+    // description of the scene template it names (only scenes inside the resources).
+    mx::Variant format_label_string(const mx::Variant& value);
+    mx::String format_numeric_string(const mx::Variant& value) const;
+
 
     // ==== files, images, sounds and bit masks (happ) =====================================
+    bool file_exist(const mx::String& filePath) const;
+    int file_size(const mx::String& filePath) const;  // whole megabytes (10^6 bytes), rounded down
+    void file_delete(const mx::String& filePath);
+    void dir_create(const mx::String& dirPath);
+    bool dir_exist(const mx::String& dirPath) const;
+    mx::Array dir_contents(const mx::String& path) const;
+    mx::Variant loadImageFile(const mx::String& imgFile) const;
+    mx::Variant crop_texture(const mx::Variant& texture, mx::Rect2 region) const;
+    void saveImageFile(const mx::Variant& imageTexture, const mx::String& savePath) const;
+    void takeScreenshot();
+    void splashScreenImage(const mx::String& imgFile);
+    void splashScreenImage_Http(const mx::String& imgFileUrl);
+    void splashScreenImage_HttpHandler(const mx::Array& args);
+    mx::Node* configureGrfxNode(mx::Node* node) const;
+    void playSound(const mx::Variant& sound);
+    void playSoundFast(const mx::Variant& sound);
+    void playBackgroundMusic();
+    bool bitmask_bit_istrue(int64_t mask, int index) const;
+    int64_t bitmask_bit_enable(int64_t mask, int index) const;
+    int64_t bitmask_bit_disable(int64_t mask, int index) const;
+    mx::String bitmask_to_string(int64_t mask, int size) const;
+    mx::Variant findDictNodeInDictionary(const mx::Dictionary& dictionary, const mx::String& strValue);
+    void printDictionaryTree(const mx::Dictionary& dictionary, const mx::String& tabStr) const;
+
 
     // ==== sound queue (happ) =============================================================
 

@@ -3,6 +3,8 @@ mx_subsystem(mx_core SOURCES
   src/Singletons.cpp
   src/global_var.cpp
   src/AuthenticatedUser.cpp
+  src/Scene.cpp
+  src/lib/Lib_audioPlayer_server.cpp
   src/lib/Lib_aes.cpp
   src/lib/Lib_java.cpp
   src/lib/Date.cpp

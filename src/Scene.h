@@ -1,0 +1,66 @@
+// `Scene`: the root node of every scene. It hands the title's exported settings to
+// `global_var`, binds the scene's well-known nodes on every entry into the tree, starts the
+// title's UI mode when ready, raises the three scene events, keeps the little state the
+// scene stack asks of it, and polls the developer keys every frame.
+#pragma once
+
+#include "engine/canvas/Node2D.h"
+
+class Scene : public mx::Node2D {
+    MX_CLASS(Scene, mx::Node2D)
+public:
+    // ---- exported settings (each scene file may override them) ------------------------
+    mx::String APPLICATION_TITLE = "";
+    mx::String APPLICATION_PACKAGENAME = "";
+    mx::String VERSION = "";
+    bool NETWORK_REQUIRED = false;
+    bool PCK_ASSETFILE_REQUIRED = false;
+    bool EMULATE_MOBILE = false;
+    mx::String TECH_WEBSITE = "";
+    mx::String TECH_WEBSITE_PCK_ASSETS_SITE = "";
+    mx::String APPLICATION_WEBDEFINITION_ID = "";
+    mx::String TECH_IMAGEBROADCAST_URL = "";
+    mx::String BUSINESS_DATA_WEBSITE = "";
+    bool resolutionSet = true;
+    bool resolutionMaxMode = false;
+    bool VR_Mode = false;
+
+    // ---- fields -------------------------------------------------------------------------
+    // One dictionary for the life of the node; get_state refreshes and returns it.
+    mx::Dictionary data_dict;
+    bool inited = false;       // the first ready step has finished
+    int64_t timeLastCheck = 0;  // last download-progress poll, system ms
+    bool node_tree_locked = false;
+
+    // Developer-key repeat guard period.
+    static constexpr int64_t KEY_REPEAT_MS = 1000;
+
+    mx::Dictionary get_state();
+    void set_state(const mx::Dictionary& data);
+    void setScreenResolution();
+    mx::Vector2 getScreenResolution() const;
+
+    // Handlers that scene files wire to the root.
+    void _on_FadeIn_fade_finished();
+    void _on_FadeIn_fade_finished_GoBackAndFree();
+    void _on_Back_Button_button_up();
+    void _on_PinchDetector_pinch_emitted(double distance) {}
+    void _on_Camera2D_cameraMoveTo_completed() {}
+
+    // The asset-pack check run on every entry of a scene that hands over its settings.
+    void loadAssetFile();
+
+    // The developer keys, polled first thing in every frame.
+    void _handle_ui_controller();
+
+private:
+    void _enter_tree();
+    void _ready();
+    void _process(double delta);
+    void _exit_tree();
+    void print_state_line(const char* step, bool with_pause) const;
+    void hand_over_title_settings();
+    // Accepts the key unless it is the last accepted one and the period has not passed.
+    bool key_guard(int key);
+    void function_key(int index);
+};

@@ -4,4 +4,5 @@ mx_subsystem(mx_links SOURCES
   src/lib/Lib_mqtt.cpp
   src/lib/Bluetooth/Bluetooth_BufferDecoder.cpp
   src/lib/Bluetooth/BluettiACMax/Bluetooth_Bluetti_AcMax.cpp
+  DEPENDS mx_core
 )

@@ -5,20 +5,14 @@
 #include <ctime>
 
 #include "engine/core/Clock.h"
+#include "src/lib/Lib_aes.h"
 
 namespace links {
 
-uint64_t ByteConverter::bytes_to_int(const uint8_t* data, size_t n) const {
-    uint64_t v = 0;
-    for (size_t i = 0; i < n; ++i) v = v * 256 + data[i];
-    return v;
-}
+// The conversions are those of the application's cipher service.
+uint64_t ByteConverter::bytes_to_int(const uint8_t* data, size_t n) const { return Lib_aes::bytes_to_int(data, n); }
 
-mx::String ByteConverter::int_to_hex(int64_t value) const {
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(value));
-    return buf;
-}
+mx::String ByteConverter::int_to_hex(int64_t value) const { return Lib_aes::int_to_hex(value); }
 
 namespace {
 std::shared_ptr<ByteConverter>& converter_slot() {

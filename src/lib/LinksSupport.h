@@ -10,7 +10,8 @@
 
 namespace links {
 
-// The two conversions of `encryption_lib` of `global_var` that the links use.
+// The two conversions of `encryption_lib` of `global_var` (Lib_aes) that the links use;
+// the default forwards to that service, tests may install a fake.
 class ByteConverter {
 public:
     virtual ~ByteConverter() = default;

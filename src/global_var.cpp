@@ -593,10 +593,9 @@ Variant global_var::get_setting(const String& category, const String& key) const
 }
 
 void global_var::update_settings() {
-    if (!settings_built_) {
-        settings_dict = Dictionary();
-        settings_built_ = true;
-    }
+    // The first call fills the dictionary from the members; later calls write the same keys
+    // again. Keys of other sections and scripts stay as they are either way.
+    settings_built_ = true;
     AuthenticatedUser* user = get_authenticatedUser();
     set_setting("application", "APPLICATION_TITLE", APPLICATION_TITLE);
     set_setting("application", "APPLICATION_PACKAGENAME", APPLICATION_PACKAGENAME);

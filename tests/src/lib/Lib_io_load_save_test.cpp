@@ -9,11 +9,13 @@
 
 #include "engine/core/Json.h"
 #include "engine/io/FileAccess.h"
+#include "engine/io/OS.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
+#include "src/global_var.h"
 #include "tests/support/TestEnv.h"
 
 using mx::Array;
@@ -349,6 +351,48 @@ TEST_F(ScenarioReaderTest, BackgroundImageIsAFileNameInTheTitleFolder) {
         EXPECT_EQ(content()["mapDescription_obj"], Variant(""));
         EXPECT_EQ(content()["backGroundImage"], Variant(c.value));  // the raw value stays for the writers
     }
+}
+
+// ---- with the application state itself ---------------------------------------------------
+
+TEST(LoadSaveWithGlobalVar, ReadsAndWritesTheMembersOfTheApplicationState) {
+    const String user_dir = mx::Paths::get_user_dir();
+    mx::Paths::set_user_dir(mx::test::make_temp_dir("gvuser"));
+    mx::OS::set_unique_id_override("device-LS");
+    mx::SceneTree tree;
+    auto* gv = new global_var();
+    gv->set_name("global_var");
+    testing::internal::CaptureStdout();
+    tree.get_root()->add_child(gv);
+    Node* units = new Node();
+    units->set_name("Units");
+    tree.get_root()->add_child(units);
+    auto* lib = new Lib_io_load_save();
+    tree.get_root()->add_child(lib);
+    gv->setApplicationTitle("Bellatrox - Aquilon");
+    lib->load_game_xmlGame("assets/data/BellatroxAquilon/gameMap_Austerlitz.xml", "Austerlitz");
+
+    auto* u = dynamic_cast<SaveProbe*>(mx::ResourceLoader::load_as<mx::PackedScene>(PROBE_SCENE)->instance());
+    u->hp = 3;
+    u->set_name("U");
+    units->add_child(u);
+    lib->save_game();
+    u->free();
+    lib->load_game();
+    String out = testing::internal::GetCapturedStdout();
+    mx::OS::set_unique_id_override("");
+    EXPECT_TRUE(mx::FileAccess::file_exists("user://save.json"));
+    mx::Paths::set_user_dir(user_dir);
+
+    Variant meta = gv->sharedMemoryDictionary.get("GAME_METADATA");
+    ASSERT_TRUE(meta.is_dictionary()) << out;
+    EXPECT_TRUE(meta.get("Content").to_dictionary().has("backGroundImage_obj")) << out;
+    EXPECT_EQ(gv->gameSession_scenarioName, "1805");
+    EXPECT_EQ(gv->gameSession_scenarioFullNameDescr, "Austerlitz");
+    auto* back = dynamic_cast<SaveProbe*>(units->get_node("U"));
+    ASSERT_NE(back, nullptr) << out;
+    EXPECT_EQ(back->hp, 3);
+    EXPECT_TRUE(gv->sharedMemoryDictionary["CACHE_CLASSPATH_OBJ"].to_dictionary().has(PROBE_SCENE));
 }
 
 }  // namespace

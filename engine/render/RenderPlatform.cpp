@@ -14,6 +14,7 @@
 #include "engine/main/MainLoop.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenStretch.h"
 #include "engine/render/Texture.h"
 
 namespace mx {
@@ -35,8 +36,9 @@ public:
         if (!renderer_) renderer_ = Renderer::create_headless(w, h);
         if (!renderer_) return false;
         renderer_->set_title(title);
-        // The project window size is the stretch base size: 2D mode, aspect kept.
-        Viewport::get_singleton()->set_screen_stretch(Viewport::STRETCH_MODE_2D, Viewport::STRETCH_ASPECT_KEEP, size);
+        // The project window size is the stretch base size ([display] window/stretch/*;
+        // 2D mode with the aspect kept unless the project says otherwise).
+        apply_screen_stretch(read_screen_stretch(ps));
         listener_ = Renderer::add_event_listener([](const SDL_Event& e) {
             if (e.type == SDL_MOUSEMOTION)
                 Viewport::get_singleton()->set_mouse_position(Vector2(e.motion.x, e.motion.y));

@@ -12,6 +12,9 @@ mx_subsystem(mx_core SOURCES
   src/lib/Lib_io_jsonParser.cpp
   src/lib/Lib_math.cpp
   src/lib/Lib_io_xmlParser.cpp
+  src/lib/Lib_network_http.cpp
+  src/lib/Lib_network_DataLayer.cpp
+  src/lib/Lib_email.cpp
   src/lib/Lib_io_load_save.cpp
   src/lib/EventManager.cpp
   src/lib/Lib_Bootloader.cpp

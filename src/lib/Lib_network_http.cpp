@@ -1,0 +1,355 @@
+// The HTTP request queue on top of the engine's HTTP request node.
+#include "src/lib/Lib_network_http.h"
+
+#include <cstdio>
+
+#include "engine/io/DirAccess.h"
+#include "engine/io/FileAccess.h"
+#include "engine/io/OS.h"
+#include "engine/io/Paths.h"
+#include "engine/net/HTTPRequest.h"
+#include "src/global_var.h"
+
+using mx::Array;
+using mx::Dictionary;
+using mx::String;
+using mx::Variant;
+
+MX_REGISTER_CLASS(Lib_network_http)
+
+void Lib_network_http::_bind(mx::ClassBinder<Lib_network_http>& b) {
+    b.method("getRemotePage", &Lib_network_http::getRemotePage);
+    b.method("download", &Lib_network_http::download);
+    b.method("cancel", &Lib_network_http::cancel);
+    b.method_v("buildFormData", [](Lib_network_http&, const Array& a) { return Variant(buildFormData(a.get(0, Variant()))); });
+    b.method_v("urlEncode", [](Lib_network_http&, const Array& a) { return Variant(urlEncode(mx::str(a.get(0, "")))); });
+    b.method("_on_HTTPRequest_request_completed", &Lib_network_http::_on_HTTPRequest_request_completed);
+    b.property("queue", &Lib_network_http::queue);
+    b.property("downloading", &Lib_network_http::downloading);
+    b.property("CONNECT_ERROR_STRINGS", &Lib_network_http::CONNECT_ERROR_STRINGS);
+    b.property("stall_timeout_sec", &Lib_network_http::stall_timeout_sec);
+    b.property("RESULT_SUCCESS", &Lib_network_http::get_result_success);
+    b.ready(&Lib_network_http::_ready);
+}
+
+Lib_network_http::Lib_network_http() {
+    CONNECT_ERROR_STRINGS = Array{
+        "RESULT_SUCCESS = 0 \u2014 Request successful.",
+        "RESULT_CHUNKED_BODY_SIZE_MISMATCH = 1",
+        "RESULT_CANT_CONNECT = 2 \u2014 Request failed while connecting.",
+        "RESULT_CANT_RESOLVE = 3 \u2014 Request failed while resolving.",
+        "RESULT_CONNECTION_ERROR = 4 \u2014 Request failed due to connection(read/write) error.",
+        "RESULT_SSL_HANDSHAKE_ERROR = 5 \u2014 Request failed on SSL handshake.",
+        "RESULT_NO_RESPONSE = 6 \u2014 Request does not have a response(yet).",
+        "RESULT_BODY_SIZE_LIMIT_EXCEEDED = 7 \u2014 Request exceeded its maximum size limit, see set_body_size_limit.",
+        "RESULT_REQUEST_FAILED = 8 \u2014 Request failed. (Unused)",
+        "RESULT_DOWNLOAD_FILE_CANT_OPEN = 9 \u2014 HTTPRequest couldn\u2019t open the download file.",
+        "RESULT_DOWNLOAD_FILE_WRITE_ERROR = 10 \u2014 HTTPRequest couldn\u2019t write to the download file.",
+        "RESULT_REDIRECT_LIMIT_REACHED = 11 \u2014 Request reached its maximum redirect limit, see set_max_redirects.",
+    };
+    http_ = new mx::HTTPRequest();
+    http_->set_name("HTTPRequest");
+    add_child(http_);
+}
+
+void Lib_network_http::_ready() {
+    if (mx::HTTPRequest* h = get_http_request();
+        h && !h->is_connected("request_completed", this, "_on_HTTPRequest_request_completed"))
+        h->connect("request_completed", this, "_on_HTTPRequest_request_completed");
+}
+
+mx::HTTPRequest* Lib_network_http::get_http_request() const {
+    return dynamic_cast<mx::HTTPRequest*>(get_node("HTTPRequest"));
+}
+
+// ---- output ---------------------------------------------------------------------------
+
+void Lib_network_http::print(const String& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+void Lib_network_http::printDebug(const String& line) {
+    global_var* g = get_global_var();
+    if (!g) return;
+    g->printDebug(line);
+}
+
+namespace {
+
+bool debug_network() {
+    global_var* g = get_global_var();
+    return g && g->debugNetworkMode;
+}
+
+String format_label(const String& s) {
+    global_var* g = get_global_var();
+    if (!g) return s;
+    Variant r = g->format_label_string(s);
+    return r.get_type() == Variant::STRING ? r.to_string() : s;
+}
+
+String text_of(const Variant& v) { return v.get_type() == Variant::STRING ? v.to_string() : (v.is_nil() ? "" : mx::str(v)); }
+
+}  // namespace
+
+void Lib_network_http::set_network_active(bool on) {
+    if (global_var* g = get_global_var()) g->NETWORK_ACTIVE = on;
+}
+
+String Lib_network_http::error_text(int code) const {
+    if (code >= 0 && code < CONNECT_ERROR_STRINGS.size()) return CONNECT_ERROR_STRINGS[code].to_string();
+    return std::to_string(code);
+}
+
+String Lib_network_http::user_agent() const {
+    global_var* g = get_global_var();
+    if (!g) return "Mozilla/5.0 ( - _)";
+    return "Mozilla/5.0 (" + g->OS_NAME + " - " + g->OS_DEVICE + "_" + text_of(g->OS_LOCALE) + "_" + g->OS_RESOLUTION + ")";
+}
+
+// ---- form text --------------------------------------------------------------------------
+
+String Lib_network_http::urlEncode(const String& value) {
+    static const char* hex = "0123456789ABCDEF";
+    String out;
+    out.reserve(value.size());
+    for (unsigned char c : value) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+String Lib_network_http::buildFormData(const Variant& fields) {
+    String out;
+    auto add = [&out](const Variant& k, const Variant& v) {
+        if (!out.empty()) out += "&";
+        out += urlEncode(text_of(k)) + "=" + urlEncode(text_of(v));
+    };
+    if (fields.get_type() == Variant::DICTIONARY) {
+        Dictionary d = fields.to_dictionary();
+        Array keys = d.keys();
+        for (int i = 0; i < keys.size(); ++i) add(keys[i], d[keys[i]]);
+    } else if (fields.get_type() == Variant::ARRAY) {
+        Array a = fields.to_array();
+        for (int i = 0; i < a.size(); ++i) {
+            Array pair = a[i].to_array();
+            if (pair.size() >= 2) add(pair[0], pair[1]);
+        }
+    }
+    return out;
+}
+
+// ---- queueing ---------------------------------------------------------------------------
+
+Dictionary Lib_network_http::new_record(const String& url, const Variant& file, const Variant& data,
+                                        mx::Object* object, const Variant& method, const Array& args) const {
+    Dictionary r;
+    r["id"] = std::to_string(mx::OS::get_system_time_msecs());
+    r["url"] = url;
+    r["file"] = file;
+    r["data"] = data;
+    r["result_code"] = Variant();
+    r["response_body"] = Variant();
+    r["object"] = Variant(object);
+    Dictionary action;
+    action["object"] = Variant(object);
+    action["method"] = method.get_type() == Variant::STRING ? method : Variant();
+    action["args"] = args;
+    r["actions"] = Array{action};
+    return r;
+}
+
+Dictionary Lib_network_http::enqueue(const Dictionary& record) {
+    const bool is_download = !record["file"].is_nil();
+    for (int i = 0; i < queue.size(); ++i) {
+        Dictionary q = queue[i].to_dictionary();
+        if (q["file"].is_nil() != !is_download || q["url"] != record["url"]) continue;
+        bool same = is_download ? q["file"] == record["file"] : q["data"] == record["data"];
+        if (!same) continue;
+        q["actions"].to_array().push_back(record["actions"].to_array()[0]);
+        start_next();
+        return record;  // the caller's record stays as made: it never runs itself
+    }
+    queue.push_back(record);
+    start_next();
+    return record;
+}
+
+Dictionary Lib_network_http::queue_page(const String& url_in, const Variant& data_in, mx::Object* object,
+                                        const Variant& method, const Array& args, bool substitute) {
+    String url = substitute ? format_label(url_in) : url_in;
+    Variant data = data_in;
+    if (data.get_type() == Variant::STRING && substitute) data = format_label(data.to_string());
+    else if (!data.is_nil() && data.get_type() != Variant::STRING) data = text_of(data);
+    return enqueue(new_record(url, Variant(), data, object, method, args));
+}
+
+Dictionary Lib_network_http::getRemotePage(const Variant& url, const Variant& data, mx::Object* object,
+                                           const Variant& method, const Array& args) {
+    return queue_page(text_of(url), data, object, method, args, true);
+}
+
+Dictionary Lib_network_http::download(const String& url, const String& file, mx::Object* object,
+                                      const Variant& method, const Array& args) {
+    return enqueue(new_record(url, file, Variant(), object, method, args));
+}
+
+namespace {
+
+// The OS path a download may be stored under: the per-user directory (a bare name is taken
+// there) or an OS path; never the project's resources, never a path that climbs out.
+String download_target(const String& file) {
+    if (file.empty()) return "";
+    String p = file;
+    if (!mx::Paths::is_user_path(p) && !mx::Paths::is_os_path(p) && p.find("://") == String::npos) p = "user://" + p;
+    String n = mx::Paths::normalize(p);
+    if (n.empty() || mx::Paths::is_res_path(n)) return "";
+    return n;
+}
+
+}  // namespace
+
+void Lib_network_http::start_next() {
+    mx::HTTPRequest* h = get_http_request();
+    while (!queue.empty() && !downloading) {
+        Dictionary r = queue[0].to_dictionary();
+        const String id = r["id"].to_string();
+        const String url = r["url"].to_string();
+        const bool is_download = !r["file"].is_nil();
+        global_var* g = get_global_var();
+        mx::Error err = mx::ERR_UNAVAILABLE;
+        if (h) {
+            h->set_stall_timeout(stall_timeout_sec);
+            h->set_download_file(g ? g->TEMP_DOWNLOAD_FILE : String("user://http_download"));
+            if (is_download && download_target(r["file"].to_string()).empty()) {
+                print("LibNetwork(" + id + "):refused download target " + r["file"].to_string());
+                err = mx::ERR_INVALID_PARAMETER;
+            } else if (is_download) {
+                if (debug_network()) printDebug("LibNetwork(" + id + "):Downloading " + r["file"].to_string() + " from " + url);
+                err = h->request(url);
+            } else {
+                Array headers{"Content-Type: application/x-www-form-urlencoded", "User-Agent: " + user_agent()};
+                if (r["data"].get_type() == Variant::STRING) {
+                    if (debug_network()) printDebug("LibNetwork(" + id + "):POST HTTP from " + url + " using " + r["data"].to_string());
+                    err = h->request(url, headers, mx::HTTPRequest::METHOD_POST, r["data"].to_string());
+                } else {
+                    if (debug_network()) printDebug("LibNetwork(" + id + "):GET HTTP from " + url);
+                    err = h->request(url, headers, mx::HTTPRequest::METHOD_GET, "");
+                }
+            }
+        }
+        if (err == mx::OK) {
+            downloading = true;
+            set_network_active(true);
+            return;
+        }
+        r["result_code"] = int64_t(err);
+        set_network_active(false);
+        print("Network is down.");
+        printDebug("LibNetwork(" + id + "):Cannot reach " + url + " ERROR_CODE=" + error_text(int(err)));
+        queue.remove(0);
+    }
+}
+
+void Lib_network_http::cancel() {
+    queue.clear();
+    if (downloading) {
+        downloading = false;
+        if (mx::HTTPRequest* h = get_http_request()) h->cancel_request();
+    }
+}
+
+// ---- completion -------------------------------------------------------------------------
+
+void Lib_network_http::run_actions(const Dictionary& record, bool success) {
+    const String id = record["id"].to_string();
+    Dictionary r = record;
+    Array actions = r["actions"].to_array();
+    const bool is_download = !r["file"].is_nil();
+    for (int i = 0; i < actions.size(); ++i) {
+        Dictionary a = actions[i].to_dictionary();
+        mx::Object* obj = a["object"].to_object();
+        const Variant method = a["method"];
+        if (method.get_type() != Variant::STRING) {
+            if (success) printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:FAILED action.method is NULL!");
+            continue;
+        }
+        if (!obj) continue;  // freed meanwhile
+        auto* node = dynamic_cast<mx::Node*>(obj);
+        if (!success && node && node->is_queued_for_deletion()) continue;
+        const String m = method.to_string();
+        if (success && !is_download) {
+            global_var* g = get_global_var();
+            String tmp = g ? g->TEMP_DOWNLOAD_FILE : String("user://http_download");
+            r["response_body"] = mx::FileAccess::get_file_as_string(tmp);
+        }
+        if (!obj->has_method(m)) {
+            if (success) printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:FAILED action.object.has_method(" + m + ")");
+            continue;
+        }
+        Array args = a["args"].to_array();
+        if (a["args"].get_type() != Variant::ARRAY) {
+            args = Array();
+            a["args"] = args;
+        }
+        args.push_back(r);
+        obj->callv(m, Array{args});
+    }
+}
+
+void Lib_network_http::_on_HTTPRequest_request_completed(int result, int response_code, const Array& headers,
+                                                         const mx::PackedByteArray& body) {
+    downloading = false;
+    if (queue.empty()) return;  // cancelled meanwhile
+    Dictionary r = queue[0].to_dictionary();
+    queue.remove(0);
+    const String id = r["id"].to_string();
+    const String url = r["url"].to_string();
+    const bool is_download = !r["file"].is_nil();
+    global_var* g = get_global_var();
+    const String tmp = g ? g->TEMP_DOWNLOAD_FILE : String("user://http_download");
+
+    // An error page is not the file that was asked for: a download answered with a status
+    // of 400 or more fails and leaves the target alone. Pages keep the status unexamined.
+    if (result == RESULT_SUCCESS && is_download && response_code >= 400) {
+        r["result_code"] = int64_t(RESULT_REQUEST_FAILED);
+        printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:DOWNLOAD request for " + url +
+                   " failed with HTTP status " + std::to_string(response_code));
+        run_actions(r, false);
+        start_next();
+        return;
+    }
+    r["result_code"] = int64_t(result);
+    if (result == RESULT_SUCCESS) {
+        set_network_active(true);
+        if (is_download) {
+            String target = download_target(r["file"].to_string());
+            if (mx::DirAccess::rename(tmp, target) != mx::OK) {
+                print("LibNetwork(" + id + "):cannot move the download to " + r["file"].to_string());
+                r["result_code"] = int64_t(mx::HTTPRequest::RESULT_DOWNLOAD_FILE_WRITE_ERROR);
+                run_actions(r, false);
+                start_next();
+                return;
+            }
+            printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:Downloaded " + url);
+        } else {
+            printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:Get Http Page " + url + " completed");
+        }
+        run_actions(r, true);
+    } else {
+        if (is_download) printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:DOWNLOAD request for " + url + " failed");
+        else printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:HTTP request for " + url + " failed");
+        set_network_active(false);
+        print("Network is down.");
+        run_actions(r, false);
+    }
+    start_next();
+}

@@ -184,6 +184,10 @@ Node* Lib_io_load_save::create_loaded_node(const String& path, const Dictionary&
     print_line("Lib_io_load_save: Creating loaded node " + path + " named " + name + " of Type " +
                mx::str(state.get("type", "")) + " in " + parent_path);
 
+    if (name.find_first_of("/:@%\"") != String::npos || name == "." || name == "..") {
+        print_line("Lib_io_load_save: Skipping " + path + ": \"" + name + "\" is not a node name");
+        return nullptr;
+    }
     if (!is_resource_scene_path(filename)) {
         print_line("Lib_io_load_save: Skipping " + path + ": \"" + filename +
                    "\" is not a scene path in the project's resources");

@@ -194,11 +194,13 @@ TEST_F(LoadSaveTest, EntriesWithoutASafeSceneOrAParentAreSkipped) {
         {"NotAScene", "tests/src/lib/Lib_io_load_save/NotAScene.txt", u, false},
         {"NoFilename", "", u, false},
         {"NoParent", PROBE_SCENE, "/root/Scene/Nowhere", false},
+        {"BadName", PROBE_SCENE, u, false},
         {"Good", PROBE_SCENE, u, true},
         {"GoodRes", String("res://") + PROBE_SCENE, u, true},
     };
     Dictionary file;
     for (const Case& c : cases) file[u + "/" + c.name] = entry(c.filename, c.parent);
+    file[u + "/BadName"].to_dictionary()["name"] = "../Escaped";
     file[u + "/NotADictionary"] = 3;
     write_save(mx::JSON::print(file) + "\n");
     String out = load_output();

@@ -20,7 +20,8 @@ constexpr int NOT_APPLIED = INT_MIN;
 void AnimationPlayer::_bind(ClassBinder<AnimationPlayer>& b) {
     b.property("animations", &AnimationPlayer::get_animations, &AnimationPlayer::set_animations);
     b.property("autoplay", &AnimationPlayer::get_autoplay, &AnimationPlayer::set_autoplay);
-    b.property("current_animation", &AnimationPlayer::get_current_animation, &AnimationPlayer::set_current_animation);
+    // Read-only by name, so a duplicated player does not start playing.
+    b.property("current_animation", &AnimationPlayer::get_current_animation);
     b.property("assigned_animation", &AnimationPlayer::get_assigned_animation, &AnimationPlayer::set_assigned_animation);
     b.property("playback_speed", &AnimationPlayer::get_speed_scale, &AnimationPlayer::set_speed_scale);
     b.property("speed_scale", &AnimationPlayer::get_speed_scale, &AnimationPlayer::set_speed_scale);

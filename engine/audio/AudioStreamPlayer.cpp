@@ -122,7 +122,9 @@ void bind_player(ClassBinder<P>& b) {
     b.property("stream", &P::get_stream, &P::set_stream);
     b.property("volume_db", &P::get_volume_db, &P::set_volume_db);
     b.property("pitch_scale", &P::get_pitch_scale, &P::set_pitch_scale);
-    b.property("playing", &P::is_playing, &P::set_playing);
+    // Read-only by name, so a duplicated node does not start a second sound.
+    b.property("playing", &P::is_playing);
+    b.method("set_playing", &P::set_playing);
     b.property("autoplay", &P::is_autoplay_enabled, &P::set_autoplay);
     b.property("stream_paused", &P::get_stream_paused, &P::set_stream_paused);
     b.property("bus", &P::get_bus, &P::set_bus);

@@ -275,6 +275,12 @@ animations = {
     EXPECT_EQ(target->label, "lit");
     EXPECT_EQ(root->tags(), std::vector<String>{"done"});
     EXPECT_FALSE(player->is_playing());
+    // A duplicate carries the animations but does not play.
+    player->play("pulse");
+    auto* copy = static_cast<AnimationPlayer*>(player->duplicate());
+    EXPECT_EQ(copy->get_animation_list(), (Array{"fade-in", "pulse"}));
+    EXPECT_FALSE(copy->is_playing());
+    copy->free();
     // The form reads back as it was written.
     Dictionary back = player->get_animations();
     EXPECT_EQ(Dictionary(back["fade-in"]).get("tracks").to_array().size(), 3);

@@ -181,6 +181,16 @@ TEST_F(TweenTest, ATweenedObjectFreedOnTheWayIsDropped) {
     EXPECT_FALSE(tween->interpolate_property(probe, "level", 0, 1, -1.0));
 }
 
+TEST_F(TweenTest, PhysicsModeStepsOnTheFixedRate) {
+    tween->set_process_mode(Tween::TWEEN_PROCESS_PHYSICS);
+    tween->interpolate_property(probe, "position:x", 0.0, 60.0, 1.0);
+    tween->start();
+    frames(10, 1.0 / 30.0);  // two fixed-rate steps per frame
+    EXPECT_NEAR(probe->get_position().x, 20, 1e-6);
+    frames(20, 1.0 / 30.0);
+    EXPECT_EQ(completed.size(), 1u);
+}
+
 TEST(Easing, ValuesTable) {
     struct Case {
         int trans, ease;

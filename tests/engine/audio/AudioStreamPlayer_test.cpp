@@ -139,6 +139,10 @@ TEST_F(AudioPlayerTest, CanvasPlayerTimesAlikeAndLeavingTheTreeStops) {
     EXPECT_EQ(finished, (std::vector<uint64_t>{30, 65}));
     q->play();
     frames(1);
+    Node* copy = q->duplicate();  // a copy has the stream but plays nothing
+    EXPECT_EQ(static_cast<AudioStreamPlayer*>(copy)->get_stream(), half);
+    EXPECT_FALSE(static_cast<AudioStreamPlayer*>(copy)->is_playing());
+    copy->free();
     q->free();  // freed while playing: nothing more
     frames(60);
     EXPECT_EQ(finished.size(), 2u);

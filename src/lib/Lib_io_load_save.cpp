@@ -243,10 +243,10 @@ void Lib_io_load_save::load_game_xmlGame(const String& filename, const String& s
             String keyname = key.is_nil() ? String() : mx::str(key);
             String image_path = "assets/images/MAPS/" + keyname + "/" + image;
             mx::Ref<mx::Texture> texture;
-            if (!is_plain_image_name(image)) {
+            if (!image.empty() && !is_plain_image_name(image)) {
                 print_line("The following resource is not available:" + image_path +
                            " (the background image must be a file name without \"..\", a root or backslashes)");
-            } else if (mx::FileAccess::file_exists(image_path) &&
+            } else if (!image.empty() && mx::FileAccess::file_exists(image_path) &&
                        (texture = mx::ResourceLoader::load_as<mx::Texture>(image_path))) {
                 content["backGroundImage_obj"] = Variant(std::static_pointer_cast<mx::Object>(texture));
             } else {

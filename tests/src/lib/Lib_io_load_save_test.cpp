@@ -339,6 +339,7 @@ TEST_F(ScenarioReaderTest, BackgroundImageIsAFileNameInTheTitleFolder) {
         {"images/MAPS/Austerlitz.png", true, ""},
         {"Austerlitz.png", true, ""},
         {"Missing.png", false, "The following resource is not available:" + folder + "Missing.png\n"},
+        {"", false, "The following resource is not available:" + folder + "\n"},  // as the editor writes it
         {"../../demo/sky.png", false, "must be a file name"},
         {"images/MAPS/../../demo/sky.png", false, "must be a file name"},
         {mx::Paths::globalize("res://assets/images/demo/sky.png"), false, "must be a file name"},

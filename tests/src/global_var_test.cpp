@@ -405,4 +405,35 @@ TEST(global_varSettings, DictionaryOperationsAndDamagedRecord) {
     EXPECT_EQ(gv.call("get_setting", "nosection", "x"), Variant(5));
 }
 
+TEST(global_varSettings, PhoneFirstRunAndCompletedGamesSources) {
+    // A first run on a phone keeps auto-zoom on.
+    mx::Paths::set_user_dir(mx::test::make_temp_dir("phone"));
+    {
+        global_var gv;
+        gv.OS_TYPE = "Mobile";
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(gv.load_settings(), global_var::LOAD_ERROR_COULDNT_OPEN);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(gv.VIDEO_AUTOZOOM);
+        EXPECT_EQ(read_config(mx::Paths::get_user_dir()).get_value("video", "VIDEO_AUTOZOOM"), Variant(true));
+    }
+    // Completed games: the older "user" key is read; the "authenticatedUser" one wins.
+    struct Case {
+        const char* file;
+        Array games;
+    } cases[] = {
+        {"[user]\nUSER_GAMES_COMPLETED=[ \"Old(Rome)\" ]\n", Array{"Old(Rome)"}},
+        {"[user]\nUSER_GAMES_COMPLETED=[ \"Old(Rome)\" ]\n[authenticatedUser]\nUSER_GAMES_COMPLETED=[ \"New(Gaul) R\" ]\n",
+         Array{"New(Gaul) R"}},
+        {"[authenticatedUser]\nUSER_GAMES_COMPLETED=[ ]\n", Array{}},
+    };
+    for (const auto& c : cases) {
+        std::string dir = mx::test::make_temp_dir("games");
+        write_file(dir + "/config.cfg", c.file);
+        AppRun run(dir);
+        EXPECT_EQ(run.gv->authenticatedUser->USER_GAMES_COMPLETED, c.games) << c.file;
+        EXPECT_EQ(run.gv->authenticatedUser->USER_FRIENDS, Array());
+    }
+}
+
 }  // namespace

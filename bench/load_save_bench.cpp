@@ -15,7 +15,9 @@
 #include "engine/io/FileAccess.h"
 #include "engine/io/Paths.h"
 #include "engine/scene/SceneTree.h"
+#include "src/Singletons.h"
 #include "src/lib/Lib_io_load_save.h"
+#include "src/lib/Lib_io_xmlParser.h"
 
 using mx::Dictionary;
 using mx::Node;
@@ -158,6 +160,13 @@ void BM_BareLibxml2ReaderOfTheFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareLibxml2ReaderOfTheFile)->Unit(benchmark::kMillisecond);
+
+// The XML helper's share of the reading.
+void BM_xml_2_dictionaryOfTheFile(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) benchmark::DoNotOptimize(xmlParser()->xml_2_dictionary(w.scenario));
+}
+BENCHMARK(BM_xml_2_dictionaryOfTheFile)->Unit(benchmark::kMillisecond);
 
 void BM_load_game_xmlWargame(benchmark::State& state) {
     World& w = world();

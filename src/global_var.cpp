@@ -106,9 +106,12 @@ class ScriptClass : public mx::Resource {
     MX_CLASS(ScriptClass, mx::Resource)
 public:
     String class_name;
+    // A node belongs to the caller (it goes into a tree or is freed); any other object is
+    // held by the returned value, like a resource.
     Variant new_instance() const {
         mx::Object* o = mx::ClassDB::instantiate(class_name);
-        return Variant(o);
+        if (!o || dynamic_cast<mx::Node*>(o)) return Variant(o);
+        return Variant(std::shared_ptr<mx::Object>(o));
     }
 };
 MX_REGISTER_CLASS(ScriptClass)

@@ -214,6 +214,10 @@ TEST(global_var, SharedMemoryCaches) {
     mx::Object* made = script.to_object()->call("new").to_object();
     ASSERT_NE(dynamic_cast<AuthenticatedUser*>(made), nullptr);
     made->free();
+    // The cipher service by its script path: an object held by the value.
+    Variant aes = gv.getClassFromShareMem(global_var::ENCRYPTION_LIB).to_object()->call("new");
+    ASSERT_NE(dynamic_cast<Lib_aes*>(aes.to_object()), nullptr);
+    EXPECT_EQ(aes.to_object()->call("int_to_hex", 255), Variant("00000000000000ff"));
 
     // Engines by key: created on first use, replaced by a later store.
     EXPECT_TRUE(gv.getEngineFromShareMem("res://data.csv").is_nil());

@@ -358,10 +358,18 @@ Array Lib_geometry::create_straight_skeleton(Array polygon, mx::Object* draw_tar
         for (size_t k = 0; k < n; ++k) {
             WavefrontVertex& v = cur[k];
             const Vector2 a = cur[(k + n - 1) % n].p - v.p, c = cur[(k + 1) % n].p - v.p;
-            const double sin_phi = std::sin(std::atan2(a.cross(c), a.dot(c)) / 2);
-            const Vector2 dir = (a.normalized() + c.normalized()).normalized();
-            v.b = sin_phi != 0 ? dir / sin_phi : Vector2();  // no finite speed: it stays
-            v.is_reflex = sin_phi < 0;
+            const Vector2 sum = a.normalized() + c.normalized();
+            if (sum.length() < 1e-9 && a.dot(c) < 0) {
+                // A straight corner: the bisector formula cancels out, but the corner moves
+                // with its edge, at speed 1 along the edge's inward normal (its limit).
+                const Vector2 u = c.normalized();
+                v.b = Vector2(u.y, -u.x);
+                v.is_reflex = false;
+            } else {
+                const double sin_phi = std::sin(std::atan2(a.cross(c), a.dot(c)) / 2);
+                v.b = sin_phi != 0 ? sum.normalized() / sin_phi : Vector2();  // no finite speed: it stays
+                v.is_reflex = sin_phi < 0;
+            }
             if (first_pass) {
                 v.left_face = FaceLocation{faces[(k + n - 1) % n]->next, true};
                 v.right_face = FaceLocation{faces[k], false};
@@ -412,6 +420,13 @@ Array Lib_geometry::create_straight_skeleton(Array polygon, mx::Object* draw_tar
         }
 
         if (t_event < 0) {
+            // This polygon is done: where its corners stopped ends their paths. A corner that
+            // met no other (a straight one) is recorded only here; for the others the point
+            // repeats the last one recorded and the face walk drops it.
+            for (WavefrontVertex& v : cur) {
+                add_face_point(v.right_face, v.p);
+                add_face_point(v.left_face, v.p);
+            }
             if (pending.empty()) break;
             cur = std::move(pending.back());
             pending.pop_back();

@@ -161,12 +161,23 @@ TEST(Lib_geometry, StraightSkeletonOfSquareAndRectangle) {
     expect_face(rect[1], {{0, 2}, {4, 2}, {3, 1}, {1, 1}});
     expect_face(rect[2], {{4, 2}, {4, 0}, {3, 1}});
     expect_face(rect[3], {{4, 0}, {0, 0}, {1, 1}, {3, 1}});
+
+    // A corner between two edges in one line moves with them instead of staying behind.
+    Array mid = g.create_straight_skeleton(poly({{0, 0}, {0, 1}, {0, 2}, {2, 2}, {2, 0}}));
+    ASSERT_EQ(mid.size(), 5);
+    expect_face(mid[0], {{0, 0}, {0, 1}, {1, 1}});
+    expect_face(mid[1], {{0, 1}, {0, 2}, {1, 1}});
+    expect_face(mid[2], {{0, 2}, {2, 2}, {1, 1}});
+    Array line = g.create_straight_skeleton(poly({{0, 0}, {0, 2}, {2, 2}, {4, 2}, {4, 0}}));
+    expect_face(line[1], {{0, 2}, {2, 2}, {2, 1}, {1, 1}});
+    expect_face(line[2], {{2, 2}, {4, 2}, {3, 1}, {2, 1}});
 }
 
 // The faces of a skeleton share the polygon out among its edges: their areas add up to it.
 // (Polygons where a reflex corner meets another corner at the very moment of an edge event,
 // such as an L with arms of equal width, are not among them: the steps do not merge corners
-// that are not neighbours.)
+// that are not neighbours. Nor are those where a straight corner is overtaken just before the
+// last corners meet: corners closer than the tolerance are merged a little early.)
 TEST(Lib_geometry, StraightSkeletonFacesCoverThePolygon) {
     Lib_geometry g;
     const Array cases[] = {
@@ -176,6 +187,10 @@ TEST(Lib_geometry, StraightSkeletonFacesCoverThePolygon) {
         poly({{0, 0}, {0, 6}, {6, 6}, {6, 0}, {4, 0}, {3, 4}, {2, 0}}),  // notch from below
         poly({{0, 0}, {0, 2}, {6, 2}, {6, 0}, {4, 0}, {4, 1}, {2, 1}, {2, 0}}),
         poly({{0, 0}, {0, 5}, {2, 5}, {2, 3}, {3, 3}, {3, 5}, {5, 5}, {5, 0}}),  // two splits
+        poly({{0, 0}, {0, 2}, {2, 2}, {4, 2}, {4, 0}}),                          // straight corners
+        poly({{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {4, 0}, {2, 0}}),
+        poly({{0, 0}, {1, 2}, {2, 4}, {7, 4}, {6, 0}}),                          // straight, slanted
+        poly({{0, 0}, {1, 3}, {2, 6}, {8, 6}, {9, 0}, {6, 0}, {3, 0}}),
     };
     for (const Array& P : cases) {
         SCOPED_TRACE(mx::str(P));

@@ -219,6 +219,9 @@ TEST(Lib_AI_Astar, PathsBetweenWorldPoints) {
     Array path = a.astar_calculatedPath({2, 3}, {80, 10}).to_array();
     EXPECT_EQ(path, (Array{Vector2(16, 16), Vector2(16, 48), Vector2(16, 80), Vector2(48, 80), Vector2(80, 80),
                            Vector2(80, 48), Vector2(80, 16)}));
+    // A start on an obstacle of the full update leads nowhere, except to its own cell.
+    EXPECT_TRUE(a.astar_calculatedPath({48, 16}, {16, 16}).to_array().empty());
+    EXPECT_EQ(a.astar_calculatedPath({48, 16}, {40, 20}).to_array(), (Array{Vector2(48, 16)}));
     // Walled off: an empty list; without a map: none.
     a.astar_update_walkable_cells(Array{Vector2(1, 0), Vector2(1, 1), Vector2(1, 2)});
     Variant none = a.astar_calculatedPath({2, 3}, {80, 10});

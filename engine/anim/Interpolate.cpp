@@ -82,8 +82,11 @@ Variant interpolate_variant(const Variant& a, const Variant& b, double w) {
     if (!can_interpolate(a, b)) return w < 1 ? a : b;
     if (is_num(a)) {
         if (a.get_type() == Variant::INT && b.get_type() == Variant::INT) {
-            double ai = double(a.to_int()), bi = double(b.to_int());
-            return int64_t(std::llround(ai + (bi - ai) * w));
+            // Whole steps from the start value, cut toward it: a frame number keyed 0, 1, 2
+            // changes exactly at each key. The small margin absorbs summed frame times.
+            double x = double(b.to_int() - a.to_int()) * w;
+            double step = x >= 0 ? std::floor(x + 1e-6) : std::ceil(x - 1e-6);
+            return a.to_int() + int64_t(step);
         }
         double ar = a.to_real(), br = b.to_real();
         return ar + (br - ar) * w;

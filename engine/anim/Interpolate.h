@@ -28,8 +28,8 @@ double ease_value(int transition, int ease, double t);
 
 // True when a and b blend (numbers, vectors, rectangles, colours); other pairs switch.
 bool can_interpolate(const Variant& a, const Variant& b);
-// a + (b - a) * w for values that blend: two whole numbers give a whole number (rounded),
-// other number pairs a real. Values that do not blend give a while w < 1, else b.
+// a + (b - a) * w for values that blend: two whole numbers give a whole number (cut toward
+// a, so a whole-number key holds until the next key is reached), other number pairs a real. Values that do not blend give a while w < 1, else b.
 Variant interpolate_variant(const Variant& a, const Variant& b, double w);
 
 // Property paths: "name" or "name:component", the component being x, y, z of vectors,

@@ -157,7 +157,7 @@ TEST_F(AnimationPlayerTest, SeekAppliesValuesAtOnceAndCallsNoKeys) {
     player->seek(0.25);  // nothing plays: the values still change now
     EXPECT_EQ(target->get_position(), Vector2(25, 10));
     EXPECT_NEAR(target->get_modulate().a, 0.25, 1e-9);
-    EXPECT_EQ(target->level, 3);  // 2.5 rounds away from zero
+    EXPECT_EQ(target->level, 2);  // 2.5 cut toward the earlier key
     EXPECT_EQ(target->label, "one");
     player->seek(0.75);
     EXPECT_EQ(target->label, "two");
@@ -296,6 +296,13 @@ TEST(AnimationTracks, BadTrackDescriptionsAreRefused) {
     EXPECT_EQ(a.track_get_key_time(0, 0), 0.0);  // keys sorted by time
     EXPECT_EQ(a.value_track_interpolate(0, 0.5), Variant(3));
     EXPECT_EQ(a.value_track_interpolate(0, 9.0), Variant(5));
+    // A frame-number track steps exactly at its keys, in either direction.
+    ASSERT_TRUE(a.set_tracks(Array{Dictionary{{"path", "S:frame"}, {"keys", Array{Array{0.0, 0}, Array{0.1, 1}, Array{0.2, 2}}}},
+                                   Dictionary{{"path", "S:level"}, {"keys", Array{Array{0.0, 5}, Array{1.0, 0}}}}}));
+    EXPECT_EQ(a.value_track_interpolate(0, 0.099), Variant(0));
+    EXPECT_EQ(a.value_track_interpolate(0, 0.1), Variant(1));
+    EXPECT_EQ(a.value_track_interpolate(0, 0.19), Variant(1));
+    EXPECT_EQ(a.value_track_interpolate(1, 0.5), Variant(3));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ void AnimationPlayer::_bind(ClassBinder<AnimationPlayer>& b) {
     b.property("playback_process_mode", &AnimationPlayer::get_process_mode, &AnimationPlayer::set_process_mode);
     b.property("playback_active", &AnimationPlayer::is_active, &AnimationPlayer::set_active);
     b.property("root_node", &AnimationPlayer::get_root, &AnimationPlayer::set_root);
+    b.property("method_call_mode", &AnimationPlayer::get_method_call_mode, &AnimationPlayer::set_method_call_mode);
     b.property("current_animation_position", &AnimationPlayer::get_current_animation_position);
     b.property("current_animation_length", &AnimationPlayer::get_current_animation_length);
     b.method("play", &AnimationPlayer::play, {String(), -1.0, 1.0, false});
@@ -426,6 +427,10 @@ bool AnimationPlayer::fire_keys(double lo, double hi, bool lo_incl, bool hi_incl
         if (!target) {
             print_error("AnimationPlayer '" + get_name() + "': no node \"" + c.node + "\" for the method key \"" +
                         c.method + "\"");
+            continue;
+        }
+        if (method_call_mode_ == ANIMATION_METHOD_CALL_DEFERRED) {
+            target->call_deferred_v(c.method, c.args);
             continue;
         }
         target->callv(c.method, c.args);

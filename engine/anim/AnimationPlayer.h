@@ -23,6 +23,7 @@ class AnimationPlayer : public Node {
     MX_CLASS(AnimationPlayer, Node)
 public:
     enum ProcessMode { ANIMATION_PROCESS_PHYSICS = 0, ANIMATION_PROCESS_IDLE = 1, ANIMATION_PROCESS_MANUAL = 2 };
+    enum MethodCallMode { ANIMATION_METHOD_CALL_DEFERRED = 0, ANIMATION_METHOD_CALL_IMMEDIATE = 1 };
 
     Error add_animation(const String& name, const Ref<Animation>& animation);
     void remove_animation(const String& name);
@@ -72,6 +73,9 @@ public:
     void set_process_mode(int mode);
     bool is_active() const { return active_; }
     void set_active(bool on) { active_ = on; }
+    // Method keys call at once (default) or at the end of the frame.
+    int get_method_call_mode() const { return method_call_mode_; }
+    void set_method_call_mode(int mode) { method_call_mode_ = mode == ANIMATION_METHOD_CALL_DEFERRED ? mode : ANIMATION_METHOD_CALL_IMMEDIATE; }
 
 protected:
     void _notification(int what) override;
@@ -101,6 +105,7 @@ private:
     String autoplay_;
     String root_ = "..";
     int process_mode_ = ANIMATION_PROCESS_IDLE;
+    int method_call_mode_ = ANIMATION_METHOD_CALL_IMMEDIATE;
 };
 
 }  // namespace mx

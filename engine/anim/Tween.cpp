@@ -74,11 +74,13 @@ bool Tween::add(Item item) {
 bool Tween::interpolate_property(Object* object, const String& property, const Variant& initial_val,
                                  const Variant& final_val, double duration, int trans_type, int ease_type,
                                  double delay) {
+    // ":position" (a path relative to the object) means "position".
+    String path = !property.empty() && property[0] == ':' ? property.substr(1) : property;
     if (!object) {
         print_error("Tween.interpolate_property(): no object");
         return false;
     }
-    String base = property.substr(0, property.find(':'));
+    String base = path.substr(0, path.find(':'));
     if (!object->has_property(base)) {
         print_error("Tween.interpolate_property(): " + object->get_class() + " has no property \"" + base + "\"");
         return false;
@@ -86,7 +88,7 @@ bool Tween::interpolate_property(Object* object, const String& property, const V
     Item it;
     it.kind = PROPERTY;
     it.object = object->get_instance_id();
-    it.key = property;
+    it.key = path;
     // A nil start means "from the value it has when the tween reaches it".
     it.from = initial_val;
     it.to = final_val;

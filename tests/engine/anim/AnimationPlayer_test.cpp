@@ -229,6 +229,16 @@ TEST_F(AnimationPlayerTest, AHandlerThatStopsThePlayerEndsTheFrameThere) {
     EXPECT_EQ(owner->tags(), std::vector<String>{"k1"});
 }
 
+TEST_F(AnimationPlayerTest, DeferredMethodKeysRunAtTheEndOfTheFrame) {
+    player->add_animation("a", keyed({{0.1, "k1"}, {0.2, "k2"}}));
+    player->set_method_call_mode(AnimationPlayer::ANIMATION_METHOD_CALL_DEFERRED);
+    player->play("a");
+    player->advance(0.25);
+    EXPECT_TRUE(owner->hits.empty());
+    frames(1);
+    EXPECT_EQ(owner->tags(), (std::vector<String>{"k1", "k2"}));
+}
+
 TEST_F(AnimationPlayerTest, ATrackWhoseNodeIsGoneIsSkipped) {
     player->add_animation("a", keyed({{0.1, "k1"}, {0.2, "k2"}}));
     player->play("a");

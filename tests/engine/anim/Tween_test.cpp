@@ -52,7 +52,8 @@ protected:
 
 TEST_F(TweenTest, DelayThenValuesThenExactEndAndSignalsOnce) {
     probe->set_position(Vector2(7, 7));
-    ASSERT_TRUE(tween->interpolate_property(probe, "position", Vector2(0, 0), Vector2(100, 40), 1.0, TRANS_LINEAR,
+    // ":position" is the object-relative form of "position".
+    ASSERT_TRUE(tween->interpolate_property(probe, ":position", Vector2(0, 0), Vector2(100, 40), 1.0, TRANS_LINEAR,
                                             EASE_IN_OUT, 0.5));
     frames(10);
     EXPECT_EQ(probe->get_position(), Vector2(7, 7));  // not started: nothing moves

@@ -88,6 +88,7 @@ void Scene::_bind(mx::ClassBinder<Scene>& b) {
     b.method("_on_Camera2D_cameraMoveTo_completed", &Scene::_on_Camera2D_cameraMoveTo_completed);
     b.method("loadAssetFile", &Scene::loadAssetFile);
     b.method("_handle_ui_controller", &Scene::_handle_ui_controller);
+    _bind_net(b);  // asset packs and the multiplayer relay (src/Scene_net.cpp)
 
     b.signal("_on_Scene_Loaded");
     b.signal("_on_Scene_Show");
@@ -155,11 +156,7 @@ void Scene::hand_over_title_settings() {
     loadAssetFile();
 }
 
-void Scene::loadAssetFile() {
-    say("Scene:loadAssetFile() init");
-    if (!PCK_ASSETFILE_REQUIRED) return;
-    // The look-up, the prompt and the download come with the asset-pack service.
-}
+// loadAssetFile() lives with the pack download in src/Scene_net.cpp.
 
 void Scene::_ready() {
     print_state_line("_ready()", true);

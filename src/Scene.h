@@ -53,6 +53,22 @@ public:
     // The developer keys, polled first thing in every frame.
     void _handle_ui_controller();
 
+    // ==== asset packs and the multiplayer relay (hnet, in src/Scene_net.cpp) ============
+    // The answer of the yes/no box about the pack download.
+    void _on_InputMsgBox_YesNo__on_InputSelected(int index);
+    // Downloads the pack from an https address only.
+    void downloadPckAssetsFile_Http(const mx::String& url);
+    void downloadPckAssetsFile_HttpHandler(const mx::Variant& parameters);
+    // Wired from the multiplayer node's events.
+    void _on_NetworkMultiplayer_notify_player_connected(const mx::Variant& playerId, const mx::String& playerName);
+    void _on_NetworkMultiplayer_notify_player_disconnected(const mx::Variant& playerId, const mx::String& playerName);
+    void _on_NetworkMultiplayer_notify_node_changes(const mx::Variant& networkMasterId, const mx::String& node_path_name,
+                                                    const mx::Dictionary& info);
+    void _on_NetworkMultiplayer_notify_node_exec_method(const mx::Variant& networkMasterId,
+                                                        const mx::String& node_path_name,
+                                                        const mx::String& methodName, const mx::Variant& methodArgs);
+    static void _bind_net(mx::ClassBinder<Scene>& b);
+
 private:
     void _enter_tree();
     void _ready();

@@ -4,6 +4,7 @@ mx_subsystem(mx_core SOURCES
   src/global_var.cpp
   src/AuthenticatedUser.cpp
   src/Scene.cpp
+  src/Scene_net.cpp
   src/lib/Lib_audioPlayer_server.cpp
   src/lib/Lib_aes.cpp
   src/lib/Lib_java.cpp

@@ -969,7 +969,9 @@ void global_var::renameChildrenNodesAsPlayerNames(mx::Node* parentNode, const St
         set_node_visible(c, false);
     }
     mx::Node* session = gameSession.get();
-    Variant players = session && session->has_property("players") ? session->get("players") : Variant();
+    Variant players = session && (session->has_property("players") || session->has_meta("players"))
+                          ? session->get("players")
+                          : Variant();
     if (!players.is_array()) return;
     Array list = players.to_array();
     for (int p = 0; p < list.size(); ++p) {
@@ -1729,7 +1731,9 @@ void global_var::playSoundFast(const Variant& sound) {
 void global_var::playBackgroundMusic() {
     mx::Node* music = backgroundMusic.get();
     if (!music || !AUDIO_BACKGROUND) return;
-    if (music->has_method("play")) music->call("play");
+    // A player without a stream has nothing to start.
+    if (music->has_property("stream") && music->get("stream").is_nil()) return;
+    if (music->has_method("play")) music->call("play", 0.0);
 }
 
 bool global_var::bitmask_bit_istrue(int64_t mask, int index) const {

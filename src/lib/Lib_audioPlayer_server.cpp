@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "engine/core/Clock.h"
 #include "engine/io/OS.h"
 #include "engine/scene/SceneTree.h"
 #include "src/global_var.h"
@@ -35,18 +34,12 @@ void Lib_audioPlayer_server::_bind(mx::ClassBinder<Lib_audioPlayer_server>& b) {
     b.property("queue", &Lib_audioPlayer_server::queue);
     b.property("processing", &Lib_audioPlayer_server::processing);
     b.property("DEBUG", &Lib_audioPlayer_server::DEBUG);
-    b.property("stream", &Lib_audioPlayer_server::get_stream, &Lib_audioPlayer_server::set_stream);
     b.method("execute", &Lib_audioPlayer_server::execute, {Variant(), Variant(), Variant(), Variant()});
     b.method("executeFast", &Lib_audioPlayer_server::executeFast, {Variant(), Variant(), Variant(), Variant()});
     b.method("cancel", &Lib_audioPlayer_server::cancel);
     b.method("test", &Lib_audioPlayer_server::test);
-    b.method("play", &Lib_audioPlayer_server::play);
-    b.method("stop", &Lib_audioPlayer_server::stop);
-    b.method("is_playing", &Lib_audioPlayer_server::is_playing);
     b.method("_on_request_completed", &Lib_audioPlayer_server::_on_request_completed);
-    b.signal("finished");
     b.ready(&Lib_audioPlayer_server::_ready);
-    b.process(&Lib_audioPlayer_server::_process);
 }
 
 void Lib_audioPlayer_server::_ready() {
@@ -56,24 +49,6 @@ void Lib_audioPlayer_server::_ready() {
         g->resourcePreloader = get_tree() ? get_tree()->get_root()->get_node("Scene/ResourcePreloader") : nullptr;
     }
     if (!is_connected("finished", this, "_on_request_completed")) connect("finished", this, "_on_request_completed");
-}
-
-// ---- the player ----------------------------------------------------------------------------
-
-void Lib_audioPlayer_server::play() {
-    if (!stream_) return;
-    playing_ = true;
-    // Timed on the engine clock, so the queue advances the same with or without a sound device.
-    ends_at_usec_ = mx::Clock::ticks_usec() + uint64_t(stream_->get_length() * 1e6);
-}
-
-void Lib_audioPlayer_server::stop() { playing_ = false; }
-
-void Lib_audioPlayer_server::_process(double) {
-    if (playing_ && mx::Clock::ticks_usec() >= ends_at_usec_) {
-        playing_ = false;
-        emit_signal("finished");
-    }
 }
 
 // ---- the queue -----------------------------------------------------------------------------

@@ -3,11 +3,10 @@
 // named by the scene's resource store or given as streams.
 #pragma once
 
-#include "engine/audio/AudioStream.h"
-#include "engine/scene/Node.h"
+#include "engine/audio/AudioStreamPlayer.h"
 
-class Lib_audioPlayer_server : public mx::Node {
-    MX_CLASS(Lib_audioPlayer_server, mx::Node)
+class Lib_audioPlayer_server : public mx::AudioStreamPlayer {
+    MX_CLASS(Lib_audioPlayer_server, mx::AudioStreamPlayer)
 public:
     static constexpr int RESULT_SUCCESS = 1;
     static constexpr int RESULT_ERROR = 2;
@@ -28,19 +27,11 @@ public:
     void cancel();
     void test();
 
-    // The player itself: the stream set last, started and stopped.
-    void set_stream(const mx::Ref<mx::AudioStream>& stream) { stream_ = stream; }
-    mx::Ref<mx::AudioStream> get_stream() const { return stream_; }
-    void play();
-    void stop();
-    bool is_playing() const { return playing_; }
-
     // End of a sound: the next request plays.
     void _on_request_completed();
 
 private:
     void _ready();
-    void _process(double delta);
     // The stream for a name in the resource store, or the value itself when it is a stream;
     // nil (and the failure line) for a name the store lacks.
     mx::Variant find_sound(const mx::Variant& soundName) const;
@@ -49,9 +40,4 @@ private:
     static bool same_request(const mx::Dictionary& a, const mx::Variant& sound, const mx::Variant& data);
     void process_queue();
     void debug_line(const mx::String& line) const;
-
-    mx::Ref<mx::AudioStream> stream_;
-    bool playing_ = false;
-    uint64_t ends_at_usec_ = 0;
-    int channel_ = -1;
 };

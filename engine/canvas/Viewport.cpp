@@ -30,6 +30,12 @@ void Viewport::_bind(ClassBinder<Viewport>& b) {
     b.method("set_screen_stretch", &Viewport::set_screen_stretch, {1.0});
 }
 
+namespace {
+Viewport::ClipQueryFn g_clip_query = nullptr;
+}
+
+void Viewport::set_clip_query(ClipQueryFn fn) { g_clip_query = fn; }
+
 Viewport* Viewport::get_singleton() {
     // Lives for the whole program; never freed so late users at exit stay safe.
     static Viewport* vp = new Viewport();
@@ -89,6 +95,8 @@ struct Entry {
     Color modulate;
     int z;
     int canvas;
+    bool has_clip;
+    Rect2 clip;  // screen space
 };
 
 struct Ctx {
@@ -97,7 +105,15 @@ struct Ctx {
     Transform2D xform;
     Color modulate{1, 1, 1, 1};
     int z = 0;
+    bool has_clip = false;
+    Rect2 clip;
 };
+
+Rect2 clip_intersection(const Rect2& a, const Rect2& b) {
+    Vector2 p(std::max(a.position.x, b.position.x), std::max(a.position.y, b.position.y));
+    Vector2 e(std::min(a.end().x, b.end().x), std::min(a.end().y, b.end().y));
+    return Rect2(p, Vector2(std::max<real_t>(0, e.x - p.x), std::max<real_t>(0, e.y - p.y)));
+}
 
 class Collector {
 public:
@@ -163,12 +179,20 @@ public:
         int z = item->get_z_index();
         if (item->is_z_relative()) z += ctx.z;
         c.z = std::clamp(z, CanvasItem::Z_MIN, CanvasItem::Z_MAX);
+        c.has_clip = ctx.has_clip;
+        c.clip = ctx.clip;
+        Rect2 local_clip;
+        if (g_clip_query && g_clip_query(item, local_clip)) {
+            Rect2 on_screen = (canvases[size_t(ctx.canvas)].xform * c.xform).xform(local_clip);
+            c.clip = c.has_clip ? clip_intersection(c.clip, on_screen) : on_screen;
+            c.has_clip = true;
+        }
         const auto& children = item->get_children();
         for (Node* child : children) {
             auto* ci = dynamic_cast<CanvasItem*>(child);
             if (ci && ci->is_draw_behind_parent_enabled()) walk(child, c);
         }
-        entries.push_back(Entry{item, c.xform, c.modulate * item->get_self_modulate(), c.z, ctx.canvas});
+        entries.push_back(Entry{item, c.xform, c.modulate * item->get_self_modulate(), c.z, ctx.canvas, c.has_clip, c.clip});
         for (Node* child : children) {
             auto* ci = dynamic_cast<CanvasItem*>(child);
             if (!(ci && ci->is_draw_behind_parent_enabled())) walk(child, c);
@@ -260,11 +284,21 @@ void Viewport::draw(Node* root, Renderer* renderer) {
     batch.r = renderer;
     batch.vertices.reserve(4096);
     batch.indices.reserve(6144);
+    bool clipping = false;
+    Rect2 current_clip;
     for (const Entry& e : col.entries) {
         const DrawList& list = e.item->_get_draw_list();
         if (list.empty() || e.modulate.a <= 0) continue;
         Transform2D full = col.canvases[size_t(e.canvas)].xform * e.xform;
-        if (!full.xform(list.bounds).intersects(screen.grow(1))) {
+        if (e.has_clip && (e.clip.size.x <= 0 || e.clip.size.y <= 0)) continue;  // clipped away
+        if (e.has_clip != clipping || (e.has_clip && e.clip != current_clip)) {
+            batch.flush();
+            clipping = e.has_clip;
+            current_clip = e.clip;
+            renderer->set_clip_rect(clipping ? &current_clip : nullptr);
+        }
+        Rect2 view = e.has_clip ? clip_intersection(screen, e.clip) : screen;
+        if (!full.xform(list.bounds).intersects(view.grow(1))) {
             st.commands_culled += int(list.commands.size());
             continue;
         }
@@ -275,7 +309,7 @@ void Viewport::draw(Node* root, Renderer* renderer) {
         float xx = float(full.x.x), xy = float(full.x.y), yx = float(full.y.x), yy = float(full.y.y);
         float ox = float(full.origin.x), oy = float(full.origin.y);
         for (const DrawCommand& cmd : list.commands) {
-            if (check_each && !full.xform(cmd.bounds).intersects(screen.grow(1))) {
+            if (check_each && !full.xform(cmd.bounds).intersects(view.grow(1))) {
                 st.commands_culled++;
                 continue;
             }
@@ -302,6 +336,7 @@ void Viewport::draw(Node* root, Renderer* renderer) {
         }
     }
     batch.flush();
+    if (clipping) renderer->set_clip_rect(nullptr);
 }
 
 void Viewport::render(Node* root, Renderer* renderer) {

@@ -64,6 +64,11 @@ public:
     // Draws without finishing the frame (to read it back first).
     void draw(Node* root = nullptr, Renderer* renderer = nullptr);
 
+    // Items that clip what they and their child items draw (UI controls with clipping on)
+    // answer through this hook with the rectangle in their own space.
+    using ClipQueryFn = bool (*)(const class CanvasItem* item, Rect2& local_rect);
+    static void set_clip_query(ClipQueryFn fn);
+
     // Camera bookkeeping (Camera2D).
     void _camera_set_current(Camera2D* camera);
     void _camera_gone(Camera2D* camera);

@@ -58,6 +58,16 @@ const std::map<String, Ref<StyleBox>>& default_styles() {
     return styles;
 }
 
+// Clipping controls clip what they and their children draw.
+bool control_clip(const CanvasItem* item, Rect2& local_rect) {
+    auto* c = dynamic_cast<const Control*>(item);
+    if (!c || !c->is_clipping_contents()) return false;
+    local_rect = Rect2(Vector2(), c->get_size());
+    return true;
+}
+
+const bool clip_installed = (Viewport::set_clip_query(&control_clip), true);
+
 }  // namespace
 
 void Control::_bind(ClassBinder<Control>& b) {
@@ -665,12 +675,19 @@ void Control::_exit_tree_control() {
         emit_focus(false);
     }
     gui::control_leaving(this);
+    if (Control* p = get_parent_control()) p->_child_layout_changed(this);
 }
 
 void Control::_notification(int what) {
     CanvasItem::_notification(what);
-    if (what == NOTIFICATION_PARENTED) _size_changed();
-    if (what == NOTIFICATION_VISIBILITY_CHANGED && !is_visible() && has_focus()) release_focus();
+    if (what == NOTIFICATION_PARENTED) {
+        _size_changed();
+        if (Control* p = get_parent_control()) p->_child_layout_changed(this);
+    }
+    if (what == NOTIFICATION_VISIBILITY_CHANGED) {
+        if (!is_visible() && has_focus()) release_focus();
+        if (Control* p = get_parent_control()) p->_child_layout_changed(this);
+    }
 }
 
 void Control::_deliver_gui_input(const InputEventRef& event) {

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
+#include "engine/audio/AudioStreamPlayer.h"
 #include "engine/canvas/Polygon2D.h"
 #include "engine/canvas/Viewport.h"
 #include "engine/input/Input.h"
@@ -20,6 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/ui/Control.h"
 #include "src/global_var.h"
 #include "tests/support/TestEnv.h"
 
@@ -83,11 +86,13 @@ protected:
         mx::Input::get_singleton()->release_all();
         tree_.reset();
     }
-    Node* start(const String& path) {
+    // The scene instanced, changed by `edit` before it enters the tree, made the first scene.
+    Node* start(const String& path, const std::function<void(Node*)>& edit = {}) {
         auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(path);
         EXPECT_TRUE(packed) << path;
         if (!packed) return nullptr;
         Node* scene = packed->instance();
+        if (edit) edit(scene);
         tree_->get_root()->add_child(scene);
         tree_->set_current_scene(scene);
         return scene;
@@ -226,6 +231,75 @@ TEST_F(SceneFixture, GoingBackOnAnEmptyStackSavesTheSettingsAndQuits) {
     gv_->goback_scene_deferred(true);
     EXPECT_TRUE(tree_->is_quit_requested());
     EXPECT_TRUE(mx::FileAccess::file_exists(global_var::CONFIGFILE_SAVE_PATH));
+}
+
+// A silent PCM WAV stream of `ms` milliseconds.
+mx::Ref<mx::AudioStream> silence(int ms) {
+    int rate = 8000, samples = rate * ms / 1000;
+    mx::PackedByteArray b;
+    auto text = [&](const char* t) {
+        for (; *t; ++t) b.push_back(uint8_t(*t));
+    };
+    auto le = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    text("RIFF"), le(36 + samples, 4), text("WAVEfmt "), le(16, 4), le(1, 2), le(1, 2), le(rate, 4), le(rate, 4),
+        le(1, 2), le(8, 2), text("data"), le(samples, 4);
+    b.insert(b.end(), size_t(samples), 128);
+    auto s = std::make_shared<mx::AudioStream>();
+    EXPECT_EQ(s->set_data(b), mx::OK);
+    return s;
+}
+
+// Music, the mobile switch and the stretch on a first entry and on a return.
+TEST_F(SceneFixture, EntryFollowsTheSceneSettings) {
+    mx::Viewport* vp = mx::Viewport::get_singleton();
+    auto unstretched = [vp](mx::Vector2 size) {
+        vp->set_screen_stretch(mx::Viewport::STRETCH_MODE_DISABLED, mx::Viewport::STRETCH_ASPECT_IGNORE, size);
+        vp->set_size(size);
+    };
+    const mx::Vector2 before(111, 77);
+    unstretched(before);
+    ASSERT_EQ(gv_->OS_TYPE, "Desktop");
+    gv_->editorMode = true;
+    gv_->AUDIO_BACKGROUND = true;
+    Node* menu = start(MENU, [](Node* s) {
+        s->set("EMULATE_MOBILE", true);
+        s->set("resolutionSet", false);
+        dynamic_cast<mx::AudioStreamPlayer*>(s->get_node("BackgroundMusic"))->set_stream(silence(60000));
+    });
+    frames(1);
+    auto* music = dynamic_cast<mx::AudioStreamPlayer*>(gv_->backgroundMusic.get());
+    ASSERT_TRUE(music);
+    EXPECT_FALSE(music->is_playing());  // editor mode: not touched
+    EXPECT_EQ(gv_->OS_TYPE, "Mobile");
+    EXPECT_FALSE(menu->get_node("UserInterface/UserInterfaceCanvasLayer/GameStartOptions/VBoxContainer/Button_Local2")
+                     ->get("visible")
+                     .to_bool());
+    EXPECT_EQ(vp->get_size(), before);  // resolutionSet off
+
+    gv_->editorMode = false;
+    gv_->goto_scene_deferred(LIST, false);
+    frames(1);
+    ASSERT_NE(gv_->projectResolution, before);
+    unstretched(before);
+    gv_->goback_scene_deferred(true);
+    frames(1);
+    EXPECT_EQ(current(), menu);
+    EXPECT_TRUE(music->is_playing());
+    // The stack sets the stretch on every return, whatever the scene's own switch says.
+    EXPECT_EQ(vp->get_size(), gv_->projectResolution);
+    EXPECT_EQ(vp->get_stretch_mode(), mx::Viewport::STRETCH_MODE_2D);
+    EXPECT_EQ(vp->get_stretch_aspect(), mx::Viewport::STRETCH_ASPECT_KEEP);
+    EXPECT_EQ(gv_->OS_TYPE, "Mobile");
+
+    // Music off: stopped on the next entry.
+    gv_->AUDIO_BACKGROUND = false;
+    gv_->goto_scene_deferred(LIST, false);
+    frames(1);
+    gv_->goback_scene_deferred(true);
+    EXPECT_FALSE(music->is_playing());
+    unstretched(mx::Vector2(mx::Viewport::DEFAULT_WIDTH, mx::Viewport::DEFAULT_HEIGHT));
 }
 
 TEST_F(SceneFixture, FadeInChangesWhenTheFadeFinishes) {
@@ -407,6 +481,12 @@ TEST_F(SceneFixture, PSavesTheRenderedScreen) {
     square->set_polygon({mx::Vector2(0, 0), mx::Vector2(10, 0), mx::Vector2(10, 10), mx::Vector2(0, 10)});
     square->set_color(mx::Color(1, 0, 0, 1));
     scene->add_child(square);
+    // A control holding the keyboard focus does not keep P from the root.
+    auto* field = new mx::Control();
+    field->set_focus_mode(mx::Control::FOCUS_ALL);
+    scene->add_child(field);
+    field->grab_focus();
+    ASSERT_TRUE(field->has_focus());
     frames(1);
     vp->render(tree_->get_root(), renderer.get());
     mx::DirAccess::remove("user://screenshot.png");

@@ -1,5 +1,5 @@
 // The demo scene run headless with --screenshot: the picture is written, has the project's
-// size, shows what the scene holds, and is the same on every run.
+// size, shows what the scene holds (ground, tiles, UI), and is the same on every run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,6 +62,14 @@ TEST(RenderPlatform, DemoScreenshotHeadlessIsTheSameEachRun) {
     EXPECT_EQ(a->get_pixel_rgba32(500, 590), Color(0.42, 0.3, 0.18).to_rgba32() | 0xff);
     Color bar = a->get_pixel(600, 5);
     EXPECT_LT(bar.r + bar.g + bar.b, 0.7);
+    // The tile map's named tiles, drawn from the sheet: the camera shows world x - 40.
+    Ref<Image> sheet = Image::load_from_file(String(MOTORIX_SOURCE_DIR) + "/assets/images/demo/tiles.png");
+    ASSERT_TRUE(sheet);
+    struct Probe { int sx, sy, tx, ty; };
+    for (Probe p : {Probe{45, 533, 5, 5}, Probe{110, 540, 38, 12}, Probe{180, 550, 76, 22}, Probe{60, 570, 116, 10}})
+        EXPECT_EQ(a->get_pixel_rgba32(p.sx, p.sy), sheet->get_pixel_rgba32(p.tx, p.ty) | 0xff) << p.sx << "," << p.sy;
+    // The UI panel on the screen layer: its colour swatch.
+    EXPECT_EQ(a->get_pixel_rgba32(900, 200), Color(0.8, 0.2, 0.3).to_rgba32() | 0xff);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "engine/scene/SceneTree.h"
 #include "engine/vr/VRServer.h"
 #include "src/global_var.h"
+#include "src/lib/Lib_network_DataLayer.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestWebServer.h"
 
 using mx::Array;
 using mx::Dictionary;
@@ -256,6 +258,19 @@ TEST_F(GlobalVarScene, UiModeTable) {
     gv_->prepareUIfor_GameMainMenu();
     EXPECT_TRUE(vis(menu));
     EXPECT_FALSE(vis(options));
+
+    // The joypad: the main menu hides it while it is on; the game hides it while it is off.
+    joy->set("disabled", false);
+    gv_->prepareUIfor_GameStart();
+    ASSERT_TRUE(vis(joy));
+    gv_->prepareUIfor_GameMainMenu();
+    EXPECT_FALSE(vis(joy));
+    EXPECT_FALSE(vis(buttons));
+    gv_->CONTROLLER_JOY = false;
+    joy->set("visible", true);
+    gv_->prepareUIfor_GameStart();
+    EXPECT_FALSE(vis(joy));
+    EXPECT_FALSE(vis(buttons));
 }
 
 TEST_F(GlobalVarScene, PauseWithoutMainMenuTouchesOnlyGuardsAndJoypad) {
@@ -458,6 +473,36 @@ TEST_F(GlobalVarScene, FilesAndImages) {
     EXPECT_FALSE(vis(gv_->screenSplash.get()));
     gv_->splashScreenImage("user://saved.png");
     EXPECT_TRUE(vis(gv_->screenSplash.get()));
+}
+
+// The broadcast image through the data layer: shown only after a good download.
+TEST_F(GlobalVarScene, SplashImageFromTheWeb) {
+    mx::test::TestWebServer server;
+    ASSERT_TRUE(server.start());
+    auto img = mx::Image::create_image(20, 10, mx::Image::FORMAT_RGBA8);
+    ASSERT_EQ(img->save_png(server.files_dir + "/splash.png"), mx::OK);
+    auto* net = new Lib_network_DataLayer();
+    net->set_name("network_DataLayer");
+    tree_->get_root()->add_child(net);
+    start(TEMPLATE);
+    Node* splash = gv_->screenSplash.get();
+    ASSERT_TRUE(splash);
+    auto idle = [&] { return mx::test::run_until(*tree_, [net] { return net->queue.empty() && !net->downloading; }); };
+
+    gv_->USERLASTDATEACCESS = "20000101";
+    gv_->splashScreenImage_Http(server.http("/files/missing.png"));
+    ASSERT_TRUE(idle());
+    EXPECT_FALSE(vis(splash));
+    EXPECT_EQ(gv_->USERLASTDATEACCESS, "20000101");
+
+    gv_->splashScreenImage_Http(server.http("/files/splash.png"));
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(vis(splash));
+    EXPECT_NE(gv_->USERLASTDATEACCESS, "20000101");
+    EXPECT_TRUE(mx::FileAccess::file_exists(gv_->TEMP_IMAGE_DOWNLOAD_FILE));
+    // Placed at an eighth of the space the image leaves free.
+    mx::Vector2 size = splash->call("get_size").to_vector2();
+    EXPECT_EQ(splash->call("get_position").to_vector2(), (gv_->projectResolution - size) / 8.0);
 }
 
 TEST_F(GlobalVarScene, BitMasksAndDictionaryWalks) {

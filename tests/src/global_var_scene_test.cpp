@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/canvas/Node2D.h"
+#include "engine/ui/Control.h"
 #include "engine/io/DirAccess.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/Paths.h"
@@ -67,6 +68,26 @@ MX_REGISTER_CLASS(ControllerDouble)
 void ControllerDouble::_bind(mx::ClassBinder<ControllerDouble>& b) {
     b.property("spriteToControl", &ControllerDouble::spriteToControl);
     b.property("setCamera", &ControllerDouble::setCamera);
+}
+
+// A camera that records what it is asked.
+class CameraDouble : public mx::Node2D {
+    MX_CLASS(CameraDouble, mx::Node2D)
+public:
+    std::vector<String> calls;
+    Variant lastZoom;
+    void reset() { calls.push_back("reset"); }
+    void resetNoAnim() { calls.push_back("resetNoAnim"); }
+    void attachToSprite(mx::Node* unit, const Variant& zoom) {
+        calls.push_back("attachToSprite " + (unit ? unit->get_name() : String()));
+        lastZoom = zoom;
+    }
+};
+MX_REGISTER_CLASS(CameraDouble)
+void CameraDouble::_bind(mx::ClassBinder<CameraDouble>& b) {
+    b.method("reset", &CameraDouble::reset);
+    b.method("resetNoAnim", &CameraDouble::resetNoAnim);
+    b.method("attachToSprite", &CameraDouble::attachToSprite);
 }
 
 namespace {
@@ -396,6 +417,84 @@ TEST_F(GlobalVarScene, ControllerMovesBetweenActors) {
     EXPECT_EQ(own->get_parent(), archer);
     EXPECT_EQ(own->spriteToControl.to_object(), archer);
     (void)scene;
+}
+
+// The camera calls, the manifest and unit-layer placement, and the pointer on the interface.
+TEST_F(GlobalVarScene, ViewControl) {
+    auto* cam = new CameraDouble();
+    Node* scene = start(TEMPLATE, [this, cam](Node* s) {
+        replace(s, "World/SelectedUnitControls/Camera2D", cam);
+        auto* ctl = new ControllerDouble();
+        ctl->setCamera = true;
+        replace(s, "World/SelectedUnitControls/UnitController", ctl);
+    });
+    ASSERT_EQ(gv_->current_camera.get(), cam);
+    auto* archer = new mx::Node2D();
+    archer->set_name("Archer");
+    gv_->unitArmyNodeContainer.get()->add_child(archer);
+    gv_->setCamera(nullptr, Variant());
+    gv_->setCamera(archer, 1.5);
+    gv_->resetCameraNoAnim();
+    testing::internal::CaptureStdout();
+    gv_->setController(archer);  // its camera switch is on: the camera follows, no zoom
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("global_var.setController:set camera from controller to Archer"), std::string::npos) << out;
+    ASSERT_EQ(cam->calls.size(), 4u);
+    EXPECT_EQ(cam->calls[0], "reset");
+    EXPECT_EQ(cam->calls[1], "attachToSprite Archer");
+    EXPECT_EQ(cam->calls[2], "resetNoAnim");
+    EXPECT_EQ(cam->calls[3], "attachToSprite Archer");
+    EXPECT_TRUE(cam->lastZoom.is_nil());
+
+    // The manifest panel beside the screen's right edge, half-way down, without auto-zoom.
+    auto* panel = dynamic_cast<mx::Control*>(gv_->current_unit_manifest.get());
+    ASSERT_TRUE(panel);
+    panel->set_size(mx::Vector2(200, 100));
+    gv_->VIDEO_AUTOZOOM = false;
+    gv_->setUnitManifest(archer);
+    mx::Vector2 screen = gv_->getScreenResolution();
+    EXPECT_EQ(panel->get_position(), mx::Vector2(screen.x - 200, screen.y / 2));
+    gv_->setUnitManifest(nullptr);
+    EXPECT_EQ(panel->get_position(), mx::Vector2());
+
+    // The unit layer's cell (8, 8) over the unit's cell: quadrant 16, cells of 64.
+    auto* cell = new mx::Node2D();
+    cell->set_position(mx::Vector2(640, 320));
+    scene->add_child(cell);
+    auto* layer = dynamic_cast<mx::Node2D*>(gv_->current_unit_tileMap.get());
+    gv_->centerTileMapOnUnit(cell, layer);
+    EXPECT_EQ(layer->get_position(), mx::Vector2(640 - 8 * 64 - 32, 320 - 8 * 64 - 32));
+    gv_->centerTileMapOnUnit(nullptr, layer);
+    EXPECT_EQ(layer->get_position(), mx::Vector2());
+    gv_->centerRectOnLoc(panel, mx::Vector2(300, 300), nullptr);
+    EXPECT_EQ(panel->get_position(), mx::Vector2(200, 250));
+
+    // Group "UI": visible, holding the point, on the layer or under a visible parent.
+    Node* uiLayer = gv_->userInterfaceCanvasLayer.get();
+    auto* button = new mx::Control();
+    button->set_name("PlayButton");
+    button->set_position(mx::Vector2(10, 10));
+    button->set_size(mx::Vector2(50, 20));
+    button->add_to_group("UI");
+    uiLayer->add_child(button);
+    auto* box = new mx::Control();
+    box->set_visible(false);
+    auto* inner = new mx::Control();
+    inner->set_position(mx::Vector2(100, 100));
+    inner->set_size(mx::Vector2(10, 10));
+    inner->add_to_group("UI");
+    box->add_child(inner);
+    uiLayer->add_child(box);
+    EXPECT_TRUE(gv_->isUIInputEvent(mx::Vector2(10, 10)));
+    EXPECT_FALSE(gv_->isUIInputEvent(mx::Vector2(60, 15)));  // right edge
+    EXPECT_FALSE(gv_->isUIInputEvent(mx::Vector2(105, 105)));  // its parent is hidden
+    EXPECT_EQ(gv_->getUIInputEvent(mx::Vector2(105, 105)), inner);  // the parent is not tested here
+    EXPECT_EQ(gv_->getUINode("PlayButton"), button);
+    EXPECT_TRUE(gv_->isMyInputEvent(mx::Vector2(20, 20), button));
+    EXPECT_TRUE(gv_->isMyInputEvent(mx::Vector2(-5, -5), gv_->position2D_node.get()));
+    button->set_visible(false);
+    EXPECT_FALSE(gv_->isUIInputEvent(mx::Vector2(20, 20)));
+    EXPECT_FALSE(gv_->isMyInputEvent(mx::Vector2(20, 20), button));
 }
 
 TEST_F(GlobalVarScene, BoundsAndVrSwitch) {

@@ -158,6 +158,7 @@ TEST_F(GlobalVarScene, TemplateBindsEveryWellKnownNode) {
         EXPECT_FALSE(gv_->get(name).to_object()) << name;
     EXPECT_EQ(gv_->toolbar.get(), scene->get_node("UserInterface/UserInterfaceCanvasLayer/ToolbarDesktop"));
     EXPECT_EQ(gv_->audioPlayer.get()->get_class(), "Lib_audioPlayer_server");
+    EXPECT_EQ(gv_->email_service_lib.get()->get_class(), "Lib_email");
     // Containers belong to the world, so nodes added at run time do too.
     EXPECT_EQ(gv_->unitArmyNodeContainer.get()->get_owner(), scene->get_node("World"));
 }

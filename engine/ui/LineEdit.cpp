@@ -39,6 +39,16 @@ void LineEdit::_bind(ClassBinder<LineEdit>& b) {
     b.method("get_selected_text", &LineEdit::get_selected_text);
     b.method("delete_char_at_cursor", &LineEdit::delete_char_at_cursor);
     b.method("delete_text", &LineEdit::delete_text);
+    b.method("get_placeholder", &LineEdit::get_placeholder);
+    b.method("set_placeholder", &LineEdit::set_placeholder);
+    b.method("get_secret_character", &LineEdit::get_secret_character);
+    b.method("set_secret_character", &LineEdit::set_secret_character);
+    b.method("get_align", &LineEdit::get_align);
+    b.method("set_align", &LineEdit::set_align);
+    b.method("get_text_length", &LineEdit::get_text_length);
+    b.method("has_selection", &LineEdit::has_selection);
+    b.method("get_selection_from", &LineEdit::get_selection_from);
+    b.method("get_selection_to", &LineEdit::get_selection_to);
     b.signal("text_changed", {"new_text"});
     b.signal("text_entered", {"new_text"});
     b.signal("text_change_rejected");

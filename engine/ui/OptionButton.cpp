@@ -40,6 +40,10 @@ void OptionButton::_bind(ClassBinder<OptionButton>& b) {
     b.method("get_selected_metadata", &OptionButton::get_selected_metadata);
     b.method("get_popup", &OptionButton::get_popup);
     b.method("show_popup", &OptionButton::show_popup);
+    b.method("get_items", &OptionButton::get_items);
+    b.method("set_items", &OptionButton::set_items);
+    b.method("hide_popup", &OptionButton::hide_popup);
+    b.method("is_popup_visible", &OptionButton::is_popup_visible);
     b.signal("item_selected", {"index"});
     b.signal("item_focused", {"index"});
 }

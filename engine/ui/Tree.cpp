@@ -53,6 +53,12 @@ void TreeItem::_bind(ClassBinder<TreeItem>& b) {
     b.method("is_selected", &TreeItem::is_selected);
     b.method("is_collapsed", &TreeItem::is_collapsed);
     b.method("set_collapsed", &TreeItem::set_collapsed);
+    b.method("get_icon_max_width", &TreeItem::get_icon_max_width);
+    b.method("get_custom_color", &TreeItem::get_custom_color);
+    b.method("clear_custom_bg_color", &TreeItem::clear_custom_bg_color);
+    b.method("is_visible", &TreeItem::is_visible);
+    b.method("set_visible", &TreeItem::set_visible);
+    b.method("is_shown_in_tree", &TreeItem::is_shown_in_tree);
     b.property("collapsed", &TreeItem::is_collapsed, &TreeItem::set_collapsed);
     b.property("visible", &TreeItem::is_visible, &TreeItem::set_visible);
 }
@@ -61,6 +67,18 @@ TreeItem::~TreeItem() {
     // Children first, so the tree hears of each before its parent goes.
     while (!children_.empty()) children_.pop_back();
     if (tree_) tree_->_item_removed(this);
+}
+
+bool TreeItem::_defer_free() {
+    if (parent_) {
+        parent_->remove_child(this);
+        return true;
+    }
+    if (tree_ && tree_->get_root() == this) {
+        tree_->clear();
+        return true;
+    }
+    return false;
 }
 
 TreeItem* TreeItem::get_next() const {
@@ -275,6 +293,13 @@ void Tree::_bind(ClassBinder<Tree>& b) {
     b.method("get_scroll", &Tree::get_scroll);
     b.method("get_v_scroll_value", &Tree::get_v_scroll_value);
     b.method("set_v_scroll_value", &Tree::set_v_scroll_value);
+    b.method("are_column_titles_visible", &Tree::are_column_titles_visible);
+    b.method("get_select_mode", &Tree::get_select_mode);
+    b.method("get_allow_reselect", &Tree::get_allow_reselect);
+    b.method("set_allow_reselect", &Tree::set_allow_reselect);
+    b.method("get_allow_rmb_select", &Tree::get_allow_rmb_select);
+    b.method("set_allow_rmb_select", &Tree::set_allow_rmb_select);
+    b.method("get_v_scroll_max", &Tree::get_v_scroll_max);
     b.signal("item_selected");
     b.signal("cell_selected");
     b.signal("multi_selected", {"item", "column", "selected"});

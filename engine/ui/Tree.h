@@ -74,6 +74,10 @@ public:
     // Its parents are all expanded (and it is shown).
     bool is_shown_in_tree() const;
 
+protected:
+    // free() of an item held by its parent or its tree takes it out there (which deletes it).
+    bool _defer_free() override;
+
 private:
     friend class Tree;
     struct Cell {

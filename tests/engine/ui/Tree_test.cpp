@@ -112,6 +112,31 @@ TEST_F(TreeTest, ClicksSelectFoldAndActivate) {
     EXPECT_EQ(selected.size(), n);
 }
 
+TEST_F(TreeTest, HandlersMayFoldOrRebuild) {
+    // A handler that folds the picked folder, then one that rebuilds the whole tree.
+    auto& collapsed = record(tree_ctl, "item_collapsed");
+    tree_ctl->connect_fn("item_selected", nullptr, [this](const Array&) {
+        TreeItem* s = tree_ctl->get_selected();
+        if (s->get_child_count() > 0) s->set_collapsed(!s->is_collapsed());
+    });
+    click(on_text(fruits));
+    EXPECT_TRUE(fruits->is_collapsed());
+    EXPECT_EQ(collapsed.size(), 1u);
+    click(on_text(tools));
+    EXPECT_TRUE(tools->is_collapsed());
+
+    Tree* t = tree_ctl;
+    t->connect_fn("item_activated", nullptr, [t](const Array&) {
+        t->clear();
+        t->create_item()->set_text(0, "fresh");
+        t->create_item()->set_text(0, "row");
+    });
+    double_click(on_text(fruits));
+    ASSERT_TRUE(t->get_root());
+    EXPECT_EQ(t->get_root()->get_children()->get_text(0), "row");
+    EXPECT_EQ(t->get_selected(), nullptr);
+}
+
 TEST_F(TreeTest, ColumnsIconsAndFreeing) {
     tree_ctl->set_columns(2);
     apple->set_text(1, "sweet");
@@ -134,6 +159,10 @@ TEST_F(TreeTest, ColumnsIconsAndFreeing) {
     root->remove_child(tools);
     EXPECT_EQ(weak_saw.to_object(), nullptr);
     EXPECT_EQ(tree_ctl->visible_items().size(), 3u);
+    // Freeing an item as scripts do takes it out of its parent.
+    pear->call("free");
+    EXPECT_EQ(apple->get_next(), nullptr);
+    EXPECT_EQ(tree_ctl->visible_items().size(), 2u);
     tree_ctl->clear();
     EXPECT_EQ(weak_apple.to_object(), nullptr);
     EXPECT_EQ(tree_ctl->get_selected(), nullptr);

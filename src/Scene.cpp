@@ -120,11 +120,11 @@ void Scene::_enter_tree() {
     if (EMULATE_MOBILE) g->OS_TYPE = "Mobile";
     if (!APPLICATION_WEBDEFINITION_ID.empty()) hand_over_title_settings();
 
-    if (g->backgroundMusic.get() && !g->editorMode) {
+    if (Node* music = g->backgroundMusic.get(); music && !g->editorMode) {
         if (g->AUDIO_BACKGROUND)
             g->playBackgroundMusic();
-        else
-            g->backgroundMusic.get()->call("stop");
+        else if (music->has_method("stop"))
+            music->call("stop");
     }
     if (g->OS_TYPE == "Mobile" && g->gameStartOption.get())
         show_node(g->gameStartOption.get()->get_node("VBoxContainer/Button_Local2"), false);

@@ -50,14 +50,15 @@ void SceneEventRecorder::_bind(mx::ClassBinder<SceneEventRecorder>& b) {
     b.method("_on_Scene__on_Scene_Exit", &SceneEventRecorder::_on_Scene__on_Scene_Exit);
 }
 
-// A fade that finishes at once when started.
+// A fade that finishes at once when started, or only when told (`at_once` off).
 class InstantFade : public mx::Node2D {
     MX_CLASS(InstantFade, mx::Node2D)
 public:
     int started = 0;
+    bool at_once = true;
     void fade_in() {
         ++started;
-        emit_signal("fade_finished");
+        if (at_once) emit_signal("fade_finished");
     }
 };
 MX_REGISTER_CLASS(InstantFade)
@@ -435,6 +436,32 @@ TEST_F(DevKeysFixture, RepeatGuard) {
     hold(mx::KEY_ESCAPE, 100);
     EXPECT_EQ(gv_->sceneStack.size(), 5);
     EXPECT_FALSE(left.get());
+}
+
+TEST_F(DevKeysFixture, FunctionKeyGoesBehindTheFade) {
+    auto* fade = new InstantFade();
+    fade->at_once = false;
+    Node* first = start("scenes/Start", [fade](Node* s) {
+        fade->set_name("FadeIn");
+        fade->set_visible(false);
+        s->add_child(fade);
+        fade->connect("fade_finished", s, "_on_FadeIn_fade_finished");
+    });
+    frames(1);
+    ASSERT_EQ(gv_->effectFadeIn.get(), fade);
+    gv_->GAME_PAUSE = false;
+    hold(mx::KEY_F1, 100);
+    // The fade runs; nothing is paused or changed before it ends.
+    EXPECT_EQ(fade->started, 1);
+    EXPECT_TRUE(fade->is_visible());
+    EXPECT_FALSE(gv_->GAME_PAUSE);
+    EXPECT_EQ(current(), first);
+    EXPECT_EQ(gv_->scene_path_to_load, "scenes/AppGames/TopDown_Ludorium/SchoolClass/Scene_TopDown_Level1");
+    fade->emit_signal("fade_finished");
+    EXPECT_FALSE(fade->is_visible());
+    EXPECT_TRUE(gv_->GAME_PAUSE);
+    EXPECT_EQ(current()->get_filename(), gv_->scene_path_to_load);
+    EXPECT_EQ(gv_->sceneStack.size(), 1);
 }
 
 TEST_F(DevKeysFixture, MissingTargetKeepsTheSceneAndEscapeOnEmptyStackQuits) {

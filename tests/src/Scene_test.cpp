@@ -67,6 +67,16 @@ void InstantFade::_bind(mx::ClassBinder<InstantFade>& b) {
     b.signal("fade_finished");
 }
 
+// The multiplayer peer of a network game.
+class PeerDouble : public mx::Node {
+    MX_CLASS(PeerDouble, mx::Node)
+public:
+    int closed = 0;
+    void close_connection() { ++closed; }
+};
+MX_REGISTER_CLASS(PeerDouble)
+void PeerDouble::_bind(mx::ClassBinder<PeerDouble>& b) { b.method("close_connection", &PeerDouble::close_connection); }
+
 namespace {
 
 const char* MENU = "tests/src/fixtures/Scene/Menu";
@@ -345,6 +355,26 @@ TEST_F(SceneFixture, StateIsOneDictionaryAndHandlersGoBack) {
     frames(1);
     current()->call("_on_Back_Button_button_up");
     EXPECT_EQ(current(), menu);
+    gv_->goto_scene_deferred(LIST, false);
+    mx::WeakRef<Node> list(current());
+    current()->call("_on_FadeIn_fade_finished_GoBackAndFree");
+    EXPECT_EQ(current(), menu);
+    frames(1);
+    EXPECT_FALSE(list.get());
+}
+
+// A root leaving the tree during a network game closes the peer's connection.
+TEST_F(SceneFixture, LeavingEndsTheNetworkConnection) {
+    start(MENU);
+    frames(1);
+    auto* peer = new PeerDouble();
+    gv_->networkedMultiplayerENet_peer = Variant(static_cast<const mx::Object*>(peer));
+    gv_->goto_scene_deferred(LIST, false);  // not a network game
+    EXPECT_EQ(peer->closed, 0);
+    gv_->netGameMode = true;
+    gv_->goto_scene_deferred(BATTLE, false);  // pushed: the connection ends too
+    EXPECT_EQ(peer->closed, 1);
+    peer->free();
 }
 
 // ---- developer keys --------------------------------------------------------------------

@@ -274,6 +274,13 @@ void Lib_network_http::run_actions(const Dictionary& record, bool success) {
     Dictionary r = record;
     Array actions = r["actions"].to_array();
     const bool is_download = !r["file"].is_nil();
+    // The body is read once, before any handler runs: a handler that queues a request
+    // starts a transfer that truncates the temporary file.
+    Variant body;
+    if (success && !is_download) {
+        global_var* g = get_global_var();
+        body = mx::FileAccess::get_file_as_string(g ? g->TEMP_DOWNLOAD_FILE : String("user://http_download"));
+    }
     for (int i = 0; i < actions.size(); ++i) {
         Dictionary a = actions[i].to_dictionary();
         mx::Object* obj = a["object"].to_object();
@@ -286,11 +293,7 @@ void Lib_network_http::run_actions(const Dictionary& record, bool success) {
         auto* node = dynamic_cast<mx::Node*>(obj);
         if (!success && node && node->is_queued_for_deletion()) continue;
         const String m = method.to_string();
-        if (success && !is_download) {
-            global_var* g = get_global_var();
-            String tmp = g ? g->TEMP_DOWNLOAD_FILE : String("user://http_download");
-            r["response_body"] = mx::FileAccess::get_file_as_string(tmp);
-        }
+        if (success && !is_download) r["response_body"] = body;
         if (!obj->has_method(m)) {
             if (success) printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:FAILED action.object.has_method(" + m + ")");
             continue;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/io/FileAccess.h"
 #include "engine/net/HTTPRequest.h"
 #include "engine/scene/SceneTree.h"
@@ -25,7 +27,11 @@ public:
         Array params;
     };
     std::vector<Call> calls;
-    void onReply(const Array& p) { calls.push_back({"onReply", p}); }
+    std::function<void()> after_reply;
+    void onReply(const Array& p) {
+        calls.push_back({"onReply", p});
+        if (after_reply) after_reply();
+    }
     void onOther(const Array& p) { calls.push_back({"onOther", p}); }
 };
 MX_REGISTER_CLASS(NetTestCaller)
@@ -141,6 +147,18 @@ TEST_F(NetworkQueueTest, EqualRequestsMergeEvenWithTheOneInTransfer) {
     EXPECT_EQ(b->calls[2].params[0].to_string(), "FILE");
     EXPECT_EQ(server->requests().size(), 3u);
     EXPECT_EQ(mx::FileAccess::get_file_as_string("user://shared.txt"), "shared");
+}
+
+TEST_F(NetworkQueueTest, AHandlerThatQueuesTheNextRequestLeavesTheBodyToTheOthers) {
+    const String url = server->http("/reply?body=page1");
+    a->after_reply = [&] { net->getRemotePage(server->http("/reply?body=page2"), Variant(), a, "onOther", Array{}); };
+    net->getRemotePage(url, Variant(), a, "onReply", Array{"FIRST"});
+    net->getRemotePage(url, Variant(), b, "onReply", Array{"MERGED"});
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(b->calls.size(), 1u);
+    EXPECT_EQ(record_of(b->calls[0])["response_body"].to_string(), "page1");
+    ASSERT_EQ(a->calls.size(), 2u);
+    EXPECT_EQ(record_of(a->calls[1])["response_body"].to_string(), "page2");
 }
 
 TEST_F(NetworkQueueTest, TransportFailuresMarkTheNetworkDownAndReportTheResult) {

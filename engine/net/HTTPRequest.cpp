@@ -143,6 +143,9 @@ Error HTTPRequest::request(const String& url, const Array& custom_headers, int m
 
     if (!download_file_.empty()) {
         String p = os_path(download_file_);
+        // A fresh file rather than a truncated one: truncating waits for the old body's
+        // pages still being written back.
+        if (!p.empty()) std::remove(p.c_str());
         file_ = p.empty() ? nullptr : std::fopen(p.c_str(), "wb");
         if (!file_) {
             // Reported like a transfer failure, from the next poll.

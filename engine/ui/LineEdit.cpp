@@ -327,6 +327,10 @@ void LineEdit::_gui_input(const InputEventRef& event) {
         accept_event();
         if (!editable_) return;
         insert(std::u32string(1, char32_t(key->unicode)), true);
+    } else if (key->scancode >= KEY_SPACE && key->scancode < SPKEY && !key->control && !key->alt && !key->meta) {
+        // A printable key's own press (its character follows as a text event) goes no
+        // further, so typing does not reach the shortcuts of the scene behind the field.
+        accept_event();
     }
 }
 

@@ -354,6 +354,8 @@ void TextEdit::_gui_input(const InputEventRef& event) {
         if (readonly_) return;
         insert_at_caret(std::u32string(1, char32_t(key->unicode)));
         typed();
+    } else if (key->scancode >= KEY_SPACE && key->scancode < SPKEY && !key->control && !key->alt && !key->meta) {
+        accept_event();  // a printable key's own press: its character follows as a text event
     }
 }
 

@@ -8,7 +8,41 @@
 namespace mx {
 namespace {
 
+class LineEditTestKeyProbe : public Node {
+    MX_CLASS(LineEditTestKeyProbe, Node)
+public:
+    int presses = 0;
+    void on_unhandled(const InputEventRef& e) {
+        if (e->is_pressed()) ++presses;
+    }
+};
+MX_REGISTER_CLASS(LineEditTestKeyProbe)
+void LineEditTestKeyProbe::_bind(ClassBinder<LineEditTestKeyProbe>& b) {
+    b.unhandled_input(&LineEditTestKeyProbe::on_unhandled);
+}
+
 class LineEditTest : public test::UiInputTest {};
+
+TEST_F(LineEditTest, TypingStaysInTheField) {
+    // Letter keys typed into a focused field do not reach the scene's unhandled input.
+    auto* probe = new LineEditTestKeyProbe();
+    tree.get_root()->add_child(probe);
+    auto* line = add<LineEdit>(Rect2(10, 10, 200, 30));
+    auto* area = add<TextEdit>(Rect2(10, 50, 200, 100));
+    for (Control* field : {static_cast<Control*>(line), static_cast<Control*>(area)}) {
+        field->grab_focus();
+        probe->presses = 0;
+        key(KEY_F);
+        type("f");
+        key(KEY_F, false, true);  // Control+F is a shortcut, not typing
+        EXPECT_EQ(probe->presses, 1) << field->get_class();
+        field->release_focus();
+        key(KEY_F);
+        EXPECT_EQ(probe->presses, 2) << field->get_class();
+    }
+    EXPECT_EQ(line->get_text(), "f");
+    EXPECT_EQ(area->get_text(), "f");
+}
 
 TEST_F(LineEditTest, TypingEditingAndEnter) {
     auto* edit = add<LineEdit>(Rect2(10, 10, 200, 30));

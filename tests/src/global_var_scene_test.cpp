@@ -9,6 +9,7 @@
 
 #include "engine/canvas/Node2D.h"
 #include "engine/ui/Control.h"
+#include "engine/input/Input.h"
 #include "engine/io/DirAccess.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/Paths.h"
@@ -197,6 +198,58 @@ TEST_F(GlobalVarScene, RebindingEmptiesWhatTheSceneLacks) {
     });
     EXPECT_EQ(gv_->toolbar.get(), third->get_node("UserInterface/UserInterfaceCanvasLayer/HSeparator/Toolbar"));
     EXPECT_FALSE(gv_->label_turn.get());
+}
+
+// The later tries of a row when the scene lacks the first one.
+TEST_F(GlobalVarScene, BindingFallsBackInTheTableOrder) {
+    auto add = [](Node* s, const String& parent, const String& name) {
+        auto* n = new mx::Node2D();
+        n->set_name(name);
+        s->get_node(parent)->add_child(n);
+    };
+    auto drop = [](Node* s, const String& path) {
+        Node* n = s->get_node(path);
+        n->get_parent()->remove_child(n);
+        n->free();
+    };
+    gv_->OS_TYPE = "Mobile";
+    Node* scene = start(TEMPLATE, [&](Node* s) {
+        drop(s, "World/Position2D/DragDetector");
+        add(s, "World/Map/TileMap_Geo", "DragDetector");
+        drop(s, "World/SelectedUnitControls/Camera2D");
+        add(s, "World", "Camera");
+        add(s, "World/Camera", "Gimbal");
+        add(s, "World/Camera/Gimbal", "Camera");
+        add(s, "World/Units", "FpsPlayerUnit");
+        add(s, "World", "VROrigin");
+        add(s, "UserInterface/UserInterfaceCanvasLayer", "FadeIn");
+        drop(s, "UserInterface/UserInterfaceCanvasLayer/Infobar");
+        add(s, "UserInterface/UserInterfaceCanvasLayer", "Scene_UI_Header_Toolbar");
+        drop(s, "UserInterface/UserInterfaceCanvasLayer/LabelDateTime");
+        add(s, "UserInterface/UserInterfaceCanvasLayer/ToolbarMobile", "LabelDateTime");
+    });
+    struct Case {
+        const char* member;
+        const char* path;
+    } cases[] = {
+        {"dragDetector", "World/Map/TileMap_Geo/DragDetector"},
+        {"current_camera", "World/Camera/Gimbal/Camera"},
+        {"fpsPlayerUnit", "World/Units/FpsPlayerUnit"},
+        {"effectFadeIn", "UserInterface/UserInterfaceCanvasLayer/FadeIn"},
+        {"Scene_UI_Header_Toolbar", "UserInterface/UserInterfaceCanvasLayer/Scene_UI_Header_Toolbar"},
+        {"toolbar", "UserInterface/UserInterfaceCanvasLayer/ToolbarMobile"},  // by the device type
+        {"label_turn", "UserInterface/UserInterfaceCanvasLayer/ToolbarMobile/Label_Turn"},
+        {"labelDateTime", "UserInterface/UserInterfaceCanvasLayer/ToolbarMobile/LabelDateTime"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gv_->get(c.member).to_object(), scene->get_node(c.path)) << c.member;
+    // The rig was found under the world; without VR the ready step took it off the scene.
+    Node* rig = gv_->vrOriginNode.get();
+    ASSERT_TRUE(rig);
+    EXPECT_EQ(rig->get_name(), "VROrigin");
+    EXPECT_FALSE(rig->get_parent());
+    // The first-person view captured the pointer.
+    EXPECT_EQ(mx::Input::get_singleton()->get_mouse_mode(), mx::Input::MOUSE_MODE_CAPTURED);
+    mx::Input::get_singleton()->set_mouse_mode(mx::Input::MOUSE_MODE_VISIBLE);
 }
 
 // Visibility of the well-known UI nodes after each mode, on the template.

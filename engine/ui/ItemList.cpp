@@ -409,8 +409,10 @@ void ItemList::_gui_input(const InputEventRef& event) {
         if (mb->button_index == BUTTON_WHEEL_UP || mb->button_index == BUTTON_WHEEL_DOWN) {
             Ref<Font> font = get_font("font");
             real_t step = (font ? font->get_height() : 16) * 3 * (mb->factor > 0 ? mb->factor : 1);
-            set_v_scroll_value(get_v_scroll_value() + (mb->button_index == BUTTON_WHEEL_UP ? -step : step));
-            accept_event();
+            real_t before = get_v_scroll_value();
+            set_v_scroll_value(before + (mb->button_index == BUTTON_WHEEL_UP ? -step : step));
+            // At an end the wheel goes on to the controls behind (a scrolling parent).
+            if (get_v_scroll_value() != before) accept_event();
             return;
         }
         if (mb->button_index != BUTTON_LEFT && mb->button_index != BUTTON_RIGHT) return;

@@ -218,6 +218,7 @@ NodePtr Lib_AI_DecisionTree::buildDecisionTree(const Array& table, NodePtr nodeP
 }
 
 void Lib_AI_DecisionTree::build_into(const Array& table, Lib_AI_DecisionTreeNode& node, const Array& names) {
+    if (build_coded(table, node, names)) return;
     node.children.clear();
     node.childrenValues = Array();  // a new list: the old one may be shared with a saved state
     node.level = treeLevel;
@@ -257,6 +258,181 @@ void Lib_AI_DecisionTree::build_into(const Array& table, Lib_AI_DecisionTreeNode
             build_into(parts[i], *child, childNames);
             --treeLevel;
         }
+    }
+    node.refresh_state_shallow();
+}
+
+// ---- building over coded cells -------------------------------------------------------
+//
+// Every cell is replaced once by the position of its value among the distinct values of its
+// column (plain equality), so the splits, counts and entropies below compare whole numbers.
+// The results are those of build_into: values and answers are the rows' own cells, orders
+// are those of first appearance among the rows reaching a node, and the sums run in the
+// same order.
+
+struct Lib_AI_DecisionTree::CodedTable {
+    const Array* rows = nullptr;
+    std::vector<std::vector<int>> code;  // [column][row]
+    std::vector<int> distinct;           // per column, the number of distinct values
+    const Variant& cell(int row, int col) const { return (*rows)[row].as_array_ref()[col]; }
+};
+
+namespace {
+
+// Positions in order of first appearance: local[code] is -1 until the code is first met.
+struct FirstSeen {
+    std::vector<int> local, firstRow;
+    explicit FirstSeen(int codes) : local(size_t(codes), -1) {}
+    int add(int code, int row) {
+        int& at = local[size_t(code)];
+        if (at < 0) {
+            at = int(firstRow.size());
+            firstRow.push_back(row);
+        }
+        return at;
+    }
+    int size() const { return int(firstRow.size()); }
+};
+
+}  // namespace
+
+bool Lib_AI_DecisionTree::build_coded(const Array& table, Lib_AI_DecisionTreeNode& node, const Array& names) {
+    const int width = names.size();
+    if (width < 1 || table.empty()) return false;
+    for (int i = 0; i < width; ++i) {
+        if (!names[i].is_string()) return false;
+        for (int j = 0; j < i; ++j)
+            if (names[j] == names[i]) return false;
+    }
+    for (const Variant& row : table)
+        if (!row.is_array() || row.as_array_ref().size() != width) return false;
+
+    CodedTable t;
+    t.rows = &table;
+    t.code.assign(size_t(width), std::vector<int>(size_t(table.size())));
+    t.distinct.assign(size_t(width), 0);
+    for (int c = 0; c < width; ++c) {
+        Groups g;
+        for (int r = 0; r < table.size(); ++r) t.code[size_t(c)][size_t(r)] = g.add(t.cell(r, c));
+        t.distinct[size_t(c)] = int(g.values.size());
+    }
+    std::vector<int> rows(static_cast<size_t>(table.size())), cols(static_cast<size_t>(width));
+    for (int r = 0; r < table.size(); ++r) rows[size_t(r)] = r;
+    for (int c = 0; c < width; ++c) cols[size_t(c)] = c;
+    build_coded_node(t, rows, cols, names, node);
+    return true;
+}
+
+void Lib_AI_DecisionTree::build_coded_node(const CodedTable& t, const std::vector<int>& rows,
+                                           const std::vector<int>& cols, const Array& names,
+                                           Lib_AI_DecisionTreeNode& node) {
+    node.children.clear();
+    node.childrenValues = Array();
+    node.level = treeLevel;
+
+    const int outCol = cols.back();
+    const std::vector<int>& outCode = t.code[size_t(outCol)];
+    FirstSeen outputs(t.distinct[size_t(outCol)]);
+    std::vector<int> outCount;
+    for (int r : rows) {
+        int o = outputs.add(outCode[size_t(r)], r);
+        if (o == int(outCount.size())) outCount.push_back(0);
+        ++outCount[size_t(o)];
+    }
+    node.entropy = entropy_of_counts(outCount, int(rows.size()));
+
+    if (cols.size() <= 1 || outputs.size() == 1) {
+        node.isLeaf = true;
+        node.outPut = t.cell(rows[0], outCol);
+        node.splitOn = "";
+        node.updateLabel();
+        debug("Lib_AI_DecisionTree: leaf " + node.label);
+        node.refresh_state_shallow();
+        return;
+    }
+
+    // The split: at least as good wins, so the rightmost of equal columns is taken.
+    int chosen = 0;
+    if (cols.size() > 2) {
+        double best = double(Lib_math::Double_MAX_VALUE);
+        const int no = outputs.size();
+        std::vector<int> counts, totals;
+        for (size_t p = 0; p + 1 < cols.size(); ++p) {
+            const std::vector<int>& code = t.code[size_t(cols[p])];
+            FirstSeen values(t.distinct[size_t(cols[p])]);
+            counts.clear();
+            totals.clear();
+            for (int r : rows) {
+                int v = values.add(code[size_t(r)], r);
+                if (v == int(totals.size())) {
+                    totals.push_back(0);
+                    counts.resize(counts.size() + size_t(no), 0);
+                }
+                ++counts[size_t(v * no + outputs.local[size_t(outCode[size_t(r)])])];
+                ++totals[size_t(v)];
+            }
+            double sum = 0;
+            std::vector<int> one(static_cast<size_t>(no));
+            for (size_t v = 0; v < totals.size(); ++v) {
+                std::copy(counts.begin() + long(v) * no, counts.begin() + long(v + 1) * no, one.begin());
+                sum += totals[v] * entropy_of_counts(one, totals[v]);
+            }
+            double e = sum / int(rows.size());
+            debug("Lib_AI_DecisionTree: column " + mx::str(names[int(p)]) + " weighted entropy=" + mx::str(e));
+            if (e <= best + 1e-12) {
+                best = std::min(best, e);
+                chosen = int(p);
+            }
+        }
+    }
+    node.isLeaf = false;
+    node.splitOn = names[chosen].as_string_ref();
+    debug("Lib_AI_DecisionTree: split on " + node.splitOn);
+    // Most frequent output: ties go to the value that appeared last.
+    int bestOut = 0;
+    for (int o = 0, bestCount = 0; o < outputs.size(); ++o) {
+        if (outCount[size_t(o)] >= bestCount) {
+            bestOut = o;
+            bestCount = outCount[size_t(o)];
+        }
+    }
+    node.outPut = t.cell(outputs.firstRow[size_t(bestOut)], outCol);
+    node.updateLabel();
+    debug("Lib_AI_DecisionTree: node " + node.label);
+
+    const int splitCol = cols[size_t(chosen)];
+    Array childNames = without(names, chosen);
+    std::vector<int> childCols = cols;
+    childCols.erase(childCols.begin() + chosen);
+    FirstSeen values(t.distinct[size_t(splitCol)]);
+    std::vector<std::vector<int>> parts;
+    for (int r : rows) {
+        int v = values.add(t.code[size_t(splitCol)][size_t(r)], r);
+        if (v == int(parts.size())) parts.emplace_back();
+        parts[size_t(v)].push_back(r);
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        NodePtr child = Lib_AI_DecisionTreeNode::create();
+        child->isLeaf = false;
+        child->parent = &node;
+        child->childIndex = int64_t(i);
+        child->dataColNames = childNames;
+        if (isDynamicUpdatingDecisionTree) {
+            Array kept;
+            kept.items().reserve(parts[i].size());
+            for (int r : parts[i]) {
+                Array row;
+                row.items().reserve(childCols.size());
+                for (int c : childCols) row.push_back(t.cell(r, c));
+                kept.push_back(row);
+            }
+            child->table = kept;
+        }
+        node.childrenValues.push_back(t.cell(values.firstRow[i], splitCol));
+        node.children.push_back(child);
+        ++treeLevel;
+        build_coded_node(t, parts[i], childCols, childNames, *child);
+        --treeLevel;
     }
     node.refresh_state_shallow();
 }

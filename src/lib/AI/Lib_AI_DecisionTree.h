@@ -50,6 +50,12 @@ public:
 private:
     void _ready();
     void build_into(const mx::Array& table, Lib_AI_DecisionTreeNode& node, const mx::Array& names);
+    // The same building over cells coded per column, for tables of rows as wide as their
+    // distinct column names; false (nothing built) for any other table.
+    struct CodedTable;
+    bool build_coded(const mx::Array& table, Lib_AI_DecisionTreeNode& node, const mx::Array& names);
+    void build_coded_node(const CodedTable& t, const std::vector<int>& rows, const std::vector<int>& cols,
+                          const mx::Array& names, Lib_AI_DecisionTreeNode& node);
     void recompute(Lib_AI_DecisionTreeNode& node) const;
     void debug(const mx::String& line) const;
 };

@@ -109,6 +109,24 @@ TEST_F(DecisionTreeTest, BuildingRules) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: prunedTable.size() = 0!!!\n");
 }
 
+// Cells group by plain equality: 1 and 1.0 are one value, the text "1" another; a child's
+// value and a node's answer are the cells of the first row holding them.
+TEST_F(DecisionTreeTest, CellsGroupByPlainEquality) {
+    Array names3{"N", "T", "Out"};
+    Array rows{Array{1, "a", 7}, Array{"1", "a", "Y"}, Array{1.0, "b", 7.0}, Array{2, "b", "N"}, Array{1.0, "a", 7}};
+    NodePtr root = dt.buildDecisionTree(rows, nullptr, names3);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->splitOn, "N");
+    ASSERT_EQ(root->childrenValues.size(), 3);
+    EXPECT_EQ(root->childrenValues[0].get_type(), Variant::INT);
+    EXPECT_EQ(root->childrenValues[1], Variant("1"));
+    EXPECT_EQ(root->outPut.get_type(), Variant::INT);  // 7 three times, first as a whole number
+    ASSERT_TRUE(root->children[0]->isLeaf);
+    EXPECT_EQ(root->children[0]->outPut.get_type(), Variant::INT);
+    EXPECT_EQ(dt.calcOutput(Array{1.0, "zz", ""}, root, names3), Variant(7));
+    EXPECT_EQ(dt.calcOutput(Array{"1", "a", ""}, root, names3), Variant("Y"));
+}
+
 TEST_F(DecisionTreeTest, LeavesAndLookups) {
     Array names2{"C", "Out"};
     NodePtr same = dt.buildDecisionTree(Array{Array{"a", "Y"}, Array{"b", "Y"}}, nullptr, names2);

@@ -327,6 +327,11 @@ void OptionButton::chosen(int list_index) {
     emit_signal("item_selected", list_index);
 }
 
+void OptionButton::_notification(int what) {
+    Button::_notification(what);
+    if ((what == NOTIFICATION_VISIBILITY_CHANGED && !is_visible()) || what == NOTIFICATION_EXIT_TREE) hide_popup();
+}
+
 void OptionButton::_draw_mark(Rect2 content) {
     // A small downward triangle at the right end.
     Vector2 m(get_size().x - 12, content.position.y + content.size.y * 0.5);

@@ -70,6 +70,7 @@ protected:
     bool _mark_on_left() const override { return false; }
     void _draw_mark(Rect2 content) override;
     Vector2 _get_minimum_size() const override;
+    void _notification(int what) override;  // hidden or leaving: the list closes
 
 private:
     struct Item {

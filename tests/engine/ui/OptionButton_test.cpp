@@ -74,6 +74,13 @@ TEST_F(OptionButtonTest, PopupChoosesAnItem) {
     key(KEY_ESCAPE);
     EXPECT_FALSE(ob->is_popup_visible());
 
+    // Hiding the button closes its list.
+    click(Vector2(60, 35));
+    ob->hide();
+    EXPECT_FALSE(ob->is_popup_visible());
+    ob->show();
+    EXPECT_FALSE(ob->is_popup_visible());
+
     // A disabled item cannot be chosen.
     ob->set_item_disabled(1, true);
     click(Vector2(60, 35));

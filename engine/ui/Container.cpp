@@ -32,12 +32,13 @@ void Container::queue_sort() {
 
 void Container::run_sort() {
     sort_pending_ = false;
-    std::vector<ObjectID> now;
-    for (Node* c : get_children()) now.push_back(c->get_instance_id());
-    last_children_ = std::move(now);
     ObjectID self = get_instance_id();
     _sort_children();
     if (!ObjectDB::get_instance(self)) return;
+    // After the sort, which may reorder its own parts.
+    std::vector<ObjectID> now;
+    for (Node* c : get_children()) now.push_back(c->get_instance_id());
+    last_children_ = std::move(now);
     emit_signal("sort_children");
 }
 

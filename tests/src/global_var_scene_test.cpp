@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/canvas/Camera2D.h"
 #include "engine/canvas/Node2D.h"
 #include "engine/ui/Control.h"
 #include "engine/input/Input.h"
@@ -567,10 +568,28 @@ TEST_F(GlobalVarScene, BoundsAndVrSwitch) {
     EXPECT_EQ(gv_->current_camera.get(), cam);
     gv_->setVRMode(true);  // no VR interface on these machines
     EXPECT_TRUE(gv_->VR.is_nil());
+    // A scene that wants VR, with an interface, a rig and a first-person player: the
+    // rig's camera takes over when the scene is ready.
     auto fake = std::make_shared<mx::VRInterface>("OpenVR");
     mx::VRServer::add_interface(fake);
-    gv_->setVRMode(true);
+    Node* scene = start(TEMPLATE, [](Node* s) {
+        s->set("VR_Mode", true);
+        auto child = [](Node* parent, const char* name, Node* n) {
+            n->set_name(name);
+            parent->add_child(n);
+            return n;
+        };
+        child(s, "VROrigin", new mx::Node2D());
+        child(s->get_node("VROrigin"), "Player_Camera", new mx::Camera2D());
+        child(child(child(s, "FpsPlayerUnit", new mx::Node2D()), "Head", new mx::Node2D()), "Camera", new mx::Camera2D());
+    });
+    auto* rigCam = dynamic_cast<mx::Camera2D*>(scene->get_node("VROrigin/Player_Camera"));
+    Node* fps = gv_->fpsPlayerUnit.get();
+    ASSERT_TRUE(rigCam && fps);
     EXPECT_EQ(gv_->VR.to_object(), fake.get());
+    EXPECT_EQ(gv_->current_camera.get(), rigCam);
+    EXPECT_TRUE(rigCam->is_current());
+    EXPECT_FALSE(fps->get_parent());  // kept in memory, off the scene
     mx::VRServer::remove_interface(fake);
 }
 

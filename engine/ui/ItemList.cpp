@@ -548,6 +548,14 @@ void ItemList::_draw() {
         r.position.y -= scroll;
         draw_rect(r, Color(1, 1, 1, 0.35), false, 1.0);
     }
+    if (real_t max = get_v_scroll_max(); max > 0) {
+        // A thin scroll indicator on the right edge.
+        Rect2 track(area.end().x - 4, area.position.y, 4, area.size.y);
+        real_t h = std::max<real_t>(8, track.size.y * area.size.y / (area.size.y + max));
+        draw_rect(track, Color(0, 0, 0, 0.3));
+        draw_rect(Rect2(track.position.x, track.position.y + (track.size.y - h) * scroll / max, 4, h),
+                  Color(0.7, 0.7, 0.75, 0.8));
+    }
 }
 
 }  // namespace mx

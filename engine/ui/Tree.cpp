@@ -827,6 +827,15 @@ void Tree::_draw() {
         }
         y += h;
     }
+    if (real_t max = get_v_scroll_max(); max > 0) {
+        // A thin scroll indicator on the right edge, below the titles.
+        real_t view = area.end().y - top;
+        Rect2 track(area.end().x - 4, top, 4, view);
+        real_t h = std::max<real_t>(8, view * view / (view + max));
+        draw_rect(track, Color(0, 0, 0, 0.3));
+        draw_rect(Rect2(track.position.x, top + (view - h) * get_v_scroll_value() / max, 4, h),
+                  Color(0.7, 0.7, 0.75, 0.8));
+    }
 }
 
 }  // namespace mx

@@ -72,5 +72,18 @@ TEST_F(ListsPixelTest, SelectedRowsAndOpenList) {
     EXPECT_EQ(px(int(lr.position.x) + 2, y), GREEN);
 }
 
+TEST_F(ListsPixelTest, ScrollIndicatorFollowsTheScroll) {
+    auto* list = add<ItemList>();
+    list->set_size(Vector2(64, 48));
+    for (int i = 0; i < 20; ++i) list->add_item(std::to_string(i));
+    render();
+    uint32_t top = px(62, 2), bottom = px(62, 45);
+    EXPECT_NE(top, bottom);  // the thumb at the top
+    list->set_v_scroll_value(1e9);
+    render();
+    EXPECT_EQ(px(62, 2), bottom);
+    EXPECT_EQ(px(62, 45), top);
+}
+
 }  // namespace
 }  // namespace mx

@@ -1,7 +1,8 @@
 // The HTTP request queue against plain libcurl: 1,000 page requests (form posts with the
 // queue's two headers) to the local test server, one at a time, in the same run.
 // Counters: requests per second of each side, the queue's extra time per request and the
-// extra in percent (goal: under 10%).
+// extra in percent (goal: under 10%); also against plain libcurl writing each body to a
+// file and reading it back, as the queue must.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -42,8 +43,12 @@ size_t collect(char* p, size_t s, size_t n, void* out) {
     return s * n;
 }
 
-// The same transfers with one reused easy handle; bodies kept in memory.
-double run_plain() {
+size_t to_file(char* p, size_t s, size_t n, void* f) { return std::fwrite(p, s, n, static_cast<FILE*>(f)) * s; }
+
+// The same transfers with one reused easy handle; bodies kept in memory, or (with
+// `through_file`) written to a fresh file and read back as the queue's bodies are.
+double run_plain(bool through_file = false) {
+    const std::string tmp = mx::Paths::globalize("user://plain_download");
     CURL* e = curl_easy_init();
     curl_slist* h = nullptr;
     h = curl_slist_append(h, "Content-Type: application/x-www-form-urlencoded");
@@ -59,9 +64,25 @@ double run_plain() {
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, h);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(data.size()));
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, data.c_str());
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &collect);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
+        FILE* f = nullptr;
+        if (through_file) {
+            std::remove(tmp.c_str());
+            f = std::fopen(tmp.c_str(), "wb");
+            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &to_file);
+            curl_easy_setopt(e, CURLOPT_WRITEDATA, f);
+        } else {
+            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &collect);
+            curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
+        }
         if (curl_easy_perform(e) != CURLE_OK) std::fprintf(stderr, "plain request %d failed\n", i);
+        if (f) {
+            std::fclose(f);
+            f = std::fopen(tmp.c_str(), "rb");
+            char buf[4096];
+            size_t got;
+            while (f && (got = std::fread(buf, 1, sizeof buf, f)) > 0) body.append(buf, got);
+            if (f) std::fclose(f);
+        }
         bytes += body.size();
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -134,17 +155,22 @@ static void BM_Queue_1000Pages(benchmark::State& st) {
 // Both sides alternated in one measurement, so the server's state is the same for both.
 static void BM_QueueOverheadAgainstPlainCurl(benchmark::State& st) {
     server();
-    double plain = 0, queue = 0;
+    double plain = 0, plain_file = 0, queue = 0;
     for (auto _ : st) {
-        plain += run_plain();
-        queue += run_queue();
-        st.SetIterationTime(queue);
+        const double p = run_plain(), pf = run_plain(true), q = run_queue();
+        plain += p;
+        plain_file += pf;
+        queue += q;
+        st.SetIterationTime(q);
     }
     const double runs = double(st.iterations());
     st.counters["plain_req_per_s"] = double(N) * runs / plain;
     st.counters["queue_req_per_s"] = double(N) * runs / queue;
     st.counters["queue_extra_us_per_req"] = (queue - plain) / (double(N) * runs) * 1e6;
     st.counters["queue_extra_pct"] = (queue / plain - 1.0) * 100.0;
+    // Against the same transfers with their bodies through a file: the queue's own machinery.
+    st.counters["plain_file_req_per_s"] = double(N) * runs / plain_file;
+    st.counters["queue_extra_pct_vs_file"] = (queue / plain_file - 1.0) * 100.0;
     st.counters["frames_per_req"] = double(frames) / N;
     st.counters["idle_frame_us"] = idle_frame_s * 1e6;
 }

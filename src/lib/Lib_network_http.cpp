@@ -167,17 +167,29 @@ Dictionary Lib_network_http::new_record(const String& url, const Variant& file, 
     return r;
 }
 
+String Lib_network_http::merge_key(const Dictionary& record) {
+    const Variant file = record["file"], data = record["data"];
+    if (!file.is_nil()) return "D" + record["url"].to_string() + '\n' + text_of(file);
+    // A GET (no data) and a POST of an empty form are different requests.
+    return (data.is_nil() ? "G" : "P") + record["url"].to_string() + '\n' + text_of(data);
+}
+
+void Lib_network_http::forget(const Dictionary& record) {
+    auto it = waiting_.find(merge_key(record));
+    if (it != waiting_.end() && it->second.same_as(record)) waiting_.erase(it);
+}
+
 Dictionary Lib_network_http::enqueue(const Dictionary& record) {
-    const bool is_download = !record["file"].is_nil();
-    for (int i = 0; i < queue.size(); ++i) {
-        Dictionary q = queue[i].to_dictionary();
-        if (q["file"].is_nil() != !is_download || q["url"] != record["url"]) continue;
-        bool same = is_download ? q["file"] == record["file"] : q["data"] == record["data"];
-        if (!same) continue;
-        q["actions"].to_array().push_back(record["actions"].to_array()[0]);
+    if (queue.empty()) waiting_.clear();
+    const String key = merge_key(record);
+    auto it = waiting_.find(key);
+    // A record still waiting or in transfer: it has no result yet.
+    if (it != waiting_.end() && it->second["result_code"].is_nil()) {
+        it->second["actions"].to_array().push_back(record["actions"].to_array()[0]);
         start_next();
         return record;  // the caller's record stays as made: it never runs itself
     }
+    waiting_[key] = record;
     queue.push_back(record);
     start_next();
     return record;
@@ -255,12 +267,14 @@ void Lib_network_http::start_next() {
         set_network_active(false);
         print("Network is down.");
         printDebug("LibNetwork(" + id + "):Cannot reach " + url + " ERROR_CODE=" + error_text(int(err)));
+        forget(r);
         queue.remove(0);
     }
 }
 
 void Lib_network_http::cancel() {
     queue.clear();
+    waiting_.clear();
     if (downloading) {
         downloading = false;
         if (mx::HTTPRequest* h = get_http_request()) h->cancel_request();
@@ -314,6 +328,7 @@ void Lib_network_http::_on_HTTPRequest_request_completed(int result, int respons
     if (queue.empty()) return;  // cancelled meanwhile
     Dictionary r = queue[0].to_dictionary();
     queue.remove(0);
+    forget(r);
     const String id = r["id"].to_string();
     const String url = r["url"].to_string();
     const bool is_download = !r["file"].is_nil();

@@ -7,6 +7,8 @@
 // "response_body", "object", "actions" (each {"object", "method", "args"}).
 #pragma once
 
+#include <unordered_map>
+
 #include "engine/scene/Node.h"
 
 namespace mx {
@@ -71,6 +73,12 @@ private:
     void set_network_active(bool on);
     mx::String error_text(int code) const;
     mx::String user_agent() const;
+
+    // The queued records by what makes two requests equal, so merging needs no walk
+    // through the queue.
+    static mx::String merge_key(const mx::Dictionary& record);
+    void forget(const mx::Dictionary& record);
+    std::unordered_map<mx::String, mx::Dictionary> waiting_;
 
     mx::HTTPRequest* http_ = nullptr;  // child node, owned by the tree
 };

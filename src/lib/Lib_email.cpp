@@ -42,9 +42,11 @@ void Lib_email::sendEmail(const String& email_from, const String& email_dest, co
     global_var* g = get_global_var();
     Lib_network_DataLayer* net = get_network_DataLayer();
     if (!g || !g->NETWORK_ACTIVE || !net) return;
-    // Encoded values: an "&" or "=" in a message cannot add or replace a field.
-    String data = Lib_network_http::buildFormData(Array{Array{"SENDER", email_from}, Array{"DEST", email_dest},
-                                                        Array{"SUBJ", email_subj}, Array{"MSG", email_message}});
+    // Placeholders are filled in each value before it is encoded, so neither an "&" or "="
+    // in a message nor one in a filled-in title can add or replace a field.
+    auto value = [g](const String& v) { return mx::str(g->format_label_string(v)); };
+    String data = Lib_network_http::buildFormData(Array{Array{"SENDER", value(email_from)}, Array{"DEST", value(email_dest)},
+                                                        Array{"SUBJ", value(email_subj)}, Array{"MSG", value(email_message)}});
     net->getRemotePage(service_url(), data, this, "local_HttpHandler", Array{"SEND_EMAIL"});
 }
 

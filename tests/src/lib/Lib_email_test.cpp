@@ -65,6 +65,15 @@ TEST_F(EmailTest, SendsTheEncodedFormAndReportsOnce) {
               "SENDER=Monitor%20alert%20message&DEST=ops%40example.org&SUBJ=Battery%20low&MSG=level%3D9%25%20%26%20falling");
 }
 
+TEST_F(EmailTest, PlaceholdersAreFilledInBeforeTheValuesAreEncoded) {
+    gv->APPLICATION_TITLE = "Rock & Roll=1";
+    mail->sendEmail("APPLICATION_TITLE message", "a@b.c", "s", "m");
+    ASSERT_TRUE(idle());
+    auto reqs = server->requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0]["body"].to_string(), "SENDER=Rock%20%26%20Roll%3D1%20message&DEST=a%40b.c&SUBJ=s&MSG=m");
+}
+
 TEST_F(EmailTest, ErrorPageStillCountsAndFailuresReportZero) {
     mail->internetSite = server->http("/missing");  // the server answers 404 with a page
     mail->sendEmail("a", "b", "c", "d");

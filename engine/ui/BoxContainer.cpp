@@ -14,6 +14,8 @@ void BoxContainer::_bind(ClassBinder<BoxContainer>& b) {
     b.property("alignment", &BoxContainer::get_alignment, &BoxContainer::set_alignment);
     b.property("custom_constants/separation", &BoxContainer::get_separation, &BoxContainer::set_separation);
     b.method("add_spacer", &BoxContainer::add_spacer);
+    b.method("get_alignment", &BoxContainer::get_alignment);
+    b.method("set_alignment", &BoxContainer::set_alignment);
 }
 
 void HBoxContainer::_bind(ClassBinder<HBoxContainer>&) {}

@@ -22,6 +22,8 @@ void WindowDialog::_bind(ClassBinder<WindowDialog>& b) {
     b.property("resizable", &WindowDialog::is_resizable, &WindowDialog::set_resizable);
     b.method("get_title", &WindowDialog::get_title);
     b.method("set_title", &WindowDialog::set_title);
+    b.method("get_resizable", &WindowDialog::is_resizable);
+    b.method("set_resizable", &WindowDialog::set_resizable);
 }
 
 void AcceptDialog::_bind(ClassBinder<AcceptDialog>& b) {
@@ -30,6 +32,10 @@ void AcceptDialog::_bind(ClassBinder<AcceptDialog>& b) {
     b.property("dialog_autowrap", &AcceptDialog::has_autowrap, &AcceptDialog::set_autowrap);
     b.method("get_text", &AcceptDialog::get_text);
     b.method("set_text", &AcceptDialog::set_text);
+    b.method("get_hide_on_ok", &AcceptDialog::get_hide_on_ok);
+    b.method("set_hide_on_ok", &AcceptDialog::set_hide_on_ok);
+    b.method("has_autowrap", &AcceptDialog::has_autowrap);
+    b.method("set_autowrap", &AcceptDialog::set_autowrap);
     b.method("get_ok", &AcceptDialog::get_ok);
     b.method("get_label", &AcceptDialog::get_label);
     b.method("add_button", &AcceptDialog::add_button, {false, String()});
@@ -53,6 +59,7 @@ void WindowDialog::set_title(const String& t) {
 }
 
 bool WindowDialog::has_point(Vector2 p) const {
+    if (Popup::has_point(p)) return true;
     Vector2 s = get_size();
     return p.x >= 0 && p.x < s.x && p.y >= -TITLE_HEIGHT && p.y < s.y;
 }
@@ -86,7 +93,7 @@ void WindowDialog::_gui_input(const InputEventRef& event) {
         if (mb->pressed) {
             Vector2 p = mb->position, s = get_size();
             if (get_close_rect().has_point(p)) drag_ = DRAG_CLOSE;
-            else if (p.y < 0) drag_ = DRAG_MOVE;
+            else if (p.y < 0 && p.y >= -TITLE_HEIGHT && p.x >= 0 && p.x < s.x) drag_ = DRAG_MOVE;
             else if (resizable_ && p.x >= s.x - 8 && p.y >= s.y - 8) drag_ = DRAG_RESIZE;
             else return;
             accept_event();

@@ -12,6 +12,8 @@ MX_REGISTER_CLASS(GridContainer)
 
 void GridContainer::_bind(ClassBinder<GridContainer>& b) {
     b.property("columns", &GridContainer::get_columns, &GridContainer::set_columns);
+    b.method("get_columns", &GridContainer::get_columns);
+    b.method("set_columns", &GridContainer::set_columns);
     b.property("custom_constants/hseparation", &GridContainer::get_hseparation, &GridContainer::set_hseparation);
     b.property("custom_constants/vseparation", &GridContainer::get_vseparation, &GridContainer::set_vseparation);
 }

@@ -59,6 +59,8 @@ void MarginContainer::_sort_children() {
 
 void CenterContainer::_bind(ClassBinder<CenterContainer>& b) {
     b.property("use_top_left", &CenterContainer::is_using_top_left, &CenterContainer::set_use_top_left);
+    b.method("is_using_top_left", &CenterContainer::is_using_top_left);
+    b.method("set_use_top_left", &CenterContainer::set_use_top_left);
 }
 
 void CenterContainer::set_use_top_left(bool on) {

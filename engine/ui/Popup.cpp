@@ -20,6 +20,9 @@ void Popup::_bind(ClassBinder<Popup>& b) {
     b.method("popup_centered_ratio", &Popup::popup_centered_ratio, {0.75});
     b.method("popup_centered_minsize", &Popup::popup_centered_minsize, {Vector2()});
     b.method("is_popped_up", &Popup::is_popped_up);
+    b.property("popup_exclusive", &Popup::is_exclusive, &Popup::set_exclusive);
+    b.method("is_exclusive", &Popup::is_exclusive);
+    b.method("set_exclusive", &Popup::set_exclusive);
     b.signal("about_to_show");
     b.signal("popup_hide");
 }
@@ -75,8 +78,13 @@ void Popup::popup_centered_minsize(Vector2 minsize) {
     popup(Rect2(((viewport_size() - s) / 2).floor(), s));
 }
 
+bool Popup::has_point(Vector2 point) const {
+    // Open and exclusive, it takes every press: none closes it or reaches anything behind.
+    return (exclusive_ && popped_up_) || Control::has_point(point);
+}
+
 void Popup::_gui_input(const InputEventRef& event) {
-    if (dynamic_cast<const InputEventKey*>(event.get()) && event->is_pressed() && !event->is_echo() &&
+    if (!exclusive_ && dynamic_cast<const InputEventKey*>(event.get()) && event->is_pressed() && !event->is_echo() &&
         InputMap::get_singleton().has_action("ui_cancel") && event->is_action("ui_cancel")) {
         accept_event();
         hide();

@@ -1,7 +1,8 @@
 // Popups: top-level controls, hidden until popup() shows them in front of their siblings.
 // An open popup is modal: pointer events reach only it and its children, and a press
 // outside it closes it (the press goes no further). "ui_cancel" while the focus is inside
-// closes it too. Emits "about_to_show" before it shows and "popup_hide" whenever it is
+// closes it too (neither does for an exclusive popup, which swallows presses outside it
+// instead). Emits "about_to_show" before it shows and "popup_hide" whenever it is
 // hidden after popping up (by hide(), a press outside or a close button).
 //
 // PopupPanel draws its "panel" style box and fits each child control into the box's
@@ -30,6 +31,11 @@ public:
     void popup_centered_minsize(Vector2 minsize = Vector2());
     // Shown by popup() and not hidden since.
     bool is_popped_up() const { return popped_up_; }
+    // An exclusive popup is closed only by code (or its own buttons): presses outside it and
+    // "ui_cancel" are swallowed instead.
+    bool is_exclusive() const { return exclusive_; }
+    void set_exclusive(bool on) { exclusive_ = on; }
+    bool has_point(Vector2 point) const override;
 
 protected:
     // Called after "about_to_show", before the popup is shown.
@@ -43,6 +49,7 @@ protected:
 
 private:
     bool popped_up_ = false;
+    bool exclusive_ = false;
 };
 
 class PopupPanel : public Popup {

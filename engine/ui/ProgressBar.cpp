@@ -14,6 +14,10 @@ MX_REGISTER_CLASS(ProgressBar)
 void ProgressBar::_bind(ClassBinder<ProgressBar>& b) {
     b.property("percent_visible", &ProgressBar::is_percent_visible, &ProgressBar::set_percent_visible);
     b.property("fill_mode", &ProgressBar::get_fill_mode, &ProgressBar::set_fill_mode);
+    b.method("is_percent_visible", &ProgressBar::is_percent_visible);
+    b.method("set_percent_visible", &ProgressBar::set_percent_visible);
+    b.method("get_fill_mode", &ProgressBar::get_fill_mode);
+    b.method("set_fill_mode", &ProgressBar::set_fill_mode);
 }
 
 ProgressBar::ProgressBar() {

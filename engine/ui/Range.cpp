@@ -26,6 +26,14 @@ void Range::_bind(ClassBinder<Range>& b) {
     b.method("set_max", &Range::set_max);
     b.method("get_step", &Range::get_step);
     b.method("set_step", &Range::set_step);
+    b.method("get_page", &Range::get_page);
+    b.method("set_page", &Range::set_page);
+    b.method("is_using_rounded_values", &Range::is_using_rounded_values);
+    b.method("set_use_rounded_values", &Range::set_use_rounded_values);
+    b.method("is_greater_allowed", &Range::is_greater_allowed);
+    b.method("set_allow_greater", &Range::set_allow_greater);
+    b.method("is_lesser_allowed", &Range::is_lesser_allowed);
+    b.method("set_allow_lesser", &Range::set_allow_lesser);
     b.method("get_as_ratio", &Range::get_as_ratio);
     b.method("set_as_ratio", &Range::set_as_ratio);
     b.signal("value_changed", {"value"});

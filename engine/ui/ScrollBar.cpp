@@ -15,6 +15,8 @@ MX_REGISTER_CLASS(VScrollBar)
 
 void ScrollBar::_bind(ClassBinder<ScrollBar>& b) {
     b.property("custom_step", &ScrollBar::get_custom_step, &ScrollBar::set_custom_step);
+    b.method("get_custom_step", &ScrollBar::get_custom_step);
+    b.method("set_custom_step", &ScrollBar::set_custom_step);
     b.signal("scrolling");
 }
 void HScrollBar::_bind(ClassBinder<HScrollBar>&) {}

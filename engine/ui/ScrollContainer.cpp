@@ -27,6 +27,14 @@ void ScrollContainer::_bind(ClassBinder<ScrollContainer>& b) {
     b.method("set_h_scroll", &ScrollContainer::set_h_scroll);
     b.method("get_v_scroll", &ScrollContainer::get_v_scroll);
     b.method("set_v_scroll", &ScrollContainer::set_v_scroll);
+    b.method("is_h_scroll_enabled", &ScrollContainer::is_h_scroll_enabled);
+    b.method("set_enable_h_scroll", &ScrollContainer::set_enable_h_scroll);
+    b.method("is_v_scroll_enabled", &ScrollContainer::is_v_scroll_enabled);
+    b.method("set_enable_v_scroll", &ScrollContainer::set_enable_v_scroll);
+    b.method("is_following_focus", &ScrollContainer::is_following_focus);
+    b.method("set_follow_focus", &ScrollContainer::set_follow_focus);
+    b.method("get_deadzone", &ScrollContainer::get_deadzone);
+    b.method("set_deadzone", &ScrollContainer::set_deadzone);
     b.method("get_h_scrollbar", &ScrollContainer::get_h_scrollbar);
     b.method("get_v_scrollbar", &ScrollContainer::get_v_scrollbar);
     b.method("ensure_control_visible", &ScrollContainer::ensure_control_visible);

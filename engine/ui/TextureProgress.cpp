@@ -30,6 +30,28 @@ void TextureProgress::_bind(ClassBinder<TextureProgress>& b) {
     b.property("radial_fill_degrees", &TextureProgress::get_fill_degrees, &TextureProgress::set_fill_degrees);
     b.property("radial_center_offset", &TextureProgress::get_radial_center_offset,
                &TextureProgress::set_radial_center_offset);
+    b.method("get_under_texture", &TextureProgress::get_under_texture);
+    b.method("set_under_texture", &TextureProgress::set_under_texture);
+    b.method("get_progress_texture", &TextureProgress::get_progress_texture);
+    b.method("set_progress_texture", &TextureProgress::set_progress_texture);
+    b.method("get_over_texture", &TextureProgress::get_over_texture);
+    b.method("set_over_texture", &TextureProgress::set_over_texture);
+    b.method("get_fill_mode", &TextureProgress::get_fill_mode);
+    b.method("set_fill_mode", &TextureProgress::set_fill_mode);
+    b.method("get_tint_under", &TextureProgress::get_tint_under);
+    b.method("set_tint_under", &TextureProgress::set_tint_under_v_);
+    b.method("get_tint_progress", &TextureProgress::get_tint_progress);
+    b.method("set_tint_progress", &TextureProgress::set_tint_progress_v_);
+    b.method("get_tint_over", &TextureProgress::get_tint_over);
+    b.method("set_tint_over", &TextureProgress::set_tint_over_v_);
+    b.method("get_nine_patch_stretch", &TextureProgress::get_nine_patch_stretch);
+    b.method("set_nine_patch_stretch", &TextureProgress::set_nine_patch_stretch);
+    b.method("get_radial_initial_angle", &TextureProgress::get_radial_initial_angle);
+    b.method("set_radial_initial_angle", &TextureProgress::set_radial_initial_angle);
+    b.method("get_fill_degrees", &TextureProgress::get_fill_degrees);
+    b.method("set_fill_degrees", &TextureProgress::set_fill_degrees);
+    b.method("get_radial_center_offset", &TextureProgress::get_radial_center_offset);
+    b.method("set_radial_center_offset", &TextureProgress::set_radial_center_offset);
     b.method("set_stretch_margin", &TextureProgress::set_stretch_margin);
     b.method("get_stretch_margin", &TextureProgress::get_stretch_margin);
 }

@@ -266,5 +266,29 @@ TEST_F(UiContainerTest, ClippingControlsCutTheirDescendants) {
     EXPECT_EQ(px(52, 42), 0x00ff00ffu);
 }
 
+TEST_F(UiContainerTest, ClassesAndCallsByName) {
+    const char* classes[] = {"HBoxContainer", "VBoxContainer", "GridContainer", "MarginContainer", "CenterContainer",
+                             "PanelContainer", "ProgressBar", "TextureProgress", "HScrollBar", "VScrollBar",
+                             "ScrollContainer", "Popup", "PopupPanel", "WindowDialog", "AcceptDialog",
+                             "ConfirmationDialog", "HSeparator", "VSeparator"};
+    for (const char* cls : classes) {
+        auto* n = dynamic_cast<Control*>(ClassDB::instantiate(cls));
+        ASSERT_TRUE(n) << cls;
+        root()->add_child(n);
+    }
+    frame();
+    auto* bar = add<ProgressBar>();
+    bar->call("set_max", 10);
+    bar->call("set_value", 20);
+    EXPECT_EQ(bar->call("get_value").to_float(), 10);
+    EXPECT_EQ(bar->get("max_value").to_float(), 10);
+    auto* grid = add<GridContainer>();
+    grid->call("set_columns", 3);
+    EXPECT_EQ(grid->get("columns").to_int(), 3);
+    auto* tp = add<TextureProgress>();
+    tp->call("set_tint_under", String("#00ff00"));
+    EXPECT_EQ(tp->get_tint_under(), Color(0, 1, 0, 1));
+}
+
 }  // namespace
 }  // namespace mx

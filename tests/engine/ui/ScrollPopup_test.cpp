@@ -244,6 +244,20 @@ TEST_F(UiPopupTest, PopupIsModalAndReportsHiding) {
     EXPECT_EQ(gui::top_modal(), nullptr);
     p->hide();
     EXPECT_EQ(hidden.size(), 3u);
+
+    // Exclusive: presses outside and Escape are swallowed, the popup stays.
+    p->set("popup_exclusive", true);
+    p->popup_centered(Vector2(100, 60));
+    click(Vector2(10, 10));
+    inner->grab_focus();
+    key(KEY_ESCAPE);
+    EXPECT_TRUE(p->is_visible());
+    EXPECT_EQ(behind_pressed.size(), 1u);
+    click(Vector2(200, 150));
+    EXPECT_EQ(inner_pressed.size(), 2u);
+    p->hide();
+    click(Vector2(10, 10));
+    EXPECT_EQ(behind_pressed.size(), 2u);
 }
 
 TEST_F(UiPopupTest, DialogsConfirmCancelAndCustomActions) {

@@ -1,6 +1,8 @@
 // The web service's data interface: request tokens, reply tables and the text escapes.
 #include "src/lib/Lib_network_DataLayer.h"
 
+#include <algorithm>
+
 #include "engine/core/Json.h"
 #include "engine/io/FileAccess.h"
 #include "src/Singletons.h"
@@ -171,6 +173,9 @@ String Lib_network_DataLayer::prepareRequest(const String& tpl, const Array& val
             Variant v = next < values.size() ? values[next] : Variant(String());
             ++next;
             String t = v.get_type() == Variant::STRING ? v.to_string() : (v.is_nil() ? String() : mx::str(v));
+            // The cipher reads the text up to its first zero byte: a zero inside a value
+            // would cut the rest of the statement (its conditions) away.
+            t.erase(std::remove(t.begin(), t.end(), '\0'), t.end());
             out += "'" + cleanStringSpecialChars(t) + "'";
             ++i;
         } else if (k == 'd') {

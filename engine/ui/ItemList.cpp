@@ -7,6 +7,7 @@
 #include "engine/input/InputEvents.h"
 #include "engine/render/Font.h"
 #include "engine/ui/StyleBox.h"
+#include "engine/ui/UiActions.h"
 
 namespace mx {
 
@@ -465,7 +466,8 @@ void ItemList::_gui_input(const InputEventRef& event) {
         if (mb->doubleclick) emit_signal("item_activated", idx);
         return;
     }
-    auto* key = dynamic_cast<const InputEventKey*>(event.get());
+    Ref<InputEventKey> as_key = ui_action_as_key(event);  // joypad navigation
+    const InputEventKey* key = as_key ? as_key.get() : dynamic_cast<const InputEventKey*>(event.get());
     if (!key || !key->pressed || items_.empty()) return;
     int step = 0;
     layout();

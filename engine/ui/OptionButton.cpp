@@ -7,6 +7,7 @@
 #include "engine/input/InputEvents.h"
 #include "engine/render/Font.h"
 #include "engine/ui/ItemList.h"
+#include "engine/ui/UiActions.h"
 
 namespace mx {
 
@@ -287,7 +288,13 @@ bool OptionButton::is_popup_visible() const {
 }
 
 void OptionButton::_gui_input(const InputEventRef& event) {
-    auto* key = dynamic_cast<const InputEventKey*>(event.get());
+    Ref<InputEventKey> as_key = ui_action_as_key(event);  // joypad navigation
+    const InputEventKey* key = as_key ? as_key.get() : dynamic_cast<const InputEventKey*>(event.get());
+    if (as_key && as_key->scancode == KEY_ENTER && !is_popup_visible() && !is_disabled()) {
+        accept_event();  // the pad's accept opens the list, as Enter does
+        show_popup();
+        return;
+    }
     ItemList* list = open_list();
     if (key && key->pressed && list && list->is_visible()) {
         int n = int(items_.size());

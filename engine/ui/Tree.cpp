@@ -7,6 +7,7 @@
 #include "engine/input/InputEvents.h"
 #include "engine/render/Font.h"
 #include "engine/ui/StyleBox.h"
+#include "engine/ui/UiActions.h"
 
 namespace mx {
 
@@ -708,7 +709,8 @@ void Tree::_gui_input(const InputEventRef& event) {
         }
         return;
     }
-    auto* key = dynamic_cast<const InputEventKey*>(event.get());
+    Ref<InputEventKey> as_key = ui_action_as_key(event);  // joypad navigation
+    const InputEventKey* key = as_key ? as_key.get() : dynamic_cast<const InputEventKey*>(event.get());
     if (!key || !key->pressed) return;
     TreeItem* sel = get_selected();
     std::vector<TreeItem*> rows = visible_items();

@@ -2,6 +2,8 @@
 // selection, activation by double click and Enter, columns, scrolling.
 #include "engine/ui/ItemList.h"
 
+#include "engine/core/InputMap.h"
+#include "engine/ui/Tree.h"
 #include "tests/support/UiInput.h"
 
 namespace mx {
@@ -135,6 +137,46 @@ TEST_F(ItemListTest, ColumnsAndVerticalScroll) {
     EXPECT_EQ(list->get_v_scroll_value(), max);
     EXPECT_TRUE(list->call("set_v_scroll_value", 0.0).is_nil());
     EXPECT_EQ(list->get("v_scroll").to_real(), 0.0);
+}
+
+TEST_F(ItemListTest, JoypadAndActionEventsNavigate) {
+    // The d-pad's down button and button 0 as the UI actions, as the project maps them.
+    InputMap& im = InputMap::get_singleton();
+    std::vector<std::pair<String, InputEventRef>> added;
+    for (auto [action, button] : {std::pair<const char*, int>{"ui_down", 13}, {"ui_accept", 0}, {"ui_up", 12}}) {
+        if (!im.has_action(action)) im.add_action(action);
+        InputEventRef e = InputEventJoypadButton::make(0, button, true);
+        if (!im.action_has_event(action, *e)) {
+            im.action_add_event(action, e);
+            added.emplace_back(action, e);
+        }
+    }
+    ItemList* list = filled(3);
+    auto& selected = record(list, "item_selected");
+    auto& activated = record(list, "item_activated");
+    list->grab_focus();
+    list->select(0);
+    auto pad = [this](int button) {
+        Input::get_singleton()->parse_input_event(InputEventJoypadButton::make(0, button, true));
+        Input::get_singleton()->parse_input_event(InputEventJoypadButton::make(0, button, false));
+        frame();
+    };
+    pad(13);
+    EXPECT_EQ(selected, std::vector<String>{"[1]"});
+    pad(0);
+    EXPECT_EQ(activated, std::vector<String>{"[1]"});
+
+    // A tree takes action events too (as an on-screen pad sends them).
+    auto* tree_ctl = add<Tree>(Rect2(220, 10, 150, 150));
+    TreeItem* root = tree_ctl->create_item();
+    TreeItem* child = tree_ctl->create_item(root);
+    child->select(0);
+    tree_ctl->grab_focus();
+    Input::get_singleton()->parse_input_event(InputEventAction::make("ui_up", true));
+    frame();
+    EXPECT_EQ(tree_ctl->get_selected(), root);
+
+    for (auto& [action, e] : added) im.action_erase_event(action, e);
 }
 
 }  // namespace

@@ -179,7 +179,8 @@ public:
         int z = item->get_z_index();
         if (item->is_z_relative()) z += ctx.z;
         c.z = std::clamp(z, CanvasItem::Z_MIN, CanvasItem::Z_MAX);
-        c.has_clip = ctx.has_clip;
+        // Top-level items (popups) leave their parents' clipping as they leave their transform.
+        c.has_clip = ctx.has_clip && !item->is_set_as_toplevel();
         c.clip = ctx.clip;
         Rect2 local_clip;
         if (g_clip_query && g_clip_query(item, local_clip)) {

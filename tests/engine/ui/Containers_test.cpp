@@ -264,6 +264,14 @@ TEST_F(UiContainerTest, ClippingControlsCutTheirDescendants) {
     after->set_size(Vector2(5, 5));
     render();
     EXPECT_EQ(px(52, 42), 0x00ff00ffu);
+    // A top-level child is not clipped by its parents.
+    auto* top = add<ColorRect>(inner);
+    top->set_as_toplevel(true);
+    top->set_frame_color(Color(0, 1, 0, 1));
+    top->set_position(Vector2(2, 40));
+    top->set_size(Vector2(4, 4));
+    render();
+    EXPECT_EQ(px(3, 41), 0x00ff00ffu);
 }
 
 TEST_F(UiContainerTest, ClassesAndCallsByName) {

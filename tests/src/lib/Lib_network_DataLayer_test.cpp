@@ -129,10 +129,15 @@ TEST_F(NetworkQueueTest, EqualRequestsMergeEvenWithTheOneInTransfer) {
     net->getRemotePage(slow, "K=1", a, "onReply", Array{"POST"});
     net->download(slow, "user://shared.txt", b, "onOther", Array{"FILE"});
     net->getRemotePage(slow, "K=1", b, "onOther", Array{"POST_B"});  // merges with the queued post
-    EXPECT_EQ(net->queue.size(), 3);
+    net->download(slow, "user://other.txt", a, "onReply", Array{"OTHER_FILE"});  // another target
+    net->download(slow, "user://shared.txt", a, "onReply", Array{"FILE_A"});  // merges with the download
+    EXPECT_EQ(net->queue.size(), 4);
     ASSERT_TRUE(idle());
 
-    ASSERT_EQ(a->calls.size(), 2u);
+    ASSERT_EQ(a->calls.size(), 4u);
+    EXPECT_EQ(a->calls[2].params[0].to_string(), "FILE_A");
+    EXPECT_TRUE(record_of(a->calls[2]).same_as(record_of(b->calls[2])));
+    EXPECT_EQ(a->calls[3].params[0].to_string(), "OTHER_FILE");
     ASSERT_EQ(b->calls.size(), 3u);
     EXPECT_EQ(a->calls[0].params[0].to_string(), "GET_A");
     EXPECT_EQ(b->calls[0].params[0].to_string(), "GET_B");
@@ -145,7 +150,7 @@ TEST_F(NetworkQueueTest, EqualRequestsMergeEvenWithTheOneInTransfer) {
     // The merged post keeps the post's place in the queue, before the download.
     EXPECT_EQ(b->calls[1].params[0].to_string(), "POST_B");
     EXPECT_EQ(b->calls[2].params[0].to_string(), "FILE");
-    EXPECT_EQ(server->requests().size(), 3u);
+    EXPECT_EQ(server->requests().size(), 4u);
     EXPECT_EQ(mx::FileAccess::get_file_as_string("user://shared.txt"), "shared");
 }
 

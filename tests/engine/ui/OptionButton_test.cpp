@@ -89,6 +89,22 @@ TEST_F(OptionButtonTest, PopupChoosesAnItem) {
     EXPECT_EQ(selected.size(), 3u);
 }
 
+TEST_F(OptionButtonTest, ListLeavesAClippingParent) {
+    // The list opens below a button whose parent clips at the button's bottom edge.
+    auto* box = add<Control>(Rect2(20, 20, 160, 40));
+    box->set_clip_contents(true);
+    auto* ob = add<OptionButton>(Rect2(0, 0, 160, 30), box);
+    ob->add_item("a");
+    ob->add_item("b");
+    auto& selected = record(ob, "item_selected");
+    click(Vector2(60, 35));
+    ASSERT_TRUE(ob->is_popup_visible());
+    Vector2 p = on_item(ob, 1);
+    ASSERT_GT(p.y, 60);
+    click(p);
+    EXPECT_EQ(selected, std::vector<String>{"[1]"});
+}
+
 TEST_F(OptionButtonTest, CodeChangesAndCallsByName) {
     OptionButton* ob = filled();
     auto& selected = record(ob, "item_selected");

@@ -160,6 +160,10 @@ Error HTTPRequest::request(const String& url, const Array& custom_headers, int m
     }
     easy_active_ = true;
     set_process_internal(true);
+    // Sends what can go out now; the end of the transfer, even an immediate one, is
+    // reported from the next poll.
+    int running = 0;
+    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
     return OK;
 }
 

@@ -1,7 +1,7 @@
 // HTTP requests over libcurl's multi interface, advanced from the main loop.
 //
-// One request at a time per node. request() only starts the transfer; the node moves it
-// on in its internal per-frame step (or when poll() is called) and emits
+// One request at a time per node. request() starts the transfer and sends what it can at
+// once; the node moves it on in its internal per-frame step (or when poll() is called) and emits
 // "request_completed(result, response_code, headers, body)" from there, so the result
 // always arrives on the main loop, never inside request() and never on another thread.
 //

@@ -141,7 +141,11 @@ bool deliver_one(Control* c, const InputEventRef& e, bool pointer) {
     c->_deliver_gui_input(pointer ? c->make_input_local(e) : e);
     if (s.accepted) return true;
     if (!ObjectDB::get_instance(id)) return true;
-    return pointer && filter == Control::MOUSE_FILTER_STOP;
+    // The wheel passes controls that stop the pointer, so it reaches a scroll container
+    // behind a button; a control that accepts it still ends it.
+    auto* mb = dynamic_cast<const InputEventMouseButton*>(e.get());
+    bool wheel = mb && mb->button_index >= BUTTON_WHEEL_UP && mb->button_index <= BUTTON_WHEEL_RIGHT;
+    return pointer && !wheel && filter == Control::MOUSE_FILTER_STOP;
 }
 
 // To `c`, then its parent controls while they let the event through.

@@ -159,6 +159,12 @@ TEST_F(UiScrollTest, WheelTouchDragAndFocusFollowing) {
     EXPECT_GE(r.position.y, 0);
     EXPECT_LE(r.end().y, 50);
     EXPECT_GT(sc->get_v_scroll(), 0);
+
+    // The wheel over a button (which stops the pointer) still scrolls the container.
+    sc->set_v_scroll(0);
+    frame();
+    wheel(Vector2(30, 10), true);
+    EXPECT_GT(sc->get_v_scroll(), 0);
 }
 
 class UiScrollPixelTest : public test::CanvasFixture {};

@@ -176,13 +176,18 @@ void set_modifiers(InputEventWithModifiers& e, uint16_t mod) {
     e.meta = mod & KMOD_GUI;
 }
 
-// One UTF-8 character of an SDL text event as a code point.
-int64_t first_code_point(const char* s) {
+// The next UTF-8 character of an SDL text event as a code point; `s` moves past it.
+int64_t next_code_point(const char*& s) {
     auto u = reinterpret_cast<const unsigned char*>(s);
-    if (u[0] < 0x80) return u[0];
+    if (u[0] < 0x80) {
+        s += u[0] ? 1 : 0;
+        return u[0];
+    }
     int extra = u[0] >= 0xF0 ? 3 : u[0] >= 0xE0 ? 2 : 1;
     int64_t cp = u[0] & (0x3F >> extra);
-    for (int i = 1; i <= extra && u[i]; ++i) cp = (cp << 6) | (u[i] & 0x3F);
+    int i = 1;
+    for (; i <= extra && u[i]; ++i) cp = (cp << 6) | (u[i] & 0x3F);
+    s += i;
     return cp;
 }
 
@@ -201,8 +206,10 @@ InputEventRef from_sdl(const SDL_Event& ev) {
         }
         case SDL_TEXTINPUT: {
             // Typed text arrives apart from the key: a pressed key event with only the character.
+            // Only the first character; parse_sdl_event() gives every character of the text.
             auto e = InputEventKey::make(KEY_UNKNOWN, true);
-            e->unicode = first_code_point(ev.text.text);
+            const char* text = ev.text.text;
+            e->unicode = next_code_point(text);
             return e->unicode ? e : nullptr;
         }
         case SDL_MOUSEMOTION: {
@@ -290,6 +297,16 @@ void Input::parse_sdl_event(const SDL_Event& ev) {
             SDL_GameControllerClose(it->second.controller);
             pads().erase(it);
             joy_connection_changed(device, false);
+            return;
+        }
+        case SDL_TEXTINPUT: {
+            // An input method may commit several characters at once: one event for each.
+            const char* text = ev.text.text;
+            while (int64_t cp = next_code_point(text)) {
+                auto e = InputEventKey::make(KEY_UNKNOWN, true);
+                e->unicode = cp;
+                parse_input_event(e);
+            }
             return;
         }
         case SDL_WINDOWEVENT:

@@ -2,7 +2,10 @@
 // event texts of project.cfg and pointer events in a canvas item's space.
 #include "engine/input/Input.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "engine/canvas/Node2D.h"
 #include "engine/core/InputMap.h"
@@ -218,6 +221,7 @@ public:
     void _input(const InputEventRef& e) {
         if (e->is_action_pressed("click_touch")) got.push_back("click");
         if (e->is_action_released("click_touch")) got.push_back("release");
+        if (auto* k = dynamic_cast<const InputEventKey*>(e.get()); k && k->unicode) got.push_back(std::to_string(k->unicode));
     }
 };
 MX_REGISTER_CLASS(Receiver)
@@ -244,6 +248,18 @@ TEST_F(InputTest, MouseButtonsAndPositionReachTheNodes) {
     EXPECT_TRUE(r->got.empty());
     tree.step_frames(1);
     EXPECT_EQ(r->got, (std::vector<String>{"click", "release"}));
+}
+
+TEST_F(InputTest, TextCommittedAtOnceGivesEveryCharacter) {
+    SceneTree tree;
+    auto* r = new Receiver();
+    tree.get_root()->add_child(r);
+    SDL_Event ev{};
+    ev.type = SDL_TEXTINPUT;
+    std::snprintf(ev.text.text, sizeof ev.text.text, "%s", "a\xC3\xA9\xE5\xA5\xBD");  // "a", "é", a CJK sign
+    in.parse_sdl_event(ev);
+    tree.step_frames(1);
+    EXPECT_EQ(r->got, (std::vector<String>{"97", "233", "22909"}));
 }
 
 TEST_F(InputTest, PointerEventsInACanvasItemsSpace) {

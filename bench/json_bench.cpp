@@ -96,6 +96,18 @@ void BM_EnginePrint(benchmark::State& state) {
 }
 BENCHMARK(BM_EnginePrint)->Unit(benchmark::kMillisecond);
 
+void BM_EnginePrintPretty(benchmark::State& state) {
+    mx::Variant doc = mx::JSON::parse(save_text()).result;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out = mx::JSON::print(doc, "\t");
+        bytes = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_EnginePrintPretty)->Unit(benchmark::kMillisecond);
+
 #ifdef HAVE_NLOHMANN
 void BM_NlohmannParse(benchmark::State& state) {
     const std::string& text = save_text();
@@ -118,6 +130,18 @@ void BM_NlohmannDump(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);
+
+void BM_NlohmannDumpPretty(benchmark::State& state) {
+    auto j = nlohmann::ordered_json::parse(save_text());
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out = j.dump(1, '\t');
+        bytes = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_NlohmannDumpPretty)->Unit(benchmark::kMillisecond);
 #endif
 
 #ifdef HAVE_SIMDJSON
@@ -177,6 +201,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratio(reporter, "parse vs nlohmann::ordered_json", "BM_EngineParse", "BM_NlohmannParse");
     print_ratio(reporter, "print vs nlohmann::ordered_json dump", "BM_EnginePrint", "BM_NlohmannDump");
+    print_ratio(reporter, "pretty print vs nlohmann::ordered_json dump(1, tab)", "BM_EnginePrintPretty",
+                "BM_NlohmannDumpPretty");
     print_ratio(reporter, "parse vs simdjson DOM", "BM_EngineParse", "BM_SimdjsonParse");
     benchmark::Shutdown();
     return 0;

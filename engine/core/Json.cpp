@@ -183,6 +183,54 @@ void put_json_string(Out& out, const char* s, size_t n) {
 
 void put_json_string(Out& out, const String& s) { put_json_string(out, s.data(), s.size()); }
 
+// A compact dictionary's `,"key":` (no comma before the first), in one piece when the key
+// needs no escape.
+void put_compact_key(Out& out, const String& key, bool first) {
+    size_t n = key.size();
+    char* p = out.cursor(n + 4);
+    if (!first) *p++ = ',';
+    *p = '"';
+    if (copy_plain(key.data(), n, p + 1)) {
+        p[n + 1] = '"';
+        p[n + 2] = ':';
+        out.advance(p + n + 3);
+        return;
+    }
+    out.advance(p);
+    put_json_string(out, key);
+    out.put(':');
+}
+
+// Writes r as the k-decimal text of `digits` (r's digits without the point), when that
+// fixed form is shorter than the exponent form std::to_chars would pick instead.
+char* put_fixed(char* c, double r, uint64_t digits, int k) {
+    char buf[24];
+    char* e = std::to_chars(buf, buf + sizeof(buf), digits).ptr;
+    int sig = int(e - buf);
+    while (sig > 1 && buf[sig - 1] == '0') --sig;  // a zero last digit: k was not minimal
+    if (sig < int(e - buf)) return nullptr;
+    int int_digits = sig - k;  // <= 0 below 1
+    int fixed_len = int_digits > 0 ? sig + 1 : k + 2;
+    int sci_len = sig + (sig > 1 ? 1 : 0) + 4;
+    if (fixed_len >= sci_len) return nullptr;
+    char* o = c;
+    if (r < 0) *o++ = '-';
+    if (int_digits > 0) {
+        std::memcpy(o, buf, size_t(int_digits));
+        o += int_digits;
+        *o++ = '.';
+        std::memcpy(o, buf + int_digits, size_t(k));
+        o += k;
+    } else {
+        *o++ = '0';
+        *o++ = '.';
+        for (int z = 0; z < -int_digits; ++z) *o++ = '0';
+        std::memcpy(o, buf, size_t(sig));
+        o += sig;
+    }
+    return o;
+}
+
 // Fast exact path for reals with few decimals (positions, ratios): when m / 10^k gives
 // back r for the smallest k, the decimal text of m with k decimals reads back to r (both
 // m and 10^k are exact doubles and the division rounds correctly, as the parser does),
@@ -192,36 +240,28 @@ char* fast_decimals(char* c, double r) {
     static constexpr double P10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     double a = std::fabs(r);
     if (!(a >= 1e-3 && a < 1e9)) return nullptr;
+    if (a < 1e6) {
+        // Here a * 1e9 < 2^50, so it lies within a quarter of m * 10^(9-k) for every valid
+        // k: one test at k = 9 decides, and dropping m9's trailing zeros gives the smallest
+        // k and its m, as trying k = 1, 2, ... would.
+        double m9 = std::nearbyint(a * 1e9);
+        if (m9 / 1e9 != a) return nullptr;
+        auto digits = uint64_t(m9);
+        int k = 9;  // r is not whole, so at most 8 trailing zeros
+        for (int step : {8, 4, 2, 1}) {
+            static constexpr uint64_t P[] = {1, 10, 100, 0, 10000, 0, 0, 0, 100000000};
+            if (k > step && digits % P[step] == 0) {
+                digits /= P[step];
+                k -= step;
+            }
+        }
+        return put_fixed(c, r, digits, k);
+    }
     for (int k = 1; k <= 9; ++k) {
         double m = std::nearbyint(a * P10[k]);
         if (m >= 9007199254740992.0) return nullptr;  // past 2^53
         if (m / P10[k] != a) continue;
-        auto digits = uint64_t(m);
-        char buf[24];
-        char* e = std::to_chars(buf, buf + sizeof(buf), digits).ptr;
-        int sig = int(e - buf);
-        while (sig > 1 && buf[sig - 1] == '0') --sig;  // a zero last digit: k was not minimal
-        if (sig < int(e - buf)) return nullptr;
-        int int_digits = sig - k;  // <= 0 below 1
-        int fixed_len = int_digits > 0 ? sig + 1 : k + 2;
-        int sci_len = sig + (sig > 1 ? 1 : 0) + 4;
-        if (fixed_len >= sci_len) return nullptr;
-        char* o = c;
-        if (r < 0) *o++ = '-';
-        if (int_digits > 0) {
-            std::memcpy(o, buf, size_t(int_digits));
-            o += int_digits;
-            *o++ = '.';
-            std::memcpy(o, buf + int_digits, size_t(k));
-            o += k;
-        } else {
-            *o++ = '0';
-            *o++ = '.';
-            for (int z = 0; z < -int_digits; ++z) *o++ = '0';
-            std::memcpy(o, buf, size_t(sig));
-            o += sig;
-        }
-        return o;
+        return put_fixed(c, r, uint64_t(m), k);
     }
     return nullptr;
 }
@@ -242,6 +282,111 @@ void put_json_real(Out& out, double r) {
     }
     out.advance(std::to_chars(c, c + 32, r).ptr);
 }
+
+// Storage of a container value, read straight from the handle (no call per value).
+inline const ArrayData* array_of(const Variant& v) {
+    return static_cast<const ArrayData*>(VariantAccess::payload(v));
+}
+inline const DictionaryData* dict_of(const Variant& v) {
+    return static_cast<const DictionaryData*>(VariantAccess::payload(v));
+}
+
+// Look-ahead prefetching. A document is a tree of scattered blocks, and printing it waits
+// on one cache miss after another. A long container, while it prints element i, hands
+// element i+AHEAD to the warmer, which asks for that element's block; on each later step
+// it reads the blocks asked for on the step before (in cache by then) and asks for the
+// ones they point to, one level further down. So every block is fetched a few elements
+// before the printer reaches it, each read once, with many misses in flight together.
+class Warmer {
+public:
+    static constexpr size_t AHEAD = 6;          // elements between warming and printing
+    static constexpr size_t MIN_ELEMENTS = 8;   // a container this long warms its elements
+    static constexpr size_t NESTED_MIN = 64;    // ... or this long, under one that does
+
+    // One step: the blocks asked for last step are read, then v's own block is asked for.
+    void step(const Variant* a, const Variant* b) {
+        std::swap(payloads_, next_payloads_);
+        std::swap(buffers_, next_buffers_);
+        std::swap(n_payloads_, n_next_payloads_);
+        std::swap(n_buffers_, n_next_buffers_);
+        n_next_payloads_ = n_next_buffers_ = 0;
+        // Containers whose element storage has arrived: ask for each element's block.
+        for (size_t i = 0; i < n_buffers_; ++i) {
+            const Variant* c = buffers_[i];
+            if (c->get_type() == Variant::ARRAY) {
+                for (const Variant& e : array_of(*c)->items) {
+                    if (!payload(e)) break;
+                }
+            } else {
+                for (const auto& e : dict_of(*c)->entries) {
+                    if (!payload(e.first) || !payload(e.second)) break;
+                }
+            }
+        }
+        // Blocks that have arrived: a container's element storage, a long text's bytes.
+        for (size_t i = 0; i < n_payloads_; ++i) {
+            const Variant* v = payloads_[i];
+            switch (v->get_type()) {
+                case Variant::STRING:
+                    __builtin_prefetch(VariantAccess::boxed<String>(*v).data());
+                    break;
+                case Variant::ARRAY: {
+                    const auto& items = array_of(*v)->items;
+                    if (items.empty()) break;
+                    lines(items.data(), items.size() * sizeof(Variant));
+                    if (n_next_buffers_ < CAP) next_buffers_[n_next_buffers_++] = v;
+                    break;
+                }
+                case Variant::DICTIONARY: {
+                    const auto& entries = dict_of(*v)->entries;
+                    if (entries.empty()) break;
+                    lines(entries.data(), entries.size() * sizeof(Dictionary::Entry));
+                    if (n_next_buffers_ < CAP) next_buffers_[n_next_buffers_++] = v;
+                    break;
+                }
+                default: break;
+            }
+        }
+        if (a) payload(*a);
+        if (b) payload(*b);
+    }
+
+private:
+    static constexpr size_t CAP = 256;  // blocks followed per level and step
+    static constexpr size_t MAX_LINES = 16;
+    const Variant* lists_[4][CAP];
+    const Variant** payloads_ = lists_[0];
+    const Variant** next_payloads_ = lists_[1];
+    const Variant** buffers_ = lists_[2];
+    const Variant** next_buffers_ = lists_[3];
+    size_t n_payloads_ = 0, n_next_payloads_ = 0, n_buffers_ = 0, n_next_buffers_ = 0;
+
+    // Asks for v's block, if it has one worth following; false when the list is full.
+    bool payload(const Variant& v) {
+        switch (v.get_type()) {
+            case Variant::STRING:
+            case Variant::ARRAY:
+            case Variant::DICTIONARY:
+                if (const void* p = VariantAccess::payload(v)) {
+                    if (n_next_payloads_ >= CAP) return false;
+                    __builtin_prefetch(p);
+                    next_payloads_[n_next_payloads_++] = &v;
+                }
+                return true;
+            case Variant::VECTOR3:
+            case Variant::RECT2:
+            case Variant::COLOR:
+            case Variant::BYTE_ARRAY: __builtin_prefetch(VariantAccess::payload(v)); return true;
+            default: return true;
+        }
+    }
+
+    static void lines(const void* p, size_t bytes) {
+        const char* c = static_cast<const char*>(p);
+        size_t n = std::min(MAX_LINES, (bytes + 63) / 64);
+        for (size_t l = 0; l < n; ++l) __builtin_prefetch(c + l * 64);
+    }
+};
 
 class JsonPrinter {
 public:
@@ -264,56 +409,22 @@ public:
             case T::REAL: put_json_real(out_, VariantAccess::r(v)); break;
             case T::STRING: put_json_string(out_, VariantAccess::boxed<String>(v)); break;
             case T::ARRAY: {
-                const auto& items = VariantAccess::array(v).items();
-                if (items.empty() || depth >= MAX_WALK_DEPTH) {
+                const ArrayData* a = array_of(v);
+                if (!a || a->items.empty() || depth >= MAX_WALK_DEPTH) {
                     out_.lit("[]");
                     break;
                 }
-                out_.put('[');
-                prefetch_items(items);
-                for (size_t i = 0; i < items.size(); ++i) {
-                    if (i) out_.put(',');
-                    newline(depth + 1);
-                    value(items[i], depth + 1);
-                }
-                newline(depth);
-                out_.put(']');
+                array(a->items, depth);
                 break;
             }
             case T::DICTIONARY: {
-                const auto& entries = VariantAccess::dict_data(VariantAccess::dict(v))->entries;
-                if (entries.empty() || depth >= MAX_WALK_DEPTH) {
+                const DictionaryData* d = dict_of(v);
+                if (!d || d->entries.empty() || depth >= MAX_WALK_DEPTH) {
                     out_.lit("{}");
                     break;
                 }
-                out_.put('{');
-                prefetch_entries(entries);
-                if (sort_) {
-                    std::vector<std::pair<String, const Variant*>> sorted;
-                    sorted.reserve(entries.size());
-                    for (const auto& e : entries) sorted.emplace_back(str(e.first), &e.second);
-                    std::stable_sort(sorted.begin(), sorted.end(),
-                                     [](const auto& a, const auto& b) { return a.first < b.first; });
-                    for (size_t i = 0; i < sorted.size(); ++i) {
-                        if (i) out_.put(',');
-                        newline(depth + 1);
-                        put_json_string(out_, sorted[i].first);
-                        colon();
-                        value(*sorted[i].second, depth + 1);
-                    }
-                } else {
-                    for (size_t i = 0; i < entries.size(); ++i) {
-                        if (i) out_.put(',');
-                        newline(depth + 1);
-                        const Variant& k = entries[i].first;
-                        if (k.get_type() == T::STRING) put_json_string(out_, VariantAccess::boxed<String>(k));
-                        else put_json_string(out_, str(k));
-                        colon();
-                        value(entries[i].second, depth + 1);
-                    }
-                }
-                newline(depth);
-                out_.put('}');
+                if (sort_) sorted_dictionary(d->entries, depth);
+                else dictionary(d->entries, depth);
                 break;
             }
             default: put_json_string(out_, str(v)); break;
@@ -323,36 +434,107 @@ public:
 private:
     Out& out_;
     const String& indent_;
-
-    // The values of a container live in scattered boxes: asking for the first few at once
-    // overlaps their cache misses instead of waiting for each in turn.
-    static constexpr size_t PREFETCH = 16;
-    static void prefetch(const Variant& v) {
-        if (const void* p = VariantAccess::payload(v)) __builtin_prefetch(p);
-    }
-    static void prefetch_entries(const std::vector<Dictionary::Entry>& entries) {
-        size_t n = std::min(entries.size(), PREFETCH);
-        for (size_t i = 0; i < n; ++i) {
-            prefetch(entries[i].first);
-            prefetch(entries[i].second);
-        }
-    }
-    static void prefetch_items(const std::vector<Variant>& items) {
-        size_t n = std::min(items.size(), PREFETCH);
-        for (size_t i = 0; i < n; ++i) prefetch(items[i]);
-    }
     bool pretty_;
     bool sort_;
+    String line_;  // "\n" and indents
+    Warmer warmer_;
+    bool warming_ = false;  // inside a container that warms what it holds
+
+    bool warms(size_t n) const { return n >= (warming_ ? Warmer::NESTED_MIN : Warmer::MIN_ELEMENTS); }
+
+    void array(const std::vector<Variant>& items, int depth) {
+        out_.put('[');
+        const size_t n = items.size();
+        const bool warm = warms(n);
+        const bool was_warming = warming_;
+        if (warm) {
+            warming_ = true;
+            for (size_t j = 0; j < Warmer::AHEAD && j < n; ++j) warmer_.step(&items[j], nullptr);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (warm) warmer_.step(i + Warmer::AHEAD < n ? &items[i + Warmer::AHEAD] : nullptr, nullptr);
+            if (i) out_.put(',');
+            newline(depth + 1);
+            value(items[i], depth + 1);
+        }
+        warming_ = was_warming;
+        newline(depth);
+        out_.put(']');
+    }
+
+    void dictionary(const std::vector<Dictionary::Entry>& entries, int depth) {
+        using T = Variant::Type;
+        out_.put('{');
+        const size_t n = entries.size();
+        const bool warm = warms(n);
+        const bool was_warming = warming_;
+        if (warm) {
+            warming_ = true;
+            for (size_t j = 0; j < Warmer::AHEAD && j < n; ++j) warmer_.step(&entries[j].first, &entries[j].second);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (warm) {
+                if (i + Warmer::AHEAD < n) warmer_.step(&entries[i + Warmer::AHEAD].first, &entries[i + Warmer::AHEAD].second);
+                else warmer_.step(nullptr, nullptr);
+            }
+            const Variant& k = entries[i].first;
+            if (!pretty_ && k.get_type() == T::STRING) {
+                put_compact_key(out_, VariantAccess::boxed<String>(k), i == 0);
+            } else {
+                if (i) out_.put(',');
+                newline(depth + 1);
+                if (k.get_type() == T::STRING) put_json_string(out_, VariantAccess::boxed<String>(k));
+                else put_json_string(out_, str(k));
+                colon();
+            }
+            value(entries[i].second, depth + 1);
+        }
+        warming_ = was_warming;
+        newline(depth);
+        out_.put('}');
+    }
+
+    void sorted_dictionary(const std::vector<Dictionary::Entry>& entries, int depth) {
+        out_.put('{');
+        // Text keys are sorted in place; only other keys need their text made.
+        std::vector<String> texts;
+        texts.reserve(entries.size());  // no reallocation: the views below stay valid
+        std::vector<std::pair<std::string_view, const Variant*>> sorted;
+        sorted.reserve(entries.size());
+        for (const auto& e : entries) {
+            if (e.first.get_type() == Variant::STRING) {
+                sorted.emplace_back(VariantAccess::boxed<String>(e.first), &e.second);
+            } else {
+                texts.push_back(str(e.first));
+                sorted.emplace_back(texts.back(), &e.second);
+            }
+        }
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            if (i) out_.put(',');
+            newline(depth + 1);
+            put_json_string(out_, sorted[i].first.data(), sorted[i].first.size());
+            colon();
+            value(*sorted[i].second, depth + 1);
+        }
+        newline(depth);
+        out_.put('}');
+    }
 
     void colon() {
         if (pretty_) out_.lit(": ");
         else out_.put(':');
     }
 
+    // A line break and `depth` indents, copied in one piece from a run grown on demand.
     void newline(int depth) {
         if (!pretty_) return;
-        out_.put('\n');
-        for (int i = 0; i < depth; ++i) out_.put(indent_.data(), indent_.size());
+        size_t n = 1 + size_t(depth) * indent_.size();
+        if (line_.size() < n) {
+            if (line_.empty()) line_ = "\n";
+            while (line_.size() < n) line_ += indent_;
+        }
+        out_.put(line_.data(), n);
     }
 };
 

@@ -68,6 +68,7 @@ TEST(Json, PrintsNumbersStringsAndForeignValues) {
         {Color(1, 0, 0, 1), R"("1,0,0,1")"},
         {PackedByteArray{1, 2}, R"("[1, 2]")"},
         {Dictionary{{1, "a"}, {Vector2(0.5, 1), 2}}, R"j({"1":"a","(0.5, 1)":2})j"},
+        {Dictionary{{"a\"b\n", 1}, {"c", Dictionary{{"\\", 2}}}}, R"({"a\"b\n":1,"c":{"\\":2}})"},
     };
     for (const Case& c : cases) EXPECT_EQ(JSON::print(c.v), c.json);
 }
@@ -92,6 +93,42 @@ TEST(Json, RealsPrintAsTheShortestExactText) {
         check(std::ldexp(double(rng() % (1ULL << 53)), -int(rng() % 80)));
     }
     for (double r : {0.001, 0.0001, 0.00123, 0.1, 0.5, 1.5, 99.99, 123456789.5, 0.3, 2.675, 1e-3 + 1e-18}) check(r);
+}
+
+TEST(Json, LongContainersPrintAsTheirElementsDo) {
+    // Long containers read ahead while they print; the text must be the same as each
+    // element printed on its own, joined.
+    Array doc;
+    for (int i = 0; i < 300; ++i) {
+        Array coords;
+        for (int k = 0; k < 70 + i % 3; ++k) coords.push_back(Array{k, k * 0.5});
+        Dictionary unit{{"/root/Scene/World/Units/Unit" + std::to_string(i), i},
+                        {"name", "a text longer than the shared short texts, number " + std::to_string(i)},
+                        {"esc\"aped", "tab\there"},
+                        {i, Vector2(i, 0.25)},
+                        {"coords", coords},
+                        {"empty", Array{}},
+                        {"none", Dictionary{}},
+                        {"pos", 1.0 / (i + 3)},
+                        {"nil", Variant()}};
+        doc.push_back(i % 50 == 0 ? Variant(i) : Variant(unit));
+    }
+    auto indent_lines = [](String text, const String& indent) {
+        for (size_t p = text.find('\n'); p != String::npos; p = text.find('\n', p + 1)) text.insert(p + 1, indent);
+        return text;
+    };
+    for (bool sorted : {false, true}) {
+        for (const String& indent : {String(), String("\t"), String("  ")}) {
+            String expected = indent.empty() ? "[" : "[\n" + indent;
+            for (int i = 0; i < doc.size(); ++i) {
+                if (i) expected += indent.empty() ? "," : ",\n" + indent;
+                expected += indent_lines(JSON::print(doc[i], indent, sorted), indent);
+            }
+            expected += indent.empty() ? "]" : "\n]";
+            EXPECT_EQ(JSON::print(doc, indent, sorted), expected) << "indent '" << indent << "' sorted " << sorted;
+        }
+    }
+    EXPECT_EQ(JSON::print(parse_ok(JSON::print(doc))), JSON::print(doc));
 }
 
 TEST(Json, ParsesEveryNumberAsReal) {

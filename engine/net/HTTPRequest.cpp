@@ -3,6 +3,9 @@
 
 #include <curl/curl.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <mutex>
 
 #include "engine/io/Paths.h"
@@ -65,6 +68,7 @@ HTTPRequest::HTTPRequest() {
 
 HTTPRequest::~HTTPRequest() {
     release_transfer();
+    close_download_file();
     if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
@@ -94,6 +98,8 @@ Error HTTPRequest::request(const String& url, const Array& custom_headers, int m
     downloaded_ = 0;
     body_size_ = -1;
     write_failed_ = size_exceeded_ = false;
+    file_body_.clear();
+    file_body_kept_ = false;
     post_data_ = request_data;
 
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
@@ -141,18 +147,13 @@ Error HTTPRequest::request(const String& url, const Array& custom_headers, int m
     header_list_ = list;
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
 
-    if (!download_file_.empty()) {
-        String p = os_path(download_file_);
-        // A fresh file rather than a truncated one: truncating waits for the old body's
-        // pages still being written back.
-        if (!p.empty()) std::remove(p.c_str());
-        file_ = p.empty() ? nullptr : std::fopen(p.c_str(), "wb");
-        if (!file_) {
-            // Reported like a transfer failure, from the next poll.
-            pending_result_ = RESULT_DOWNLOAD_FILE_CANT_OPEN;
-            set_process_internal(true);
-            return OK;
-        }
+    if (download_file_.empty()) {
+        close_download_file();
+    } else if (!open_download_file()) {
+        // Reported like a transfer failure, from the next poll.
+        pending_result_ = RESULT_DOWNLOAD_FILE_CANT_OPEN;
+        set_process_internal(true);
+        return OK;
     }
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
         release_transfer();
@@ -174,11 +175,12 @@ size_t HTTPRequest::on_body(char* data, size_t size, size_t n, void* self_p) {
         self->size_exceeded_ = true;
         return 0;
     }
-    if (self->file_) {
+    if (self->file_in_use_) {
         if (std::fwrite(data, 1, len, self->file_) != len) {
             self->write_failed_ = true;
             return 0;
         }
+        if (self->keep_file_body_) self->file_body_.insert(self->file_body_.end(), data, data + len);
     } else {
         self->body_.insert(self->body_.end(), data, data + len);
     }
@@ -256,7 +258,7 @@ void HTTPRequest::poll() {
         if (msg->msg != CURLMSG_DONE || msg->easy_handle != easy_) continue;
         int result = map_result(msg->data.result);
         if (msg->data.result == CURLE_WRITE_ERROR && size_exceeded_) result = RESULT_BODY_SIZE_LIMIT_EXCEEDED;
-        else if (msg->data.result == CURLE_WRITE_ERROR && !file_) result = RESULT_REQUEST_FAILED;
+        else if (msg->data.result == CURLE_WRITE_ERROR && !file_in_use_) result = RESULT_REQUEST_FAILED;
         finish(result);
         return;
     }
@@ -274,6 +276,11 @@ void HTTPRequest::finish(int result) {
     Array headers = headers_;
     PackedByteArray body;
     body.swap(body_);
+    // The file is complete before anyone is told.
+    const bool to_file = file_in_use_;
+    if (to_file && !end_file_write() && result == RESULT_SUCCESS) result = RESULT_DOWNLOAD_FILE_WRITE_ERROR;
+    file_body_kept_ = to_file && keep_file_body_ && result == RESULT_SUCCESS;
+    if (!file_body_kept_) file_body_.clear();
     release_transfer();
     set_process_internal(false);
     // Handlers may start the next request from here.
@@ -285,14 +292,72 @@ void HTTPRequest::release_transfer() {
         curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy_));
         easy_active_ = false;
     }
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+    if (file_in_use_) end_file_write();
     if (header_list_) {
         curl_slist_free_all(static_cast<curl_slist*>(header_list_));
         header_list_ = nullptr;
     }
+}
+
+bool HTTPRequest::open_download_file() {
+    const String p = os_path(download_file_);
+    if (p.empty()) {
+        close_download_file();
+        return false;
+    }
+    if (file_ && p == file_path_) {
+        // Reused only while the path still names the open file (it may have been renamed,
+        // removed or replaced meanwhile).
+        struct stat named {}, held {};
+        const int fd = fileno(file_);
+        if (::stat(p.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            std::rewind(file_);
+            // Emptying a file costs more than the small body that usually follows.
+            file_trim_from_ = keep_file_body_ ? int64_t(held.st_size) : 0;
+            if (keep_file_body_ || ::ftruncate(fd, 0) == 0) {
+                file_in_use_ = true;
+                return true;
+            }
+        }
+    }
+    close_download_file();
+    // A fresh file rather than a truncated one: truncating a file closed with data waits
+    // for the old body's pages still being written back.
+    std::remove(p.c_str());
+    file_ = std::fopen(p.c_str(), "wb");
+    if (!file_) return false;
+    file_path_ = p;
+    file_in_use_ = true;
+    file_trim_from_ = 0;
+    return true;
+}
+
+bool HTTPRequest::end_file_write() {
+    file_in_use_ = false;
+    bool ok = std::fflush(file_) == 0;
+    if (file_trim_from_ > 0) {
+        // Overwritten in place: cut what is left of the longer old content.
+        const off_t end = ok ? ::ftello(file_) : 0;
+        if (end >= 0 && end < file_trim_from_ && ::ftruncate(fileno(file_), end) != 0) ok = false;
+        file_trim_from_ = 0;
+    }
+    return ok;
+}
+
+void HTTPRequest::close_download_file() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    file_in_use_ = false;
+    file_path_.clear();
+}
+
+bool HTTPRequest::take_file_body(PackedByteArray& out) {
+    if (!file_body_kept_) return false;
+    out = std::move(file_body_);
+    file_body_.clear();
+    file_body_kept_ = false;
+    return true;
 }
 
 void HTTPRequest::cancel_request() {
@@ -300,6 +365,8 @@ void HTTPRequest::cancel_request() {
     release_transfer();
     set_process_internal(false);
     body_.clear();
+    file_body_.clear();
+    file_body_kept_ = false;
 }
 
 }  // namespace mx

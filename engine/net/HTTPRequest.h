@@ -55,9 +55,20 @@ public:
     void wait(int timeout_ms);
 
     // The body goes to this file (res://, user:// or OS path) instead of memory; the file
-    // is truncated when a request starts. "" keeps bodies in memory.
+    // is emptied when a request starts and complete when the signal is emitted. "" keeps
+    // bodies in memory.
     void set_download_file(const String& path) { download_file_ = path; }
     const String& get_download_file() const { return download_file_; }
+    // With a download file: also keeps the body written there in memory, for a caller that
+    // reads the file whole right after the signal and can take it instead (take_file_body()).
+    // Such a caller never looks at the file during a transfer, so the file is then
+    // overwritten in place and trimmed at the end instead of emptied at the start: it holds
+    // the body exactly from the signal on, but not in between.
+    void set_keep_file_body(bool on) { keep_file_body_ = on; }
+    bool get_keep_file_body() const { return keep_file_body_; }
+    // The kept body of the last request that wrote the download file, moved out; false
+    // (and `out` untouched) when none is kept, e.g. after a failure or once taken.
+    bool take_file_body(PackedByteArray& out);
     // Whole transfer time limit in seconds; 0 means none.
     void set_timeout(double seconds) { timeout_ = seconds < 0 ? 0 : seconds; }
     double get_timeout() const { return timeout_; }
@@ -88,6 +99,9 @@ private:
     static size_t on_header(char* data, size_t size, size_t n, void* self);
     void finish(int result);
     void release_transfer();
+    bool open_download_file();
+    bool end_file_write();
+    void close_download_file();
     static int map_result(int curl_code);
 
     void* multi_ = nullptr;  // CURLM*
@@ -95,7 +109,14 @@ private:
     void* header_list_ = nullptr;  // curl_slist*
     bool easy_active_ = false;
     int pending_result_ = -1;  // a failure found at start, reported on the next poll
+    // The download file stays open between requests and is emptied in place while its path
+    // still names it: a new file per request costs an unlink and a create each time.
     FILE* file_ = nullptr;
+    String file_path_;  // OS path `file_` was opened under
+    bool file_in_use_ = false;  // the running transfer writes `file_`
+    int64_t file_trim_from_ = 0;  // the file's size when a transfer overwrites it in place
+    bool keep_file_body_ = false, file_body_kept_ = false;
+    PackedByteArray file_body_;
     bool write_failed_ = false, size_exceeded_ = false;
     String download_file_, ca_file_, post_data_;
     double timeout_ = 0;

@@ -241,6 +241,8 @@ void Lib_network_http::start_next() {
         if (h) {
             h->set_stall_timeout(stall_timeout_sec);
             h->set_download_file(g ? g->TEMP_DOWNLOAD_FILE : String("user://http_download"));
+            // A page's body is read whole on completion: kept as written, it needs no reread.
+            h->set_keep_file_body(!is_download);
             if (is_download && download_target(r["file"].to_string()).empty()) {
                 print("LibNetwork(" + id + "):refused download target " + r["file"].to_string());
                 err = mx::ERR_INVALID_PARAMETER;
@@ -292,8 +294,13 @@ void Lib_network_http::run_actions(const Dictionary& record, bool success) {
     // starts a transfer that truncates the temporary file.
     Variant body;
     if (success && !is_download) {
-        global_var* g = get_global_var();
-        body = mx::FileAccess::get_file_as_string(g ? g->TEMP_DOWNLOAD_FILE : String("user://http_download"));
+        mx::PackedByteArray kept;
+        if (mx::HTTPRequest* h = get_http_request(); h && h->take_file_body(kept)) {
+            body = String(kept.begin(), kept.end());
+        } else {
+            global_var* g = get_global_var();
+            body = mx::FileAccess::get_file_as_string(g ? g->TEMP_DOWNLOAD_FILE : String("user://http_download"));
+        }
     }
     for (int i = 0; i < actions.size(); ++i) {
         Dictionary a = actions[i].to_dictionary();

@@ -2,6 +2,7 @@
 // failures and cancelling, all delivered from the frame loop.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -118,6 +119,43 @@ TEST_F(HTTPRequestTest, DownloadGoesToTheFileNotToMemory) {
     ASSERT_EQ(req->request(server->http("/bytes/10")), OK);
     ASSERT_TRUE(wait_done());
     EXPECT_EQ(done.result, HTTPRequest::RESULT_DOWNLOAD_FILE_CANT_OPEN);
+}
+
+// The file stays open between requests: each body must still be exactly what is left in
+// it, shorter after longer, whether emptied first or overwritten in place, and a file
+// renamed or removed meanwhile must not be written through the old handle.
+TEST_F(HTTPRequestTest, AReusedDownloadFileHoldsExactlyEachBody) {
+    const String dir = mx::test::make_temp_dir("reuse");
+    const String target = dir + "/body.bin";
+    req->set_download_file(target);
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept in memory" : "file only");
+        req->set_keep_file_body(keep);
+        for (const char* body : {"a-long-first-body", "short", "", "mid-size"}) {
+            done = {};
+            ASSERT_EQ(req->request(server->http(String("/reply?body=") + body)), OK);
+            ASSERT_TRUE(wait_done());
+            EXPECT_EQ(done.result, HTTPRequest::RESULT_SUCCESS);
+            EXPECT_TRUE(done.body.empty());
+            EXPECT_EQ(read_file(target), body);
+            PackedByteArray kept;
+            EXPECT_EQ(req->take_file_body(kept), keep);
+            EXPECT_EQ(String(kept.begin(), kept.end()), keep ? String(body) : String());
+            EXPECT_FALSE(req->take_file_body(kept));
+        }
+        ASSERT_EQ(std::rename(target.c_str(), (dir + "/moved.bin").c_str()), 0);
+        std::ofstream(target) << "another file, longer than the next body";
+        done = {};
+        ASSERT_EQ(req->request(server->http("/reply?body=next")), OK);
+        ASSERT_TRUE(wait_done());
+        EXPECT_EQ(read_file(target), "next");
+        EXPECT_EQ(read_file(dir + "/moved.bin"), "mid-size");
+        std::remove(target.c_str());
+        done = {};
+        ASSERT_EQ(req->request(server->http("/reply?body=again")), OK);
+        ASSERT_TRUE(wait_done());
+        EXPECT_EQ(read_file(target), "again");
+    }
 }
 
 TEST_F(HTTPRequestTest, HttpsVerifiesCertificateAndHostName) {

@@ -21,7 +21,11 @@ const String& empty_string() {
     return s;
 }
 
-String xml_text(const xmlChar* s) { return s ? String(reinterpret_cast<const char*>(s)) : String(); }
+// Assigned in place, so a text keeps the storage it had.
+void set_text(String& out, const xmlChar* s) {
+    if (s) out.assign(reinterpret_cast<const char*>(s));
+    else out.clear();
+}
 
 }  // namespace
 
@@ -65,7 +69,7 @@ void XMLParser::reset_node() {
     name_.clear();
     data_.clear();
     empty_ = false;
-    attributes_.clear();
+    attribute_count_ = 0;
 }
 
 Error XMLParser::open(const String& path) {
@@ -74,13 +78,15 @@ Error XMLParser::open(const String& path) {
     Error err = OK;
     PackedByteArray bytes = FileAccess::get_file_as_bytes(path, &err);
     if (err != OK) return ERR_FILE_CANT_OPEN;
-    return open_buffer(String(bytes.begin(), bytes.end()));
+    return open_owned(String(bytes.begin(), bytes.end()));
 }
 
-Error XMLParser::open_buffer(const String& text) {
+Error XMLParser::open_buffer(const String& text) { return open_owned(String(text)); }
+
+Error XMLParser::open_owned(String&& text) {
     close();
     if (text.size() > size_t(INT_MAX)) return ERR_FILE_CANT_OPEN;
-    buffer_ = text;
+    buffer_ = std::move(text);
     reader_ = new Reader();
     // No network, no external entities (XML_PARSE_NOENT stays off); libxml2 reports
     // nothing itself: errors come back through read().
@@ -124,61 +130,69 @@ Error XMLParser::read() {
     switch (xmlTextReaderNodeType(r)) {
         case XML_READER_TYPE_ELEMENT: {
             type_ = NODE_ELEMENT;
-            name_ = xml_text(xmlTextReaderConstName(r));
+            set_text(name_, xmlTextReaderConstName(r));
             empty_ = xmlTextReaderIsEmptyElement(r) == 1;
+            // Stepping from one attribute to the next, in the order of their numbers.
             int n = xmlTextReaderAttributeCount(r);
-            for (int i = 0; i < n; ++i) {
-                if (xmlTextReaderMoveToAttributeNo(r, i) != 1) break;
-                attributes_.emplace_back(xml_text(xmlTextReaderConstName(r)), xml_text(xmlTextReaderConstValue(r)));
+            if (n > 0) {
+                if (attributes_.size() < size_t(n)) attributes_.resize(size_t(n));
+                for (int i = 0; i < n; ++i) {
+                    if ((i == 0 ? xmlTextReaderMoveToFirstAttribute(r) : xmlTextReaderMoveToNextAttribute(r)) != 1)
+                        break;
+                    auto& slot = attributes_[size_t(i)];
+                    set_text(slot.first, xmlTextReaderConstName(r));
+                    set_text(slot.second, xmlTextReaderConstValue(r));
+                    attribute_count_ = i + 1;
+                }
+                xmlTextReaderMoveToElement(r);
             }
-            if (n > 0) xmlTextReaderMoveToElement(r);
             break;
         }
         case XML_READER_TYPE_END_ELEMENT:
             type_ = NODE_ELEMENT_END;
-            name_ = xml_text(xmlTextReaderConstName(r));
+            set_text(name_, xmlTextReaderConstName(r));
             break;
         case XML_READER_TYPE_TEXT:
         case XML_READER_TYPE_WHITESPACE:
         case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
             type_ = NODE_TEXT;
-            data_ = xml_text(xmlTextReaderConstValue(r));
+            set_text(data_, xmlTextReaderConstValue(r));
             break;
         case XML_READER_TYPE_CDATA:
             type_ = NODE_CDATA;
-            data_ = xml_text(xmlTextReaderConstValue(r));
+            set_text(data_, xmlTextReaderConstValue(r));
             break;
         case XML_READER_TYPE_COMMENT:
             type_ = NODE_COMMENT;
-            data_ = xml_text(xmlTextReaderConstValue(r));
+            set_text(data_, xmlTextReaderConstValue(r));
             break;
         default:
             type_ = NODE_UNKNOWN;
-            name_ = xml_text(xmlTextReaderConstName(r));
+            set_text(name_, xmlTextReaderConstName(r));
             break;
     }
     return OK;
 }
 
 const String& XMLParser::get_attribute_name(int index) const {
-    if (index < 0 || index >= int(attributes_.size())) return empty_string();
+    if (index < 0 || index >= attribute_count_) return empty_string();
     return attributes_[size_t(index)].first;
 }
 
 const String& XMLParser::get_attribute_value(int index) const {
-    if (index < 0 || index >= int(attributes_.size())) return empty_string();
+    if (index < 0 || index >= attribute_count_) return empty_string();
     return attributes_[size_t(index)].second;
 }
 
 bool XMLParser::has_attribute(const String& name) const {
-    for (const auto& a : attributes_)
-        if (a.first == name) return true;
+    for (int i = 0; i < attribute_count_; ++i)
+        if (attributes_[size_t(i)].first == name) return true;
     return false;
 }
 
 String XMLParser::get_named_attribute_value(const String& name) const {
-    for (const auto& a : attributes_)
-        if (a.first == name) return a.second;
+    for (int i = 0; i < attribute_count_; ++i)
+        if (attributes_[size_t(i)].first == name) return attributes_[size_t(i)].second;
     return "";
 }
 

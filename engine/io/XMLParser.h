@@ -41,7 +41,7 @@ public:
     const String& get_node_name() const { return name_; }  // element start and end
     const String& get_node_data() const { return data_; }  // text, comment, character data
     bool is_empty() const { return empty_; }
-    int get_attribute_count() const { return int(attributes_.size()); }
+    int get_attribute_count() const { return attribute_count_; }
     // "" when out of range.
     const String& get_attribute_name(int index) const;
     const String& get_attribute_value(int index) const;
@@ -53,6 +53,7 @@ public:
 private:
     struct Reader;
     void reset_node();
+    Error open_owned(String&& text);
     int get_node_type_v() const { return int(type_); }
     int read_v() { return int(read()); }
     int open_v(const String& path) { return int(open(path)); }
@@ -64,7 +65,10 @@ private:
     NodeType type_ = NODE_NONE;
     String name_, data_;
     bool empty_ = false;
+    // Slots are kept between elements so their texts reuse their storage; the first
+    // attribute_count_ belong to the current element.
     std::vector<std::pair<String, String>> attributes_;
+    int attribute_count_ = 0;
     String error_message_;
     int error_line_ = 0;
     bool failed_ = false;

@@ -3,6 +3,7 @@
 #include "src/lib/Lib_io_xmlParser.h"
 
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -165,23 +166,73 @@ Variant Lib_io_xmlParser::xml_text_2_dictionary(const String& text, const String
     return read_all(parser, filename);
 }
 
+namespace {
+
+bool same_text(const Variant& v, const String& s) {
+    const String& t = v.as_string_ref();
+    return t.size() == s.size() && std::memcmp(t.data(), s.data(), s.size()) == 0;
+}
+
+// Scenario files repeat the same few element and attribute names, and many short values,
+// thousands of times: each distinct text gets one Variant that every use shares, so a
+// repeat costs neither an allocation nor a hash. The slot a text was last seen in (its
+// attribute position) is tried first.
+class SharedTexts {
+public:
+    const Variant& get(const String& s, size_t hint) {
+        if (hint < hints_.size()) {
+            const Variant* h = hints_[hint];
+            if (h && same_text(*h, s)) return *h;
+        } else {
+            hints_.resize(hint + 1, nullptr);
+        }
+        const Variant& v = find(s);
+        hints_[hint] = &v;
+        return v;
+    }
+
+private:
+    const Variant& find(const String& s) {
+        auto it = map_.find(s);
+        if (it == map_.end()) it = map_.emplace(s, Variant(s)).first;
+        return it->second;
+    }
+    std::unordered_map<String, Variant> map_;  // nodes never move: the hints stay valid
+    std::vector<const Variant*> hints_;
+};
+
+// The last two distinct values seen at one attribute position: repeated ones ("Grass",
+// "N", a player) are shared, unique ones (cell names) are made once and not remembered.
+struct RecentValues {
+    Variant last[2];
+    const Variant& get(const String& s) {
+        if (last[0].is_string() && same_text(last[0], s)) return last[0];
+        if (last[1].is_string() && same_text(last[1], s)) {
+            std::swap(last[0], last[1]);
+            return last[0];
+        }
+        last[1] = std::move(last[0]);
+        last[0] = Variant(s);
+        return last[0];
+    }
+};
+
+constexpr size_t MAX_SHARED_VALUE = 32;
+
+}  // namespace
+
 Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) const {
     const Lib_java* j = java();
+    static const Variant txt_key("txtContent");
     Dictionary result;
     std::vector<Dictionary> stack;
     Dictionary last_opened;
     bool any_opened = false;
     int level = -1;
     int64_t elements = 0;
-    // Scenario files repeat the same few attribute names and short values thousands of
-    // times: one shared text value each saves an allocation per attribute.
-    std::unordered_map<String, Variant> texts;
-    auto shared_text = [&texts](const String& s) -> Variant {
-        if (s.size() > 32) return s;
-        auto it = texts.find(s);
-        if (it == texts.end()) it = texts.emplace(s, Variant(s)).first;
-        return it->second;
-    };
+    SharedTexts names;
+    std::vector<RecentValues> values;
+    constexpr size_t ELEMENT_HINT = 0;  // hint slot of the element name; attribute i uses i + 1
     for (;;) {
         mx::Error err = parser.read();
         if (err == XMLParser::ERR_FILE_EOF) break;
@@ -194,25 +245,35 @@ Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) co
             case XMLParser::NODE_ELEMENT: {
                 ++level;
                 const String& name = parser.get_node_name();
+                const Variant& name_key = names.get(name, ELEMENT_HINT);
                 Dictionary d;
-                for (int i = 0; i < parser.get_attribute_count(); ++i) {
+                const int n = parser.get_attribute_count();
+                if (values.size() < size_t(n)) values.resize(size_t(n));
+                for (int i = 0; i < n; ++i) {
                     const String& raw = parser.get_attribute_value(i);
-                    Variant v;
-                    if (!typed_scalar(raw, v)) v = shared_text(raw);
-                    d[shared_text(parser.get_attribute_name(i))] = v;
+                    Variant& slot = d[names.get(parser.get_attribute_name(i), size_t(i) + 1)];
+                    if (typed_scalar(raw, slot)) continue;
+                    slot = raw.size() > MAX_SHARED_VALUE ? Variant(raw) : values[size_t(i)].get(raw);
                 }
                 if (!stack.empty()) {
                     Dictionary& top = stack.back();
-                    if (top.has(name)) top[name + std::to_string(top.size())] = d;
-                    else top[shared_text(name)] = d;
+                    if (top.has(name_key)) top[Variant(name + std::to_string(top.size()))] = d;
+                    else top[name_key] = d;
                 }
-                if (level == 0) result[result.has(name) ? std::to_string(elements) : name] = d;
+                if (level == 0) {
+                    if (result.has(name_key)) result[Variant(std::to_string(elements))] = d;
+                    else result[name_key] = d;
+                }
                 ++elements;
-                last_opened = d;
                 any_opened = true;
                 // A self-closing element raises no end event: it is a child without content.
-                if (parser.is_empty()) --level;
-                else stack.push_back(d);
+                if (parser.is_empty()) {
+                    --level;
+                    last_opened = std::move(d);
+                } else {
+                    last_opened = d;
+                    stack.push_back(std::move(d));
+                }
                 break;
             }
             case XMLParser::NODE_ELEMENT_END:
@@ -220,13 +281,13 @@ Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) co
                 if (!stack.empty()) stack.pop_back();
                 break;
             case XMLParser::NODE_TEXT: {
-                if (!any_opened || last_opened.has("txtContent")) break;
+                if (!any_opened) break;
                 const String& raw = parser.get_node_data();
                 bool blank = true;  // most texts are the line breaks between tags
                 for (char c : raw) blank = blank && static_cast<unsigned char>(c) <= 32;
-                if (blank) break;
+                if (blank || last_opened.has(txt_key)) break;
                 String t = j->trim(raw);
-                if (!t.empty()) last_opened["txtContent"] = t;
+                if (!t.empty()) last_opened[txt_key] = Variant(std::move(t));
                 break;
             }
             default:

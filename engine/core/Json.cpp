@@ -183,22 +183,30 @@ void put_json_string(Out& out, const char* s, size_t n) {
 
 void put_json_string(Out& out, const String& s) { put_json_string(out, s.data(), s.size()); }
 
-// A compact dictionary's `,"key":` (no comma before the first), in one piece when the key
-// needs no escape.
-void put_compact_key(Out& out, const String& key, bool first) {
+// A dictionary's `,"key":` (no comma before the first), with `lead` (a line break and
+// indents, or nothing) before the key and a space after the colon when `spaced`; in one
+// piece when the key needs no escape.
+void put_key(Out& out, const String& key, bool first, std::string_view lead, bool spaced) {
     size_t n = key.size();
-    char* p = out.cursor(n + 4);
+    char* p = out.cursor(1 + lead.size() + n + 4);
     if (!first) *p++ = ',';
+    if (!lead.empty()) {
+        std::memcpy(p, lead.data(), lead.size());
+        p += lead.size();
+    }
     *p = '"';
     if (copy_plain(key.data(), n, p + 1)) {
-        p[n + 1] = '"';
-        p[n + 2] = ':';
-        out.advance(p + n + 3);
+        p += n + 1;
+        *p++ = '"';
+        *p++ = ':';
+        if (spaced) *p++ = ' ';
+        out.advance(p);
         return;
     }
     out.advance(p);
     put_json_string(out, key);
-    out.put(':');
+    if (spaced) out.lit(": ");
+    else out.put(':');
 }
 
 // Writes r as the k-decimal text of `digits` (r's digits without the point), when that
@@ -391,7 +399,10 @@ private:
 class JsonPrinter {
 public:
     JsonPrinter(Out& out, const String& indent, bool sort_keys)
-        : out_(out), indent_(indent), pretty_(!indent.empty()), sort_(sort_keys) {}
+        : out_(out), indent_(indent), pretty_(!indent.empty()), sort_(sort_keys) {
+        // Room for the deepest line up front: line() views stay valid while it grows.
+        if (pretty_) line_.reserve(1 + size_t(MAX_WALK_DEPTH + 1) * indent.size());
+    }
 
     void value(const Variant& v, int depth) {
         using T = Variant::Type;
@@ -466,6 +477,7 @@ private:
         using T = Variant::Type;
         out_.put('{');
         const size_t n = entries.size();
+        const std::string_view lead = line(depth + 1);
         const bool warm = warms(n);
         const bool was_warming = warming_;
         if (warm) {
@@ -478,14 +490,10 @@ private:
                 else warmer_.step(nullptr, nullptr);
             }
             const Variant& k = entries[i].first;
-            if (!pretty_ && k.get_type() == T::STRING) {
-                put_compact_key(out_, VariantAccess::boxed<String>(k), i == 0);
+            if (k.get_type() == T::STRING) {
+                put_key(out_, VariantAccess::boxed<String>(k), i == 0, lead, pretty_);
             } else {
-                if (i) out_.put(',');
-                newline(depth + 1);
-                if (k.get_type() == T::STRING) put_json_string(out_, VariantAccess::boxed<String>(k));
-                else put_json_string(out_, str(k));
-                colon();
+                put_key(out_, str(k), i == 0, lead, pretty_);
             }
             value(entries[i].second, depth + 1);
         }
@@ -526,15 +534,21 @@ private:
         else out_.put(':');
     }
 
-    // A line break and `depth` indents, copied in one piece from a run grown on demand.
-    void newline(int depth) {
-        if (!pretty_) return;
+    // A line break and `depth` indents (nothing when compact), from a run grown on demand.
+    std::string_view line(int depth) {
+        if (!pretty_) return {};
         size_t n = 1 + size_t(depth) * indent_.size();
         if (line_.size() < n) {
             if (line_.empty()) line_ = "\n";
             while (line_.size() < n) line_ += indent_;
         }
-        out_.put(line_.data(), n);
+        return std::string_view(line_.data(), n);
+    }
+
+    void newline(int depth) {
+        if (!pretty_) return;
+        std::string_view l = line(depth);
+        out_.put(l.data(), l.size());
     }
 };
 

@@ -145,6 +145,17 @@ TEST_F(TaskTest, FreedOwnerDropsTheFrameBeforeTheEventFires) {
     EXPECT_FALSE(resumed);
 }
 
+TEST_F(TaskTest, FreedOwnerDropsAnIdleFrameWait) {
+    Waiter* w = make_waiter();
+    Task t = w->two_frames();
+    tree.step_frames(1);
+    EXPECT_EQ(log, (std::vector<String>{"frame1"}));
+    w->free();  // between frames, while the second wait is pending
+    EXPECT_TRUE(t.dropped());
+    tree.step_frames(3);
+    EXPECT_EQ(log, (std::vector<String>{"frame1"}));
+}
+
 TEST_F(TaskTest, FreedSourceDropsTheWait) {
     auto* b = new Beacon();
     int resumed = 0;

@@ -3,9 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "engine/core/Clock.h"
+#include "tests/support/TestEnv.h"
 
 namespace mx {
 namespace {
@@ -74,6 +82,41 @@ TEST(OS, ShellOpenOpensOnlyWebAndMailAddresses) {
             EXPECT_NE(err.find("refused"), String::npos) << c.url;
         }
     }
+}
+
+TEST(OS, ShellOpenPassesTheAddressAsOneArgumentWithoutAShell) {
+    // A stand-in xdg-open first in PATH records its arguments; an address full of shell
+    // syntax must reach it whole and run nothing.
+    EnvGuard path("PATH"), out_env("MX_FAKE_OPEN_OUT");
+    String dir = test::make_temp_dir("fakeopen");
+    String out = dir + "/args.txt";
+    {
+        std::ofstream script(dir + "/xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$MX_FAKE_OPEN_OUT.tmp\"\n"
+                  "mv \"$MX_FAKE_OPEN_OUT.tmp\" \"$MX_FAKE_OPEN_OUT\"\n";
+    }
+    ASSERT_EQ(::chmod((dir + "/xdg-open").c_str(), 0755), 0);
+    ::setenv("PATH", (dir + ":" + path.value).c_str(), 1);
+    ::setenv("MX_FAKE_OPEN_OUT", out.c_str(), 1);
+
+    String url = "https://example.org/a;touch " + dir + "/semi&b=$(touch " + dir + "/subst)`touch " + dir +
+                 "/tick` 'q' \"d\" | touch " + dir + "/pipe";
+    OS::set_headless(false);
+    Error e = OS::shell_open(url);
+    OS::set_headless(true);
+    ASSERT_EQ(e, OK);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::access(out.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the launcher end
+    OS::reap_children();
+
+    std::ifstream in(out);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), "1\n" + url + "\n");
+    for (const char* f : {"/semi", "/subst", "/tick", "/pipe"})
+        EXPECT_NE(::access((dir + f).c_str(), F_OK), 0) << f << " was made: the address ran as a command";
 }
 
 TEST(OS, LocaleFromTheEnvironment) {

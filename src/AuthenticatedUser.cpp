@@ -3,8 +3,7 @@
 
 #include <openssl/rand.h>
 
-#include <cstdio>
-
+#include "engine/core/Print.h"
 #include "engine/io/FileAccess.h"
 #include "src/Singletons.h"
 #include "src/global_var.h"
@@ -18,10 +17,7 @@ MX_REGISTER_CLASS(AuthenticatedUser)
 
 namespace {
 
-void print_line(const String& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fputc('\n', stdout);
-}
+using mx::print_line;
 
 // Field name and member, in the order of the state dictionary.
 struct Field {

@@ -2,9 +2,8 @@
 // leaving steps, the scene events and the developer keys.
 #include "src/Scene.h"
 
-#include <cstdio>
-
 #include "engine/canvas/Viewport.h"
+#include "engine/core/Print.h"
 #include "engine/input/Input.h"
 #include "engine/input/Keys.h"
 #include "engine/io/FileAccess.h"
@@ -20,11 +19,7 @@ using mx::Variant;
 
 namespace {
 
-void say(const String& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using mx::print_line;
 
 void show_node(Node* n, bool on) {
     if (n && n->has_property("visible")) n->set("visible", on);
@@ -105,14 +100,14 @@ void Scene::print_state_line(const char* step, bool with_pause) const {
     String line = String("Scene:") + step + " " + get_name() + " " + get_filename();
     line += " sceneStack=" + std::to_string(g ? g->sceneStack.size() : 0);
     if (with_pause) line += String(" GAME_PAUSE=") + (g && g->GAME_PAUSE ? "True" : "False");
-    say(line);
+    print_line(line);
 }
 
 void Scene::_enter_tree() {
     print_state_line("_enter_tree()", true);
     global_var* g = get_global_var();
     if (!g) {
-        say("Scene:_enter_tree() no global_var: the well-known nodes stay unbound");
+        print_line("Scene:_enter_tree() no global_var: the well-known nodes stay unbound");
         return;
     }
     g->setTreeNodes();
@@ -179,7 +174,7 @@ void Scene::_process(double) {
         global_var* g = get_global_var();
         if (g && g->PCK_ASSETS_FILE_NETWORK_DOWNLOADING && g->progress_bar.get()) {
             int mb = g->file_size(g->TEMP_DOWNLOAD_FILE);
-            say("Scene:download progress " + g->TEMP_DOWNLOAD_FILE + " " + std::to_string(mb) + " MB");
+            print_line("Scene:download progress " + g->TEMP_DOWNLOAD_FILE + " " + std::to_string(mb) + " MB");
             if (Node* bar = g->node_progressBar_TextureProgress.get()) bar->set("value", mb);
         }
     }

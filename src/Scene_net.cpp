@@ -1,9 +1,9 @@
 // The root scene's network side: the title's asset pack (look-up, the question to the
 // user, the https download and loading it once complete) and the four handlers of the
 // multiplayer relay (players joining and leaving, node states, the relayed day-turn call).
-#include <cstdio>
 
 #include "engine/io/DirAccess.h"
+#include "engine/core/Print.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourcePack.h"
@@ -36,11 +36,7 @@ constexpr int INPUT_YES = 1;
 constexpr int64_t ONE_MB = 1000000;
 const char* const NETWORK_MASTER_META = "network_master";
 
-void say(const String& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using mx::print_line;
 
 void set_shown(Node* n, bool on) {
     if (n && n->has_property("visible")) n->set("visible", on);
@@ -83,7 +79,7 @@ void enable_new_game(global_var* g) {
 
 bool mount(const String& path) {
     if (mx::ResourcePack::mount(path)) return true;
-    say("Scene:asset pack " + path + " could not be mounted");
+    print_line("Scene:asset pack " + path + " could not be mounted");
     return false;
 }
 
@@ -92,44 +88,44 @@ bool mount(const String& path) {
 // ---- asset packs --------------------------------------------------------------------------
 
 void Scene::loadAssetFile() {
-    say("Scene:loadAssetFile() init");
+    print_line("Scene:loadAssetFile() init");
     if (!PCK_ASSETFILE_REQUIRED) return;
     global_var* g = get_global_var();
     if (!g) return;
     const String name = g->PCK_ASSETS_FILE;
     const String res_path = "res://" + name;
     if (!name.empty() && mx::FileAccess::file_exists(res_path) && !mx::ResourcePack::is_mounted(res_path)) {
-        say("Loading Local Prj Assets File: " + res_path);
+        print_line("Loading Local Prj Assets File: " + res_path);
         if (mount(res_path)) {
             g->PCK_ASSETS_FILE_LOADED = true;
             g->VERSION_DATAFILE_ONSITE = g->VERSION;
         }
     } else if (!name.empty() && mx::ResourcePack::is_mounted(res_path)) {
-        say("Loading Local Prj Assets File: " + res_path);
+        print_line("Loading Local Prj Assets File: " + res_path);
         g->PCK_ASSETS_FILE_LOADED = true;
         g->VERSION_DATAFILE_ONSITE = g->VERSION;
     }
     if (g->PCK_ASSETS_FILE_LOADED) return;
 
-    say("loadAssetFile:Check Data File v." + g->VERSION_DATAFILE_ONSITE + " Code v." + g->VERSION);
+    print_line("loadAssetFile:Check Data File v." + g->VERSION_DATAFILE_ONSITE + " Code v." + g->VERSION);
     const String held = g->VERSION_DATAFILE_ONSITE;
     if (!held.empty() && !is_decimal_version(held)) {
-        say("loadAssetFile:ignoring data file version '" + held + "': not a decimal number");
+        print_line("loadAssetFile:ignoring data file version '" + held + "': not a decimal number");
     } else if (!held.empty()) {
         const String stale = "user://" + title_without_blanks(g->APPLICATION_TITLE) + "_" + held + ".pck";
         if (mx::FileAccess::file_exists(stale) && version_number(g->VERSION) > version_number(held)) {
-            say("loadAssetFile:Data File v." + held + " already exists but code version has been updated v." +
+            print_line("loadAssetFile:Data File v." + held + " already exists but code version has been updated v." +
                 g->VERSION + ". Deleting data file " + stale);
             mx::DirAccess::remove(stale);
         }
     }
     const String user_path = "user://" + name;
     const int64_t mb = std::max<int64_t>(0, bytes_of(user_path)) / ONE_MB;
-    say("loadAssetFile:" + user_path + " size " + std::to_string(mb) + " MB");
+    print_line("loadAssetFile:" + user_path + " size " + std::to_string(mb) + " MB");
     if (mx::FileAccess::file_exists(user_path) && mb > 1) {
         set_shown(g->progress_bar.get(), false);
         enable_new_game(g);
-        say("loadAssetFile:Loading Assets File: " + user_path);
+        print_line("loadAssetFile:Loading Assets File: " + user_path);
         if (mount(user_path)) g->PCK_ASSETS_FILE_LOADED = true;
     } else if (g->NETWORK_ACTIVE) {
         set_shown(g->toolbar.get(), false);
@@ -151,13 +147,13 @@ void Scene::downloadPckAssetsFile_Http(const String& url) {
     if (!g || !net) return;
     // The pack is data the program mounts: it comes only from a verified https site.
     if (url.rfind("https://", 0) != 0) {
-        say("downloadPckAssetsFile_Http: not an https address, no download: " + url);
+        print_line("downloadPckAssetsFile_Http: not an https address, no download: " + url);
         return;
     }
     const String target = "user://" + g->PCK_ASSETS_FILE;
     g->PCK_ASSETS_FILE_NETWORK_DOWNLOADING = true;
     set_shown(g->progress_bar.get(), true);
-    say("downloadPckAssetsFile_Http:" + url + " to " + target);
+    print_line("downloadPckAssetsFile_Http:" + url + " to " + target);
     net->download(url, target, this, "downloadPckAssetsFile_HttpHandler", Array{target});
 }
 
@@ -171,12 +167,12 @@ void Scene::downloadPckAssetsFile_HttpHandler(const Variant& parameters) {
     if (success) {
         const String path = params.size() > 0 ? mx::str(params[0]) : "user://" + g->PCK_ASSETS_FILE;
         const int64_t bytes = std::max<int64_t>(0, bytes_of(path));
-        say("downloadPckAssetsFile_HttpHandler:" + path + " downloaded!");
-        say("downloadPckAssetsFile_HttpHandler:size " + std::to_string(bytes / ONE_MB) + " MB");
+        print_line("downloadPckAssetsFile_HttpHandler:" + path + " downloaded!");
+        print_line("downloadPckAssetsFile_HttpHandler:size " + std::to_string(bytes / ONE_MB) + " MB");
         if (bytes < ONE_MB) {
             g->alertWindow("Network problems downloading asset file, please close the app and retry.");
         } else {
-            say("Loading Assets File: " + path);
+            print_line("Loading Assets File: " + path);
             if (mount(path)) {
                 g->PCK_ASSETS_FILE_LOADED = true;
                 set_shown(g->progress_bar.get(), false);
@@ -188,7 +184,7 @@ void Scene::downloadPckAssetsFile_HttpHandler(const Variant& parameters) {
                     g->VERSION_DATAFILE_ONSITE = announced;
                 } else {
                     if (!announced.empty())
-                        say("downloadPckAssetsFile_HttpHandler:ignoring announced version '" + announced +
+                        print_line("downloadPckAssetsFile_HttpHandler:ignoring announced version '" + announced +
                             "': not a decimal number");
                     g->VERSION_DATAFILE_ONSITE = g->VERSION;
                 }
@@ -268,14 +264,14 @@ bool same_peer(const Variant& a, const Variant& b) {
 }  // namespace
 
 void Scene::_on_NetworkMultiplayer_notify_player_connected(const Variant& playerId, const String& playerName) {
-    say("_on_NetworkMultiplayer_notify_player_connected: " + id_text(playerId) + " " + playerName);
+    print_line("_on_NetworkMultiplayer_notify_player_connected: " + id_text(playerId) + " " + playerName);
     global_var* g = get_global_var();
     const String own = own_player_name(g);
     if (!own.empty() && playerName == own) g->prepareUIfor_GameStart();
 }
 
 void Scene::_on_NetworkMultiplayer_notify_player_disconnected(const Variant& playerId, const String& playerName) {
-    say("_on_NetworkMultiplayer_notify_player_disconnected: " + id_text(playerId) + " " + playerName);
+    print_line("_on_NetworkMultiplayer_notify_player_disconnected: " + id_text(playerId) + " " + playerName);
     global_var* g = get_global_var();
     const String own = own_player_name(g);
     if (own.empty() || playerName != own) return;
@@ -291,13 +287,13 @@ void Scene::_on_NetworkMultiplayer_notify_node_changes(const Variant& networkMas
     const bool debug = g->debugNetworkMultiplayer;
     // Only a connected peer's states are applied.
     if (!is_connected_peer(g, networkMasterId)) {
-        say("Scene.g:notify_node_changes: refused, " + id_text(networkMasterId) + " is not a connected player");
+        print_line("Scene.g:notify_node_changes: refused, " + id_text(networkMasterId) + " is not a connected player");
         return;
     }
     node_tree_locked = true;
     Node* node = get_node(node_path_name);
     if (!node) {
-        if (debug) say("Network received node is not in tree: " + node_path_name);
+        if (debug) print_line("Network received node is not in tree: " + node_path_name);
         const String filename = info.get("filename", "").to_string();
         const String parent_path = info.get("parent", "").to_string();
         const String name = info.get("name", "").to_string();
@@ -308,24 +304,24 @@ void Scene::_on_NetworkMultiplayer_notify_node_changes(const Variant& networkMas
             if (Node* made = scene ? scene->instance() : nullptr) {
                 made->set_name(name);
                 parent->add_child(made);
-                if (debug) say("node added to parent " + parent_path);
+                if (debug) print_line("node added to parent " + parent_path);
             }
         }
         node = get_node(node_path_name);
     }
     if (!node) {
-        say("Scene.g:notify_node_changes: node_path_name NOT FOUND! =" + node_path_name);
+        print_line("Scene.g:notify_node_changes: node_path_name NOT FOUND! =" + node_path_name);
     } else if (!inside_containers(g, node, false)) {
-        say("Scene.g:notify_node_changes: refused, not a node of the world's containers: " + node_path_name);
+        print_line("Scene.g:notify_node_changes: refused, not a node of the world's containers: " + node_path_name);
     } else if (Variant owner = owner_of(node); !owner.is_nil() && !same_peer(owner, networkMasterId)) {
-        say("Scene.g:notify_node_changes: refused, " + node_path_name + " belongs to peer " + id_text(owner));
+        print_line("Scene.g:notify_node_changes: refused, " + node_path_name + " belongs to peer " + id_text(owner));
     } else {
         if (networkMasterId.is_num() && networkMasterId.to_real() == double(networkMasterId.to_int()))
             node->set_meta(NETWORK_MASTER_META, int64_t(networkMasterId.to_int()));
         if (node->has_method("set_state")) {
             node->call("set_state", info);
             String text = node->has_method("toString") ? mx::str(node->call("toString")) : node->get_name();
-            if (debug) say("Scene.g:notify_node_changes:: received node data " + text);
+            if (debug) print_line("Scene.g:notify_node_changes:: received node data " + text);
         }
     }
     node_tree_locked = false;
@@ -333,7 +329,7 @@ void Scene::_on_NetworkMultiplayer_notify_node_changes(const Variant& networkMas
 
 void Scene::_on_NetworkMultiplayer_notify_node_exec_method(const Variant& networkMasterId, const String& node_path_name,
                                                            const String& methodName, const Variant& methodArgs) {
-    say("Scene:notify_node_exec_method: " + methodName + " node_path_name=" + node_path_name + " from " +
+    print_line("Scene:notify_node_exec_method: " + methodName + " node_path_name=" + node_path_name + " from " +
         id_text(networkMasterId));
     global_var* g = get_global_var();
     if (!g || methodName != "closeDayTurn" || !is_connected_peer(g, networkMasterId)) return;
@@ -341,7 +337,7 @@ void Scene::_on_NetworkMultiplayer_notify_node_exec_method(const Variant& networ
     Node* units = g->unitArmyNodeContainer.get();
     Node* players = g->playersNodeContainer.get();
     if (!node) {
-        say("Scene.g:notify_node_exec_method: node_path_name NOT FOUND! =" + node_path_name);
+        print_line("Scene.g:notify_node_exec_method: node_path_name NOT FOUND! =" + node_path_name);
         return;
     }
     Node* parent = node->get_parent();

@@ -4,8 +4,7 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
-
+#include "engine/core/Print.h"
 #include "engine/io/DirAccess.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/OS.h"
@@ -32,10 +31,7 @@ using mx::Variant;
 
 namespace {
 
-void print_line(const String& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fputc('\n', stdout);
-}
+using mx::print_line;
 
 // The last global_var made, for code that runs without a tree (tools, tests).
 mx::WeakRef<global_var>& last_instance() {

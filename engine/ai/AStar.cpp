@@ -2,18 +2,13 @@
 #include "engine/ai/AStar.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
+
+#include "engine/core/Print.h"
 
 namespace mx {
 
 namespace {
-
-// Refusals go to the error output, like the engine's other failure reports.
-void print_line(const std::string& s) {
-    std::fputs(s.c_str(), stderr);
-    std::fputc('\n', stderr);
-}
 
 // Ids up to this far beyond a few times the point count go into the dense table.
 constexpr int64_t DENSE_SLACK = 1024;
@@ -154,7 +149,7 @@ void AStar::unlink(int32_t from, int32_t to) {
 void AStar::remove_point(int64_t id) {
     int32_t s = slot_of(id);
     if (s < 0) {
-        print_line("AStar.remove_point(): no point " + std::to_string(id));
+        print_error("AStar.remove_point(): no point " + std::to_string(id));
         return;
     }
     while (out_[size_t(s)].n > 0) unlink(s, links_of(s)[out_[size_t(s)].n - 1]);
@@ -170,11 +165,11 @@ void AStar::clear() { *this = AStar(); }
 bool AStar::connect_points(int64_t from, int64_t to, bool bidirectional) {
     int32_t a = slot_of(from), b = slot_of(to);
     if (a < 0 || b < 0) {
-        print_line("AStar.connect_points(): no point " + std::to_string(a < 0 ? from : to));
+        print_error("AStar.connect_points(): no point " + std::to_string(a < 0 ? from : to));
         return false;
     }
     if (a == b) {
-        print_line("AStar.connect_points(): a point cannot connect to itself (" + std::to_string(from) + ")");
+        print_error("AStar.connect_points(): a point cannot connect to itself (" + std::to_string(from) + ")");
         return false;
     }
     auto link = [this](int32_t x, int32_t y) {

@@ -1,16 +1,10 @@
 // The class registry: class levels, their chains and lookups, and creation by name.
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 #include "engine/core/Object.h"
 
 namespace mx {
-
-void print_error(const String& line) {
-    std::fputs(line.c_str(), stderr);
-    std::fputc('\n', stderr);
-}
 
 // ---- ClassInfo ---------------------------------------------------------------------------
 

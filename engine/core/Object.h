@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Print.h"
 #include "engine/core/Variant.h"
 
 namespace mx {
@@ -49,9 +50,6 @@ struct CallError {
     // "expected 1 to 2 arguments, got 3", "argument 1 should be int, got String", ...
     String message(const String& class_name, const String& method) const;
 };
-
-// Prints one line on the error output (the engine's failure reports).
-void print_error(const String& line);
 
 using MethodFn = std::function<Variant(Object* self, const Array& args, CallError& err)>;
 

@@ -1,10 +1,10 @@
 // A calendar date and time of day over the engine clock, with Gregorian arithmetic.
 #include "src/lib/Date.h"
 
-#include <cstdio>
 #include <ctime>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Print.h"
 #include "src/Singletons.h"
 #include "src/lib/Lib_java.h"
 
@@ -13,10 +13,7 @@ using mx::String;
 
 namespace {
 
-void print_line(const String& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fputc('\n', stdout);
-}
+using mx::print_line;
 
 int64_t floor_div(int64_t a, int64_t b) {
     int64_t q = a / b;

@@ -1,8 +1,7 @@
 // Text parser `textParser`: tokens, tables, action-expression parameters and text files.
 #include "src/lib/Lib_AutomaticTextParser.h"
 
-#include <cstdio>
-
+#include "engine/core/Print.h"
 #include "engine/io/FileAccess.h"
 #include "src/Singletons.h"
 #include "src/lib/Lib_java.h"
@@ -13,10 +12,7 @@ using mx::Variant;
 
 namespace {
 
-void print_line(const String& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fputc('\n', stdout);
-}
+using mx::print_line;
 
 void print_debug(const String& text) {
     mx::Node* gv = get_singleton("global_var");

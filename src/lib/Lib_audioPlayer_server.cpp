@@ -1,8 +1,7 @@
 // The event-sound queue of a scene.
 #include "src/lib/Lib_audioPlayer_server.h"
 
-#include <cstdio>
-
+#include "engine/core/Print.h"
 #include "engine/io/OS.h"
 #include "engine/scene/SceneTree.h"
 #include "src/global_var.h"
@@ -14,11 +13,7 @@ using mx::Variant;
 
 namespace {
 
-void say(const String& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using mx::print_line;
 
 String sound_label(const Variant& v) {
     if (v.is_string()) return v.to_string();
@@ -43,7 +38,7 @@ void Lib_audioPlayer_server::_bind(mx::ClassBinder<Lib_audioPlayer_server>& b) {
 }
 
 void Lib_audioPlayer_server::_ready() {
-    say("Lib_audioPlayer_server:_ready() maxQueueLen=" + std::to_string(maxQueueLen));
+    print_line("Lib_audioPlayer_server:_ready() maxQueueLen=" + std::to_string(maxQueueLen));
     if (global_var* g = get_global_var()) {
         g->audioPlayer = this;
         g->resourcePreloader = get_tree() ? get_tree()->get_root()->get_node("Scene/ResourcePreloader") : nullptr;
@@ -54,7 +49,7 @@ void Lib_audioPlayer_server::_ready() {
 // ---- the queue -----------------------------------------------------------------------------
 
 void Lib_audioPlayer_server::debug_line(const String& line) const {
-    if (DEBUG) say(line);
+    if (DEBUG) print_line(line);
 }
 
 Variant Lib_audioPlayer_server::find_sound(const Variant& soundName) const {
@@ -63,7 +58,7 @@ Variant Lib_audioPlayer_server::find_sound(const Variant& soundName) const {
     mx::Node* store = g ? g->resourcePreloader.get() : nullptr;
     Variant sound;
     if (store && store->has_method("get_resource")) sound = store->call("get_resource", soundName);
-    if (sound.is_nil()) say("global_var.resourcePreloader.get_resource(" + soundName.to_string() + ") FAILED!!!");
+    if (sound.is_nil()) print_line("global_var.resourcePreloader.get_resource(" + soundName.to_string() + ") FAILED!!!");
     return sound;
 }
 
@@ -159,7 +154,7 @@ void Lib_audioPlayer_server::_on_request_completed() {
 }
 
 void Lib_audioPlayer_server::test() {
-    say("************ Lib_audioPlayer_server:test() ************");
+    print_line("************ Lib_audioPlayer_server:test() ************");
     execute("on_click", Variant(), this, Variant(), Variant());
     for (int i = 0; i < 3; ++i) execute("on_hit", Variant(), this, Variant(), Variant());
 }

@@ -1,8 +1,7 @@
 // The e-mail service on the web service's endpoint.
 #include "src/lib/Lib_email.h"
 
-#include <cstdio>
-
+#include "engine/core/Print.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_network_DataLayer.h"
 
@@ -22,10 +21,7 @@ void Lib_email::_bind(mx::ClassBinder<Lib_email>& b) {
 
 namespace {
 
-void print(const String& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-}
+using mx::print_line;
 
 }  // namespace
 
@@ -52,7 +48,7 @@ void Lib_email::sendEmail(const String& email_from, const String& email_dest, co
 
 void Lib_email::local_HttpHandler(const Variant& parameters) {
     if (parameters.get_type() != Variant::ARRAY) {
-        print("local_HttpHandler:parameters null!!!");
+        print_line("local_HttpHandler:parameters null!!!");
         return;
     }
     Array params = parameters.to_array();
@@ -61,13 +57,13 @@ void Lib_email::local_HttpHandler(const Variant& parameters) {
     const bool success = request["result_code"].is_num() && request["result_code"].to_int() == Lib_network_http::RESULT_SUCCESS;
     if (success) {
         if (params.empty()) {
-            print("local_HttpHandler(" + id + ") get http SUCCESS");
+            print_line("local_HttpHandler(" + id + ") get http SUCCESS");
         } else if (mx::str(params[0]) == "SEND_EMAIL") {
-            print("local_HttpHandler(SEND_EMAIL)");
+            print_line("local_HttpHandler(SEND_EMAIL)");
             emit_signal("email_sent", 1);
         }
     } else {
-        print("local_HttpHandler(" + id + ") get or download FAILED for Network error");
+        print_line("local_HttpHandler(" + id + ") get or download FAILED for Network error");
         emit_signal("email_sent", 0);
     }
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Print.h"
+
 using mx::Array;
 using mx::Dictionary;
 using mx::Ref;
@@ -14,11 +16,7 @@ using mx::Vector2;
 
 namespace {
 
-void print_line(const String& s) {
-    std::fputs(s.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using mx::print_line;
 
 std::vector<Vector2> points_of(const Array& polygon) {
     std::vector<Vector2> pts;

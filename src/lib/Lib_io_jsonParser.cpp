@@ -1,9 +1,8 @@
 // JSON helper `jsonParser`, over the engine's JSON parser and printer.
 #include "src/lib/Lib_io_jsonParser.h"
 
-#include <cstdio>
-
 #include "engine/core/Json.h"
+#include "engine/core/Print.h"
 #include "engine/io/FileAccess.h"
 #include "src/Singletons.h"
 #include "src/lib/Lib_java.h"
@@ -15,10 +14,7 @@ using mx::Variant;
 
 namespace {
 
-void print_line(const String& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fputc('\n', stdout);
-}
+using mx::print_line;
 
 String repeat(const String& t, int n) {
     String out;

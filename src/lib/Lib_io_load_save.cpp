@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Json.h"
+#include "engine/core/Print.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/render/Texture.h"
@@ -30,11 +31,7 @@ void Lib_io_load_save::_bind(mx::ClassBinder<Lib_io_load_save>& b) {
 
 namespace {
 
-void print_line(const String& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using mx::print_line;
 
 Node* global_var() { return get_singleton("global_var"); }
 

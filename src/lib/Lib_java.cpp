@@ -2,8 +2,9 @@
 #include "src/lib/Lib_java.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
+
+#include "engine/core/Print.h"
 
 using mx::Array;
 using mx::String;
@@ -11,10 +12,7 @@ using mx::Variant;
 
 namespace {
 
-void print_line(const String& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fputc('\n', stdout);
-}
+using mx::print_line;
 
 bool ascii_only(const String& s) {
     for (unsigned char c : s)

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Print.h"
 
 using mx::Array;
 using mx::String;
@@ -14,10 +15,7 @@ using mx::Vector2;
 
 namespace {
 
-void print_line(const String& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fputc('\n', stdout);
-}
+using mx::print_line;
 
 bool is_whole(const Variant& v) { return v.get_type() == Variant::INT || v.get_type() == Variant::BOOL; }
 bool is_vec(const Variant& v) { return v.get_type() == Variant::VECTOR2; }

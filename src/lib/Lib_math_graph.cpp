@@ -1,8 +1,7 @@
 // Prim's minimum spanning tree over an adjacency matrix, and its printed example.
 #include "src/lib/Lib_math_graph.h"
 
-#include <cstdio>
-
+#include "engine/core/Print.h"
 #include "src/lib/Lib_math.h"
 
 using mx::Array;
@@ -11,11 +10,7 @@ using mx::Variant;
 
 namespace {
 
-void print_line(const String& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using mx::print_line;
 
 Variant entry(const Array& graph, int64_t u, int64_t v) {
     if (u < 0 || v < 0) return int64_t(0);

@@ -1,10 +1,10 @@
 // What the device links share: conversions, printing and log stamps.
 #include "src/lib/LinksSupport.h"
 
-#include <cstdio>
 #include <ctime>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Print.h"
 #include "src/lib/Lib_aes.h"
 
 namespace links {
@@ -40,9 +40,7 @@ void print_line(const mx::String& line) {
         sink(line);
         return;
     }
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    mx::print_line(line);
 }
 
 PrintSink set_print_sink(PrintSink sink) {

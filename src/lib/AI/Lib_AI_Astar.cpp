@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/core/Print.h"
+
 using mx::Array;
 using mx::String;
 using mx::Variant;
@@ -13,11 +15,7 @@ using mx::Vector3;
 
 namespace {
 
-void print_line(const String& s) {
-    std::fputs(s.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using mx::print_line;
 
 int64_t cell_coord(double v) { return int64_t(std::floor(v)); }
 

@@ -2,9 +2,9 @@
 #include "src/lib/AI/Lib_AI_CBR.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
+#include "engine/core/Print.h"
 #include "src/Singletons.h"
 #include "src/lib/Lib_AutomaticTextParser.h"
 #include "src/lib/Lib_math.h"
@@ -15,11 +15,7 @@ using mx::Variant;
 
 namespace {
 
-void print_line(const String& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using mx::print_line;
 
 String values_text(const Array& row) {
     String out;

@@ -3,10 +3,10 @@
 #include "src/lib/AI/Lib_AI_DecisionTree.h"
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <unordered_map>
 
+#include "engine/core/Print.h"
 #include "src/Singletons.h"
 #include "src/lib/Lib_AutomaticTextParser.h"
 #include "src/lib/Lib_io_jsonParser.h"
@@ -21,11 +21,7 @@ using NodePtr = Lib_AI_DecisionTree::NodePtr;
 
 namespace {
 
-void print_line(const String& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using mx::print_line;
 
 // Groups cells by plain equality (1 equals 1.0, a number never equals a text).
 struct CellHash {

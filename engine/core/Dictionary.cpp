@@ -156,6 +156,9 @@ const Variant& Dictionary::Variant_nil() {
 int Dictionary::size() const { return int(data_->entries.size()); }
 bool Dictionary::empty() const { return data_->entries.empty(); }
 void Dictionary::clear() { data_->clear(); }
+void Dictionary::reserve(int n) {
+    if (n > 0) data_->reserve(size_t(n));
+}
 bool Dictionary::has(const Variant& key) const { return data_->find(key) >= 0; }
 
 bool Dictionary::has_all(const Array& keys) const {

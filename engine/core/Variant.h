@@ -91,6 +91,8 @@ public:
     int size() const;
     bool empty() const;
     void clear();
+    // Room for n entries without regrowing; an empty one sizes its index for them too.
+    void reserve(int n);
     bool has(const Variant& key) const;
     bool has_all(const Array& keys) const;
     // Inserts nil for a missing key (as `d[key] = v` does).

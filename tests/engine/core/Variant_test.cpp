@@ -184,9 +184,14 @@ TEST(VariantContainers, CopiesShareAndDuplicateCopies) {
 
 TEST(VariantContainers, DictionaryKeepsInsertionOrderAcrossSizes) {
     // Small sizes are scanned, larger ones indexed: the behaviour must not change at the switch.
-    for (int n : {3, 8, 9, 40, 1000}) {
-        SCOPED_TRACE(n);
+    // The same with the room made beforehand (the index of a large one then sized at once).
+    const int sizes[] = {3, 8, 9, 40, 1000};
+    for (int run = 0; run < 10; ++run) {
+        const int n = sizes[run % 5];
+        const bool reserved = run >= 5;
+        SCOPED_TRACE(std::to_string(n) + (reserved ? " reserved" : ""));
         Dictionary d;
+        if (reserved) d.reserve(n + 1);
         for (int i = n - 1; i >= 0; --i) d[Variant("k" + std::to_string(i))] = i;
         d[Variant(5)] = "five";  // an int key beside "k5"
         ASSERT_EQ(d.size(), n + 1);

@@ -3,6 +3,7 @@
 #include "src/lib/Lib_io_xmlParser.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <unordered_map>
@@ -26,15 +27,6 @@ void print_line(const String& s) {
 }
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
-
-// An optional sign (only when longer than one character), then digits only.
-bool is_whole_text(const String& s) {
-    size_t i = (s.size() > 1 && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
-    if (i == s.size()) return false;
-    for (; i < s.size(); ++i)
-        if (!digit(s[i])) return false;
-    return true;
-}
 
 // An optional sign, digits with at most one point, an optional "e" and signed exponent.
 bool is_decimal_text(const String& s) {
@@ -89,23 +81,41 @@ String escape(const String& s, bool attribute) {
     return out;
 }
 
-// A whole number, a real or a boolean into `out`; false for any other text.
+// A whole number, a real or a boolean into `out`; false for any other text. A whole
+// number is an optional sign (only when longer than one character), then digits only; it
+// is read in the same pass that checks it, and becomes a real when it does not fit.
 bool typed_scalar(const String& text, Variant& out) {
-    if (is_whole_text(text)) {
-        const char* b = text.data();
-        const char* e = b + text.size();
-        if (*b == '+') ++b;
-        int64_t v = 0;
-        auto r = std::from_chars(b, e, v);
-        out = (r.ec == std::errc() && r.ptr == e) ? Variant(v) : Variant(to_real(text));  // too long: a real
+    const char* b = text.data();
+    const size_t n = text.size();
+    if (n == 0) return false;
+    const char c0 = b[0];
+    if (c0 == 't' || c0 == 'f') {
+        if (text == "true" || text == "false") {
+            out = c0 == 't';
+            return true;
+        }
+        return false;
+    }
+    if (!digit(c0) && c0 != '+' && c0 != '-' && c0 != '.') return false;
+    const bool signed_text = n > 1 && (c0 == '+' || c0 == '-');
+    const bool negative = signed_text && c0 == '-';
+    size_t i = signed_text ? 1 : 0;
+    const size_t first = i;
+    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+    uint64_t v = 0;
+    bool fits = true;
+    for (; i < n && digit(b[i]); ++i) {
+        uint64_t d = uint64_t(b[i] - '0');
+        if (fits && (v > (limit - d) / 10)) fits = false;
+        if (fits) v = v * 10 + d;
+    }
+    if (i == n && i > first) {
+        if (!fits) out = to_real(text);  // too long: a real
+        else out = negative ? int64_t(0 - v) : int64_t(v);
         return true;
     }
     if (is_decimal_text(text)) {
         out = to_real(text);
-        return true;
-    }
-    if (text == "true" || text == "false") {
-        out = text == "true";
         return true;
     }
     return false;
@@ -248,6 +258,7 @@ Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) co
                 const Variant& name_key = names.get(name, ELEMENT_HINT);
                 Dictionary d;
                 const int n = parser.get_attribute_count();
+                d.reserve(n);
                 if (values.size() < size_t(n)) values.resize(size_t(n));
                 for (int i = 0; i < n; ++i) {
                     const String& raw = parser.get_attribute_value(i);

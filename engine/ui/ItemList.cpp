@@ -407,15 +407,7 @@ void ItemList::_gui_input(const InputEventRef& event) {
     ObjectID self = get_instance_id();
     if (auto* mb = dynamic_cast<const InputEventMouseButton*>(event.get())) {
         if (!mb->pressed) return;
-        if (mb->button_index == BUTTON_WHEEL_UP || mb->button_index == BUTTON_WHEEL_DOWN) {
-            Ref<Font> font = get_font("font");
-            real_t step = (font ? font->get_height() : 16) * 3 * (mb->factor > 0 ? mb->factor : 1);
-            real_t before = get_v_scroll_value();
-            set_v_scroll_value(before + (mb->button_index == BUTTON_WHEEL_UP ? -step : step));
-            // At an end the wheel goes on to the controls behind (a scrolling parent).
-            if (get_v_scroll_value() != before) accept_event();
-            return;
-        }
+        if (wheel_scroll_list(*this, *mb)) return;
         if (mb->button_index != BUTTON_LEFT && mb->button_index != BUTTON_RIGHT) return;
         int idx = get_item_at_position(mb->position, true);
         accept_event();

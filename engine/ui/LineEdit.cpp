@@ -322,16 +322,10 @@ void LineEdit::_gui_input(const InputEventRef& event) {
             break;
         default: break;
     }
-    // Typed characters; Control combinations other than AltGr (Control+Alt) are commands.
-    if (key->unicode >= 32 && key->unicode != 127 && !(key->control && !key->alt)) {
-        accept_event();
-        if (!editable_) return;
-        insert(std::u32string(1, char32_t(key->unicode)), true);
-    } else if (key->scancode >= KEY_SPACE && key->scancode < SPKEY && !key->control && !key->alt && !key->meta) {
-        // A printable key's own press (its character follows as a text event) goes no
-        // further, so typing does not reach the shortcuts of the scene behind the field.
-        accept_event();
-    }
+    KeyTyping typing = key_typing(*key);
+    if (typing == KeyTyping::NONE) return;
+    accept_event();
+    if (typing == KeyTyping::CHARACTER && editable_) insert(std::u32string(1, char32_t(key->unicode)), true);
 }
 
 // ---- geometry and drawing ------------------------------------------------------------------------

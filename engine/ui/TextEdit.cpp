@@ -349,13 +349,12 @@ void TextEdit::_gui_input(const InputEventRef& event) {
             break;
         default: break;
     }
-    if (key->unicode >= 32 && key->unicode != 127 && !(key->control && !key->alt)) {
-        accept_event();
-        if (readonly_) return;
+    KeyTyping typing = key_typing(*key);
+    if (typing == KeyTyping::NONE) return;
+    accept_event();
+    if (typing == KeyTyping::CHARACTER && !readonly_) {
         insert_at_caret(std::u32string(1, char32_t(key->unicode)));
         typed();
-    } else if (key->scancode >= KEY_SPACE && key->scancode < SPKEY && !key->control && !key->alt && !key->meta) {
-        accept_event();  // a printable key's own press: its character follows as a text event
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/render/Texture.h"
+#include "engine/ui/TextureRect.h"
 
 namespace mx {
 
@@ -103,31 +104,10 @@ void TextureButton::_draw() {
         if (!t) return;
         Vector2 ts = t->get_size();
         if (ts.x <= 0 || ts.y <= 0) return;
-        Rect2 dst(Vector2(), size), src(Vector2(), ts);
-        bool tile = false;
-        if (!expand_) {
-            dst.size = ts;
-        } else {
-            switch (stretch_mode_) {
-                case STRETCH_SCALE: break;
-                case STRETCH_TILE: tile = true; break;
-                case STRETCH_KEEP: dst.size = ts; break;
-                case STRETCH_KEEP_CENTERED: dst = Rect2(((size - ts) / 2).floor(), ts); break;
-                case STRETCH_KEEP_ASPECT:
-                case STRETCH_KEEP_ASPECT_CENTERED: {
-                    real_t f = std::min(size.x / ts.x, size.y / ts.y);
-                    Vector2 s = ts * f;
-                    dst = Rect2(stretch_mode_ == STRETCH_KEEP_ASPECT ? Vector2() : (size - s) / 2, s);
-                    break;
-                }
-                case STRETCH_KEEP_ASPECT_COVERED: {
-                    real_t f = std::max(size.x / ts.x, size.y / ts.y);
-                    Vector2 cut = size / f;
-                    src = Rect2((ts - cut) / 2, cut);
-                    break;
-                }
-            }
-        }
+        // The button's modes are the rectangle's after its scale-on-expand; without expand
+        // the texture keeps its size.
+        auto [dst, src, tile] =
+            TextureRect::place(expand_ ? stretch_mode_ + 1 : TextureRect::STRETCH_KEEP, true, size, ts);
         if (tile) {
             draw_texture_rect(t, dst, true);
             return;

@@ -57,36 +57,39 @@ Vector2 TextureRect::_get_minimum_size() const {
     return texture_->get_size();
 }
 
-void TextureRect::_draw() {
-    if (!texture_) return;
-    Vector2 size = get_size(), ts = texture_->get_size();
-    if (ts.x <= 0 || ts.y <= 0) return;
-    Rect2 dst(Vector2(), size);
-    Rect2 src(Vector2(), ts);
-    bool tile = false;
-    switch (stretch_mode_) {
+TextureRect::Placement TextureRect::place(int stretch_mode, bool expand, Vector2 size, Vector2 ts) {
+    Placement p{Rect2(Vector2(), size), Rect2(Vector2(), ts)};
+    switch (stretch_mode) {
         case STRETCH_SCALE_ON_EXPAND:
-            if (!expand_) dst.size = ts;
+            if (!expand) p.dst.size = ts;
             break;
         case STRETCH_SCALE: break;
-        case STRETCH_TILE: tile = true; break;
-        case STRETCH_KEEP: dst.size = ts; break;
-        case STRETCH_KEEP_CENTERED: dst = Rect2(((size - ts) / 2).floor(), ts); break;
+        case STRETCH_TILE: p.tile = true; break;
+        case STRETCH_KEEP: p.dst.size = ts; break;
+        case STRETCH_KEEP_CENTERED: p.dst = Rect2(((size - ts) / 2).floor(), ts); break;
         case STRETCH_KEEP_ASPECT:
         case STRETCH_KEEP_ASPECT_CENTERED: {
             real_t f = std::min(size.x / ts.x, size.y / ts.y);
             Vector2 s = ts * f;
-            dst = Rect2(stretch_mode_ == STRETCH_KEEP_ASPECT ? Vector2() : (size - s) / 2, s);
+            p.dst = Rect2(stretch_mode == STRETCH_KEEP_ASPECT ? Vector2() : (size - s) / 2, s);
             break;
         }
         case STRETCH_KEEP_ASPECT_COVERED: {
             // Fills the rectangle; the texture's overflow is cut from its middle.
             real_t f = std::max(size.x / ts.x, size.y / ts.y);
             Vector2 cut = size / f;
-            src = Rect2((ts - cut) / 2, cut);
+            p.src = Rect2((ts - cut) / 2, cut);
             break;
         }
     }
+    return p;
+}
+
+void TextureRect::_draw() {
+    if (!texture_) return;
+    Vector2 size = get_size(), ts = texture_->get_size();
+    if (ts.x <= 0 || ts.y <= 0) return;
+    auto [dst, src, tile] = place(stretch_mode_, expand_, size, ts);
     if (tile) {
         if (flip_h_ || flip_v_) {
             // Mirrored tiles: draw each copy with a mirrored source.

@@ -36,6 +36,14 @@ public:
     bool is_flipped_v() const { return flip_v_; }
     void set_flip_v(bool on);
 
+    // Where a texture of size `ts` goes in a rectangle of `size` for a stretch mode: the
+    // target, the part of the texture drawn (not yet mirrored), and whether it is tiled.
+    struct Placement {
+        Rect2 dst, src;
+        bool tile = false;
+    };
+    static Placement place(int stretch_mode, bool expand, Vector2 size, Vector2 ts);
+
 protected:
     Vector2 _get_minimum_size() const override;
     void _draw() override;

@@ -1,8 +1,11 @@
-// UTF-8 text as code points and back, for the editing controls (carets count characters).
+// For the editing controls: UTF-8 text as code points and back (carets count characters),
+// and what a key press types.
 #pragma once
 
 #include <string>
 
+#include "engine/input/InputEvents.h"
+#include "engine/input/Keys.h"
 #include "engine/render/Font.h"
 
 namespace mx {
@@ -39,6 +42,22 @@ inline String u32_to_utf8(const std::u32string& text) {
     out.reserve(text.size());
     for (char32_t c : text) append_utf8(out, c);
     return out;
+}
+
+enum class KeyTyping {
+    NONE,       // a command, or a key with no character
+    CHARACTER,  // types key.unicode
+    KEY_ONLY,   // a printable key's own press: its character follows as a text event
+};
+
+// Control combinations other than AltGr (Control+Alt) are commands. A printable key's own
+// press is still taken by the control, so typing does not reach the shortcuts of the scene
+// behind it.
+inline KeyTyping key_typing(const InputEventKey& key) {
+    if (key.unicode >= 32 && key.unicode != 127 && !(key.control && !key.alt)) return KeyTyping::CHARACTER;
+    if (key.scancode >= KEY_SPACE && key.scancode < SPKEY && !key.control && !key.alt && !key.meta)
+        return KeyTyping::KEY_ONLY;
+    return KeyTyping::NONE;
 }
 
 }  // namespace mx

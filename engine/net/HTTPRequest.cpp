@@ -3,8 +3,11 @@
 
 #include <curl/curl.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <mutex>
 
@@ -176,7 +179,7 @@ size_t HTTPRequest::on_body(char* data, size_t size, size_t n, void* self_p) {
         return 0;
     }
     if (self->file_in_use_) {
-        if (std::fwrite(data, 1, len, self->file_) != len) {
+        if (!self->write_file(data, len)) {
             self->write_failed_ = true;
             return 0;
         }
@@ -305,49 +308,62 @@ bool HTTPRequest::open_download_file() {
         close_download_file();
         return false;
     }
-    if (file_ && p == file_path_) {
-        // Reused only while the path still names the open file (it may have been renamed,
-        // removed or replaced meanwhile).
-        struct stat named {}, held {};
-        const int fd = fileno(file_);
-        if (::stat(p.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-            named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-            std::rewind(file_);
-            // Emptying a file costs more than the small body that usually follows.
-            file_trim_from_ = keep_file_body_ ? int64_t(held.st_size) : 0;
-            if (keep_file_body_ || ::ftruncate(fd, 0) == 0) {
-                file_in_use_ = true;
-                return true;
-            }
+    struct stat st {};
+    // Reused only while the path still names the open file (it may have been renamed,
+    // removed or replaced meanwhile).
+    if (fd_ >= 0 && p == file_path_ && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        uint64_t(st.st_dev) == file_dev_ && uint64_t(st.st_ino) == file_ino_) {
+        file_pos_ = 0;
+        // Emptying a file costs more than the small body that usually follows.
+        file_trim_from_ = keep_file_body_ ? int64_t(st.st_size) : 0;
+        if (keep_file_body_ || ::ftruncate(fd_, 0) == 0) {
+            file_in_use_ = true;
+            return true;
         }
     }
     close_download_file();
     // A fresh file rather than a truncated one: truncating a file closed with data waits
     // for the old body's pages still being written back.
     std::remove(p.c_str());
-    file_ = std::fopen(p.c_str(), "wb");
-    if (!file_) return false;
+    fd_ = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) return false;
+    if (::fstat(fd_, &st) != 0) {
+        close_download_file();
+        return false;
+    }
     file_path_ = p;
-    file_in_use_ = true;
+    file_dev_ = uint64_t(st.st_dev);
+    file_ino_ = uint64_t(st.st_ino);
+    file_pos_ = 0;
     file_trim_from_ = 0;
+    file_in_use_ = true;
+    return true;
+}
+
+bool HTTPRequest::write_file(const char* data, size_t len) {
+    while (len > 0) {
+        const ssize_t n = ::pwrite(fd_, data, len, off_t(file_pos_));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        len -= size_t(n);
+        file_pos_ += n;
+    }
     return true;
 }
 
 bool HTTPRequest::end_file_write() {
     file_in_use_ = false;
-    bool ok = std::fflush(file_) == 0;
-    if (file_trim_from_ > 0) {
-        // Overwritten in place: cut what is left of the longer old content.
-        const off_t end = ok ? ::ftello(file_) : 0;
-        if (end >= 0 && end < file_trim_from_ && ::ftruncate(fileno(file_), end) != 0) ok = false;
-        file_trim_from_ = 0;
-    }
+    bool ok = true;
+    // Overwritten in place: cut what is left of the longer old content.
+    if (file_trim_from_ > file_pos_ && ::ftruncate(fd_, off_t(file_pos_)) != 0) ok = false;
+    file_trim_from_ = 0;
     return ok;
 }
 
 void HTTPRequest::close_download_file() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     file_in_use_ = false;
     file_path_.clear();
 }

@@ -100,6 +100,7 @@ private:
     void finish(int result);
     void release_transfer();
     bool open_download_file();
+    bool write_file(const char* data, size_t len);
     bool end_file_write();
     void close_download_file();
     static int map_result(int curl_code);
@@ -111,9 +112,11 @@ private:
     int pending_result_ = -1;  // a failure found at start, reported on the next poll
     // The download file stays open between requests and is emptied in place while its path
     // still names it: a new file per request costs an unlink and a create each time.
-    FILE* file_ = nullptr;
-    String file_path_;  // OS path `file_` was opened under
-    bool file_in_use_ = false;  // the running transfer writes `file_`
+    int fd_ = -1;
+    String file_path_;  // OS path `fd_` was opened under
+    uint64_t file_dev_ = 0, file_ino_ = 0;  // which file `fd_` is
+    bool file_in_use_ = false;  // the running transfer writes `fd_`
+    int64_t file_pos_ = 0;  // where the next body bytes go
     int64_t file_trim_from_ = 0;  // the file's size when a transfer overwrites it in place
     bool keep_file_body_ = false, file_body_kept_ = false;
     PackedByteArray file_body_;

@@ -1,10 +1,14 @@
 // The HTTP request queue against plain libcurl: 1,000 page requests (form posts with the
 // queue's two headers) to the local test server, one at a time, in the same run.
+// Both sides reuse one connection (keep-alive) and neither installs signal handlers.
 // Counters: requests per second of each side, the queue's extra time per request and the
-// extra in percent (goal: under 10%); also against plain libcurl writing each body to a
-// file and reading it back, as the queue must.
+// extra in percent against plain libcurl keeping bodies in memory (goal: under 10%); the
+// same against plain libcurl writing each body to a fresh file and reading it back; and
+// this process's CPU time per request on each side (the server is another process).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,6 +30,30 @@ constexpr int N = 1000;
 double idle_frame_s = 0;  // one frame of the queue's tree with no transfer
 long frames = 0;          // frames the queue's run took
 
+// One run of N requests: real time and this process's CPU time, in seconds.
+struct Run {
+    double wall = 0, cpu = 0;
+    Run& operator+=(const Run& o) {
+        wall += o.wall;
+        cpu += o.cpu;
+        return *this;
+    }
+};
+
+double cpu_now() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+}
+
+struct Timer {
+    std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+    double c0 = cpu_now();
+    Run stop() const {
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), cpu_now() - c0};
+    }
+};
+
 mx::test::TestWebServer& server() {
     static mx::test::TestWebServer* s = [] {
         mx::test::init_test_environment();
@@ -46,17 +74,18 @@ size_t collect(char* p, size_t s, size_t n, void* out) {
 size_t to_file(char* p, size_t s, size_t n, void* f) { return std::fwrite(p, s, n, static_cast<FILE*>(f)) * s; }
 
 // The same transfers with one reused easy handle; bodies kept in memory, or (with
-// `through_file`) written to a fresh file and read back as the queue's bodies are.
-double run_plain(bool through_file = false) {
+// `through_file`) written to a fresh file and read back.
+Run run_plain(bool through_file = false) {
     const std::string tmp = mx::Paths::globalize("user://plain_download");
     CURL* e = curl_easy_init();
     curl_slist* h = nullptr;
     h = curl_slist_append(h, "Content-Type: application/x-www-form-urlencoded");
     h = curl_slist_append(h, "User-Agent: Mozilla/5.0 (Linux - bench_C_1024x600)");
     h = curl_slist_append(h, "Expect:");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);  // as the queue's node
     std::string body;
     size_t bytes = 0;
-    auto t0 = std::chrono::steady_clock::now();
+    const Timer t;
     for (int i = 0; i < N; ++i) {
         body.clear();
         std::string url = url_of(i), data = "N=" + std::to_string(i);
@@ -85,11 +114,11 @@ double run_plain(bool through_file = false) {
         }
         bytes += body.size();
     }
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const Run r = t.stop();
     benchmark::DoNotOptimize(bytes);
     curl_slist_free_all(h);
     curl_easy_cleanup(e);
-    return s;
+    return r;
 }
 
 // A caller that counts its replies.
@@ -106,7 +135,7 @@ public:
 
 // All requests queued at once; frames run until the last handler has been called. The loop
 // waits on the transfer's sockets between frames as a main loop would.
-double run_queue() {
+Run run_queue() {
     mx::SceneTree tree;
     auto* gv = new global_var();
     gv->set_name("global_var");
@@ -121,7 +150,7 @@ double run_queue() {
     tree.step_frames(1000);
     idle_frame_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count() / 1000;
     frames = 0;
-    auto t0 = std::chrono::steady_clock::now();
+    const Timer t;
     for (int i = 0; i < N; ++i)
         net->getRemotePage(url_of(i), "N=" + std::to_string(i), caller, "onReply", mx::Array{"PAGE"});
     while (caller->replies < N && (!net->queue.empty() || net->downloading)) {
@@ -129,10 +158,10 @@ double run_queue() {
         tree.step_frames(1);
         ++frames;
     }
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const Run r = t.stop();
     if (caller->replies != N) std::fprintf(stderr, "queue: %d of %d replies\n", caller->replies, N);
     benchmark::DoNotOptimize(caller->bytes);
-    return s;
+    return r;
 }
 
 }  // namespace
@@ -142,41 +171,58 @@ void BenchCaller::_bind(mx::ClassBinder<BenchCaller>& b) { b.method("onReply", &
 
 static void BM_PlainCurl_1000Pages(benchmark::State& st) {
     server();
-    for (auto _ : st) st.SetIterationTime(run_plain());
+    for (auto _ : st) st.SetIterationTime(run_plain().wall);
     st.counters["req_per_s"] = benchmark::Counter(double(N) * double(st.iterations()), benchmark::Counter::kIsRate);
 }
 
 static void BM_Queue_1000Pages(benchmark::State& st) {
     server();
-    for (auto _ : st) st.SetIterationTime(run_queue());
+    for (auto _ : st) st.SetIterationTime(run_queue().wall);
     st.counters["req_per_s"] = benchmark::Counter(double(N) * double(st.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Both sides alternated in one measurement, so the server's state is the same for both.
+// The three sides alternated in one measurement, in a rotating order, so that the
+// server's state and the machine's load weigh alike on each.
 static void BM_QueueOverheadAgainstPlainCurl(benchmark::State& st) {
     server();
-    double plain = 0, plain_file = 0, queue = 0;
+    Run plain, plain_file, queue;
+    int turn = 0;
     for (auto _ : st) {
-        const double p = run_plain(), pf = run_plain(true), q = run_queue();
-        plain += p;
-        plain_file += pf;
+        Run q;
+        for (int k = 0; k < 3; ++k) {
+            switch ((turn + k) % 3) {
+            case 0: plain += run_plain(); break;
+            case 1: plain_file += run_plain(true); break;
+            default: q = run_queue(); break;
+            }
+        }
+        ++turn;
         queue += q;
-        st.SetIterationTime(q);
+        st.SetIterationTime(q.wall);
     }
-    const double runs = double(st.iterations());
-    st.counters["plain_req_per_s"] = double(N) * runs / plain;
-    st.counters["queue_req_per_s"] = double(N) * runs / queue;
-    st.counters["queue_extra_us_per_req"] = (queue - plain) / (double(N) * runs) * 1e6;
-    st.counters["queue_extra_pct"] = (queue / plain - 1.0) * 100.0;
-    // Against the same transfers with their bodies through a file: the queue's own machinery.
-    st.counters["plain_file_req_per_s"] = double(N) * runs / plain_file;
-    st.counters["queue_extra_pct_vs_file"] = (queue / plain_file - 1.0) * 100.0;
+    const double reqs = double(N) * double(st.iterations());
+    const double extra_pct = (queue.wall / plain.wall - 1.0) * 100.0;
+    st.counters["plain_req_per_s"] = reqs / plain.wall;
+    st.counters["queue_req_per_s"] = reqs / queue.wall;
+    st.counters["queue_extra_us_per_req"] = (queue.wall - plain.wall) / reqs * 1e6;
+    st.counters["queue_extra_pct"] = extra_pct;
+    st.counters["plain_file_req_per_s"] = reqs / plain_file.wall;
+    st.counters["queue_extra_pct_vs_file"] = (queue.wall / plain_file.wall - 1.0) * 100.0;
+    st.counters["plain_cpu_us_per_req"] = plain.cpu / reqs * 1e6;
+    st.counters["plain_file_cpu_us_per_req"] = plain_file.cpu / reqs * 1e6;
+    st.counters["queue_cpu_us_per_req"] = queue.cpu / reqs * 1e6;
     st.counters["frames_per_req"] = double(frames) / N;
     st.counters["idle_frame_us"] = idle_frame_s * 1e6;
+    std::printf("\nqueue %.0f req/s, plain libcurl %.0f req/s (bodies in memory), %.0f req/s (through a file)\n"
+                "queue adds %.1f%% (%.1f us a request; goal: under 10%%), %.1f%% against the file variant\n"
+                "CPU of this process a request: queue %.1f us, plain %.1f us, plain through a file %.1f us\n\n",
+                reqs / queue.wall, reqs / plain.wall, reqs / plain_file.wall, extra_pct,
+                (queue.wall - plain.wall) / reqs * 1e6, (queue.wall / plain_file.wall - 1.0) * 100.0,
+                queue.cpu / reqs * 1e6, plain.cpu / reqs * 1e6, plain_file.cpu / reqs * 1e6);
 }
 
 BENCHMARK(BM_PlainCurl_1000Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Queue_1000Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QueueOverheadAgainstPlainCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QueueOverheadAgainstPlainCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 BENCHMARK_MAIN();

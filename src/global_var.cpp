@@ -798,6 +798,20 @@ bool is_node_visible(const mx::Node* n) {
 mx::Node* tree_root_of(const global_var* g) {
     return g->get_tree() ? g->get_tree()->get_root() : nullptr;
 }
+// The scene being left: the one kept as current while it is still under the root, else
+// the tree's; never global_var itself.
+mx::Node* scene_to_leave(global_var* g, mx::SceneTree* tree) {
+    mx::Node* cur = g->current_scene.get();
+    if (!cur || cur->get_parent() != tree->get_root()) cur = tree->get_current_scene();
+    return cur == g ? nullptr : cur;
+}
+// Frees a scene taken off the tree at the end of the frame, unless it is gone by then.
+void free_scene_later(global_var* g, mx::SceneTree* tree, mx::Node* scene) {
+    mx::WeakRef<mx::Node> gone(scene);
+    tree->push_deferred_fn(0, [g, gone] {
+        if (mx::Node* n = gone.get()) g->free_scene_mem(n);
+    });
+}
 
 }  // namespace
 
@@ -843,16 +857,10 @@ void global_var::goto_scene_deferred(const Variant& path, bool freeActual) {
         return;
     }
     mx::Node* root = tree->get_root();
-    mx::Node* cur = current_scene.get();
-    if (!cur || cur->get_parent() != root) cur = tree->get_current_scene();
-    if (cur == this) cur = nullptr;
-    if (cur) {
+    if (mx::Node* cur = scene_to_leave(this, tree)) {
         if (freeActual) {
             root->remove_child(cur);
-            mx::WeakRef<mx::Node> gone(cur);
-            tree->push_deferred_fn(0, [this, gone] {
-                if (mx::Node* n = gone.get()) free_scene_mem(n);
-            });
+            free_scene_later(this, tree, cur);
         } else {
             sceneStack.push_back(Variant(static_cast<const mx::Object*>(cur)));
             Variant state = cur->has_method("get_state") ? cur->call("get_state") : Variant(Dictionary());
@@ -880,18 +888,12 @@ void global_var::goback_scene_deferred(bool freeActual) {
         parameterStack.remove(parameterStack.size() - 1);
     }
     mx::Node* root = tree->get_root();
-    mx::Node* cur = current_scene.get();
-    if (!cur || cur->get_parent() != root) cur = tree->get_current_scene();
-    if (cur == this) cur = nullptr;
-    if (cur) {
+    if (mx::Node* cur = scene_to_leave(this, tree)) {
         root->remove_child(cur);
         // The scene left is freed at the end of the frame also without `freeActual`:
         // nothing holds it once it is off the tree and off the stack.
         (void)freeActual;
-        mx::WeakRef<mx::Node> gone(cur);
-        tree->push_deferred_fn(0, [this, gone] {
-            if (mx::Node* n = gone.get()) free_scene_mem(n);
-        });
+        free_scene_later(this, tree, cur);
     }
     if (!prev) {
         print_line("global_var:goback_scene_deferred() the scene on the stack is gone");
@@ -1382,6 +1384,25 @@ void show_unless_disabled(mx::Node* n) {
 void enable_pinch(mx::Node* n) {
     if (n && n->has_property("enabled")) n->set("enabled", true);
 }
+void hide_start_options(mx::Node* options) {
+    if (!options) return;
+    set_node_visible(options, false);
+    set_node_visible(options->get_node("NetworkBestScore"), false);
+}
+void hide_joypad(global_var* g) {
+    set_node_visible(g->JoypadController.get(), false);
+    set_node_visible(g->JoypadButtons.get(), false);
+}
+// The map editor and the start-of-game setup: paused, zoom and pinch free, no autozoom,
+// the start options hidden.
+void enter_map_mode(global_var* g) {
+    g->uxModalMode = false;
+    g->uxDisableZoom = false;
+    g->GAME_PAUSE = true;
+    g->VIDEO_AUTOZOOM = false;
+    enable_pinch(g->pinchDetector.get());
+    hide_start_options(g->gameStartOption.get());
+}
 
 }  // namespace
 
@@ -1392,10 +1413,7 @@ void global_var::prepareUIfor_GameMainMenu() {
     set_node_visible(menu, true);
     set_node_visible(options, !menu);
     if (options) set_node_visible(options->get_node("NetworkBestScore"), !menu);
-    if (CONTROLLER_JOY) {
-        set_node_visible(JoypadController.get(), false);
-        set_node_visible(JoypadButtons.get(), false);
-    }
+    if (CONTROLLER_JOY) hide_joypad(this);
 }
 
 void global_var::prepareUIfor_GameStart() {
@@ -1407,10 +1425,7 @@ void global_var::prepareUIfor_GameStart() {
         set_node_visible(menu->get_node("UserInterfaceCanvasLayer/Toolbar/Buttons/NewGame_Button"), false);
         set_node_visible(menu->get_node("UserInterfaceCanvasLayer/Toolbar/Buttons/ContinueGame_Button"), true);
     }
-    if (mx::Node* options = gameStartOption.get()) {
-        set_node_visible(options, false);
-        set_node_visible(options->get_node("NetworkBestScore"), false);
-    }
+    hide_start_options(gameStartOption.get());
     set_node_visible(toolbar.get(), true);
     set_node_visible(inventory_node.get(), true);
     set_node_visible(counter_Toolbar.get(), true);
@@ -1420,8 +1435,7 @@ void global_var::prepareUIfor_GameStart() {
         show_unless_disabled(JoypadController.get());
         show_unless_disabled(JoypadButtons.get());
     } else {
-        set_node_visible(JoypadController.get(), false);
-        set_node_visible(JoypadButtons.get(), false);
+        hide_joypad(this);
     }
     // The session clears GAME_PAUSE when the game starts.
     if (mx::Node* session = gameSession.get())
@@ -1436,33 +1450,19 @@ void global_var::prepareUIfor_GamePause() {
     // Without a main menu only the guards, the pause and the joypad change.
     if (mx::Node* menu = mainMenu.get()) {
         set_node_visible(menu, true);
-        if (mx::Node* options = gameStartOption.get()) {
-            set_node_visible(options, false);
-            set_node_visible(options->get_node("NetworkBestScore"), false);
-        }
+        hide_start_options(gameStartOption.get());
         set_node_visible(toolbar.get(), false);
         set_node_visible(inventory_node.get(), false);
         set_node_visible(counter_Toolbar.get(), false);
         set_node_visible(current_unit_tileMap.get(), false);
         set_node_visible(reportWindow.get(), false);
     }
-    if (CONTROLLER_JOY) {
-        set_node_visible(JoypadController.get(), false);
-        set_node_visible(JoypadButtons.get(), false);
-    }
+    if (CONTROLLER_JOY) hide_joypad(this);
 }
 
 void global_var::prepareUIfor_GameEditor() {
     print_line("--> prepareUIfor_GameEditor()");
-    uxModalMode = false;
-    uxDisableZoom = false;
-    GAME_PAUSE = true;
-    VIDEO_AUTOZOOM = false;
-    enable_pinch(pinchDetector.get());
-    if (mx::Node* options = gameStartOption.get()) {
-        set_node_visible(options, false);
-        set_node_visible(options->get_node("NetworkBestScore"), false);
-    }
+    enter_map_mode(this);
     set_node_visible(toolbar.get(), false);
     set_node_visible(getTreeNode(userInterfaceCanvasLayer.get(), "ToolbarEditor"), true);
     set_node_visible(inventory_node.get(), false);
@@ -1472,21 +1472,12 @@ void global_var::prepareUIfor_GameEditor() {
     set_node_visible(mapIndicators.get(), true);
     set_node_visible(unitsDeadNode.get(), false);
     set_node_visible(screenWeather.get(), false);
-    set_node_visible(JoypadController.get(), false);
-    set_node_visible(JoypadButtons.get(), false);
+    hide_joypad(this);
 }
 
 void global_var::prepareUIfor_StartGameSetupMode() {
     print_line("--> prepareUIfor_StartGameSetupMode()");
-    uxModalMode = false;
-    uxDisableZoom = false;
-    GAME_PAUSE = true;
-    VIDEO_AUTOZOOM = false;
-    enable_pinch(pinchDetector.get());
-    if (mx::Node* options = gameStartOption.get()) {
-        set_node_visible(options, false);
-        set_node_visible(options->get_node("NetworkBestScore"), false);
-    }
+    enter_map_mode(this);
     set_node_visible(toolbar.get(), false);
     set_node_visible(counter_Toolbar.get(), false);
     set_node_visible(current_unit_tileMap.get(), true);

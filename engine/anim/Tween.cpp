@@ -71,6 +71,21 @@ bool Tween::add(Item item) {
     return true;
 }
 
+bool Tween::add_interpolation(Kind kind, Object* object, const String& key, const Variant& from, const Variant& to,
+                              double duration, int trans, int ease, double delay) {
+    Item it;
+    it.kind = kind;
+    it.object = object->get_instance_id();
+    it.key = key;
+    it.from = from;
+    it.to = to;
+    it.duration = duration;
+    it.delay = delay;
+    it.trans = trans;
+    it.ease = ease;
+    return add(std::move(it));
+}
+
 bool Tween::interpolate_property(Object* object, const String& property, const Variant& initial_val,
                                  const Variant& final_val, double duration, int trans_type, int ease_type,
                                  double delay) {
@@ -85,18 +100,8 @@ bool Tween::interpolate_property(Object* object, const String& property, const V
         print_error("Tween.interpolate_property(): " + object->get_class() + " has no property \"" + base + "\"");
         return false;
     }
-    Item it;
-    it.kind = PROPERTY;
-    it.object = object->get_instance_id();
-    it.key = path;
     // A nil start means "from the value it has when the tween reaches it".
-    it.from = initial_val;
-    it.to = final_val;
-    it.duration = duration;
-    it.delay = delay;
-    it.trans = trans_type;
-    it.ease = ease_type;
-    return add(std::move(it));
+    return add_interpolation(PROPERTY, object, path, initial_val, final_val, duration, trans_type, ease_type, delay);
 }
 
 bool Tween::interpolate_method(Object* object, const String& method, const Variant& initial_val,
@@ -106,17 +111,7 @@ bool Tween::interpolate_method(Object* object, const String& method, const Varia
         print_error("Tween.interpolate_method(): " + String(object ? object->get_class() + " has no method \"" + method + "\"" : "no object"));
         return false;
     }
-    Item it;
-    it.kind = METHOD;
-    it.object = object->get_instance_id();
-    it.key = method;
-    it.from = initial_val;
-    it.to = final_val;
-    it.duration = duration;
-    it.delay = delay;
-    it.trans = trans_type;
-    it.ease = ease_type;
-    return add(std::move(it));
+    return add_interpolation(METHOD, object, method, initial_val, final_val, duration, trans_type, ease_type, delay);
 }
 
 bool Tween::interpolate_callback(Object* object, double duration, const String& callback, const Array& args) {
@@ -209,24 +204,22 @@ bool Tween::remove_all() {
     return true;
 }
 
+void Tween::rewind(Item& it, bool apply_start) {
+    it.elapsed = 0;
+    it.started = it.finished = false;
+    if (apply_start && (it.kind == PROPERTY || it.kind == METHOD)) apply(it, 0);
+}
+
 bool Tween::reset(Object* object, const String& key) {
     ++generation_;
-    for (Item& it : items_) {
-        if (!matches(it, object, key)) continue;
-        it.elapsed = 0;
-        it.started = it.finished = false;
-        if (it.kind == PROPERTY || it.kind == METHOD) apply(it, 0);
-    }
+    for (Item& it : items_)
+        if (matches(it, object, key)) rewind(it, true);
     return true;
 }
 
 bool Tween::reset_all() {
     ++generation_;
-    for (Item& it : items_) {
-        it.elapsed = 0;
-        it.started = it.finished = false;
-        if (it.kind == PROPERTY || it.kind == METHOD) apply(it, 0);
-    }
+    for (Item& it : items_) rewind(it, true);
     return true;
 }
 
@@ -335,10 +328,7 @@ void Tween::advance(double delta) {
     for (const Item& it : items_)
         if (!it.finished) return;
     if (repeat_) {
-        for (Item& it : items_) {
-            it.elapsed = 0;
-            it.started = it.finished = false;
-        }
+        for (Item& it : items_) rewind(it, false);
         return;
     }
     set_active(false);

@@ -84,6 +84,10 @@ private:
         bool started = false, finished = false, paused = false;
     };
     bool add(Item item);
+    bool add_interpolation(Kind kind, Object* object, const String& key, const Variant& from, const Variant& to,
+                           double duration, int trans, int ease, double delay);
+    // Back to before its delay; `apply_start` also sets a property's or method's start value.
+    void rewind(Item& it, bool apply_start);
     Item* find(uint64_t id);
     // Sets the value at `local` seconds after the delay and returns it.
     Variant apply(Item& it, double local);

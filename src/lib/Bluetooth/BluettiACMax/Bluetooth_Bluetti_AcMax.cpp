@@ -190,8 +190,8 @@ Array Bluetooth_Bluetti_AcMax::realtime_list(const PackedByteArray& data) {
     };
 }
 
-String Bluetooth_Bluetti_AcMax::decode_msg_realtime(const PackedByteArray& data) {
-    switch (check_reply(data, realtime_needed())) {
+String Bluetooth_Bluetti_AcMax::decode_page(const PackedByteArray& data, size_t needed, PageText text) {
+    switch (check_reply(data, needed)) {
         case Frame::UNKNOWN:
             links::print_line("Unknown");
             return "Unknown";
@@ -200,9 +200,13 @@ String Bluetooth_Bluetti_AcMax::decode_msg_realtime(const PackedByteArray& data)
         case Frame::OK:
             break;
     }
-    String text = realtime_text(data);
-    links::print_line(text);
-    return text;
+    String t = (this->*text)(data);
+    links::print_line(t);
+    return t;
+}
+
+String Bluetooth_Bluetti_AcMax::decode_msg_realtime(const PackedByteArray& data) {
+    return decode_page(data, realtime_needed(), &Bluetooth_Bluetti_AcMax::realtime_text);
 }
 
 Array Bluetooth_Bluetti_AcMax::decode_msg_realtime_data(const PackedByteArray& data) {
@@ -267,18 +271,7 @@ String Bluetooth_Bluetti_AcMax::control_text(const PackedByteArray& data) {
 }
 
 String Bluetooth_Bluetti_AcMax::decode_msg_control(const PackedByteArray& data) {
-    switch (check_reply(data, control_needed())) {
-        case Frame::UNKNOWN:
-            links::print_line("Unknown");
-            return "Unknown";
-        case Frame::BAD:
-            return "Unknown";
-        case Frame::OK:
-            break;
-    }
-    String text = control_text(data);
-    links::print_line(text);
-    return text;
+    return decode_page(data, control_needed(), &Bluetooth_Bluetti_AcMax::control_text);
 }
 
 void Bluetooth_Bluetti_AcMax::decode_cmd_msg(const PackedByteArray& data) {

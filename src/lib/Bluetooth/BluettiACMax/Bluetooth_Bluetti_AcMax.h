@@ -72,6 +72,10 @@ private:
     // Texts and values of frames that passed check_reply.
     mx::String realtime_text(const mx::PackedByteArray& data);
     mx::String control_text(const mx::PackedByteArray& data);
+    // A page checked and its text printed and given; "Unknown" when it does not pass (printed
+    // too when it is no frame of this device).
+    using PageText = mx::String (Bluetooth_Bluetti_AcMax::*)(const mx::PackedByteArray&);
+    mx::String decode_page(const mx::PackedByteArray& data, size_t needed, PageText text);
     mx::Array realtime_list(const mx::PackedByteArray& data);
     mx::String text_field(const mx::PackedByteArray& data, int index, size_t len);
 };

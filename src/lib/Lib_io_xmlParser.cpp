@@ -235,7 +235,13 @@ Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) co
     const Lib_java* j = java();
     static const Variant txt_key("txtContent");
     Dictionary result;
-    std::vector<Dictionary> stack;
+    // The open elements; `named` is the child name last seen in one (keys are never
+    // removed while reading, so a name once present stays present).
+    struct Open {
+        Dictionary d;
+        const Variant* named = nullptr;
+    };
+    std::vector<Open> stack;
     Dictionary last_opened;
     bool any_opened = false;
     int level = -1;
@@ -267,9 +273,12 @@ Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) co
                     slot = raw.size() > MAX_SHARED_VALUE ? Variant(raw) : values[size_t(i)].get(raw);
                 }
                 if (!stack.empty()) {
-                    Dictionary& top = stack.back();
-                    if (top.has(name_key)) top[Variant(name + std::to_string(top.size()))] = d;
-                    else top[name_key] = d;
+                    Open& top = stack.back();
+                    if (top.named == &name_key || top.d.has(name_key))
+                        top.d[Variant(name + std::to_string(top.d.size()))] = d;
+                    else
+                        top.d[name_key] = d;
+                    top.named = &name_key;
                 }
                 if (level == 0) {
                     if (result.has(name_key)) result[Variant(std::to_string(elements))] = d;
@@ -283,7 +292,7 @@ Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) co
                     last_opened = std::move(d);
                 } else {
                     last_opened = d;
-                    stack.push_back(std::move(d));
+                    stack.push_back({std::move(d)});
                 }
                 break;
             }

@@ -16,7 +16,7 @@
 #include "src/global_var.h"
 #include "src/lib/Lib_network_DataLayer.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/TestWebServer.h"
+#include "tests/support/NetQueueTree.h"
 
 using mx::Array;
 using mx::Dictionary;
@@ -117,23 +117,14 @@ void write_pack(const String& os_path, size_t filler_bytes) {
 }
 
 // One run of the program: global_var, the queue and a root scene with the bound nodes.
-struct NetRun {
-    mx::SceneTree tree;
-    global_var* gv = nullptr;
-    Lib_network_DataLayer* net = nullptr;
+struct NetRun : mx::test::NetQueueTree {
     Scene* scene = nullptr;
     Node* ui = nullptr;
     NetFixtureNode *yesno = nullptr, *bar = nullptr, *progress = nullptr, *toolbar = nullptr, *newgame = nullptr,
                    *badge = nullptr, *options = nullptr, *session = nullptr;
 
     explicit NetRun(const std::function<void(Scene&)>& configure) {
-        gv = new global_var();
-        gv->set_name("global_var");
-        tree.get_root()->add_child(gv);
-        net = new Lib_network_DataLayer();
-        net->set_name("network_DataLayer");
-        net->stall_timeout_sec = 2;
-        tree.get_root()->add_child(net);
+        add_network_queue();
         scene = new Scene();
         scene->set_name("Scene");
         scene->resolutionSet = false;
@@ -151,9 +142,6 @@ struct NetRun {
         options = fixture(ui, "GameStartOptions", false);
         configure(*scene);
         tree.get_root()->add_child(scene);
-    }
-    bool idle(double s = 10) {
-        return mx::test::run_until(tree, [this] { return net->queue.empty() && !net->downloading; }, s);
     }
 };
 

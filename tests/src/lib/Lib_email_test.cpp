@@ -6,7 +6,7 @@
 #include "engine/scene/SceneTree.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_network_DataLayer.h"
-#include "tests/support/TestWebServer.h"
+#include "tests/support/NetQueueTree.h"
 
 using mx::Array;
 using mx::String;
@@ -15,7 +15,7 @@ namespace {
 
 mx::test::TestWebServer* server = nullptr;
 
-class EmailTest : public testing::Test {
+class EmailTest : public testing::Test, protected mx::test::NetQueueTree {
 protected:
     static void SetUpTestSuite() {
         server = new mx::test::TestWebServer();
@@ -28,25 +28,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server && server->running());
         server->clear_requests();
-        gv = new global_var();
-        gv->set_name("global_var");
-        tree.get_root()->add_child(gv);
-        net = new Lib_network_DataLayer();
-        net->set_name("network_DataLayer");
-        net->stall_timeout_sec = 2;
-        tree.get_root()->add_child(net);
+        add_network_queue();
         mail = new Lib_email();
         mail->set_name("EmailService");
         mail->internetSite = server->http("");
         mail->connect_fn("email_sent", nullptr, [this](const Array& a) { statuses.push_back(int(a[0].to_int())); });
         tree.get_root()->add_child(mail);
     }
-    bool idle() {
-        return mx::test::run_until(tree, [this] { return net->queue.empty() && !net->downloading; });
-    }
-    mx::SceneTree tree;
-    global_var* gv = nullptr;
-    Lib_network_DataLayer* net = nullptr;
     Lib_email* mail = nullptr;
     std::vector<int> statuses;
 };

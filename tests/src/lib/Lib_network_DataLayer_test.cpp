@@ -11,7 +11,7 @@
 #include "engine/scene/SceneTree.h"
 #include "src/global_var.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/TestWebServer.h"
+#include "tests/support/NetQueueTree.h"
 
 using mx::Array;
 using mx::Dictionary;
@@ -46,7 +46,7 @@ mx::test::TestWebServer* server = nullptr;
 
 Dictionary record_of(const NetTestCaller::Call& c) { return c.params.back().to_dictionary(); }
 
-class NetworkQueueTest : public testing::Test {
+class NetworkQueueTest : public testing::Test, protected mx::test::NetQueueTree {
 protected:
     static void SetUpTestSuite() {
         server = new mx::test::TestWebServer();
@@ -61,13 +61,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server && server->running());
         server->clear_requests();
-        gv = new global_var();
-        gv->set_name("global_var");
-        tree.get_root()->add_child(gv);
-        net = new Lib_network_DataLayer();
-        net->set_name("network_DataLayer");
-        net->stall_timeout_sec = 2;
-        tree.get_root()->add_child(net);
+        add_network_queue();
         a = add_caller("A");
         b = add_caller("B");
     }
@@ -77,12 +71,6 @@ protected:
         tree.get_root()->add_child(c);
         return c;
     }
-    bool idle(double seconds = 10) {
-        return mx::test::run_until(tree, [this] { return net->queue.empty() && !net->downloading; }, seconds);
-    }
-    mx::SceneTree tree;
-    global_var* gv = nullptr;
-    Lib_network_DataLayer* net = nullptr;
     NetTestCaller* a = nullptr;
     NetTestCaller* b = nullptr;
 };

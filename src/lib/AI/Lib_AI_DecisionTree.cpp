@@ -70,6 +70,16 @@ Array without(const Array& row, int col) {
 
 int column_of(const Array& names, const String& name) { return names.find(Variant(name)); }
 
+// An inner node for the i-th value of the parent's split, over the remaining columns.
+NodePtr new_child(Lib_AI_DecisionTreeNode& parent, size_t i, const Array& names) {
+    NodePtr child = Lib_AI_DecisionTreeNode::create();
+    child->isLeaf = false;
+    child->parent = &parent;
+    child->childIndex = int64_t(i);
+    child->dataColNames = names;
+    return child;
+}
+
 }  // namespace
 
 MX_REGISTER_CLASS(Lib_AI_DecisionTree)
@@ -242,11 +252,7 @@ void Lib_AI_DecisionTree::build_into(const Array& table, Lib_AI_DecisionTreeNode
             parts[size_t(v)].push_back(without(r, col));
         }
         for (size_t i = 0; i < parts.size(); ++i) {
-            NodePtr child = Lib_AI_DecisionTreeNode::create();
-            child->isLeaf = false;
-            child->parent = &node;
-            child->childIndex = int64_t(i);
-            child->dataColNames = childNames;
+            NodePtr child = new_child(node, i, childNames);
             if (isDynamicUpdatingDecisionTree) child->table = parts[i];
             node.childrenValues.push_back(values.values[i]);
             node.children.push_back(child);
@@ -408,11 +414,7 @@ void Lib_AI_DecisionTree::build_coded_node(const CodedTable& t, const std::vecto
         parts[size_t(v)].push_back(r);
     }
     for (size_t i = 0; i < parts.size(); ++i) {
-        NodePtr child = Lib_AI_DecisionTreeNode::create();
-        child->isLeaf = false;
-        child->parent = &node;
-        child->childIndex = int64_t(i);
-        child->dataColNames = childNames;
+        NodePtr child = new_child(node, i, childNames);
         if (isDynamicUpdatingDecisionTree) {
             Array kept;
             kept.items().reserve(parts[i].size());

@@ -138,10 +138,7 @@ void Scene::hand_over_title_settings() {
     g->APPLICATION_PACKAGENAME = APPLICATION_PACKAGENAME;
     g->VERSION = VERSION;
     g->PCK_ASSETFILE_REQUIRED = PCK_ASSETFILE_REQUIRED;
-    String title;
-    for (char c : g->APPLICATION_TITLE)
-        if (c != ' ') title += c;
-    g->PCK_ASSETS_FILE = title + "_" + g->VERSION + ".pck";
+    g->PCK_ASSETS_FILE = pack_file_name(g->APPLICATION_TITLE, g->VERSION);
     g->NETWORK_REQUIRED = NETWORK_REQUIRED;
     g->TECH_WEBSITE = TECH_WEBSITE;
     g->TECH_WEBSITE_PCK_ASSETS_SITE = TECH_WEBSITE_PCK_ASSETS_SITE;
@@ -258,10 +255,7 @@ void Scene::function_key(int index) {
     if (k.title) g->setApplicationTitle(k.title);
     if (k.version) {
         g->VERSION = k.version;
-        String title;
-        for (char c : g->APPLICATION_TITLE)
-            if (c != ' ') title += c;
-        g->PCK_ASSETS_FILE = title + "_" + g->VERSION + ".pck";
+        g->PCK_ASSETS_FILE = pack_file_name(g->APPLICATION_TITLE, g->VERSION);
         // Loaded from the top of the resources when it is there; its absence is not reported.
         String pack = "res://" + g->PCK_ASSETS_FILE;
         if (mx::FileAccess::file_exists(pack)) mx::ResourcePack::mount(pack);

@@ -68,6 +68,8 @@ public:
                                                         const mx::String& node_path_name,
                                                         const mx::String& methodName, const mx::Variant& methodArgs);
     static void _bind_net(mx::ClassBinder<Scene>& b);
+    // The asset pack's file name: the title without blanks, "_", the version, ".pck".
+    static mx::String pack_file_name(const mx::String& title, const mx::String& version);
 
 private:
     void _enter_tree();

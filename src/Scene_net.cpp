@@ -58,13 +58,6 @@ bool is_decimal_version(const String& v) {
 // A version read as a decimal number; an empty or non-numeric text reads as 0.
 double version_number(const String& v) { return is_decimal_version(v) ? std::strtod(v.c_str(), nullptr) : 0.0; }
 
-String title_without_blanks(const String& title) {
-    String out;
-    for (char c : title)
-        if (c != ' ') out += c;
-    return out;
-}
-
 int64_t bytes_of(const String& path) { return mx::FileAccess::get_file_size(path); }
 
 // The toolbar's new-game button back in use, with its picture.
@@ -86,6 +79,13 @@ bool mount(const String& path) {
 }  // namespace
 
 // ---- asset packs --------------------------------------------------------------------------
+
+String Scene::pack_file_name(const String& title, const String& version) {
+    String name;
+    for (char c : title)
+        if (c != ' ') name += c;
+    return name + "_" + version + ".pck";
+}
 
 void Scene::loadAssetFile() {
     print_line("Scene:loadAssetFile() init");
@@ -112,7 +112,7 @@ void Scene::loadAssetFile() {
     if (!held.empty() && !is_decimal_version(held)) {
         print_line("loadAssetFile:ignoring data file version '" + held + "': not a decimal number");
     } else if (!held.empty()) {
-        const String stale = "user://" + title_without_blanks(g->APPLICATION_TITLE) + "_" + held + ".pck";
+        const String stale = "user://" + pack_file_name(g->APPLICATION_TITLE, held);
         if (mx::FileAccess::file_exists(stale) && version_number(g->VERSION) > version_number(held)) {
             print_line("loadAssetFile:Data File v." + held + " already exists but code version has been updated v." +
                 g->VERSION + ". Deleting data file " + stale);

@@ -105,4 +105,16 @@ size_t utf8_char_count(const mx::String& text, size_t bytes) {
     return count;
 }
 
+std::vector<mx::String> text_lines(const mx::String& text) {
+    std::vector<mx::String> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == mx::String::npos) end = text.size();
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace links

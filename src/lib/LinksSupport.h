@@ -1,10 +1,12 @@
 // What the device links share: the byte-and-integer conversions they take from the
-// application-wide cipher service, the line printer, and the time stamp of their logs.
+// application-wide cipher service, the line printer, the time stamp of their logs, and a
+// few text helpers.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/MathTypes.h"
 
@@ -41,5 +43,7 @@ inline mx::String byte_list_text(const mx::PackedByteArray& d) { return byte_lis
 mx::String utf8_until_zero(const uint8_t* data, size_t n);
 // Number of UTF-8 characters in the first `bytes` bytes of a valid UTF-8 text.
 size_t utf8_char_count(const mx::String& text, size_t bytes);
+// The text split at line feeds; a line feed at the end adds no empty line.
+std::vector<mx::String> text_lines(const mx::String& text);
 
 }  // namespace links

@@ -49,12 +49,7 @@ Dictionary Bluetooth_BufferDecoder::load_bluetooth_codes(const String& path) {
         links::print_line("Bluetooth_BufferDecoder: can not read " + path);
         return codes;
     }
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == String::npos) end = text.size();
-        String line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for (String line : links::text_lines(text)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         size_t tab = line.find('\t');

@@ -346,12 +346,7 @@ void Bluetooth_Bluetti_AcMax::test() {
     // Rows split at line feeds (empty lines skipped) and columns at every ",".
     const String text = mx::FileAccess::get_file_as_string(in_path);
     Array rows;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == String::npos) end = text.size();
-        String line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for (const String& line : links::text_lines(text)) {
         if (line.empty()) continue;
         Array cols;
         size_t c = 0;

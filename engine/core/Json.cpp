@@ -327,7 +327,9 @@ public:
                 }
             } else {
                 for (const auto& e : dict_of(*c)->entries) {
-                    if (!payload(e.first) || !payload(e.second)) break;
+                    // Keys below the top are mostly short shared texts: their box only.
+                    if (const void* k = VariantAccess::payload(e.first)) __builtin_prefetch(k);
+                    if (!payload(e.second)) break;
                 }
             }
         }

@@ -61,6 +61,23 @@ String os_path(const String& p) {
 
 }  // namespace
 
+// Turning a user:// path into an OS path is the dearest step of starting a request.
+const String& HTTPRequest::cached_os_path(PathCache& c, const String& p) {
+    if (p.empty() || Paths::is_os_path(p)) {
+        c.os = p;
+        c.path.clear();
+        return c.os;
+    }
+    String user = Paths::get_user_dir();
+    if (p != c.path || user != c.user || Paths::get_resource_root() != c.res) {
+        c.os = os_path(p);
+        c.path = c.os.empty() ? String() : p;  // a refused path is refused (and told) again
+        c.user = std::move(user);
+        c.res = Paths::get_resource_root();
+    }
+    return c.os;
+}
+
 void HTTPRequest::set_default_ca_file(const String& path) { default_ca() = path; }
 const String& HTTPRequest::get_default_ca_file() { return default_ca(); }
 
@@ -112,7 +129,7 @@ Error HTTPRequest::request(const String& url, const Array& custom_headers, int m
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     const String& ca = ca_file_.empty() ? default_ca() : ca_file_;
-    if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, os_path(ca).c_str());
+    if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, cached_os_path(ca_path_, ca).c_str());
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, max_redirects_ != 0 ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(max_redirects_));
     if (timeout_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(timeout_ * 1000.0));
@@ -303,7 +320,7 @@ void HTTPRequest::release_transfer() {
 }
 
 bool HTTPRequest::open_download_file() {
-    const String p = os_path(download_file_);
+    const String& p = cached_os_path(download_path_, download_file_);
     if (p.empty()) {
         close_download_file();
         return false;

@@ -104,6 +104,11 @@ private:
     bool end_file_write();
     void close_download_file();
     static int map_result(int curl_code);
+    // An OS path for a path, remembered while it and the user and resource roots stay.
+    struct PathCache {
+        String path, user, res, os;
+    };
+    static const String& cached_os_path(PathCache& c, const String& p);
 
     void* multi_ = nullptr;  // CURLM*
     void* easy_ = nullptr;   // CURL*, kept for connection reuse
@@ -119,6 +124,7 @@ private:
     int64_t file_pos_ = 0;  // where the next body bytes go
     int64_t file_trim_from_ = 0;  // the file's size when a transfer overwrites it in place
     bool keep_file_body_ = false, file_body_kept_ = false;
+    PathCache download_path_, ca_path_;
     PackedByteArray file_body_;
     bool write_failed_ = false, size_exceeded_ = false;
     String download_file_, ca_file_, post_data_;

@@ -82,6 +82,9 @@ bool debug_network() {
     return g && g->debugNetworkMode;
 }
 
+// printDebug() prints only in debug mode: lines that cost building are built only then.
+bool debug_on(const global_var* g) { return g && g->DEBUG; }
+
 String format_label(const String& s) {
     global_var* g = get_global_var();
     if (!g) return s;
@@ -91,10 +94,41 @@ String format_label(const String& s) {
 
 String text_of(const Variant& v) { return v.get_type() == Variant::STRING ? v.to_string() : (v.is_nil() ? "" : mx::str(v)); }
 
+// The keys of the records, made once: a key made from a literal costs an allocation.
+struct RecordKeys {
+    const Variant id{"id"}, url{"url"}, file{"file"}, data{"data"}, result_code{"result_code"},
+        response_body{"response_body"}, object{"object"}, actions{"actions"}, method{"method"}, args{"args"};
+};
+const RecordKeys& K() {
+    static const RecordKeys* k = new RecordKeys();
+    return *k;
+}
+
+// A record's value without a copy (nil when missing); valid until the record changes.
+const Variant& at(const Dictionary& d, const Variant& key) {
+    static const Variant* nil = new Variant();
+    const Variant* v = d.getptr(key);
+    return v ? *v : *nil;
+}
+
+// to_string() and text_of() without a copy when the value is a text.
+const String& string_ref(const Variant& v, String& scratch) {
+    if (v.get_type() == Variant::STRING) return v.as_string_ref();
+    scratch = v.to_string();
+    return scratch;
+}
+const String& text_ref(const Variant& v, String& scratch) {
+    if (v.get_type() == Variant::STRING) return v.as_string_ref();
+    scratch = text_of(v);
+    return scratch;
+}
+
 }  // namespace
 
-void Lib_network_http::set_network_active(bool on) {
-    if (global_var* g = get_global_var()) g->NETWORK_ACTIVE = on;
+void Lib_network_http::set_network_active(bool on) { set_network_active(get_global_var(), on); }
+
+void Lib_network_http::set_network_active(global_var* g, bool on) {
+    if (g) g->NETWORK_ACTIVE = on;
 }
 
 String Lib_network_http::error_text(int code) const {
@@ -102,8 +136,7 @@ String Lib_network_http::error_text(int code) const {
     return std::to_string(code);
 }
 
-String Lib_network_http::user_agent() const {
-    global_var* g = get_global_var();
+String Lib_network_http::user_agent(const global_var* g) {
     if (!g) return "Mozilla/5.0 ( - _)";
     return "Mozilla/5.0 (" + g->OS_NAME + " - " + g->OS_DEVICE + "_" + text_of(g->OS_LOCALE) + "_" + g->OS_RESOLUTION + ")";
 }
@@ -151,27 +184,41 @@ String Lib_network_http::buildFormData(const Variant& fields) {
 
 Dictionary Lib_network_http::new_record(const String& url, const Variant& file, const Variant& data,
                                         mx::Object* object, const Variant& method, const Array& args) const {
+    const RecordKeys& k = K();
     Dictionary r;
-    r["id"] = std::to_string(mx::OS::get_system_time_msecs());
-    r["url"] = url;
-    r["file"] = file;
-    r["data"] = data;
-    r["result_code"] = Variant();
-    r["response_body"] = Variant();
-    r["object"] = Variant(object);
+    r.reserve(8);
+    r[k.id] = std::to_string(mx::OS::get_system_time_msecs());
+    r[k.url] = url;
+    r[k.file] = file;
+    r[k.data] = data;
+    r[k.result_code] = Variant();
+    r[k.response_body] = Variant();
+    r[k.object] = Variant(object);
     Dictionary action;
-    action["object"] = Variant(object);
-    action["method"] = method.get_type() == Variant::STRING ? method : Variant();
-    action["args"] = args;
-    r["actions"] = Array{action};
+    action.reserve(3);
+    action[k.object] = Variant(object);
+    action[k.method] = method.get_type() == Variant::STRING ? method : Variant();
+    action[k.args] = args;
+    r[k.actions] = Array{action};
     return r;
 }
 
 String Lib_network_http::merge_key(const Dictionary& record) {
-    const Variant file = record["file"], data = record["data"];
-    if (!file.is_nil()) return "D" + record["url"].to_string() + '\n' + text_of(file);
+    const RecordKeys& k = K();
+    const Variant& file = at(record, k.file);
+    const Variant& data = at(record, k.data);
+    String url_scratch, rest_scratch;
+    const String& url = string_ref(at(record, k.url), url_scratch);
     // A GET (no data) and a POST of an empty form are different requests.
-    return (data.is_nil() ? "G" : "P") + record["url"].to_string() + '\n' + text_of(data);
+    const char kind = !file.is_nil() ? 'D' : (data.is_nil() ? 'G' : 'P');
+    const String& rest = text_ref(!file.is_nil() ? file : data, rest_scratch);
+    String key;
+    key.reserve(url.size() + rest.size() + 2);
+    key += kind;
+    key += url;
+    key += '\n';
+    key += rest;
+    return key;
 }
 
 void Lib_network_http::forget(const Dictionary& record) {
@@ -184,8 +231,9 @@ Dictionary Lib_network_http::enqueue(const Dictionary& record) {
     const String key = merge_key(record);
     auto it = waiting_.find(key);
     // A record still waiting or in transfer: it has no result yet.
-    if (it != waiting_.end() && it->second["result_code"].is_nil()) {
-        it->second["actions"].to_array().push_back(record["actions"].to_array()[0]);
+    const RecordKeys& k = K();
+    if (it != waiting_.end() && at(it->second, k.result_code).is_nil()) {
+        it->second[k.actions].to_array().push_back(at(record, k.actions).to_array()[0]);
         start_next();
         return record;  // the caller's record stays as made: it never runs itself
     }
@@ -231,11 +279,13 @@ String download_target(const String& file) {
 
 void Lib_network_http::start_next() {
     mx::HTTPRequest* h = get_http_request();
+    const RecordKeys& k = K();
     while (!queue.empty() && !downloading) {
         Dictionary r = queue[0].to_dictionary();
-        const String id = r["id"].to_string();
-        const String url = r["url"].to_string();
-        const bool is_download = !r["file"].is_nil();
+        auto id = [&] { return at(r, k.id).to_string(); };
+        const String url = at(r, k.url).to_string();
+        const Variant& file = at(r, k.file);
+        const bool is_download = !file.is_nil();
         global_var* g = get_global_var();
         mx::Error err = mx::ERR_UNAVAILABLE;
         if (h) {
@@ -243,32 +293,33 @@ void Lib_network_http::start_next() {
             h->set_download_file(g ? g->TEMP_DOWNLOAD_FILE : String("user://http_download"));
             // A page's body is read whole on completion: kept as written, it needs no reread.
             h->set_keep_file_body(!is_download);
-            if (is_download && download_target(r["file"].to_string()).empty()) {
-                print("LibNetwork(" + id + "):refused download target " + r["file"].to_string());
+            if (is_download && download_target(file.to_string()).empty()) {
+                print("LibNetwork(" + id() + "):refused download target " + file.to_string());
                 err = mx::ERR_INVALID_PARAMETER;
             } else if (is_download) {
-                if (debug_network()) printDebug("LibNetwork(" + id + "):Downloading " + r["file"].to_string() + " from " + url);
+                if (debug_network()) printDebug("LibNetwork(" + id() + "):Downloading " + file.to_string() + " from " + url);
                 err = h->request(url);
             } else {
-                Array headers{"Content-Type: application/x-www-form-urlencoded", "User-Agent: " + user_agent()};
-                if (r["data"].get_type() == Variant::STRING) {
-                    if (debug_network()) printDebug("LibNetwork(" + id + "):POST HTTP from " + url + " using " + r["data"].to_string());
-                    err = h->request(url, headers, mx::HTTPRequest::METHOD_POST, r["data"].to_string());
+                Array headers{"Content-Type: application/x-www-form-urlencoded", "User-Agent: " + user_agent(g)};
+                const Variant& data = at(r, k.data);
+                if (data.get_type() == Variant::STRING) {
+                    if (debug_network()) printDebug("LibNetwork(" + id() + "):POST HTTP from " + url + " using " + data.as_string_ref());
+                    err = h->request(url, headers, mx::HTTPRequest::METHOD_POST, data.as_string_ref());
                 } else {
-                    if (debug_network()) printDebug("LibNetwork(" + id + "):GET HTTP from " + url);
+                    if (debug_network()) printDebug("LibNetwork(" + id() + "):GET HTTP from " + url);
                     err = h->request(url, headers, mx::HTTPRequest::METHOD_GET, "");
                 }
             }
         }
         if (err == mx::OK) {
             downloading = true;
-            set_network_active(true);
+            set_network_active(g, true);
             return;
         }
-        r["result_code"] = int64_t(err);
-        set_network_active(false);
+        r[k.result_code] = int64_t(err);
+        set_network_active(g, false);
         print("Network is down.");
-        printDebug("LibNetwork(" + id + "):Cannot reach " + url + " ERROR_CODE=" + error_text(int(err)));
+        printDebug("LibNetwork(" + id() + "):Cannot reach " + url + " ERROR_CODE=" + error_text(int(err)));
         forget(r);
         queue.remove(0);
     }
@@ -286,10 +337,11 @@ void Lib_network_http::cancel() {
 // ---- completion -------------------------------------------------------------------------
 
 void Lib_network_http::run_actions(const Dictionary& record, bool success) {
-    const String id = record["id"].to_string();
+    const RecordKeys& k = K();
     Dictionary r = record;
-    Array actions = r["actions"].to_array();
-    const bool is_download = !r["file"].is_nil();
+    const String id = at(r, k.id).to_string();  // as it was before any handler ran
+    Array actions = at(r, k.actions).to_array();
+    const bool is_download = !at(r, k.file).is_nil();
     // The body is read once, before any handler runs: a handler that queues a request
     // starts a transfer that truncates the temporary file.
     Variant body;
@@ -304,8 +356,8 @@ void Lib_network_http::run_actions(const Dictionary& record, bool success) {
     }
     for (int i = 0; i < actions.size(); ++i) {
         Dictionary a = actions[i].to_dictionary();
-        mx::Object* obj = a["object"].to_object();
-        const Variant method = a["method"];
+        mx::Object* obj = at(a, k.object).to_object();
+        const Variant method = at(a, k.method);
         if (method.get_type() != Variant::STRING) {
             if (success) printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:FAILED action.method is NULL!");
             continue;
@@ -313,16 +365,16 @@ void Lib_network_http::run_actions(const Dictionary& record, bool success) {
         if (!obj) continue;  // freed meanwhile
         auto* node = dynamic_cast<mx::Node*>(obj);
         if (!success && node && node->is_queued_for_deletion()) continue;
-        const String m = method.to_string();
-        if (success && !is_download) r["response_body"] = body;
+        const String& m = method.as_string_ref();
+        if (success && !is_download) r[k.response_body] = body;
         if (!obj->has_method(m)) {
             if (success) printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:FAILED action.object.has_method(" + m + ")");
             continue;
         }
-        Array args = a["args"].to_array();
-        if (a["args"].get_type() != Variant::ARRAY) {
+        Array args = at(a, k.args).to_array();
+        if (at(a, k.args).get_type() != Variant::ARRAY) {
             args = Array();
-            a["args"] = args;
+            a[k.args] = args;
         }
         args.push_back(r);
         obj->callv(m, Array{args});
@@ -336,43 +388,44 @@ void Lib_network_http::_on_HTTPRequest_request_completed(int result, int respons
     Dictionary r = queue[0].to_dictionary();
     queue.remove(0);
     forget(r);
-    const String id = r["id"].to_string();
-    const String url = r["url"].to_string();
-    const bool is_download = !r["file"].is_nil();
+    const RecordKeys& k = K();
+    auto id = [&] { return at(r, k.id).to_string(); };
+    auto url = [&] { return at(r, k.url).to_string(); };
+    const bool is_download = !at(r, k.file).is_nil();
     global_var* g = get_global_var();
-    const String tmp = g ? g->TEMP_DOWNLOAD_FILE : String("user://http_download");
 
     // An error page is not the file that was asked for: a download answered with a status
     // of 400 or more fails and leaves the target alone. Pages keep the status unexamined.
     if (result == RESULT_SUCCESS && is_download && response_code >= 400) {
-        r["result_code"] = int64_t(RESULT_REQUEST_FAILED);
-        printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:DOWNLOAD request for " + url +
+        r[k.result_code] = int64_t(RESULT_REQUEST_FAILED);
+        printDebug("LibNetwork(" + id() + ")_on_HTTPRequest_completed:DOWNLOAD request for " + url() +
                    " failed with HTTP status " + std::to_string(response_code));
         run_actions(r, false);
         start_next();
         return;
     }
-    r["result_code"] = int64_t(result);
+    r[k.result_code] = int64_t(result);
     if (result == RESULT_SUCCESS) {
-        set_network_active(true);
+        set_network_active(g, true);
         if (is_download) {
-            String target = download_target(r["file"].to_string());
+            const String tmp = g ? g->TEMP_DOWNLOAD_FILE : String("user://http_download");
+            String target = download_target(at(r, k.file).to_string());
             if (mx::DirAccess::rename(tmp, target) != mx::OK) {
-                print("LibNetwork(" + id + "):cannot move the download to " + r["file"].to_string());
-                r["result_code"] = int64_t(mx::HTTPRequest::RESULT_DOWNLOAD_FILE_WRITE_ERROR);
+                print("LibNetwork(" + id() + "):cannot move the download to " + at(r, k.file).to_string());
+                r[k.result_code] = int64_t(mx::HTTPRequest::RESULT_DOWNLOAD_FILE_WRITE_ERROR);
                 run_actions(r, false);
                 start_next();
                 return;
             }
-            printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:Downloaded " + url);
-        } else {
-            printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:Get Http Page " + url + " completed");
+            if (debug_on(g)) printDebug("LibNetwork(" + id() + ")_on_HTTPRequest_completed:Downloaded " + url());
+        } else if (debug_on(g)) {
+            printDebug("LibNetwork(" + id() + ")_on_HTTPRequest_completed:Get Http Page " + url() + " completed");
         }
         run_actions(r, true);
     } else {
-        if (is_download) printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:DOWNLOAD request for " + url + " failed");
-        else printDebug("LibNetwork(" + id + ")_on_HTTPRequest_completed:HTTP request for " + url + " failed");
-        set_network_active(false);
+        if (is_download) printDebug("LibNetwork(" + id() + ")_on_HTTPRequest_completed:DOWNLOAD request for " + url() + " failed");
+        else printDebug("LibNetwork(" + id() + ")_on_HTTPRequest_completed:HTTP request for " + url() + " failed");
+        set_network_active(g, false);
         print("Network is down.");
         run_actions(r, false);
     }

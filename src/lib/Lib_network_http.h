@@ -71,8 +71,9 @@ private:
     void start_next();
     void run_actions(const mx::Dictionary& record, bool success);
     void set_network_active(bool on);
+    static void set_network_active(global_var* g, bool on);
     mx::String error_text(int code) const;
-    mx::String user_agent() const;
+    static mx::String user_agent(const global_var* g);
 
     // The queued records by what makes two requests equal, so merging needs no walk
     // through the queue.

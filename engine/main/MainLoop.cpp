@@ -28,30 +28,30 @@ PlatformFactory& factory() {
 class DefaultPlatform : public Platform {
 public:
     explicit DefaultPlatform(bool headless) : headless_(headless) {}
-    double frame_delta() override {
-        if (headless_) return 1.0 / 60.0;
-        using clock = std::chrono::steady_clock;
-        auto target = last_ + std::chrono::microseconds(16667);
-        auto now = clock::now();
-        if (now < target) {
-            std::this_thread::sleep_until(target);
-            now = clock::now();
-        }
-        double delta = first_ ? 1.0 / 60.0 : std::chrono::duration<double>(now - last_).count();
-        first_ = false;
-        last_ = now;
-        return delta;
-    }
+    double frame_delta() override { return headless_ ? 1.0 / 60.0 : pacer_.next(); }
 
 private:
     bool headless_;
-    bool first_ = true;
-    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    FramePacer pacer_;
 };
 
 void say(const String& line) { print_error(line); }
 
 }  // namespace
+
+double FramePacer::next() {
+    using clock = std::chrono::steady_clock;
+    auto target = last_ + std::chrono::microseconds(16667);
+    auto now = clock::now();
+    if (now < target) {
+        std::this_thread::sleep_until(target);
+        now = clock::now();
+    }
+    double delta = first_ ? 1.0 / 60.0 : std::chrono::duration<double>(now - last_).count();
+    first_ = false;
+    last_ = now;
+    return delta;
+}
 
 bool Platform::save_screenshot(SceneTree&, const String& path) {
     std::printf("No renderer is available: screenshot %s not saved.\n", path.c_str());

@@ -2,6 +2,7 @@
 // frames, and the orderly end. Used by apps/motorix and by tests that run whole scenes.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -34,6 +35,18 @@ public:
     virtual bool save_screenshot(SceneTree&, const String& path);
     // After the tree is freed.
     virtual void shutdown() {}
+};
+
+// Real time paced to 60 frames a second, for platforms with a window.
+class FramePacer {
+public:
+    // Sleeps until a 60th of a second has passed since the previous call, then gives the
+    // seconds since it (a 60th on the first call).
+    double next();
+
+private:
+    bool first_ = true;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
 // The renderer module installs a factory; without one every run uses the default Platform.

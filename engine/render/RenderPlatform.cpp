@@ -2,9 +2,7 @@
 // drawing after every frame, the screenshot option, and the loaders for PNG and TrueType files.
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 #include <unistd.h>
 
 #include "engine/canvas/Viewport.h"
@@ -54,17 +52,8 @@ public:
 
     double frame_delta() override {
         if (headless_) return 1.0 / 60.0;
-        // Presenting may wait for the display; the pause below keeps a 60 Hz pace when it does not.
-        using clock = std::chrono::steady_clock;
-        auto target = last_ + std::chrono::microseconds(16667);
-        auto now = clock::now();
-        if (now < target) {
-            std::this_thread::sleep_until(target);
-            now = clock::now();
-        }
-        double delta = first_ ? 1.0 / 60.0 : std::chrono::duration<double>(now - last_).count();
-        first_ = false;
-        last_ = now;
+        // Presenting may wait for the display; the pacer keeps a 60 Hz pace when it does not.
+        double delta = pacer_.next();
         return delta > 0.25 ? 0.25 : delta;
     }
 
@@ -98,8 +87,7 @@ private:
     bool headless_ = true;
     int listener_ = 0;
     std::unique_ptr<Renderer> renderer_;
-    bool first_ = true;
-    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    FramePacer pacer_;
 };
 
 const bool platform_installed = [] {

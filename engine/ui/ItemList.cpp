@@ -6,6 +6,7 @@
 
 #include "engine/input/InputEvents.h"
 #include "engine/render/Font.h"
+#include "engine/ui/ListLook.h"
 #include "engine/ui/StyleBox.h"
 #include "engine/ui/UiActions.h"
 
@@ -499,15 +500,11 @@ void ItemList::_gui_input(const InputEventRef& event) {
 
 void ItemList::_draw() {
     layout();
-    Rect2 whole(Vector2(), get_size());
-    if (Ref<StyleBox> bg = get_stylebox("bg")) bg->draw(this, whole);
-    else draw_rect(whole, has_color_override("bg_color") ? get_color("bg_color") : Color(0.15, 0.15, 0.17, 1));
+    draw_list_background(*this);
     Rect2 area = content_rect();
     Ref<Font> font = get_font("font");
     real_t scroll = get_v_scroll_value();
-    Color text_col = get_color("font_color");
-    Color sel_text = has_color_override("font_color_selected") ? get_color("font_color_selected") : Color(1, 1, 1, 1);
-    Color sel_bg = has_color_override("selection_color") ? get_color("selection_color") : Color(0.3, 0.45, 0.7, 1);
+    const auto [text_col, sel_text, sel_bg] = list_colors(*this);
     int icon_margin = sep("icon_margin", 4);
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];

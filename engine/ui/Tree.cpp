@@ -6,6 +6,7 @@
 
 #include "engine/input/InputEvents.h"
 #include "engine/render/Font.h"
+#include "engine/ui/ListLook.h"
 #include "engine/ui/StyleBox.h"
 #include "engine/ui/UiActions.h"
 
@@ -748,16 +749,12 @@ void Tree::_gui_input(const InputEventRef& event) {
 // ---- drawing ------------------------------------------------------------------------------------
 
 void Tree::_draw() {
-    Rect2 whole(Vector2(), get_size());
-    if (Ref<StyleBox> bg = get_stylebox("bg")) bg->draw(this, whole);
-    else draw_rect(whole, has_color_override("bg_color") ? get_color("bg_color") : Color(0.15, 0.15, 0.17, 1));
+    draw_list_background(*this);
     Rect2 area = content_rect();
     Ref<Font> font = get_font("font");
     if (!font) return;
     std::vector<real_t> widths = column_widths();
-    Color text_col = get_color("font_color");
-    Color sel_text = has_color_override("font_color_selected") ? get_color("font_color_selected") : Color(1, 1, 1, 1);
-    Color sel_bg = has_color_override("selection_color") ? get_color("selection_color") : Color(0.3, 0.45, 0.7, 1);
+    const auto [text_col, sel_text, sel_bg] = list_colors(*this);
     Color arrow = has_color_override("arrow_color") ? get_color("arrow_color") : Color(0.8, 0.8, 0.8, 1);
     real_t y = area.position.y;
     if (titles_visible_) {

@@ -384,15 +384,11 @@ Vector2 LineEdit::_get_minimum_size() const {
 }
 
 void LineEdit::_draw() {
-    Rect2 whole(Vector2(), get_size());
     bool focused = has_focus();
     Ref<StyleBox> style = get_stylebox(focused ? "focus" : "normal");
     if (!style && focused) style = get_stylebox("normal");
-    if (style) style->draw(this, whole);
-    else {
-        draw_rect(whole, has_color_override("bg_color") ? get_color("bg_color") : Color(0.12, 0.12, 0.14, 1));
-        draw_rect(whole.grow(-0.5), focused ? Color(0.55, 0.65, 0.9, 1) : Color(0.35, 0.35, 0.4, 1), false, 1.0);
-    }
+    draw_edit_frame(*this, style, has_color_override("bg_color") ? get_color("bg_color") : Color(0.12, 0.12, 0.14, 1),
+                    focused);
     Ref<Font> font = get_font("font");
     if (!font) return;
     Rect2 in = inner();

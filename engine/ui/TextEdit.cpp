@@ -361,16 +361,12 @@ void TextEdit::_gui_input(const InputEventRef& event) {
 // ---- drawing -----------------------------------------------------------------------------------
 
 void TextEdit::_draw() {
-    Rect2 whole(Vector2(), get_size());
     bool focused = has_focus();
     Ref<StyleBox> style = get_stylebox(readonly_ ? "read_only" : (focused ? "focus" : "normal"));
     if (!style) style = get_stylebox("normal");
-    if (style) style->draw(this, whole);
-    else {
-        draw_rect(whole, has_color_override("background_color") ? get_color("background_color")
-                                                                 : Color(0.12, 0.12, 0.14, 1));
-        draw_rect(whole.grow(-0.5), focused ? Color(0.55, 0.65, 0.9, 1) : Color(0.35, 0.35, 0.4, 1), false, 1.0);
-    }
+    draw_edit_frame(*this, style,
+                    has_color_override("background_color") ? get_color("background_color") : Color(0.12, 0.12, 0.14, 1),
+                    focused);
     Ref<Font> font = get_font("font");
     if (!font) return;
     Rect2 in = inner();

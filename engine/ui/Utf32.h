@@ -1,5 +1,5 @@
 // For the editing controls: UTF-8 text as code points and back (carets count characters),
-// and what a key press types.
+// what a key press types, and the frame they are drawn in.
 #pragma once
 
 #include <string>
@@ -7,6 +7,8 @@
 #include "engine/input/InputEvents.h"
 #include "engine/input/Keys.h"
 #include "engine/render/Font.h"
+#include "engine/ui/Control.h"
+#include "engine/ui/StyleBox.h"
 
 namespace mx {
 
@@ -58,6 +60,18 @@ inline KeyTyping key_typing(const InputEventKey& key) {
     if (key.scancode >= KEY_SPACE && key.scancode < SPKEY && !key.control && !key.alt && !key.meta)
         return KeyTyping::KEY_ONLY;
     return KeyTyping::NONE;
+}
+
+// `style` over the whole control; without one, a plain `bg` fill and a thin border, lighter
+// when focused.
+inline void draw_edit_frame(Control& edit, const Ref<StyleBox>& style, Color bg, bool focused) {
+    Rect2 whole(Vector2(), edit.get_size());
+    if (style) {
+        style->draw(&edit, whole);
+        return;
+    }
+    edit.draw_rect(whole, bg);
+    edit.draw_rect(whole.grow(-0.5), focused ? Color(0.55, 0.65, 0.9, 1) : Color(0.35, 0.35, 0.4, 1), false, 1.0);
 }
 
 }  // namespace mx

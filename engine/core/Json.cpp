@@ -274,7 +274,8 @@ char* fast_decimals(char* c, double r) {
     return nullptr;
 }
 
-void put_json_real(Out& out, double r) {
+// Kept out of line: the printer's loops stay small.
+[[gnu::noinline]] void put_json_real(Out& out, double r) {
     if (!std::isfinite(r)) {
         out.lit("null");
         return;
@@ -408,19 +409,8 @@ public:
 
     void value(const Variant& v, int depth) {
         using T = Variant::Type;
+        if (scalar(v)) return;
         switch (v.get_type()) {
-            case T::NIL: out_.lit("null"); break;
-            case T::BOOL:
-                if (VariantAccess::b(v)) out_.lit("true");
-                else out_.lit("false");
-                break;
-            case T::INT: {
-                char* c = out_.cursor(24);
-                out_.advance(std::to_chars(c, c + 24, VariantAccess::i(v)).ptr);
-                break;
-            }
-            case T::REAL: put_json_real(out_, VariantAccess::r(v)); break;
-            case T::STRING: put_json_string(out_, VariantAccess::boxed<String>(v)); break;
             case T::ARRAY: {
                 const ArrayData* a = array_of(v);
                 if (!a || a->items.empty() || depth >= MAX_WALK_DEPTH) {
@@ -447,6 +437,26 @@ public:
 private:
     Out& out_;
     const String& indent_;
+
+    // Scalars written in place, without the call and frame of value(); false for others.
+    bool scalar(const Variant& v) {
+        using T = Variant::Type;
+        switch (v.get_type()) {
+            case T::NIL: out_.lit("null"); return true;
+            case T::BOOL:
+                if (VariantAccess::b(v)) out_.lit("true");
+                else out_.lit("false");
+                return true;
+            case T::INT: {
+                char* c = out_.cursor(24);
+                out_.advance(std::to_chars(c, c + 24, VariantAccess::i(v)).ptr);
+                return true;
+            }
+            case T::REAL: put_json_real(out_, VariantAccess::r(v)); return true;
+            case T::STRING: put_json_string(out_, VariantAccess::boxed<String>(v)); return true;
+            default: return false;
+        }
+    }
     bool pretty_;
     bool sort_;
     String line_;  // "\n" and indents
@@ -468,7 +478,7 @@ private:
             if (warm) warmer_.step(i + Warmer::AHEAD < n ? &items[i + Warmer::AHEAD] : nullptr, nullptr);
             if (i) out_.put(',');
             newline(depth + 1);
-            value(items[i], depth + 1);
+            if (!scalar(items[i])) value(items[i], depth + 1);
         }
         warming_ = was_warming;
         newline(depth);
@@ -497,7 +507,7 @@ private:
             } else {
                 put_key(out_, str(k), i == 0, lead, pretty_);
             }
-            value(entries[i].second, depth + 1);
+            if (!scalar(entries[i].second)) value(entries[i].second, depth + 1);
         }
         warming_ = was_warming;
         newline(depth);

@@ -148,6 +148,27 @@ Dictionary::Dictionary(std::initializer_list<Entry> entries) : data_(std::make_s
     for (const auto& [k, v] : entries) set(k, v);
 }
 
+Dictionary::Dictionary(std::vector<Entry>&& entries) : data_(std::make_shared<DictionaryData>()) {
+    DictionaryData& d = *data_;
+    bool distinct = entries.size() <= size_t(DictionaryData::INDEX_THRESHOLD);
+    for (size_t i = 1; distinct && i < entries.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (key_matches(entries[j].first, entries[i].first)) {
+                distinct = false;
+                break;
+            }
+        }
+    }
+    if (distinct) {
+        d.entries = std::move(entries);
+        return;
+    }
+    // Larger ones, and any with a repeat, go through the index.
+    d.reserve(entries.size());
+    for (Entry& e : entries) d.insert_or_assign(std::move(e.first), std::move(e.second));
+    entries.clear();
+}
+
 const Variant& Dictionary::Variant_nil() {
     static const Variant nil;
     return nil;

@@ -87,6 +87,10 @@ public:
 
     Dictionary();
     Dictionary(std::initializer_list<Entry> entries);
+    // These entries in their order, taken over whole when their keys are distinct; a
+    // repeated key keeps the place of its first entry and the value of its last, as
+    // setting them one by one would.
+    explicit Dictionary(std::vector<Entry>&& entries);
 
     int size() const;
     bool empty() const;

@@ -262,16 +262,18 @@ Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) co
                 ++level;
                 const String& name = parser.get_node_name();
                 const Variant& name_key = names.get(name, ELEMENT_HINT);
-                Dictionary d;
                 const int n = parser.get_attribute_count();
-                d.reserve(n);
                 if (values.size() < size_t(n)) values.resize(size_t(n));
+                std::vector<Dictionary::Entry> attributes;
+                attributes.reserve(size_t(n));
                 for (int i = 0; i < n; ++i) {
                     const String& raw = parser.get_attribute_value(i);
-                    Variant& slot = d[names.get(parser.get_attribute_name(i), size_t(i) + 1)];
-                    if (typed_scalar(raw, slot)) continue;
-                    slot = raw.size() > MAX_SHARED_VALUE ? Variant(raw) : values[size_t(i)].get(raw);
+                    auto& [key, value] = attributes.emplace_back(names.get(parser.get_attribute_name(i), size_t(i) + 1),
+                                                                 Variant());
+                    if (typed_scalar(raw, value)) continue;
+                    value = raw.size() > MAX_SHARED_VALUE ? Variant(raw) : values[size_t(i)].get(raw);
                 }
+                Dictionary d(std::move(attributes));
                 if (!stack.empty()) {
                     Open& top = stack.back();
                     if (top.named == &name_key || top.d.has(name_key))

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace mx {
 namespace {
@@ -226,6 +227,41 @@ TEST(VariantContainers, DictionaryKeepsInsertionOrderAcrossSizes) {
     EXPECT_EQ(str(m), "{a:2, b:Null, c:3}");
     EXPECT_EQ(str(m.keys()), "[a, b, c]");
     EXPECT_EQ(str(m.values()), "[2, Null, 3]");
+}
+
+TEST(VariantContainers, DictionaryFromEntriesMatchesSettingThemOneByOne) {
+    // Distinct keys, a repeated one (first place, last value), an int beside its text, and
+    // sizes on both sides of the indexed ones.
+    std::vector<std::vector<Dictionary::Entry>> cases = {
+        {},
+        {{"a", 1}, {"b", "x"}, {1, 2}, {"1", 3}},
+        {{"a", 1}, {"b", 2}, {"a", 3}},
+    };
+    for (int n : {8, 9, 40}) {
+        std::vector<Dictionary::Entry> many;
+        for (int i = 0; i < n; ++i) many.emplace_back(Variant("k" + std::to_string(i)), i);
+        cases.push_back(many);
+        many.emplace_back(Variant("k3"), -3);
+        cases.push_back(many);
+    }
+    for (const auto& entries : cases) {
+        Dictionary one_by_one;
+        for (const auto& [k, v] : entries) one_by_one[k] = v;
+        Dictionary built{std::vector<Dictionary::Entry>(entries)};
+        SCOPED_TRACE(str(one_by_one));
+        ASSERT_EQ(built.size(), one_by_one.size());
+        for (int i = 0; i < built.size(); ++i) {
+            EXPECT_TRUE(built.entry_at(i).first.same_key(one_by_one.entry_at(i).first)) << i;
+            EXPECT_EQ(built.entry_at(i).second, one_by_one.entry_at(i).second) << i;
+        }
+        for (const auto& [k, v] : entries) EXPECT_TRUE(built.has(k));
+        // It goes on like any other: new keys are found, known ones assigned in place.
+        built[Variant("new")] = 7;
+        built[Variant("k0")] = 0;
+        EXPECT_EQ(built.get("new").to_int(), 7);
+        EXPECT_EQ(built.size(), one_by_one.size() + (one_by_one.has("k0") ? 1 : 2));
+        EXPECT_FALSE(built.has("absent"));
+    }
 }
 
 TEST(VariantContainers, ArrayEditing) {

@@ -402,10 +402,7 @@ private:
 class JsonPrinter {
 public:
     JsonPrinter(Out& out, const String& indent, bool sort_keys)
-        : out_(out), indent_(indent), pretty_(!indent.empty()), sort_(sort_keys) {
-        // Room for the deepest line up front: line() views stay valid while it grows.
-        if (pretty_) line_.reserve(1 + size_t(MAX_WALK_DEPTH + 1) * indent.size());
-    }
+        : out_(out), indent_(indent), pretty_(!indent.empty()), sort_(sort_keys) {}
 
     void value(const Variant& v, int depth) {
         using T = Variant::Type;
@@ -489,7 +486,8 @@ private:
         using T = Variant::Type;
         out_.put('{');
         const size_t n = entries.size();
-        const std::string_view lead = line(depth + 1);
+        // Deeper levels may grow the run (moving it) but never change its first lead_n bytes.
+        const size_t lead_n = line(depth + 1).size();
         const bool warm = warms(n);
         const bool was_warming = warming_;
         if (warm) {
@@ -502,6 +500,7 @@ private:
                 else warmer_.step(nullptr, nullptr);
             }
             const Variant& k = entries[i].first;
+            const std::string_view lead(line_.data(), lead_n);
             if (k.get_type() == T::STRING) {
                 put_key(out_, VariantAccess::boxed<String>(k), i == 0, lead, pretty_);
             } else {

@@ -35,8 +35,6 @@ private:
     FramePacer pacer_;
 };
 
-void say(const String& line) { print_error(line); }
-
 }  // namespace
 
 double FramePacer::next() {
@@ -64,7 +62,7 @@ void set_platform_factory(PlatformFactory f) { factory() = std::move(f); }
 int run_main(const RunOptions& options) {
     if (!Paths::find_resource_root(options.res_dir)) {
         if (!options.res_dir.empty()) return 1;
-        say("Using the current directory as the resource root.");
+        print_error("Using the current directory as the resource root.");
     }
     OS::set_headless(options.headless);
     if (options.headless) Clock::set_virtual(true);
@@ -78,11 +76,11 @@ int run_main(const RunOptions& options) {
 
     String scene_path = options.scene.empty() ? settings.get_main_scene() : options.scene;
     if (scene_path.empty()) {
-        say("No scene to run: give --scene or set run/main_scene in project.cfg.");
+        print_error("No scene to run: give --scene or set run/main_scene in project.cfg.");
         return 1;
     }
     if (!ResourceLoader::exists(scene_path)) {
-        say("Scene not found: " + scene_path);
+        print_error("Scene not found: " + scene_path);
         return 1;
     }
 
@@ -100,7 +98,7 @@ int run_main(const RunOptions& options) {
             Object* obj = ClassDB::instantiate(cls);
             Node* node = dynamic_cast<Node*>(obj);
             if (!node) {
-                say("Singleton " + name + ": class '" + cls + "' is not a registered node class.");
+                print_error("Singleton " + name + ": class '" + cls + "' is not a registered node class.");
                 if (obj) obj->free();
                 ok = false;
                 break;
@@ -113,7 +111,7 @@ int run_main(const RunOptions& options) {
             Ref<PackedScene> packed = ResourceLoader::load_as<PackedScene>(scene_path);
             scene = packed ? packed->instance() : nullptr;
             if (!scene) {
-                say("Cannot run the scene " + scene_path + ".");
+                print_error("Cannot run the scene " + scene_path + ".");
                 ok = false;
             }
         }

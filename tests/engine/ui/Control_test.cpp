@@ -8,6 +8,7 @@
 #include "engine/canvas/Viewport.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneTree.h"
+#include "tests/support/UiInput.h"
 
 namespace mx {
 namespace {
@@ -159,13 +160,10 @@ TEST_F(ControlLayoutTest, ColoursFromText) {
 }
 
 // Two overlapping controls: `back` 0..100 x 0..100, `front` 50..150 x 50..150 (later sibling).
-class GuiRoutingTest : public testing::Test {
+class GuiRoutingTest : public mx::test::UiInputTest {
 protected:
     void SetUp() override {
-        Viewport* vp = Viewport::get_singleton();
-        vp->set_size(Vector2(400, 300));
-        vp->set_canvas_transform(Transform2D());
-        Input::get_singleton()->release_all();
+        UiInputTest::SetUp();
         probe = new UiTestUnhandledProbe();
         tree.get_root()->add_child(probe);
         back = make("Back", tree.get_root(), Rect2(0, 0, 100, 100));
@@ -188,25 +186,19 @@ protected:
         });
         return c;
     }
-    void click(Vector2 p) {
-        Input::get_singleton()->press_mouse_button(BUTTON_LEFT, p);
-        Input::get_singleton()->release_mouse_button(BUTTON_LEFT, p);
-        tree.iteration(1.0 / 60);
-    }
     void press(Vector2 p) {
         Input::get_singleton()->press_mouse_button(BUTTON_LEFT, p);
-        tree.iteration(1.0 / 60);
+        frame();
     }
     void release(Vector2 p) {
         Input::get_singleton()->release_mouse_button(BUTTON_LEFT, p);
-        tree.iteration(1.0 / 60);
+        frame();
     }
     std::vector<String> names() const {
         std::vector<String> out;
         for (const String& s : log) out.push_back(s.substr(0, s.find(':')));
         return out;
     }
-    SceneTree tree;
     UiTestUnhandledProbe* probe = nullptr;
     Control* back = nullptr;
     Control* front = nullptr;

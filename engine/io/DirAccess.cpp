@@ -15,6 +15,7 @@
 #include "engine/io/FileAccess.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourcePack.h"
+#include "engine/io/TempFile.h"
 
 namespace mx {
 
@@ -201,22 +202,10 @@ Error DirAccess::copy(const String& from, const String& to, int file_mode) {
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) ok = false;
         if (r <= 0) break;
-        for (ssize_t done = 0; ok && done < r;) {
-            ssize_t w = ::write(out, buf + done, size_t(r - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) ok = false;
-            else done += w;
-        }
+        ok = write_all(out, buf, size_t(r));
     }
     ::close(in);
-    if (ok && ::fsync(out) != 0) ok = false;
-    if (::close(out) != 0) ok = false;
-    if (ok && ::rename(tmp.c_str(), dst.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return ERR_FILE_CANT_WRITE;
-    }
-    return OK;
+    return finish_temp_file(out, tmp, dst, ok);
 }
 
 }  // namespace mx

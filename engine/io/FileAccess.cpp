@@ -11,6 +11,7 @@
 
 #include "engine/io/Paths.h"
 #include "engine/io/ResourcePack.h"
+#include "engine/io/TempFile.h"
 
 namespace mx {
 
@@ -228,26 +229,8 @@ Error FileAccess::write_file_atomic(const String& path, const void* data, size_t
     String tmp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, file_mode & 07777);
     if (fd < 0) return errno == ENOENT ? ERR_FILE_NOT_FOUND : ERR_FILE_CANT_OPEN;
-    bool ok = ::fchmod(fd, mode_t(file_mode & 07777)) == 0;
-    const char* p = static_cast<const char*>(data);
-    size_t left = size;
-    while (ok && left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) ok = false;
-        else {
-            p += w;
-            left -= size_t(w);
-        }
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return ERR_FILE_CANT_WRITE;
-    }
-    return OK;
+    bool ok = ::fchmod(fd, mode_t(file_mode & 07777)) == 0 && write_all(fd, data, size);
+    return finish_temp_file(fd, tmp, target, ok);
 }
 
 }  // namespace mx

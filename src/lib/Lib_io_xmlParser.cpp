@@ -178,9 +178,8 @@ Variant Lib_io_xmlParser::xml_text_2_dictionary(const String& text, const String
 
 namespace {
 
-bool same_text(const Variant& v, const String& s) {
-    const String& t = v.as_string_ref();
-    return t.size() == s.size() && std::memcmp(t.data(), s.data(), s.size()) == 0;
+bool same_text(const String& a, const String& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // Scenario files repeat the same few element and attribute names, and many short values,
@@ -191,39 +190,43 @@ class SharedTexts {
 public:
     const Variant& get(const String& s, size_t hint) {
         if (hint < hints_.size()) {
-            const Variant* h = hints_[hint];
-            if (h && same_text(*h, s)) return *h;
+            const Entry* h = hints_[hint];
+            if (h && same_text(h->first, s)) return h->second;
         } else {
             hints_.resize(hint + 1, nullptr);
         }
-        const Variant& v = find(s);
-        hints_[hint] = &v;
-        return v;
+        auto it = map_.find(s);
+        if (it == map_.end()) it = map_.emplace(s, Variant(s)).first;
+        hints_[hint] = &*it;
+        return it->second;
     }
 
 private:
-    const Variant& find(const String& s) {
-        auto it = map_.find(s);
-        if (it == map_.end()) it = map_.emplace(s, Variant(s)).first;
-        return it->second;
-    }
+    using Entry = std::pair<const String, Variant>;
     std::unordered_map<String, Variant> map_;  // nodes never move: the hints stay valid
-    std::vector<const Variant*> hints_;
+    std::vector<const Entry*> hints_;
 };
 
 // The last two distinct values seen at one attribute position: repeated ones ("Grass",
 // "N", a player) are shared, unique ones (cell names) are made once and not remembered.
 struct RecentValues {
-    Variant last[2];
+    String text[2];
+    Variant value[2];
+    bool used[2] = {false, false};
     const Variant& get(const String& s) {
-        if (last[0].is_string() && same_text(last[0], s)) return last[0];
-        if (last[1].is_string() && same_text(last[1], s)) {
-            std::swap(last[0], last[1]);
-            return last[0];
+        if (used[0] && same_text(text[0], s)) return value[0];
+        if (used[1] && same_text(text[1], s)) {
+            std::swap(text[0], text[1]);
+            std::swap(value[0], value[1]);
+            return value[0];
         }
-        last[1] = std::move(last[0]);
-        last[0] = Variant(s);
-        return last[0];
+        std::swap(text[0], text[1]);
+        std::swap(value[0], value[1]);
+        used[1] = used[0];
+        text[0].assign(s);
+        value[0] = Variant(s);
+        used[0] = true;
+        return value[0];
     }
 };
 
@@ -268,10 +271,11 @@ Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) co
                 attributes.reserve(size_t(n));
                 for (int i = 0; i < n; ++i) {
                     const String& raw = parser.get_attribute_value(i);
-                    auto& [key, value] = attributes.emplace_back(names.get(parser.get_attribute_name(i), size_t(i) + 1),
-                                                                 Variant());
-                    if (typed_scalar(raw, value)) continue;
-                    value = raw.size() > MAX_SHARED_VALUE ? Variant(raw) : values[size_t(i)].get(raw);
+                    const Variant& key = names.get(parser.get_attribute_name(i), size_t(i) + 1);
+                    Variant typed;
+                    if (typed_scalar(raw, typed)) attributes.emplace_back(key, std::move(typed));
+                    else if (raw.size() > MAX_SHARED_VALUE) attributes.emplace_back(key, Variant(raw));
+                    else attributes.emplace_back(key, values[size_t(i)].get(raw));
                 }
                 Dictionary d(std::move(attributes));
                 if (!stack.empty()) {

@@ -4,10 +4,12 @@
 #include <curl/curl.h>
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <mutex>
 
@@ -90,6 +92,7 @@ HTTPRequest::~HTTPRequest() {
     release_transfer();
     close_download_file();
     if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
+    free_header_list();
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
@@ -161,11 +164,25 @@ Error HTTPRequest::request(const String& url, const Array& custom_headers, int m
     default: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
     }
 
-    curl_slist* list = nullptr;
-    for (int i = 0; i < custom_headers.size(); ++i) list = curl_slist_append(list, String(custom_headers[i]).c_str());
-    list = curl_slist_append(list, "Expect:");  // no 100-continue round trip for posts
-    header_list_ = list;
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
+    // The header list is made again only when the headers change.
+    bool same = header_list_ && header_texts_.size() == size_t(custom_headers.size());
+    for (int i = 0; same && i < custom_headers.size(); ++i) {
+        const Variant& h = custom_headers[i];
+        same = h.get_type() == Variant::STRING ? h.as_string_ref() == header_texts_[size_t(i)]
+                                               : String(h) == header_texts_[size_t(i)];
+    }
+    if (!same) {
+        free_header_list();
+        header_texts_.clear();
+        curl_slist* list = nullptr;
+        for (int i = 0; i < custom_headers.size(); ++i) {
+            header_texts_.push_back(String(custom_headers[i]));
+            list = curl_slist_append(list, header_texts_.back().c_str());
+        }
+        list = curl_slist_append(list, "Expect:");  // no 100-continue round trip for posts
+        header_list_ = list;
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(header_list_));
 
     if (download_file_.empty()) {
         close_download_file();
@@ -210,25 +227,20 @@ size_t HTTPRequest::on_body(char* data, size_t size, size_t n, void* self_p) {
 
 size_t HTTPRequest::on_header(char* data, size_t size, size_t n, void* self_p) {
     auto* self = static_cast<HTTPRequest*>(self_p);
-    size_t len = size * n;
-    String line(data, len);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (line.rfind("HTTP/", 0) == 0) {
+    const size_t len = size * n;
+    size_t end = len;
+    while (end > 0 && (data[end - 1] == '\n' || data[end - 1] == '\r')) --end;
+    if (end >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
         self->headers_ = Array();  // a new reply (after a redirect or an interim reply)
         self->body_size_ = -1;
         return len;
     }
-    if (line.empty()) return len;
-    self->headers_.push_back(line);
-    auto colon = line.find(':');
-    if (colon != String::npos) {
-        String name = line.substr(0, colon);
-        for (auto& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (name == "content-length") {
-            String v = line.substr(colon + 1);
-            self->body_size_ = std::strtoll(v.c_str(), nullptr, 10);
-        }
-    }
+    if (end == 0) return len;
+    String line(data, end);
+    static constexpr size_t kLengthName = sizeof("content-length:") - 1;
+    if (end >= kLengthName && strncasecmp(data, "content-length:", kLengthName) == 0)
+        self->body_size_ = std::strtoll(line.c_str() + kLengthName, nullptr, 10);
+    self->headers_.push_back(Variant(std::move(line)));
     return len;
 }
 
@@ -313,10 +325,11 @@ void HTTPRequest::release_transfer() {
         easy_active_ = false;
     }
     if (file_in_use_) end_file_write();
-    if (header_list_) {
-        curl_slist_free_all(static_cast<curl_slist*>(header_list_));
-        header_list_ = nullptr;
-    }
+}
+
+void HTTPRequest::free_header_list() {
+    if (header_list_) curl_slist_free_all(static_cast<curl_slist*>(header_list_));
+    header_list_ = nullptr;
 }
 
 bool HTTPRequest::open_download_file() {

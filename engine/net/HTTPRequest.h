@@ -99,6 +99,7 @@ private:
     static size_t on_header(char* data, size_t size, size_t n, void* self);
     void finish(int result);
     void release_transfer();
+    void free_header_list();
     bool open_download_file();
     bool write_file(const char* data, size_t len);
     bool end_file_write();
@@ -112,7 +113,8 @@ private:
 
     void* multi_ = nullptr;  // CURLM*
     void* easy_ = nullptr;   // CURL*, kept for connection reuse
-    void* header_list_ = nullptr;  // curl_slist*
+    void* header_list_ = nullptr;  // curl_slist* of header_texts_, kept for the next request
+    std::vector<String> header_texts_;
     bool easy_active_ = false;
     int pending_result_ = -1;  // a failure found at start, reported on the next poll
     // The download file stays open between requests and is emptied in place while its path

@@ -10,9 +10,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/io/OS.h"
@@ -29,6 +31,7 @@ namespace {
 constexpr int N = 1000;
 double idle_frame_s = 0;  // one frame of the queue's tree with no transfer
 long frames = 0;          // frames the queue's run took
+double queueing_s = 0;    // the queue's run: time spent queueing the N requests
 
 // One run of N requests: real time and this process's CPU time, in seconds.
 struct Run {
@@ -153,6 +156,7 @@ Run run_queue() {
     const Timer t;
     for (int i = 0; i < N; ++i)
         net->getRemotePage(url_of(i), "N=" + std::to_string(i), caller, "onReply", mx::Array{"PAGE"});
+    queueing_s = t.stop().wall;
     while (caller->replies < N && (!net->queue.empty() || net->downloading)) {
         net->get_http_request()->wait(5);
         tree.step_frames(1);
@@ -182,30 +186,39 @@ static void BM_Queue_1000Pages(benchmark::State& st) {
 }
 
 // The three sides alternated in one measurement, in a rotating order, so that the
-// server's state and the machine's load weigh alike on each.
+// server's state and the machine's load weigh alike on each. Besides the totals, the
+// median of the rounds' own percentages: a burst of load from elsewhere on the machine
+// then spoils one round rather than the figure.
 static void BM_QueueOverheadAgainstPlainCurl(benchmark::State& st) {
     server();
     Run plain, plain_file, queue;
+    std::vector<double> round_pct;
     int turn = 0;
     for (auto _ : st) {
-        Run q;
+        Run p, q;
         for (int k = 0; k < 3; ++k) {
             switch ((turn + k) % 3) {
-            case 0: plain += run_plain(); break;
+            case 0: p = run_plain(); break;
             case 1: plain_file += run_plain(true); break;
             default: q = run_queue(); break;
             }
         }
         ++turn;
+        plain += p;
         queue += q;
+        round_pct.push_back((q.wall / p.wall - 1.0) * 100.0);
         st.SetIterationTime(q.wall);
     }
+    std::sort(round_pct.begin(), round_pct.end());
+    const size_t m = round_pct.size();
+    const double median_pct = m == 0 ? 0 : (m % 2 ? round_pct[m / 2] : (round_pct[m / 2 - 1] + round_pct[m / 2]) / 2);
     const double reqs = double(N) * double(st.iterations());
     const double extra_pct = (queue.wall / plain.wall - 1.0) * 100.0;
     st.counters["plain_req_per_s"] = reqs / plain.wall;
     st.counters["queue_req_per_s"] = reqs / queue.wall;
     st.counters["queue_extra_us_per_req"] = (queue.wall - plain.wall) / reqs * 1e6;
     st.counters["queue_extra_pct"] = extra_pct;
+    st.counters["queue_extra_pct_median_round"] = median_pct;
     st.counters["plain_file_req_per_s"] = reqs / plain_file.wall;
     st.counters["queue_extra_pct_vs_file"] = (queue.wall / plain_file.wall - 1.0) * 100.0;
     st.counters["plain_cpu_us_per_req"] = plain.cpu / reqs * 1e6;
@@ -213,16 +226,18 @@ static void BM_QueueOverheadAgainstPlainCurl(benchmark::State& st) {
     st.counters["queue_cpu_us_per_req"] = queue.cpu / reqs * 1e6;
     st.counters["frames_per_req"] = double(frames) / N;
     st.counters["idle_frame_us"] = idle_frame_s * 1e6;
+    st.counters["queueing_us_per_req"] = queueing_s / N * 1e6;
     std::printf("\nqueue %.0f req/s, plain libcurl %.0f req/s (bodies in memory), %.0f req/s (through a file)\n"
-                "queue adds %.1f%% (%.1f us a request; goal: under 10%%), %.1f%% against the file variant\n"
+                "queue adds %.1f%% (%.1f us a request; goal: under 10%%; median of the rounds %.1f%%), "
+                "%.1f%% against the file variant\n"
                 "CPU of this process a request: queue %.1f us, plain %.1f us, plain through a file %.1f us\n\n",
                 reqs / queue.wall, reqs / plain.wall, reqs / plain_file.wall, extra_pct,
-                (queue.wall - plain.wall) / reqs * 1e6, (queue.wall / plain_file.wall - 1.0) * 100.0,
+                (queue.wall - plain.wall) / reqs * 1e6, median_pct, (queue.wall / plain_file.wall - 1.0) * 100.0,
                 queue.cpu / reqs * 1e6, plain.cpu / reqs * 1e6, plain_file.cpu / reqs * 1e6);
 }
 
 BENCHMARK(BM_PlainCurl_1000Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Queue_1000Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QueueOverheadAgainstPlainCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_QueueOverheadAgainstPlainCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 BENCHMARK_MAIN();

@@ -73,12 +73,7 @@ Node::~Node() {
         tree_->_node_exiting(this);
         tree_ = nullptr;
     }
-    while (!children_.empty()) {
-        Node* c = children_.back();
-        children_.pop_back();
-        c->parent_ = nullptr;
-        c->free();
-    }
+    free_children();
 }
 
 // ---- names -------------------------------------------------------------------------------
@@ -557,6 +552,15 @@ void Node::queue_free() {
     tree->queue_delete(this);
 }
 
+void Node::free_children() {
+    while (!children_.empty()) {
+        Node* c = children_.back();
+        children_.pop_back();
+        c->parent_ = nullptr;
+        c->free();
+    }
+}
+
 bool Node::_defer_free() {
     if (lifecycle_depth == 0) return false;
     SceneTree* tree = tree_ ? tree_ : SceneTree::get_singleton();
@@ -574,12 +578,7 @@ void Node::_predelete() {
         propagate_exit_tree();
         propagate_after_exit();
     }
-    while (!children_.empty()) {
-        Node* c = children_.back();
-        children_.pop_back();
-        c->parent_ = nullptr;
-        c->free();
-    }
+    free_children();
     child_names_.clear();
 }
 

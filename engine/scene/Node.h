@@ -149,6 +149,7 @@ private:
     std::vector<ObjectID> child_ids() const;
     String unique_child_name(const String& wanted, const Node* except) const;
     void detach_child(Node* child);
+    void free_children();  // last first, each detached before it is freed
     void clear_outside_owners(Node* top);
     void tree_changed();
 

@@ -245,7 +245,10 @@ Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) co
         const Variant* named = nullptr;
     };
     std::vector<Open> stack;
-    Dictionary last_opened;
+    // Text goes to the element opened last: the top of the stack while it is open
+    // (`last_on_stack`), kept in `last_closed` once it is not.
+    Dictionary last_closed;
+    bool last_on_stack = false;
     bool any_opened = false;
     int level = -1;
     int64_t elements = 0;
@@ -295,23 +298,29 @@ Variant Lib_io_xmlParser::read_all(XMLParser& parser, const String& filename) co
                 // A self-closing element raises no end event: it is a child without content.
                 if (parser.is_empty()) {
                     --level;
-                    last_opened = std::move(d);
+                    last_closed = std::move(d);
+                    last_on_stack = false;
                 } else {
-                    last_opened = d;
                     stack.push_back({std::move(d)});
+                    last_on_stack = true;
                 }
                 break;
             }
             case XMLParser::NODE_ELEMENT_END:
                 --level;
-                if (!stack.empty()) stack.pop_back();
+                if (stack.empty()) break;
+                if (last_on_stack) last_closed = std::move(stack.back().d);
+                last_on_stack = false;
+                stack.pop_back();
                 break;
             case XMLParser::NODE_TEXT: {
                 if (!any_opened) break;
                 const String& raw = parser.get_node_data();
                 bool blank = true;  // most texts are the line breaks between tags
                 for (char c : raw) blank = blank && static_cast<unsigned char>(c) <= 32;
-                if (blank || last_opened.has(txt_key)) break;
+                if (blank) break;
+                Dictionary& last_opened = last_on_stack ? stack.back().d : last_closed;
+                if (last_opened.has(txt_key)) break;
                 String t = j->trim(raw);
                 if (!t.empty()) last_opened[txt_key] = Variant(std::move(t));
                 break;

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "engine/io/ConfigFile.h"
@@ -31,15 +30,8 @@ PackedByteArray hex(const std::string& h) {
     return out;
 }
 
-std::string write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using mx::test::read_file;
+using mx::test::write_file;
 
 // A global_var outside any tree, with the test key "0123...cdef" and IV "abcdef9876543210".
 std::unique_ptr<global_var> cipher_var() {

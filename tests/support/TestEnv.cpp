@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -44,6 +46,16 @@ std::string make_temp_dir(const std::string& label) {
     std::filesystem::create_directories(dir);
     temp_dirs().push_back(dir.string());
     return dir.string();
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+std::string write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
 }
 
 }  // namespace mx::test

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "tests/support/TestEnv.h"
 
 using mx::Array;
@@ -15,11 +13,7 @@ namespace {
 
 class TextParserTest : public testing::Test {
 protected:
-    String write(const String& name, const String& bytes) {
-        String path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
+    String write(const String& name, const String& bytes) { return mx::test::write_file(dir + "/" + name, bytes); }
     Lib_AutomaticTextParser tp;
     String dir = mx::test::make_temp_dir("textparser");
 };

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "tests/support/TestEnv.h"
 
@@ -18,17 +16,7 @@ namespace {
 
 class DatasetTest : public testing::Test {
 protected:
-    String write(const String& name, const String& bytes) {
-        String path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    static String read(const String& path) {
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    String write(const String& name, const String& bytes) { return mx::test::write_file(dir + "/" + name, bytes); }
     Lib_math_dataset ds;
     String dir = mx::test::make_temp_dir("dataset");
 };
@@ -74,21 +62,21 @@ TEST_F(DatasetTest, SaveWritesHeaderRowsAndFinalLineFeedAndReadsBack) {
     ds.data = Array{Array{"x", "", "yes"}, Array{"z", " w ", "no"}};
     String path = dir + "/out.data";
     ds.saveData(path, true);
-    EXPECT_EQ(read(path), "A,B,Out\nx,,yes\nz, w ,no\n");
+    EXPECT_EQ(mx::test::read_file(path), "A,B,Out\nx,,yes\nz, w ,no\n");
     Lib_math_dataset back;
     back.loadData(path, true);
     EXPECT_EQ(back.dataColNames, ds.dataColNames);
     EXPECT_EQ(back.data, ds.data);
 
     ds.saveData(path, false);  // the file is replaced whole
-    EXPECT_EQ(read(path), "x,,yes\nz, w ,no\n");
+    EXPECT_EQ(mx::test::read_file(path), "x,,yes\nz, w ,no\n");
 }
 
 TEST_F(DatasetTest, SaveWithoutNamesMakesUpTheHeader) {
     ds.data = Array{Array{"1", "2", "3"}};
     String path = dir + "/noname.data";
     ds.saveData(path, true);
-    EXPECT_EQ(read(path), "Col0,Col1,Out\n1,2,3\n");
+    EXPECT_EQ(mx::test::read_file(path), "Col0,Col1,Out\n1,2,3\n");
     EXPECT_TRUE(ds.dataColNames.empty());
 }
 

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "src/lib/Lib_math_dataset.h"
 #include "tests/support/TestEnv.h"
@@ -20,12 +19,7 @@ using NodePtr = Lib_AI_DecisionTreeNode::Ptr;
 
 namespace {
 
-String read(const String& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using mx::test::read_file;
 
 class DecisionTreeTest : public testing::Test {
 protected:
@@ -228,7 +222,7 @@ TEST_F(DecisionTreeTest, FileKeepsTheKeyOrderAndReadsBack) {
     NodePtr small = dt.buildDecisionTree(Array{Array{"a", "x"}, Array{"b", "y"}}, nullptr, names2);
     String path = dir + "/small.dtree";
     dt.saveDecisionTree(small, path);
-    EXPECT_EQ(read(path),
+    EXPECT_EQ(read_file(path),
               "{\"splitOn\":\"C\",\"label\":\"Liv_0:SplitsOn C E:1 Out:y\",\"outPut\":\"y\",\"isLeaf\":false,"
               "\"level\":0,\"entropy\":1,\"childIndex\":0,\"childrenValues\":[\"a\",\"b\"],\"children\":["
               "{\"splitOn\":\"\",\"label\":\"Liv_0_0:C=a E:0 Out:x\",\"outPut\":\"x\",\"isLeaf\":true,\"level\":1,"
@@ -248,7 +242,7 @@ TEST_F(DecisionTreeTest, FileKeepsTheKeyOrderAndReadsBack) {
     EXPECT_EQ(loaded->children[2]->children[1]->getKey(), "Liv_0_2_1");
     String again = dir + "/again.dtree";
     dt.saveDecisionTree(loaded, again);
-    EXPECT_EQ(read(again), read(tpath));
+    EXPECT_EQ(read_file(again), read_file(tpath));
 }
 
 TEST_F(DecisionTreeTest, LoadingKeepsUnknownKeysAndRefusesBadFiles) {

@@ -272,27 +272,26 @@ std::vector<int32_t> AStar::search(int32_t from, int32_t to, real_t* cost) {
     return chain;
 }
 
-std::vector<int64_t> AStar::get_id_path(int64_t from, int64_t to, real_t* cost) {
-    std::vector<int64_t> ids;
+std::vector<int32_t> AStar::search_ids(int64_t from, int64_t to, real_t* cost) {
     int32_t a = slot_of(from), b = slot_of(to);
     if (a < 0 || b < 0) {
         if (cost) *cost = -1;
-        return ids;
+        return {};
     }
-    std::vector<int32_t> chain = search(a, b, cost);
+    return search(a, b, cost);
+}
+
+std::vector<int64_t> AStar::get_id_path(int64_t from, int64_t to, real_t* cost) {
+    std::vector<int32_t> chain = search_ids(from, to, cost);
+    std::vector<int64_t> ids;
     ids.reserve(chain.size());
     for (int32_t s : chain) ids.push_back(ids_[size_t(s)]);
     return ids;
 }
 
 std::vector<Vector3> AStar::get_point_path(int64_t from, int64_t to, real_t* cost) {
+    std::vector<int32_t> chain = search_ids(from, to, cost);
     std::vector<Vector3> pts;
-    int32_t a = slot_of(from), b = slot_of(to);
-    if (a < 0 || b < 0) {
-        if (cost) *cost = -1;
-        return pts;
-    }
-    std::vector<int32_t> chain = search(a, b, cost);
     pts.reserve(chain.size());
     for (int32_t s : chain) pts.push_back(nodes_[size_t(s)].pos);
     return pts;

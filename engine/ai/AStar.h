@@ -77,6 +77,8 @@ private:
     void unlink(int32_t from, int32_t to);
     // Slots of the cheapest chain, or empty.
     std::vector<int32_t> search(int32_t from, int32_t to, real_t* cost);
+    // search() between two ids; empty, with the cost -1, when either point is missing.
+    std::vector<int32_t> search_ids(int64_t from, int64_t to, real_t* cost);
 
     // Per slot; a freed slot has alive_ false and waits in free_slots_.
     std::vector<Node> nodes_;

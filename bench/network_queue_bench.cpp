@@ -3,12 +3,15 @@
 // Both sides reuse one connection (keep-alive) and neither installs signal handlers.
 // Counters: requests per second of each side, the queue's extra time per request and the
 // extra in percent against plain libcurl keeping bodies in memory (goal: under 10%); the
-// same against plain libcurl writing each body to a fresh file and reading it back; and
-// this process's CPU time per request on each side (the server is another process).
+// same against plain libcurl that also stores each body in a file, as the queue must
+// ("http_download"), done the leanest plain way; and this process's CPU time per request
+// on each side (the server is another process).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -74,12 +77,28 @@ size_t collect(char* p, size_t s, size_t n, void* out) {
     return s * n;
 }
 
-size_t to_file(char* p, size_t s, size_t n, void* f) { return std::fwrite(p, s, n, static_cast<FILE*>(f)) * s; }
+// The body in memory and, as it arrives, in one file kept open (written at its offset).
+struct FileSink {
+    std::string* body;
+    int fd;
+    off_t at;
+};
+
+size_t to_memory_and_file(char* p, size_t s, size_t n, void* out) {
+    auto* sink = static_cast<FileSink*>(out);
+    sink->body->append(p, s * n);
+    if (::pwrite(sink->fd, p, s * n, sink->at) != ssize_t(s * n)) return 0;
+    sink->at += off_t(s * n);
+    return s * n;
+}
 
 // The same transfers with one reused easy handle; bodies kept in memory, or (with
-// `through_file`) written to a fresh file and read back.
+// `through_file`) also stored in a file as the queue must: the file kept open, each body
+// written from its start and the file cut to its length, as lean as plain code gets.
 Run run_plain(bool through_file = false) {
     const std::string tmp = mx::Paths::globalize("user://plain_download");
+    const int fd = through_file ? ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
+    if (through_file && fd < 0) std::fprintf(stderr, "plain: cannot open %s\n", tmp.c_str());
     CURL* e = curl_easy_init();
     curl_slist* h = nullptr;
     h = curl_slist_append(h, "Content-Type: application/x-www-form-urlencoded");
@@ -87,6 +106,8 @@ Run run_plain(bool through_file = false) {
     h = curl_slist_append(h, "Expect:");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);  // as the queue's node
     std::string body;
+    FileSink sink{&body, fd, 0};
+    off_t last_size = 0;
     size_t bytes = 0;
     const Timer t;
     for (int i = 0; i < N; ++i) {
@@ -96,24 +117,18 @@ Run run_plain(bool through_file = false) {
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, h);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(data.size()));
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, data.c_str());
-        FILE* f = nullptr;
         if (through_file) {
-            std::remove(tmp.c_str());
-            f = std::fopen(tmp.c_str(), "wb");
-            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &to_file);
-            curl_easy_setopt(e, CURLOPT_WRITEDATA, f);
+            sink.at = 0;
+            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &to_memory_and_file);
+            curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
         } else {
             curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &collect);
             curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
         }
         if (curl_easy_perform(e) != CURLE_OK) std::fprintf(stderr, "plain request %d failed\n", i);
-        if (f) {
-            std::fclose(f);
-            f = std::fopen(tmp.c_str(), "rb");
-            char buf[4096];
-            size_t got;
-            while (f && (got = std::fread(buf, 1, sizeof buf, f)) > 0) body.append(buf, got);
-            if (f) std::fclose(f);
+        if (through_file) {
+            if (sink.at < last_size && ::ftruncate(fd, sink.at) != 0) std::fprintf(stderr, "plain: cannot cut the file\n");
+            last_size = sink.at;
         }
         bytes += body.size();
     }
@@ -121,6 +136,7 @@ Run run_plain(bool through_file = false) {
     benchmark::DoNotOptimize(bytes);
     curl_slist_free_all(h);
     curl_easy_cleanup(e);
+    if (fd >= 0) ::close(fd);
     return r;
 }
 
@@ -227,10 +243,10 @@ static void BM_QueueOverheadAgainstPlainCurl(benchmark::State& st) {
     st.counters["frames_per_req"] = double(frames) / N;
     st.counters["idle_frame_us"] = idle_frame_s * 1e6;
     st.counters["queueing_us_per_req"] = queueing_s / N * 1e6;
-    std::printf("\nqueue %.0f req/s, plain libcurl %.0f req/s (bodies in memory), %.0f req/s (through a file)\n"
+    std::printf("\nqueue %.0f req/s, plain libcurl %.0f req/s (bodies in memory), %.0f req/s (bodies also in a file)\n"
                 "queue adds %.1f%% (%.1f us a request; goal: under 10%%; median of the rounds %.1f%%), "
-                "%.1f%% against the file variant\n"
-                "CPU of this process a request: queue %.1f us, plain %.1f us, plain through a file %.1f us\n\n",
+                "%.1f%% against plain libcurl storing bodies in a file too\n"
+                "CPU of this process a request: queue %.1f us, plain %.1f us, plain with the file %.1f us\n\n",
                 reqs / queue.wall, reqs / plain.wall, reqs / plain_file.wall, extra_pct,
                 (queue.wall - plain.wall) / reqs * 1e6, median_pct, (queue.wall / plain_file.wall - 1.0) * 100.0,
                 queue.cpu / reqs * 1e6, plain.cpu / reqs * 1e6, plain_file.cpu / reqs * 1e6);

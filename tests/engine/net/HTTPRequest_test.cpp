@@ -121,6 +121,28 @@ TEST_F(HTTPRequestTest, DownloadGoesToTheFileNotToMemory) {
     EXPECT_EQ(done.result, HTTPRequest::RESULT_DOWNLOAD_FILE_CANT_OPEN);
 }
 
+// The node keeps its curl header list while the headers stay the same: each request must
+// still carry exactly its own.
+TEST_F(HTTPRequestTest, EachRequestCarriesItsOwnHeaders) {
+    const Array sets[] = {Array{"X-Test: one"}, Array{"X-Test: one"}, Array{"X-Test: two", "X-Other: 2"}, Array{}};
+    for (const Array& set : sets) {
+        done = {};
+        ASSERT_EQ(req->request(server->http("/echo"), set), OK);
+        ASSERT_TRUE(wait_done());
+        ASSERT_EQ(done.result, HTTPRequest::RESULT_SUCCESS);
+    }
+    auto reqs = server->requests();
+    ASSERT_GE(reqs.size(), 4u);
+    const char* want_test[] = {"one", "one", "two", ""};
+    const char* want_other[] = {"", "", "2", ""};
+    for (size_t i = 0; i < 4; ++i) {
+        Dictionary h = reqs[reqs.size() - 4 + i]["headers"].to_dictionary();
+        SCOPED_TRACE(i);
+        EXPECT_EQ(h.has("X-Test") ? String(h["X-Test"]) : String(), want_test[i]);
+        EXPECT_EQ(h.has("X-Other") ? String(h["X-Other"]) : String(), want_other[i]);
+    }
+}
+
 // The file stays open between requests: each body must still be exactly what is left in
 // it, shorter after longer, whether emptied first or overwritten in place, and a file
 // renamed or removed meanwhile must not be written through the old handle.

@@ -144,38 +144,65 @@ void bind_player(ClassBinder<P>& b) {
 
 }  // namespace
 
-void AudioStreamPlayer::_bind(ClassBinder<AudioStreamPlayer>& b) { bind_player(b); }
-
-AudioStreamPlayer::~AudioStreamPlayer() { voice_.stop(); }
-
-void AudioStreamPlayer::set_stream(const Ref<AudioStream>& stream) {
+template <class Self, class Base>
+void AudioPlayerBase<Self, Base>::set_stream(const Ref<AudioStream>& stream) {
     voice_.stop();
-    set_process_internal(false);
+    this->set_process_internal(false);
     stream_ = stream;
 }
 
-void AudioStreamPlayer::play(double from) {
+template <class Self, class Base>
+bool AudioPlayerBase<Self, Base>::start_voice(const char* class_name, double from, double gain) {
     if (!stream_) {
-        print_error("AudioStreamPlayer '" + get_name() + "'.play(): no stream");
-        return;
+        print_error(String(class_name) + " '" + this->get_name() + "'.play(): no stream");
+        return false;
     }
-    voice_.play(stream_, from, db_to_gain(volume_db_));
-    set_process_internal(true);
+    voice_.play(stream_, from, gain);
+    return true;
 }
 
-void AudioStreamPlayer::stop() {
+template <class Self, class Base>
+void AudioPlayerBase<Self, Base>::stop() {
     voice_.stop();
-    set_process_internal(false);
+    this->set_process_internal(false);
 }
 
-void AudioStreamPlayer::seek(double to) {
-    if (voice_.is_playing()) play(to);
+template <class Self, class Base>
+void AudioPlayerBase<Self, Base>::seek(double to) {
+    if (voice_.is_playing()) static_cast<Self*>(this)->play(to);
 }
 
-void AudioStreamPlayer::set_playing(bool on) {
+template <class Self, class Base>
+void AudioPlayerBase<Self, Base>::set_playing(bool on) {
     if (on == is_playing()) return;
-    if (on) play();
+    if (on) static_cast<Self*>(this)->play();
     else stop();
+}
+
+template <class Self, class Base>
+bool AudioPlayerBase<Self, Base>::player_notification(int what) {
+    switch (what) {
+        case Node::NOTIFICATION_ENTER_TREE:
+            if (autoplay_ && stream_) static_cast<Self*>(this)->play();
+            break;
+        case Node::NOTIFICATION_EXIT_TREE: stop(); break;
+        case Node::NOTIFICATION_INTERNAL_PROCESS:
+            if (!voice_.reached_end()) return true;
+            stop();
+            this->emit_signal("finished");
+            break;
+        default: break;
+    }
+    return false;
+}
+
+template class AudioPlayerBase<AudioStreamPlayer, Node>;
+template class AudioPlayerBase<AudioStreamPlayer2D, Node2D>;
+
+void AudioStreamPlayer::_bind(ClassBinder<AudioStreamPlayer>& b) { bind_player(b); }
+
+void AudioStreamPlayer::play(double from) {
+    if (start_voice("AudioStreamPlayer", from, db_to_gain(volume_db_))) set_process_internal(true);
 }
 
 void AudioStreamPlayer::set_volume_db(double db) {
@@ -183,21 +210,7 @@ void AudioStreamPlayer::set_volume_db(double db) {
     voice_.set_gain(db_to_gain(db));
 }
 
-void AudioStreamPlayer::_notification(int what) {
-    switch (what) {
-        case NOTIFICATION_ENTER_TREE:
-            if (autoplay_ && stream_) play();
-            break;
-        case NOTIFICATION_EXIT_TREE: stop(); break;
-        case NOTIFICATION_INTERNAL_PROCESS:
-            if (voice_.reached_end()) {
-                stop();
-                emit_signal("finished");
-            }
-            break;
-        default: break;
-    }
-}
+void AudioStreamPlayer::_notification(int what) { player_notification(what); }
 
 // ---- AudioStreamPlayer2D ------------------------------------------------------------------------
 
@@ -207,37 +220,10 @@ void AudioStreamPlayer2D::_bind(ClassBinder<AudioStreamPlayer2D>& b) {
     b.property("attenuation", &AudioStreamPlayer2D::get_attenuation, &AudioStreamPlayer2D::set_attenuation);
 }
 
-AudioStreamPlayer2D::~AudioStreamPlayer2D() { voice_.stop(); }
-
-void AudioStreamPlayer2D::set_stream(const Ref<AudioStream>& stream) {
-    voice_.stop();
-    set_process_internal(false);
-    stream_ = stream;
-}
-
 void AudioStreamPlayer2D::play(double from) {
-    if (!stream_) {
-        print_error("AudioStreamPlayer2D '" + get_name() + "'.play(): no stream");
-        return;
-    }
-    voice_.play(stream_, from, db_to_gain(volume_db_) * get_distance_gain());
+    if (!start_voice("AudioStreamPlayer2D", from, db_to_gain(volume_db_) * get_distance_gain())) return;
     place();
     set_process_internal(true);
-}
-
-void AudioStreamPlayer2D::stop() {
-    voice_.stop();
-    set_process_internal(false);
-}
-
-void AudioStreamPlayer2D::seek(double to) {
-    if (voice_.is_playing()) play(to);
-}
-
-void AudioStreamPlayer2D::set_playing(bool on) {
-    if (on == is_playing()) return;
-    if (on) play();
-    else stop();
 }
 
 void AudioStreamPlayer2D::set_volume_db(double db) {
@@ -265,21 +251,7 @@ void AudioStreamPlayer2D::place() {
 
 void AudioStreamPlayer2D::_notification(int what) {
     Node2D::_notification(what);
-    switch (what) {
-        case NOTIFICATION_ENTER_TREE:
-            if (autoplay_ && stream_) play();
-            break;
-        case NOTIFICATION_EXIT_TREE: stop(); break;
-        case NOTIFICATION_INTERNAL_PROCESS:
-            if (voice_.reached_end()) {
-                stop();
-                emit_signal("finished");
-            } else {
-                place();
-            }
-            break;
-        default: break;
-    }
+    if (player_notification(what)) place();
 }
 
 }  // namespace mx

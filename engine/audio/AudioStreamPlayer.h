@@ -43,21 +43,21 @@ private:
     Mix_Chunk* tail_ = nullptr;   // a start part-way in: our own view into the stream's chunk
 };
 
-class AudioStreamPlayer : public Node {
-    MX_CLASS(AudioStreamPlayer, Node)
+// What both players share: the stream and its play-back on the engine clock, volume,
+// pause, autoplay and bus. `Self` is the player (for its own play()), `Base` the node
+// class it extends.
+template <class Self, class Base>
+class AudioPlayerBase : public Base {
 public:
-    ~AudioStreamPlayer() override;
+    ~AudioPlayerBase() override { voice_.stop(); }
     Ref<AudioStream> get_stream() const { return stream_; }
     void set_stream(const Ref<AudioStream>& stream);  // stops what plays
-    // Plays from `from` seconds (0..length); a player without a stream prints one line.
-    void play(double from = 0.0);
     void stop();
     void seek(double to);
     bool is_playing() const { return voice_.is_playing(); }
     void set_playing(bool on);
     double get_playback_position() const { return voice_.position(); }
     double get_volume_db() const { return volume_db_; }
-    void set_volume_db(double db);
     // Kept for scripts; the mixer plays every stream at its own speed and the timing follows.
     double get_pitch_scale() const { return pitch_scale_; }
     void set_pitch_scale(double p) { pitch_scale_ = p; }
@@ -69,9 +69,12 @@ public:
     void set_bus(const String& bus) { bus_ = bus; }
 
 protected:
-    void _notification(int what) override;
+    // Plays on entering the tree with autoplay, stops on leaving it, and emits "finished"
+    // on the frame the stream ends; true on a frame on which it still plays.
+    bool player_notification(int what);
+    // Starts the voice at `from` with `gain`; false (and one printed line) without a stream.
+    bool start_voice(const char* class_name, double from, double gain);
 
-private:
     AudioVoice voice_;
     Ref<AudioStream> stream_;
     double volume_db_ = 0;
@@ -80,34 +83,28 @@ private:
     String bus_ = "Master";
 };
 
+class AudioStreamPlayer : public AudioPlayerBase<AudioStreamPlayer, Node> {
+    MX_CLASS(AudioStreamPlayer, Node)
+public:
+    // Plays from `from` seconds (0..length); a player without a stream prints one line.
+    void play(double from = 0.0);
+    void set_volume_db(double db);
+
+protected:
+    void _notification(int what) override;
+};
+
 // A player placed on the canvas: quieter with distance from the screen centre (none
 // beyond `max_distance`, the fall-off shaped by `attenuation`) and panned left or right.
-class AudioStreamPlayer2D : public Node2D {
+class AudioStreamPlayer2D : public AudioPlayerBase<AudioStreamPlayer2D, Node2D> {
     MX_CLASS(AudioStreamPlayer2D, Node2D)
 public:
-    ~AudioStreamPlayer2D() override;
-    Ref<AudioStream> get_stream() const { return stream_; }
-    void set_stream(const Ref<AudioStream>& stream);
     void play(double from = 0.0);
-    void stop();
-    void seek(double to);
-    bool is_playing() const { return voice_.is_playing(); }
-    void set_playing(bool on);
-    double get_playback_position() const { return voice_.position(); }
-    double get_volume_db() const { return volume_db_; }
     void set_volume_db(double db);
-    double get_pitch_scale() const { return pitch_scale_; }
-    void set_pitch_scale(double p) { pitch_scale_ = p; }
-    bool get_stream_paused() const { return voice_.is_paused(); }
-    void set_stream_paused(bool on) { voice_.set_paused(on); }
-    bool is_autoplay_enabled() const { return autoplay_; }
-    void set_autoplay(bool on) { autoplay_ = on; }
     double get_max_distance() const { return max_distance_; }
     void set_max_distance(double d) { max_distance_ = d > 1 ? d : 1; }
     double get_attenuation() const { return attenuation_; }
     void set_attenuation(double a) { attenuation_ = a > 0 ? a : 0; }
-    String get_bus() const { return bus_; }
-    void set_bus(const String& bus) { bus_ = bus; }
     // The share of the volume that distance leaves (1 at the screen centre).
     double get_distance_gain() const;
 
@@ -116,14 +113,8 @@ protected:
 
 private:
     void place();  // gain and pan from the position
-    AudioVoice voice_;
-    Ref<AudioStream> stream_;
-    double volume_db_ = 0;
-    double pitch_scale_ = 1.0;
-    bool autoplay_ = false;
     double max_distance_ = 2000;
     double attenuation_ = 1.0;
-    String bus_ = "Master";
 };
 
 }  // namespace mx

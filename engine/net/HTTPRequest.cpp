@@ -114,7 +114,6 @@ Error HTTPRequest::request(const String& url, const Array& custom_headers, int m
     if (!easy_) easy_ = curl_easy_init();
     if (!easy_) return FAILED;
     CURL* e = static_cast<CURL*>(easy_);
-    curl_easy_reset(e);
 
     body_.clear();
     headers_ = Array();
@@ -124,45 +123,6 @@ Error HTTPRequest::request(const String& url, const Array& custom_headers, int m
     file_body_.clear();
     file_body_kept_ = false;
     post_data_ = request_data;
-
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    const String& ca = ca_file_.empty() ? default_ca() : ca_file_;
-    if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, cached_os_path(ca_path_, ca).c_str());
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, max_redirects_ != 0 ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(max_redirects_));
-    if (timeout_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(timeout_ * 1000.0));
-    if (stall_timeout_ > 0) {
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(stall_timeout_));
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(stall_timeout_));
-    }
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HTTPRequest::on_body);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HTTPRequest::on_header);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
-
-    switch (method) {
-    case METHOD_POST:
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(post_data_.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, post_data_.c_str());
-        break;
-    case METHOD_HEAD: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
-    case METHOD_PUT:
-    case METHOD_DELETE:
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method == METHOD_PUT ? "PUT" : "DELETE");
-        if (!post_data_.empty()) {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(post_data_.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, post_data_.c_str());
-        }
-        break;
-    default: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
-    }
 
     // The header list is made again only when the headers change.
     bool same = header_list_ && header_texts_.size() == size_t(custom_headers.size());
@@ -181,6 +141,49 @@ Error HTTPRequest::request(const String& url, const Array& custom_headers, int m
         }
         list = curl_slist_append(list, "Expect:");  // no 100-continue round trip for posts
         header_list_ = list;
+    }
+
+    // Options stay set on the handle between transfers: a GET or POST made like the last
+    // request sets only its address and form again; anything else starts from a reset.
+    const String& ca = ca_file_.empty() ? default_ca() : ca_file_;
+    const String& ca_os = ca.empty() ? ca : cached_os_path(ca_path_, ca);
+    const bool as_last = options_.set && (method == METHOD_GET || method == METHOD_POST) &&
+                         method == options_.method && ca_os == options_.ca && timeout_ == options_.timeout &&
+                         stall_timeout_ == options_.stall_timeout && max_redirects_ == options_.max_redirects;
+    if (!as_last) {
+        curl_easy_reset(e);
+        options_ = {};
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!ca_os.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca_os.c_str());
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, max_redirects_ != 0 ? 1L : 0L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(max_redirects_));
+        if (timeout_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(timeout_ * 1000.0));
+        if (stall_timeout_ > 0) {
+            curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(stall_timeout_));
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(stall_timeout_));
+        }
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HTTPRequest::on_body);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HTTPRequest::on_header);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+        switch (method) {
+        case METHOD_POST: curl_easy_setopt(e, CURLOPT_POST, 1L); break;
+        case METHOD_HEAD: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
+        case METHOD_PUT:
+        case METHOD_DELETE: curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method == METHOD_PUT ? "PUT" : "DELETE"); break;
+        default: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
+        }
+        options_ = {true, method, ca_os, timeout_, stall_timeout_, max_redirects_};
+    }
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    if (method == METHOD_POST || ((method == METHOD_PUT || method == METHOD_DELETE) && !post_data_.empty())) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(post_data_.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, post_data_.c_str());
     }
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(header_list_));
 

@@ -127,6 +127,14 @@ private:
     int64_t file_trim_from_ = 0;  // the file's size when a transfer overwrites it in place
     bool keep_file_body_ = false, file_body_kept_ = false;
     PathCache download_path_, ca_path_;
+    // What the easy handle was last set up for (besides address, form and headers).
+    struct Options {
+        bool set = false;
+        int method = METHOD_GET;
+        String ca;
+        double timeout = 0;
+        int stall_timeout = 0, max_redirects = 0;
+    } options_;
     PackedByteArray file_body_;
     bool write_failed_ = false, size_exceeded_ = false;
     String download_file_, ca_file_, post_data_;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -38,25 +39,30 @@ double queueing_s = 0;    // the queue's run: time spent queueing the N requests
 
 // One run of N requests: real time and this process's CPU time, in seconds.
 struct Run {
-    double wall = 0, cpu = 0;
+    double wall = 0, cpu = 0, sys = 0;  // cpu: user and system time; sys: the system part
     Run& operator+=(const Run& o) {
         wall += o.wall;
         cpu += o.cpu;
+        sys += o.sys;
         return *this;
     }
 };
 
-double cpu_now() {
+// This process's (user, system) CPU time in seconds.
+std::pair<double, double> cpu_now() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+    return {double(ru.ru_utime.tv_sec) + double(ru.ru_utime.tv_usec) * 1e-6,
+            double(ru.ru_stime.tv_sec) + double(ru.ru_stime.tv_usec) * 1e-6};
 }
 
 struct Timer {
     std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
-    double c0 = cpu_now();
+    std::pair<double, double> c0 = cpu_now();
     Run stop() const {
-        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), cpu_now() - c0};
+        const auto c1 = cpu_now();
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+                (c1.first - c0.first) + (c1.second - c0.second), c1.second - c0.second};
     }
 };
 
@@ -246,10 +252,12 @@ static void BM_QueueOverheadAgainstPlainCurl(benchmark::State& st) {
     std::printf("\nqueue %.0f req/s, plain libcurl %.0f req/s (bodies in memory), %.0f req/s (bodies also in a file)\n"
                 "queue adds %.1f%% (%.1f us a request; goal: under 10%%; median of the rounds %.1f%%), "
                 "%.1f%% against plain libcurl storing bodies in a file too\n"
-                "CPU of this process a request: queue %.1f us, plain %.1f us, plain with the file %.1f us\n\n",
+                "CPU of this process a request: queue %.1f us, plain %.1f us, plain with the file %.1f us "
+                "(of which system: %.1f, %.1f, %.1f)\n\n",
                 reqs / queue.wall, reqs / plain.wall, reqs / plain_file.wall, extra_pct,
                 (queue.wall - plain.wall) / reqs * 1e6, median_pct, (queue.wall / plain_file.wall - 1.0) * 100.0,
-                queue.cpu / reqs * 1e6, plain.cpu / reqs * 1e6, plain_file.cpu / reqs * 1e6);
+                queue.cpu / reqs * 1e6, plain.cpu / reqs * 1e6, plain_file.cpu / reqs * 1e6, queue.sys / reqs * 1e6,
+                plain.sys / reqs * 1e6, plain_file.sys / reqs * 1e6);
 }
 
 BENCHMARK(BM_PlainCurl_1000Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

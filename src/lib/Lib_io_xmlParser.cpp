@@ -9,22 +9,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Print.h"
 #include "engine/io/FileAccess.h"
 #include "src/Singletons.h"
 #include "src/lib/Lib_io_jsonParser.h"
 #include "src/lib/Lib_java.h"
 
 using mx::Dictionary;
+using mx::print_line;
 using mx::String;
 using mx::Variant;
 using mx::XMLParser;
 
 namespace {
-
-void print_line(const String& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fputc('\n', stdout);
-}
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 

@@ -387,7 +387,14 @@ void Lib_network_http::_on_HTTPRequest_request_completed(int result, int respons
     if (queue.empty()) return;  // cancelled meanwhile
     Dictionary r = queue[0].to_dictionary();
     queue.remove(0);
-    forget(r);
+    // Its merge entry goes once the next request is on its way. Meanwhile it merges
+    // nothing (it gets its result before any handler runs), and a handler that queues an
+    // equal request puts its own record in its place, which forget() leaves alone.
+    struct ForgetLater {
+        Lib_network_http* self;
+        const Dictionary& record;
+        ~ForgetLater() { self->forget(record); }
+    } forget_later{this, r};
     const RecordKeys& k = K();
     auto id = [&] { return at(r, k.id).to_string(); };
     auto url = [&] { return at(r, k.url).to_string(); };

@@ -154,6 +154,30 @@ TEST_F(NetworkQueueTest, AHandlerThatQueuesTheNextRequestLeavesTheBodyToTheOther
     EXPECT_EQ(record_of(a->calls[1])["response_body"].to_string(), "page2");
 }
 
+// A finished request merges nothing: the same request queued again from its handler
+// (while another still waits), and once more after that, is one new transfer whose reply
+// both get.
+TEST_F(NetworkQueueTest, TheSameRequestQueuedFromItsHandlerIsANewTransfer) {
+    const String url = server->http("/echo");
+    int replies = 0;
+    a->after_reply = [&] {
+        if (++replies > 1) return;
+        net->getRemotePage(url, "K=1", a, "onReply", Array{"AGAIN"});
+        net->getRemotePage(url, "K=1", b, "onReply", Array{"MERGED"});
+    };
+    net->getRemotePage(url, "K=1", a, "onReply", Array{"FIRST"});
+    net->getRemotePage(server->http("/reply?body=other"), Variant(), b, "onOther", Array{"OTHER"});
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(a->calls.size(), 2u);
+    ASSERT_EQ(b->calls.size(), 2u);
+    EXPECT_EQ(a->calls[1].params[0].to_string(), "AGAIN");
+    EXPECT_EQ(b->calls[0].params[0].to_string(), "OTHER");
+    EXPECT_EQ(b->calls[1].params[0].to_string(), "MERGED");
+    EXPECT_FALSE(record_of(a->calls[0]).same_as(record_of(a->calls[1])));
+    EXPECT_TRUE(record_of(a->calls[1]).same_as(record_of(b->calls[1])));
+    EXPECT_EQ(server->requests().size(), 3u);
+}
+
 TEST_F(NetworkQueueTest, TransportFailuresMarkTheNetworkDownAndReportTheResult) {
     struct Case {
         const char* what;

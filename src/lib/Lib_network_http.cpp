@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "engine/core/Print.h"
 #include "engine/io/DirAccess.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/OS.h"
@@ -64,10 +65,7 @@ mx::HTTPRequest* Lib_network_http::get_http_request() const {
 
 // ---- output ---------------------------------------------------------------------------
 
-void Lib_network_http::print(const String& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-}
+void Lib_network_http::print(const String& line) { mx::print_line(line); }
 
 void Lib_network_http::printDebug(const String& line) {
     global_var* g = get_global_var();

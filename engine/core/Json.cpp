@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/core/TextEscapes.h"
 #include "engine/core/VariantData.h"
 
 namespace mx {
@@ -728,46 +729,6 @@ private:
         return true;
     }
 
-    bool hex4(uint32_t& v) {
-        if (end_ - p_ < 4) return fail("bad \\u escape");
-        v = 0;
-        for (int i = 0; i < 4; ++i) {
-            char c = p_[i];
-            v <<= 4;
-            if (c >= '0' && c <= '9') v |= uint32_t(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= uint32_t(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= uint32_t(c - 'A' + 10);
-            else return fail("bad \\u escape");
-        }
-        p_ += 4;
-        return true;
-    }
-
-    static void append_utf8(String& out, uint32_t cp) {
-        char buf[4];
-        int n;
-        if (cp < 0x80) {
-            buf[0] = char(cp);
-            n = 1;
-        } else if (cp < 0x800) {
-            buf[0] = char(0xC0 | (cp >> 6));
-            buf[1] = char(0x80 | (cp & 0x3F));
-            n = 2;
-        } else if (cp < 0x10000) {
-            buf[0] = char(0xE0 | (cp >> 12));
-            buf[1] = char(0x80 | ((cp >> 6) & 0x3F));
-            buf[2] = char(0x80 | (cp & 0x3F));
-            n = 3;
-        } else {
-            buf[0] = char(0xF0 | (cp >> 18));
-            buf[1] = char(0x80 | ((cp >> 12) & 0x3F));
-            buf[2] = char(0x80 | ((cp >> 6) & 0x3F));
-            buf[3] = char(0x80 | (cp & 0x3F));
-            n = 4;
-        }
-        out.append(buf, size_t(n));
-    }
-
     // At the opening quote. Plain runs are copied in one piece; the common string without
     // escapes becomes its value with a single copy. With `hash`, also gives the text's
     // Variant::hash() (for dictionary keys).
@@ -807,34 +768,12 @@ private:
                 continue;
             }
             ++p_;
-            if (p_ >= end_) return fail("unterminated string");
-            char esc = *p_++;
-            switch (esc) {
-                case '"': s += '"'; break;
-                case '\\': s += '\\'; break;
-                case '/': s += '/'; break;
-                case 'n': s += '\n'; break;
-                case 't': s += '\t'; break;
-                case 'r': s += '\r'; break;
-                case 'b': s += '\b'; break;
-                case 'f': s += '\f'; break;
-                case 'u': {
-                    uint32_t cp;
-                    if (!hex4(cp)) return false;
-                    if (cp >= 0xD800 && cp <= 0xDBFF) {
-                        uint32_t lo;
-                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return fail("lone surrogate in a \\u escape");
-                        p_ += 2;
-                        if (!hex4(lo)) return false;
-                        if (lo < 0xDC00 || lo > 0xDFFF) return fail("lone surrogate in a \\u escape");
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                        return fail("lone surrogate in a \\u escape");
-                    }
-                    append_utf8(s, cp);
-                    break;
-                }
-                default: --p_; return fail("bad escape in a string");
+            switch (decode_escape(p_, end_, s)) {
+                case EscapeResult::OK: break;
+                case EscapeResult::UNTERMINATED: return fail("unterminated string");
+                case EscapeResult::BAD_HEX: return fail("bad \\u escape");
+                case EscapeResult::LONE_SURROGATE: return fail("lone surrogate in a \\u escape");
+                case EscapeResult::BAD_ESCAPE: return fail("bad escape in a string");
             }
         }
     }

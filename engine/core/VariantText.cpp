@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Object.h"
+#include "engine/core/TextEscapes.h"
 #include "engine/core/VariantData.h"
 
 namespace mx {
@@ -450,39 +451,6 @@ private:
         return true;
     }
 
-    static void append_utf8(String& out, uint32_t cp) {
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-
-    bool hex4(uint32_t& v) {
-        if (e_ - p_ < 4) return fail("bad \\u escape");
-        v = 0;
-        for (int i = 0; i < 4; ++i) {
-            char c = p_[i];
-            v <<= 4;
-            if (c >= '0' && c <= '9') v |= uint32_t(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= uint32_t(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= uint32_t(c - 'A' + 10);
-            else return fail("bad \\u escape");
-        }
-        p_ += 4;
-        return true;
-    }
-
     bool quoted(String& out) {
         ++p_;  // opening quote
         while (true) {
@@ -498,34 +466,12 @@ private:
                 continue;
             }
             ++p_;
-            if (p_ >= e_) return fail("unterminated string");
-            char esc = *p_++;
-            switch (esc) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'u': {
-                    uint32_t cp;
-                    if (!hex4(cp)) return false;
-                    if (cp >= 0xD800 && cp <= 0xDBFF) {
-                        uint32_t lo;
-                        if (e_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return fail("lone surrogate in \\u escape");
-                        p_ += 2;
-                        if (!hex4(lo)) return false;
-                        if (lo < 0xDC00 || lo > 0xDFFF) return fail("lone surrogate in \\u escape");
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                        return fail("lone surrogate in \\u escape");
-                    }
-                    append_utf8(out, cp);
-                    break;
-                }
-                default: --p_; return fail(String("bad escape '\\") + esc + "'");
+            switch (decode_escape(p_, e_, out)) {
+                case EscapeResult::OK: break;
+                case EscapeResult::UNTERMINATED: return fail("unterminated string");
+                case EscapeResult::BAD_HEX: return fail("bad \\u escape");
+                case EscapeResult::LONE_SURROGATE: return fail("lone surrogate in \\u escape");
+                case EscapeResult::BAD_ESCAPE: return fail(String("bad escape '\\") + *p_ + "'");
             }
         }
     }

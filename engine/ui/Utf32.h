@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/TextEscapes.h"
 #include "engine/input/InputEvents.h"
 #include "engine/input/Keys.h"
 #include "engine/render/Font.h"
@@ -20,23 +21,10 @@ inline std::u32string utf8_to_u32(const String& text) {
     return out;
 }
 
+// Surrogates and values past U+10FFFF become U+FFFD.
 inline void append_utf8(String& out, char32_t c) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-        out.push_back(char(c));
-    } else if (c < 0x800) {
-        out.push_back(char(0xC0 | (c >> 6)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(char(0xE0 | (c >> 12)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (c >> 18)));
-        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
+    utf8_append(out, uint32_t(c));
 }
 
 inline String u32_to_utf8(const std::u32string& text) {

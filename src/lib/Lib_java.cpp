@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Print.h"
+#include "engine/core/TextEscapes.h"
 
 using mx::Array;
 using mx::String;
@@ -75,24 +76,6 @@ uint32_t decode(const String& s, size_t i, size_t n) {
     uint32_t cp = c & (0x7F >> n);
     for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     return cp;
-}
-
-void encode(String& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // Upper case for the Latin, Greek and Cyrillic letters the titles' texts use.
@@ -245,7 +228,7 @@ String Lib_java::toUpperCase(const String& s) const {
         if (n == 1 && c >= 0x80) {
             out += char(c);  // stray byte: kept as it is
         } else {
-            encode(out, upper(decode(s, i, n)));
+            mx::utf8_append(out, upper(decode(s, i, n)));
         }
         i += n;
     }

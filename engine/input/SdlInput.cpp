@@ -191,6 +191,14 @@ int64_t next_code_point(const char*& s) {
     return cp;
 }
 
+// Typed text arrives apart from the key: a pressed key event with only the character.
+InputEventRef typed_character(int64_t cp) {
+    if (!cp) return nullptr;
+    auto e = InputEventKey::make(KEY_UNKNOWN, true);
+    e->unicode = cp;
+    return e;
+}
+
 }  // namespace
 
 InputEventRef from_sdl(const SDL_Event& ev) {
@@ -205,12 +213,9 @@ InputEventRef from_sdl(const SDL_Event& ev) {
             return e;
         }
         case SDL_TEXTINPUT: {
-            // Typed text arrives apart from the key: a pressed key event with only the character.
             // Only the first character; parse_sdl_event() gives every character of the text.
-            auto e = InputEventKey::make(KEY_UNKNOWN, true);
             const char* text = ev.text.text;
-            e->unicode = next_code_point(text);
-            return e->unicode ? e : nullptr;
+            return typed_character(next_code_point(text));
         }
         case SDL_MOUSEMOTION: {
             auto e = InputEventMouseMotion::make(Vector2(ev.motion.x, ev.motion.y), Vector2(ev.motion.xrel, ev.motion.yrel),
@@ -302,11 +307,7 @@ void Input::parse_sdl_event(const SDL_Event& ev) {
         case SDL_TEXTINPUT: {
             // An input method may commit several characters at once: one event for each.
             const char* text = ev.text.text;
-            while (int64_t cp = next_code_point(text)) {
-                auto e = InputEventKey::make(KEY_UNKNOWN, true);
-                e->unicode = cp;
-                parse_input_event(e);
-            }
+            while (InputEventRef e = typed_character(next_code_point(text))) parse_input_event(e);
             return;
         }
         case SDL_WINDOWEVENT:

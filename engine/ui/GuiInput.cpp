@@ -132,6 +132,11 @@ bool pointer_position(const InputEvent& e, Vector2& out) {
     return false;
 }
 
+bool is_wheel(const InputEventRef& e) {
+    auto* mb = dynamic_cast<const InputEventMouseButton*>(e.get());
+    return mb && mb->button_index >= BUTTON_WHEEL_UP && mb->button_index <= BUTTON_WHEEL_RIGHT;
+}
+
 // Delivers to one control; true when the event goes no further.
 bool deliver_one(Control* c, const InputEventRef& e, bool pointer) {
     State& s = state();
@@ -143,9 +148,7 @@ bool deliver_one(Control* c, const InputEventRef& e, bool pointer) {
     if (!ObjectDB::get_instance(id)) return true;
     // The wheel passes controls that stop the pointer, so it reaches a scroll container
     // behind a button; a control that accepts it still ends it.
-    auto* mb = dynamic_cast<const InputEventMouseButton*>(e.get());
-    bool wheel = mb && mb->button_index >= BUTTON_WHEEL_UP && mb->button_index <= BUTTON_WHEEL_RIGHT;
-    return pointer && !wheel && filter == Control::MOUSE_FILTER_STOP;
+    return pointer && !is_wheel(e) && filter == Control::MOUSE_FILTER_STOP;
 }
 
 // To `c`, then its parent controls while they let the event through.
@@ -193,15 +196,15 @@ bool route_pointer(SceneTree* tree, const InputEventRef& e, Vector2 point) {
     State& s = state();
     auto* mb = dynamic_cast<const InputEventMouseButton*>(e.get());
     auto* touch = dynamic_cast<const InputEventScreenTouch*>(e.get());
-    bool is_wheel = mb && mb->button_index >= BUTTON_WHEEL_UP && mb->button_index <= BUTTON_WHEEL_RIGHT;
+    bool wheel = is_wheel(e);
     int bit = 0;
-    if (mb && !is_wheel) bit = 1 << (mb->button_index - 1);
+    if (mb && !wheel) bit = 1 << (mb->button_index - 1);
     if (touch && touch->index == 0) bit = TOUCH_BIT;
     bool press = bit && e->is_pressed();
     bool release = bit && !e->is_pressed();
 
     Control* popup = top_popup();
-    if (popup && (press || (is_wheel && e->is_pressed())) && !holds_point(popup, point)) {
+    if (popup && (press || (wheel && e->is_pressed())) && !holds_point(popup, point)) {
         // A press outside the open popup closes it and is used up.
         popup->hide();
         popup->emit_signal("modal_closed");
@@ -215,7 +218,7 @@ bool route_pointer(SceneTree* tree, const InputEventRef& e, Vector2 point) {
         s.grab_list.clear();
         s.grab_mask = 0;
     }
-    if (grabber && !is_wheel) {
+    if (grabber && !wheel) {
         // Motion, releases and further buttons follow the controls that got the press.
         if (press) s.grab_mask |= bit;
         if (release) s.grab_mask &= ~bit;

@@ -36,10 +36,22 @@ mx_ensure_packages() {
   fi
 }
 
-mx_build() {
-  local build_dir=${MX_BUILD_DIR:-build}
-  if [ ! -f "$build_dir/build.ninja" ]; then
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${MX_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+# The build folder: MX_BUILD_DIR, else build-asan for the sanitizer build, else build.
+mx_build_dir() {
+  if [ -n "${MX_BUILD_DIR:-}" ]; then echo "$MX_BUILD_DIR"
+  elif [ "${MX_SANITIZE:-0}" = "1" ]; then echo build-asan
+  else echo build
   fi
-  cmake --build "$build_dir" -j"$(nproc)"
+}
+
+# MX_SANITIZE=1: AddressSanitizer and UndefinedBehaviorSanitizer, no benchmarks.
+mx_build() {
+  local build_dir
+  build_dir=$(mx_build_dir)
+  if [ ! -f "$build_dir/build.ninja" ]; then
+    local extra=()
+    [ "${MX_SANITIZE:-0}" = "1" ] && extra=(-DMOTORIX_SANITIZE=ON -DMOTORIX_BUILD_BENCH=OFF)
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${MX_BUILD_TYPE:-RelWithDebInfo} "${extra[@]}" >/dev/null
+  fi
+  cmake --build "$build_dir" -j"${MX_JOBS:-$(nproc)}"
 }

@@ -2,6 +2,10 @@
 mx_subsystem(mx_core SOURCES
   src/Singletons.cpp
   src/global_var.cpp
+  src/global_var_scenes.cpp
+  src/global_var_view.cpp
+  src/global_var_ui.cpp
+  src/global_var_files.cpp
   src/AuthenticatedUser.cpp
   src/Scene.cpp
   src/Scene_net.cpp

@@ -8,8 +8,12 @@ function(mx_link_whole target)
   target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
 endfunction()
 
+# The project's warning flags, for every target built from the project's own sources.
 function(mx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(MOTORIX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # mx_add_test_program(NAME dir LIBS lib...): one GoogleTest program from every

@@ -335,7 +335,9 @@ TEST(global_varSettings, LaterRunsKeepTheUserAndForeignSections) {
         EXPECT_EQ(again.gv->USERNAMELABEL, "Ada");
         EXPECT_TRUE(again.gv->SEND_STATS);
         EXPECT_EQ(again.gv->get_setting("mqtt", "port"), Variant(1883));
-        if (i == 0) EXPECT_EQ(again.gv->USERLASTDATEACCESS, "20200102");  // the stored date until a save
+        if (i == 0) {
+            EXPECT_EQ(again.gv->USERLASTDATEACCESS, "20200102");  // the stored date until a save
+        }
         // A save by some other screen.
         testing::internal::CaptureStdout();
         again.gv->save_settings();

@@ -207,8 +207,12 @@ TEST_F(LoadSaveTest, EntriesWithoutASafeSceneOrAParentAreSkipped) {
     for (const Case& c : cases) {
         auto* made = dynamic_cast<SaveProbe*>(units->get_node(c.name));
         EXPECT_EQ(made != nullptr, c.made) << c.name << "\n" << out;
-        if (made) EXPECT_EQ(made->hp, 5) << c.name;
-        if (!c.made) EXPECT_NE(out.find("Skipping " + u + "/" + c.name + ":"), String::npos) << c.name << "\n" << out;
+        if (made) {
+            EXPECT_EQ(made->hp, 5) << c.name;
+        }
+        if (!c.made) {
+            EXPECT_NE(out.find("Skipping " + u + "/" + c.name + ":"), String::npos) << c.name << "\n" << out;
+        }
     }
     EXPECT_EQ(units->get_child_count(), 2);
 }

@@ -362,7 +362,12 @@ TEST_F(ScenarioReaderTest, BackgroundImageIsAFileNameInTheTitleFolder) {
 
 // ---- with the application state itself ---------------------------------------------------
 
-TEST(LoadSaveWithGlobalVar, ReadsAndWritesTheMembersOfTheApplicationState) {
+// Runs in its own user directory; the fixture puts the test program's back.
+class LoadSaveWithGlobalVar : public testing::Test {
+    mx::test::PathsGuard paths_;
+};
+
+TEST_F(LoadSaveWithGlobalVar, ReadsAndWritesTheMembersOfTheApplicationState) {
     const String user_dir = mx::Paths::get_user_dir();
     mx::Paths::set_user_dir(mx::test::make_temp_dir("gvuser"));
     mx::OS::set_unique_id_override("device-LS");

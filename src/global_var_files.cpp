@@ -10,6 +10,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "src/Singletons.h"
+#include "src/lib/Lib_java.h"
 #include "src/global_var_util.h"
 
 using mx::Array;
@@ -199,12 +200,6 @@ String global_var::bitmask_to_string(int64_t mask, int size) const {
 
 namespace {
 
-String upper(String s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
 Variant find_dict_node(const Dictionary& d, const String& needle) {
     Array keys = d.keys();
     for (int i = 0; i < keys.size(); ++i) {
@@ -212,7 +207,7 @@ Variant find_dict_node(const Dictionary& d, const String& needle) {
         Variant v = d[keys[i]];
         if (!v.is_dictionary()) continue;
         Dictionary node = v.to_dictionary();
-        if (upper(node.get("Label", "").to_string()).find(needle) != String::npos) return v;
+        if (Lib_java::to_upper(node.get("Label", "").to_string()).find(needle) != String::npos) return v;
         Variant below = find_dict_node(node, needle);
         if (!below.is_nil()) return below;
     }
@@ -223,7 +218,7 @@ Variant find_dict_node(const Dictionary& d, const String& needle) {
 
 Variant global_var::findDictNodeInDictionary(const Dictionary& dictionary, const String& strValue) {
     sharedMemoryDictionary["userDataModelSelectedObject"] = Variant();
-    return find_dict_node(dictionary, upper(strValue));
+    return find_dict_node(dictionary, Lib_java::to_upper(strValue));
 }
 
 void global_var::printDictionaryTree(const Dictionary& dictionary, const String& tabStr) const {

@@ -5,6 +5,7 @@
 #include "engine/core/Print.h"
 #include "engine/io/Paths.h"
 #include "src/AuthenticatedUser.h"
+#include "src/lib/Lib_java.h"
 #include "src/global_var_util.h"
 
 using mx::Array;
@@ -186,14 +187,10 @@ Variant global_var::format_label_string(const Variant& value) {
     if (!value.is_string()) return value;
     String s = value.to_string();
     if (s.empty()) return value;
-    auto replace_all = [](String& t, const String& from, const String& to) {
-        for (size_t pos = t.find(from); pos != String::npos; pos = t.find(from, pos + to.size()))
-            t.replace(pos, from.size(), to);
-    };
     // The keyname first: "APPLICATION_TITLE" is the start of "APPLICATION_TITLE_KEYNAME".
-    replace_all(s, "APPLICATION_TITLE_KEYNAME", APPLICATION_TITLE_KEYNAME);
-    replace_all(s, "APPLICATION_TITLE", APPLICATION_TITLE);
-    replace_all(s, "USERABSOLUTEID", USERABSOLUTEID_HW);
+    s = Lib_java::replace_all(s, "APPLICATION_TITLE_KEYNAME", APPLICATION_TITLE_KEYNAME);
+    s = Lib_java::replace_all(s, "APPLICATION_TITLE", APPLICATION_TITLE);
+    s = Lib_java::replace_all(s, "USERABSOLUTEID", USERABSOLUTEID_HW);
     if (s.rfind("OBJ_SCENE", 0) != 0) return s;
     size_t at = s.find("OBJ_PATH=");
     String path = at == String::npos ? String() : s.substr(at + 9);

@@ -3,18 +3,12 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneTree.h"
+#include "src/NodeVisibility.h"
 #include "src/global_var.h"
 #include "src/lib/Date.h"
 
 namespace global_var_detail {
 
-// Visibility by name, so plain canvas items, controls and canvas layers all answer.
-inline void set_node_visible(mx::Node* n, bool on) {
-    if (n && n->has_property("visible")) n->set("visible", on);
-}
-inline bool is_node_visible(const mx::Node* n) {
-    return n && n->has_property("visible") && n->get("visible").to_bool();
-}
 inline mx::Node* tree_root_of(const global_var* g) {
     return g->get_tree() ? g->get_tree()->get_root() : nullptr;
 }

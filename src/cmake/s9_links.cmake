@@ -1,8 +1,7 @@
-# Subsystem 9, device links: MQTT packets and the Bluetooth LE frame decoders.
-mx_subsystem(mx_links SOURCES
-  src/lib/LinksSupport.cpp
-  src/lib/Lib_mqtt.cpp
-  src/lib/Bluetooth/Bluetooth_BufferDecoder.cpp
-  src/lib/Bluetooth/BluettiACMax/Bluetooth_Bluetti_AcMax.cpp
+# Subsystem 9, device links: src/lib/Bluetooth/ (the Bluetooth LE frame decoders), and the
+# MQTT packets and link support of src/lib/.
+mx_subsystem(mx_links
+  FOLDERS src/lib/Bluetooth
+  FILES src/lib/Lib_mqtt*.cpp src/lib/LinksSupport*.cpp
   DEPENDS mx_core
 )

@@ -164,6 +164,31 @@ void global_var::setTreeNodes() {
         if (mx::Node* n = c->get()) n->set_owner(world);
 
     if (mx::Node* f = effectFadeIn.get()) set_node_position(f, mx::Vector2());
+
+    // With DEBUG on, one line names the references this scene left empty.
+    if (!DEBUG) return;
+#define REF(member) std::pair<const char*, const mx::WeakRef<mx::Node>*>(#member, &member)
+    const std::pair<const char*, const mx::WeakRef<mx::Node>*> refs[] = {
+        REF(lib_IoLoadSave), REF(audioPlayer), REF(backgroundMusic), REF(resourcePreloader), REF(email_service_lib),
+        REF(gameSession), REF(unitNodeContainer), REF(unitArmyNodeContainer), REF(unitCivilsNodeContainer),
+        REF(unitAnimalsNodeContainer), REF(bulletsNodeContainer), REF(objectsNodeContainer), REF(unitsDeadNode),
+        REF(map), REF(mapNavigationPaths), REF(mapEditor), REF(mapGeoNode), REF(mapBackground),
+        REF(mapBackColorRect), REF(position2D_node), REF(mapWalls), REF(mapWalls_mapEditor), REF(dragDetector),
+        REF(swipeDetector), REF(pinchDetector), REF(mapBuildingsNodeContainer), REF(mapNatureNodeContainer),
+        REF(mapGrid), REF(mapIndicators), REF(mapRoads), REF(playersNodeContainer), REF(fpsPlayerUnit),
+        REF(vrOriginNode), REF(current_camera), REF(current_unit_controller), REF(current_unit_tileMap),
+        REF(current_unit_manifest), REF(userInterface), REF(userInterfaceCanvasLayer), REF(effectFadeIn),
+        REF(networkMultiplayer), REF(inventory_node), REF(screenWeather), REF(screenMiniMapGeo), REF(mainMenu),
+        REF(gameStartOption), REF(tutorial_node), REF(panelTextBox), REF(msgBox), REF(msgBoxInputYesNo),
+        REF(screenBottomLabel), REF(toolbar), REF(Scene_UI_Header_Toolbar), REF(counter_Toolbar),
+        REF(counter_Toolbar2), REF(counter_Toolbar3), REF(labelDateTime), REF(label_turn), REF(progress_bar),
+        REF(node_progressBar_TextureProgress), REF(currentPlayerInfo), REF(authenticatedUserNode), REF(reportWindow),
+        REF(screenSplash), REF(screenGameOver), REF(screenYouWin), REF(JoypadController), REF(JoypadButtons)};
+#undef REF
+    String unbound;
+    for (const auto& [name, ref] : refs)
+        if (!ref->get()) unbound += (unbound.empty() ? "" : ", ") + String(name);
+    if (!unbound.empty()) printDebug("global_var:setTreeNodes() unbound: " + unbound);
 }
 
 void global_var::setCamera(mx::Node* unit, const Variant& zoomToSet) {

@@ -46,6 +46,8 @@ TEST(Motorix, RunsTheDefaultSceneHeadless) {
     EXPECT_GT(r.output.find("splitAlsoBlankToken(source, separator)\n0<ETRUSCAN>"), r.output.find("addDay date time "))
         << r.output;
     EXPECT_EQ(r.output.find("tree alive"), std::string::npos) << r.output;
+    // Every class the project's scenes name is in the program.
+    EXPECT_EQ(r.output.find("is not in this program"), std::string::npos) << r.output;
     EXPECT_TRUE(std::filesystem::exists(project / "txtFile.txt"));  // written in the project found
 
     r = run("--headless --frames=2 --scene scenes/TreeAlive --res-dir " MOTORIX_SOURCE_DIR);

@@ -48,7 +48,8 @@ endfunction()
 # then the rest, then the others; where two folders of one step hold it, the deeper one
 # wins. Paths are relative to the repository root. The library exists from its
 # declaration (a list may add to it with target_link_libraries and the like);
-# mx_subsystems_resolve() gives it its sources. A .cpp taken twice at the same step and
+# mx_subsystems_resolve() gives it its sources and links it to DEPENDS (a subsystem
+# library there that no list declares is left out). A .cpp taken twice at the same step and
 # depth, or a .cpp under src/ or scenes/ that no library takes, stops the configure step
 # with its name.
 macro(mx_subsystem name)
@@ -59,7 +60,7 @@ macro(mx_subsystem name)
   endforeach()
   add_library(${name} SHARED)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC engine ${MXS_DEPENDS})
+  target_link_libraries(${name} PUBLIC engine)
   mx_warnings(${name})
 endmacro()
 
@@ -134,11 +135,19 @@ macro(mx_subsystems_resolve)
       file(CONFIGURE OUTPUT ${_paths} CONTENT "// A subsystem library without sources yet.\n")
     endif()
     target_sources(${lib} PRIVATE ${_paths})
+    # A subsystem library named in DEPENDS but declared by no list is left out.
+    set(_deps "")
+    foreach(d ${MXS_${lib}_DEPENDS})
+      if(d IN_LIST MX_SUBSYSTEM_DECLS OR NOT d MATCHES "^mx_")
+        list(APPEND _deps ${d})
+      endif()
+    endforeach()
     if(MXS_${lib}_OTHERS)
-      set(_deps ${MX_SUBSYSTEM_DECLS})
+      list(APPEND _deps ${MX_SUBSYSTEM_DECLS})
       list(REMOVE_ITEM _deps ${lib})
-      target_link_libraries(${lib} PUBLIC ${_deps})
+      list(REMOVE_DUPLICATES _deps)
     endif()
+    target_link_libraries(${lib} PUBLIC ${_deps})
   endforeach()
   set(MX_SUBSYSTEM_LIBS ${MX_SUBSYSTEM_DECLS})
 endmacro()

@@ -48,10 +48,13 @@ mx_build_dir() {
 mx_build() {
   local build_dir
   build_dir=$(mx_build_dir)
-  if [ ! -f "$build_dir/build.ninja" ]; then
-    local extra=()
-    [ "${MX_SANITIZE:-0}" = "1" ] && extra=(-DMOTORIX_SANITIZE=ON -DMOTORIX_BUILD_BENCH=OFF)
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${MX_BUILD_TYPE:-RelWithDebInfo} "${extra[@]}" >/dev/null
+  local flags=(-G Ninja -DCMAKE_BUILD_TYPE=${MX_BUILD_TYPE:-RelWithDebInfo})
+  if [ "${MX_SANITIZE:-0}" = "1" ]; then flags+=(-DMOTORIX_SANITIZE=ON -DMOTORIX_BUILD_BENCH=OFF); fi
+  # On CI (CI=true) warnings in the project's own code are errors.
+  if [ "${CI:-}" = "true" ]; then flags+=(-DMOTORIX_WERROR=ON); fi
+  if [ ! -f "$build_dir/build.ninja" ] ||
+     { [ "${CI:-}" = "true" ] && ! grep -q '^MOTORIX_WERROR:BOOL=ON$' "$build_dir/CMakeCache.txt"; }; then
+    cmake -S . -B "$build_dir" "${flags[@]}" >/dev/null
   fi
   cmake --build "$build_dir" -j"${MX_JOBS:-$(nproc)}"
 }

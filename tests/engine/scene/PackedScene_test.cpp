@@ -364,7 +364,9 @@ TEST_F(PackedSceneTest, NestingBeyondTheLimitIsRefusedWithOneLine) {
     } cases[] = {{"loaded at once", nullptr}, {"partly cached", "scenes/Deep200"}};
     for (const auto& c : cases) {
         ResourceLoader::clear_cache();
-        if (c.preload) ASSERT_TRUE(ResourceLoader::load(c.preload)) << c.what;
+        if (c.preload) {
+            ASSERT_TRUE(ResourceLoader::load(c.preload)) << c.what;
+        }
         testing::internal::CaptureStderr();
         EXPECT_FALSE(ResourceLoader::load("scenes/Deep0")) << c.what;
         const String err = testing::internal::GetCapturedStderr();

@@ -349,8 +349,8 @@ void Map::initTilesetRef() {
 
     mx::TileMap* editor = editor_tilemap();
     mapEditor_tileset = editor ? editor->get_tileset() : nullptr;
-    if (!mapEditor_tileset) return;
-    auto ed = [&](const char* name) { return mapEditor_tileset->find_tile_by_name(name); };
+    // Without an editor tile set every editor index is -1 and the editor arrays are empty.
+    auto ed = [&](const char* name) { return mapEditor_tileset ? mapEditor_tileset->find_tile_by_name(name) : -1; };
     cell_type_editor_hide_on_enter = ed("HideOnEnter");
     cell_type_editor_not_accessible = ed("GenericNotAccessible");
     cell_type_editor_terrain_WaterDeep = ed("WaterSea");
@@ -371,6 +371,7 @@ void Map::initTilesetRef() {
     cell_type_editor_resource_Production = ed("place_Vase");
     editor_cell_type_array = Array();
     editor_cell_name_array = Array();
+    if (!mapEditor_tileset) return;
     for (const char* name : EDITOR_CELL_NAMES) {
         editor_cell_name_array.push_back(String(name));
         editor_cell_type_array.push_back(ed(name));
@@ -872,7 +873,11 @@ void Map::build_dictionary_cells(const Dictionary& cells, const String& p) {
         }
         if (named && names.count(name)) {
             seen.insert(name);
-            continue;  // built before: stays as it is
+            // Built before: it stays as it is; a building takes its cell again in a fresh grid.
+            if (is_building && has_rc && !getMapCellRecord(int(row), int(col)))
+                if (auto* b = dynamic_cast<MapCell*>(buildings ? buildings->get_node(name) : nullptr))
+                    setMapCellRecord(int(row), int(col), b);
+            continue;
         }
 
         if (is_building) {
@@ -880,7 +885,12 @@ void Map::build_dictionary_cells(const Dictionary& cells, const String& p) {
                 print_line(p + key + " has no buildings container");
                 continue;
             }
-            const bool scene_kind = Lib_io_load_save::is_resource_scene_path(kind);
+            // A kind with a slash names a scene; any other kind is a category on the default scene.
+            const bool scene_kind = kind.find('/') != String::npos;
+            if (scene_kind && !Lib_io_load_save::is_resource_scene_path(kind)) {
+                print_line(p + key + " \"" + kind + "\" names no building scene");
+                continue;
+            }
             Variant cls = scene_kind ? Variant(kind) : building_Default_Class;
             Node* b = cls.is_nil() || mx::str(cls).empty() ? nullptr : instance_class(load_class(cls));
             if (!b) {

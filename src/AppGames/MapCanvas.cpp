@@ -90,9 +90,11 @@ void MapCanvas::text(Vector2 pos, const String& s, Color color) {
     op.a = pos;
     op.text = s;
     op.color = color;
-    record_.push_back(op);
     // Without a font of its own the canvas writes with the default one.
-    draw_string(font ? font : mx::Font::get_default(), pos, s, color);
+    mx::Ref<mx::Font> f = font ? font : mx::Font::get_default();
+    op.width = f ? f->get_string_size(s).x : 0;
+    record_.push_back(op);
+    draw_string(f, pos, s, color);
 }
 
 void MapCanvas::draw_empty_circle(Vector2 center, const Variant& radius, const Variant& color, const Variant&) {
@@ -130,6 +132,7 @@ Array MapCanvas::getDrawRecord() const {
                 d["op"] = "text";
                 d["pos"] = op.a;
                 d["text"] = op.text;
+                d["width"] = op.width;
                 break;
         }
         d["color"] = op.color;

@@ -37,7 +37,7 @@ public:
         enum Kind { LINE, CIRCLE, TEXT } kind = LINE;
         mx::Vector2 a, b;  // line ends; circle centre and text position in `a`
         double radius = 0;  // circles
-        double width = 1;   // lines
+        double width = 1;   // lines; the advance of a text
         bool antialiased = false;
         mx::Color color;
         mx::String text;

@@ -1035,7 +1035,15 @@ void Map::setMapCellRecord(int row, int col, MapCell* cell) {
 }
 
 void Map::removeMapCellFromArray(Node* cell) {
-    if (!cell) return;
+    if (!cell || cell_grid_.empty()) return;
+    // A cell stands where its row and column say, unless it was moved after it was placed.
+    if (auto* c = dynamic_cast<MapCell*>(cell); c && c->row.is_num() && c->col.is_num()) {
+        const int64_t i = grid_index(c->row.to_int(), c->col.to_int());
+        if (i >= 0 && cell_grid_[size_t(i)].id() == cell->get_instance_id()) {
+            cell_grid_[size_t(i)].reset();
+            return;
+        }
+    }
     for (auto& ref : cell_grid_)
         if (ref.id() == cell->get_instance_id()) ref.reset();
 }
@@ -1095,7 +1103,7 @@ Node* Map::getNearestMapCellOfType(Vector2 cell, const String& categoryDesc) con
 void Map::free_records() {
     std::vector<mx::WeakRef<MapCell>> records;
     records.swap(owned_records_);
+    cell_grid_.clear();
     for (const auto& ref : records)
         if (MapCell* r = ref.get(); r && !r->get_parent()) r->free();
-    cell_grid_.clear();
 }

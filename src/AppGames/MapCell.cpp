@@ -157,6 +157,34 @@ void MapCell::_bind(mx::ClassBinder<MapCell>& b) {
 
 Map* MapCell::get_map() const { return dynamic_cast<Map*>(map.get()); }
 
+// The state dictionary's keys, shared by every cell's dictionary (a map holds thousands).
+namespace key {
+const Variant filename{String("filename")};
+const Variant name{String("name")};
+const Variant type{String("type")};
+const Variant parent{String("parent")};
+const Variant ownerPlayerName{String("ownerPlayerName")};
+const Variant pos_x{String("pos_x")};
+const Variant pos_y{String("pos_y")};
+const Variant rowCell{String("rowCell")};
+const Variant colCell{String("colCell")};
+const Variant category{String("category")};
+const Variant categoryDesc{String("categoryDesc")};
+const Variant isAccessible{String("isAccessible")};
+const Variant attackAddedPoints{String("attackAddedPoints")};
+const Variant defendAddedPoints{String("defendAddedPoints")};
+const Variant attackRangeQAddedPoints{String("attackRangeQAddedPoints")};
+const Variant moveVelocityAddedPoints{String("moveVelocityAddedPoints")};
+const Variant provinceOf{String("provinceOf")};
+const Variant nearestStrategicCell{String("nearestStrategicCell")};
+const Variant population{String("population")};
+const Variant gamePoints{String("gamePoints")};
+// Values every record starts with.
+const Variant empty{String()};
+const Variant MapCell{String("MapCell")};
+}  // namespace key
+constexpr int KEY_COUNT = 20;
+
 // ---- ready ---------------------------------------------------------------------------------
 
 void MapCell::bind_children() {
@@ -180,11 +208,12 @@ void MapCell::bind_children() {
 
 void MapCell::_ready() {
     data_dict = Dictionary();
-    data_dict["filename"] = get_filename();
-    data_dict["name"] = "";
-    data_dict["type"] = "MapCell";
-    data_dict["parent"] = Variant();
-    data_dict["ownerPlayerName"] = "";
+    data_dict.reserve(KEY_COUNT);
+    data_dict[key::filename] = get_filename().empty() ? key::empty : Variant(get_filename());
+    data_dict[key::name] = key::empty;
+    data_dict[key::type] = key::MapCell;
+    data_dict[key::parent] = Variant();
+    data_dict[key::ownerPlayerName] = key::empty;
     get_state();
 
     resource_money_default = money;
@@ -278,29 +307,29 @@ void MapCell::refresh_attack_range() {
 }
 
 Dictionary MapCell::get_state() {
-    data_dict["name"] = get_name();
-    if (Node* p = get_parent()) data_dict["parent"] = p->get_path();
-    data_dict["pos_x"] = get_position().x;
-    data_dict["pos_y"] = get_position().y;
-    data_dict["rowCell"] = row;
-    data_dict["colCell"] = col;
-    data_dict["category"] = category;
-    data_dict["categoryDesc"] = categoryDesc;
-    data_dict["isAccessible"] = isAccessible_;
-    data_dict["attackAddedPoints"] = attackAddedPoints;
-    data_dict["defendAddedPoints"] = defendAddedPoints;
-    data_dict["attackRangeQAddedPoints"] = attackRangeQAddedPoints;
-    data_dict["moveVelocityAddedPoints"] = moveVelocityAddedPoints;
-    data_dict["provinceOf"] = provinceOf.get() ? Variant(provinceOf.get()->get_name()) : Variant();
-    data_dict["nearestStrategicCell"] =
+    data_dict[key::name] = get_name();
+    if (Node* p = get_parent()) data_dict[key::parent] = p->get_path();
+    data_dict[key::pos_x] = get_position().x;
+    data_dict[key::pos_y] = get_position().y;
+    data_dict[key::rowCell] = row;
+    data_dict[key::colCell] = col;
+    data_dict[key::category] = category;
+    data_dict[key::categoryDesc] = categoryDesc;
+    data_dict[key::isAccessible] = isAccessible_;
+    data_dict[key::attackAddedPoints] = attackAddedPoints;
+    data_dict[key::defendAddedPoints] = defendAddedPoints;
+    data_dict[key::attackRangeQAddedPoints] = attackRangeQAddedPoints;
+    data_dict[key::moveVelocityAddedPoints] = moveVelocityAddedPoints;
+    data_dict[key::provinceOf] = provinceOf.get() ? Variant(provinceOf.get()->get_name()) : Variant();
+    data_dict[key::nearestStrategicCell] =
         nearestStrategicCell.get() ? Variant(nearestStrategicCell.get()->get_name()) : Variant();
-    data_dict["population"] = population;
-    data_dict["gamePoints"] = gamePoints;
+    data_dict[key::population] = population;
+    data_dict[key::gamePoints] = gamePoints;
     if (Node* owner = ownerPlayer.get()) {
         ownerPlayerName = owner->get_name();
-        data_dict["ownerPlayerName"] = ownerPlayerName;
+        data_dict[key::ownerPlayerName] = ownerPlayerName;
     } else if (!ownerPlayerName.empty()) {
-        data_dict["ownerPlayerName"] = ownerPlayerName;
+        data_dict[key::ownerPlayerName] = ownerPlayerName;
     }
     refresh_attack_range();
     return data_dict;

@@ -87,6 +87,13 @@ class GeoDouble : public mx::Node2D {
 public:
     int64_t procgen_seed = 3, procgen_octaves = 5;
     int resets = 0, redraws = 0;
+    // The last drawn block (main-map cells), its counters [x][y] and the new points (generator cells).
+    bool create_tmp_update_matrix = true;
+    mx::Variant map_tileset_globMap_startRelative, map_tileset_globMap_endRelative;
+    mx::Vector2 cell_size{32, 32};
+    mx::Array map_cell_type_count_matrix;
+    mx::Array pointOfInterest_Grass, pointOfInterest_Grass2, pointOfInterest_Water, pointOfInterest_Forest,
+        pointOfInterest_Hill, pointOfInterest_Mountain;
     void reset() { ++resets; }
     void procgen_set_seed(int64_t s) { procgen_seed = s; }
     void updateTileMapAll() { ++redraws; }

@@ -76,6 +76,17 @@ MX_REGISTER_CLASS(GeoDouble)
 void GeoDouble::_bind(mx::ClassBinder<GeoDouble>& b) {
     b.property("procgen_seed", &GeoDouble::procgen_seed);
     b.property("procgen_octaves", &GeoDouble::procgen_octaves);
+    b.property("create_tmp_update_matrix", &GeoDouble::create_tmp_update_matrix);
+    b.property("map_tileset_globMap_startRelative", &GeoDouble::map_tileset_globMap_startRelative);
+    b.property("map_tileset_globMap_endRelative", &GeoDouble::map_tileset_globMap_endRelative);
+    b.property("cell_size", &GeoDouble::cell_size);
+    b.property("map_cell_type_count_matrix", &GeoDouble::map_cell_type_count_matrix);
+    b.property("pointOfInterest_Grass", &GeoDouble::pointOfInterest_Grass);
+    b.property("pointOfInterest_Grass2", &GeoDouble::pointOfInterest_Grass2);
+    b.property("pointOfInterest_Water", &GeoDouble::pointOfInterest_Water);
+    b.property("pointOfInterest_Forest", &GeoDouble::pointOfInterest_Forest);
+    b.property("pointOfInterest_Hill", &GeoDouble::pointOfInterest_Hill);
+    b.property("pointOfInterest_Mountain", &GeoDouble::pointOfInterest_Mountain);
     b.method("reset", &GeoDouble::reset);
     b.method("procgen_set_seed", &GeoDouble::procgen_set_seed);
     b.method("updateTileMapAll", &GeoDouble::updateTileMapAll);
@@ -207,6 +218,68 @@ TEST_F(MapTest, BuildsTheFixtureInOrderAndOnlyOnce) {
     EXPECT_EQ(map->getMapCellRecordCount(), 50);
     EXPECT_EQ(map->getMapCellBuildings().size(), 2);
     EXPECT_EQ(map->getMapCellRecord(7, 4), roma);
+}
+
+TEST_F(MapTest, GeneratedTerrainPlacesAndConsumers) {
+    start(false, "tests/src/AppGames/fixtures/MapGeo");
+    auto* geo = dynamic_cast<GeoDouble*>(map->geo_layer());
+    auto* editor = dynamic_cast<mx::TileMap*>(map->editor_layer());
+    ASSERT_TRUE(geo && editor);
+    map->DEBUG = true;
+    // A block of four main cells, two generator cells a side each (full coverage 4).
+    geo->map_tileset_globMap_startRelative = Vector2(1, 1);
+    geo->map_tileset_globMap_endRelative = Vector2(3, 3);
+    auto counts = [](std::initializer_list<int> c) {
+        Array a;
+        for (int n : c) a.push_back(n);
+        return a;
+    };
+    geo->map_cell_type_count_matrix = Array{
+        Array{counts({2, 2, 0, 0, 0, 0, 0, 0}), counts({4, 0, 0, 0, 0, 0, 0, 0})},   // (1, 1) tie, (1, 2)
+        Array{counts({2, 1, 0, 0, 0, 0, 0, 0}), counts({0, 0, 0, 0, 0, 0, 0, 4})}};  // (2, 1) partial, (2, 2)
+    editor->set_cell(2, 2, map->cell_type_editor_terrain_Grass);  // already holds a tile
+    // Four food places in a square, one lone fish place, one wood place on a taken main cell.
+    for (Vector2 c : {Vector2(10, 10), Vector2(11, 10), Vector2(10, 11), Vector2(11, 11)})
+        geo->pointOfInterest_Grass2.push_back(c * 2);
+    geo->pointOfInterest_Water.push_back(Vector2(8, 2));
+    map->set_cell(7, 7, map->cell_type_pointOfInterest);
+    geo->pointOfInterest_Forest.push_back(Vector2(14, 14));
+    String out = build();
+
+    EXPECT_EQ(tile_name(editor, 1, 1), "Water");  // the later of the tied terrains
+    EXPECT_EQ(tile_name(editor, 1, 2), "WaterSea");
+    EXPECT_EQ(tile_name(editor, 2, 1), "");        // partly covered
+    EXPECT_EQ(tile_name(editor, 2, 2), "Grass");   // kept
+    EXPECT_NE(out.find("buildFromGeoMapAll():Drawing block:(2, 2) tot 4 cells"), String::npos) << out;
+    EXPECT_NE(out.find("buildFromGeoMapAll():gameSession.gameInited=False mapGeoNode pointOfInterest_Grass2:4 ->  "
+                       "cells_pointOfInterest_Grass2:4"),
+              String::npos)
+        << out;
+    EXPECT_NE(out.find("buildResourceConsumers(): tmp_update_pointOfInterest_Grass2:4 ->  cells_resource_consumer_Food:1"),
+              String::npos)
+        << out;
+    EXPECT_EQ(tile_name(map, 11, 11), "place_Food");
+    EXPECT_EQ(tile_name(map, 4, 1), "place_Fish");
+    EXPECT_EQ(tile_name(map, 7, 7), "Tower");  // a taken main cell gets no place
+    EXPECT_TRUE(map->cells_pointOfInterest_Forest.empty());
+    EXPECT_EQ(map->cells_resource_consumer_Food, (Array{Vector2(10, 10)}));
+    EXPECT_TRUE(map->cells_resource_consumer_Fish.empty());  // one place is not enough
+    EXPECT_EQ(map->cells_pointOfInterest_Water, (Array{Vector2(4, 1)}));
+    EXPECT_TRUE(map->tmp_update_pointOfInterest_Water.empty());
+    EXPECT_TRUE(geo->pointOfInterest_Grass2.empty());
+
+    // A new city within the near distance replaces the consumer.
+    geo->map_cell_type_count_matrix = Array();
+    geo->pointOfInterest_Grass.push_back(Vector2(12, 12) * 2);
+    build();
+    EXPECT_EQ(map->cells_pointOfInterest_City, (Array{Vector2(12, 12)}));
+    EXPECT_TRUE(map->cells_resource_consumer_Food.empty());
+    EXPECT_TRUE(map->getCellTileName_fromMapCoord(Vector2(12, 12)).is_nil());  // a city place stays blank
+    // Switched off, the generator's points stay where they are.
+    geo->create_tmp_update_matrix = false;
+    geo->pointOfInterest_Hill.push_back(Vector2(2, 2));
+    build();
+    EXPECT_EQ(geo->pointOfInterest_Hill.size(), 1);
 }
 
 TEST_F(MapTest, BadDictionaryEntriesAreLeftOutWithOneLineEach) {

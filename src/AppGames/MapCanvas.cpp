@@ -2,6 +2,7 @@
 #include "src/AppGames/MapCanvas.h"
 
 #include <cmath>
+#include <map>
 
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Map_support.h"
@@ -15,6 +16,29 @@ using mx::String;
 using mx::Variant;
 using mx::Vector2;
 using namespace map_support;
+
+// One block of the overlay: the part of the record that falls in it, drawn as it stands.
+// The view culls an item by the bounds of its drawing, so a large map's overlay costs a
+// frame only for the blocks on screen, as the tile layers' quadrants do.
+class MapCanvasBlock : public mx::Node2D {
+    MX_CLASS(MapCanvasBlock, mx::Node2D)
+public:
+    std::vector<MapCanvas::DrawOp> ops;
+    mx::Ref<mx::Font> font;
+
+protected:
+    void _draw() override {
+        for (const MapCanvas::DrawOp& op : ops) {
+            switch (op.kind) {
+                case MapCanvas::DrawOp::LINE: draw_line(op.a, op.b, op.color, op.width, op.antialiased); break;
+                case MapCanvas::DrawOp::CIRCLE: draw_circle(op.a, op.radius, op.color); break;
+                case MapCanvas::DrawOp::TEXT: draw_string(font, op.a, op.text, op.color); break;
+            }
+        }
+    }
+};
+MX_REGISTER_CLASS(MapCanvasBlock)
+void MapCanvasBlock::_bind(mx::ClassBinder<MapCanvasBlock>&) {}
 
 MX_REGISTER_CLASS(MapCanvas)
 
@@ -40,6 +64,7 @@ void MapCanvas::_bind(mx::ClassBinder<MapCanvas>& b) {
     b.method("draw_empty_circle", &MapCanvas::draw_empty_circle, {Variant()});
     b.method("_draw_SpriteInfo", &MapCanvas::_draw_SpriteInfo);
     b.method("getDrawRecord", &MapCanvas::getDrawRecord);
+    b.method("_on_draw_recorded", &MapCanvas::_on_draw_recorded);
     b.ready(&MapCanvas::_ready);
 }
 
@@ -51,6 +76,7 @@ Color MapCanvas::color_of(const Variant& c) {
 }
 
 void MapCanvas::_ready() {
+    if (!is_connected("draw", this, "_on_draw_recorded")) connect("draw", this, "_on_draw_recorded");
     map = get_parent();
     if (Node* m = map.get(); m && m->has_property("cell_size")) {
         cell_size = m->get("cell_size").to_vector2();
@@ -71,7 +97,6 @@ void MapCanvas::line(Vector2 from, Vector2 to, Color color, double width, bool a
     op.width = width;
     op.antialiased = antialiased;
     record_.push_back(op);
-    draw_line(from, to, color, width, antialiased);
 }
 
 void MapCanvas::circle(Vector2 center, double radius, Color color) {
@@ -81,7 +106,6 @@ void MapCanvas::circle(Vector2 center, double radius, Color color) {
     op.radius = radius;
     op.color = color;
     record_.push_back(op);
-    draw_circle(center, radius, color);
 }
 
 void MapCanvas::text(Vector2 pos, const String& s, Color color) {
@@ -91,10 +115,9 @@ void MapCanvas::text(Vector2 pos, const String& s, Color color) {
     op.text = s;
     op.color = color;
     // Without a font of its own the canvas writes with the default one.
-    mx::Ref<mx::Font> f = font ? font : mx::Font::get_default();
-    op.width = f ? f->get_string_size(s).x : 0;
+    if (!text_font_) text_font_ = font ? font : mx::Font::get_default();
+    op.width = text_font_ ? text_font_->get_string_size(s).x : 0;
     record_.push_back(op);
-    draw_string(f, pos, s, color);
 }
 
 void MapCanvas::draw_empty_circle(Vector2 center, const Variant& radius, const Variant& color, const Variant&) {
@@ -143,6 +166,7 @@ Array MapCanvas::getDrawRecord() const {
 
 void MapCanvas::_draw() {
     record_.clear();
+    text_font_ = font;
     global_var* g = get_global_var();
     if (g && (g->GAME_PAUSE || g->GAME_END)) return;
     Map* m = dynamic_cast<Map*>(map.get());
@@ -234,6 +258,77 @@ void MapCanvas::_draw() {
                 line(node_position(home), node_position(a), color_of(DRAW_COLOR_RED), BASE_LINE_WIDTH, true);
         }
     }
+}
+
+void MapCanvas::_on_draw_recorded() {
+    static const char* const NAMES[3] = {"_GridBlocks", "_TextBlocks", "_Top"};
+    for (int i = 0; i < 3; ++i) {
+        if (layers_[i].get()) continue;
+        auto* layer = new mx::Node2D();
+        layer->set_name(NAMES[i]);
+        add_child(layer);
+        layers_[i] = layer;
+    }
+    // Grid lines and texts go by block (a line is cut at the block edges); the rest stays
+    // in one item above them.
+    const double bw = cell_size.x * BLOCK_CELLS, bh = cell_size.y * BLOCK_CELLS;
+    std::map<std::pair<int64_t, int64_t>, std::vector<DrawOp>> grid, texts;
+    std::vector<DrawOp> top;
+    auto block_of = [&](Vector2 p) {
+        return std::make_pair(int64_t(std::floor(p.x / bw)), int64_t(std::floor(p.y / bh)));
+    };
+    const Color grey = color_of(DRAW_COLOR_LIGHT_GREY);
+    for (const DrawOp& op : record_) {
+        const bool grid_line = op.kind == DrawOp::LINE && op.antialiased && op.color == grey &&
+                               (op.a.x == op.b.x || op.a.y == op.b.y);
+        if (grid_line) {
+            const bool across = op.a.y == op.b.y;
+            const double from = across ? std::min(op.a.x, op.b.x) : std::min(op.a.y, op.b.y);
+            const double to = across ? std::max(op.a.x, op.b.x) : std::max(op.a.y, op.b.y);
+            const double step = across ? bw : bh;
+            for (double s = from; s < to;) {
+                const double e = std::min(to, (std::floor(s / step) + 1) * step);
+                DrawOp part = op;
+                part.a = across ? Vector2(s, op.a.y) : Vector2(op.a.x, s);
+                part.b = across ? Vector2(e, op.a.y) : Vector2(op.a.x, e);
+                grid[block_of((part.a + part.b) / 2)].push_back(part);
+                s = e;
+            }
+        } else if (op.kind == DrawOp::TEXT) {
+            texts[block_of(op.a)].push_back(op);
+        } else {
+            top.push_back(op);
+        }
+    }
+    auto fill = [&](Node* layer, std::map<std::pair<int64_t, int64_t>, std::vector<DrawOp>>& blocks) {
+        // Blocks are kept between redraws; one that gets nothing is emptied.
+        std::map<std::pair<int64_t, int64_t>, MapCanvasBlock*> have;
+        for (Node* c : layer->get_children())
+            if (auto* b = dynamic_cast<MapCanvasBlock*>(c)) {
+                have[{b->get_meta("bx").to_int(), b->get_meta("by").to_int()}] = b;
+                if (!b->ops.empty()) {
+                    b->ops.clear();
+                    b->update();
+                }
+            }
+        for (auto& [key, ops] : blocks) {
+            MapCanvasBlock*& b = have[key];
+            if (!b) {
+                b = new MapCanvasBlock();
+                b->set_meta("bx", key.first);
+                b->set_meta("by", key.second);
+                layer->add_child(b);
+            }
+            b->ops = std::move(ops);
+            b->font = text_font_;
+            b->update();
+        }
+    };
+    fill(layers_[0].get(), grid);
+    fill(layers_[1].get(), texts);
+    std::map<std::pair<int64_t, int64_t>, std::vector<DrawOp>> one;
+    if (!top.empty()) one[{0, 0}] = std::move(top);
+    fill(layers_[2].get(), one);
 }
 
 void MapCanvas::_draw_SpriteInfo(Node* sprite) {

@@ -43,6 +43,8 @@ public:
         mx::String text;
     };
     const std::vector<DrawOp>& draw_record() const { return record_; }
+    // Cells a side of one block of the drawn overlay (see _on_draw_recorded).
+    static constexpr int BLOCK_CELLS = 8;
     // The same as a list of dictionaries ("op", "from", "to", "center", "radius", "pos",
     // "text", "color", "width").
     mx::Array getDrawRecord() const;
@@ -52,6 +54,9 @@ public:
     void draw_empty_circle(mx::Vector2 center, const mx::Variant& radius, const mx::Variant& color,
                            const mx::Variant& resolution);
     void _draw_SpriteInfo(mx::Node* sprite);
+    // Hands the redraw's record to the block items that draw it (after the whole drawing
+    // step, the war overlay's part included).
+    void _on_draw_recorded();
 
     static mx::Color color_of(const mx::Variant& c);
 
@@ -68,4 +73,8 @@ private:
     double get_THIN_LINE_WIDTH() const { return THIN_LINE_WIDTH; }
     double get_BASE_LINE_WIDTH() const { return BASE_LINE_WIDTH; }
     std::vector<DrawOp> record_;
+    mx::Ref<mx::Font> text_font_;
+    // The items that draw the record: grid blocks, text blocks, then one for the rest, in
+    // that order so the drawing keeps the record's layering.
+    mx::WeakRef<mx::Node> layers_[3];
 };

@@ -150,36 +150,28 @@ std::vector<Vector2> positions(int n) {
     return out;
 }
 
-void BM_CellAtPosition(benchmark::State& state) {
+// One look-up at a time over 4,096 random positions; `per_s` counts look-ups a second.
+template <typename LookUp>
+void look_ups(benchmark::State& state, LookUp look_up) {
     World& w = world();
     const auto pts = positions(4096);
     size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(w.map->get_mapCell_fromMapPos(pts[i++ & 4095]));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(look_up(*w.map, pts[i++ & 4095]));
     state.counters["per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_CellAtPosition(benchmark::State& state) {
+    look_ups(state, [](Map& m, Vector2 p) { return m.get_mapCell_fromMapPos(p); });
 }
 BENCHMARK(BM_CellAtPosition);
 
 void BM_CellsWithinRadius3(benchmark::State& state) {
-    World& w = world();
-    const auto pts = positions(4096);
-    size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(w.map->getMapCellsNearMapCoord(w.map->world_to_map(pts[i++ & 4095]), 3));
-    }
-    state.counters["per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    look_ups(state, [](Map& m, Vector2 p) { return m.getMapCellsNearMapCoord(m.world_to_map(p), 3); });
 }
 BENCHMARK(BM_CellsWithinRadius3);
 
 void BM_NearestCellOfType(benchmark::State& state) {
-    World& w = world();
-    const auto pts = positions(4096);
-    size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(w.map->getNearestMapCellOfType(w.map->world_to_map(pts[i++ & 4095]), "Mountain"));
-    }
-    state.counters["per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    look_ups(state, [](Map& m, Vector2 p) { return m.getNearestMapCellOfType(m.world_to_map(p), "Mountain"); });
 }
 BENCHMARK(BM_NearestCellOfType);
 

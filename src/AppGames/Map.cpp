@@ -744,22 +744,37 @@ void Map::buildFromDictionary() {
     if (Variant units = content.get("Units"); units.is_dictionary()) build_dictionary_units(units.to_dictionary(), p);
 }
 
+namespace {
+
+// A "Players" or "Units" entry the dictionary step can make: an element with "name" and
+// "extends", a container to put it in and no child of that name there yet. Prints what
+// is wrong with it otherwise.
+bool new_named_entry(const Dictionary::Entry& entry, Node* box, const char* box_name, const String& p, Dictionary& d,
+                     String& name) {
+    if (!entry.second.is_dictionary()) return false;
+    d = entry.second.to_dictionary();
+    const String key = mx::str(entry.first);
+    if (!d.has("name") || !d.has("extends")) {
+        print_line(p + key + " misses \"" + (d.has("name") ? "extends" : "name") + "\"");
+        return false;
+    }
+    if (!box) {
+        print_line(p + key + " has no " + box_name + " container");
+        return false;
+    }
+    name = mx::str(d["name"]);
+    return !box->get_node(name);
+}
+
+}  // namespace
+
 void Map::build_dictionary_players(const Dictionary& players, const String& p) {
     Node* box = container("playersNodeContainer");
     for (const auto& entry : players) {
-        if (!entry.second.is_dictionary()) continue;
-        Dictionary d = entry.second.to_dictionary();
-        String key = mx::str(entry.first);
-        if (!d.has("name") || !d.has("extends")) {
-            print_line(p + key + " misses \"" + (d.has("name") ? "extends" : "name") + "\"");
-            continue;
-        }
-        if (!box) {
-            print_line(p + key + " has no players container");
-            continue;
-        }
-        String name = mx::str(d["name"]);
-        if (box->get_node(name)) continue;
+        Dictionary d;
+        String name;
+        if (!new_named_entry(entry, box, "players", p, d, name)) continue;
+        const String key = mx::str(entry.first);
         Node* player = instance_class(get_global_var()->getClassFromShareMem(mx::str(d["extends"])));
         if (!player) {
             print_line(p + key + " \"" + mx::str(d["extends"]) + "\" is no player scene");
@@ -778,19 +793,10 @@ void Map::build_dictionary_players(const Dictionary& players, const String& p) {
 void Map::build_dictionary_units(const Dictionary& units, const String& p) {
     Node* box = container("unitArmyNodeContainer");
     for (const auto& entry : units) {
-        if (!entry.second.is_dictionary()) continue;
-        Dictionary d = entry.second.to_dictionary();
-        String key = mx::str(entry.first);
-        if (!d.has("name") || !d.has("extends")) {
-            print_line(p + key + " misses \"" + (d.has("name") ? "extends" : "name") + "\"");
-            continue;
-        }
-        if (!box) {
-            print_line(p + key + " has no units container");
-            continue;
-        }
-        String name = mx::str(d["name"]);
-        if (box->get_node(name)) continue;
+        Dictionary d;
+        String name;
+        if (!new_named_entry(entry, box, "units", p, d, name)) continue;
+        const String key = mx::str(entry.first);
         Vector2 pos;
         if (d.has("pos_x") && d.has("pos_y")) {
             pos = Vector2(d["pos_x"].to_real(), d["pos_y"].to_real());

@@ -1,9 +1,7 @@
 // The map demo run headless with --screenshot: the picture shows the demo scenario's
 // terrain tiles, the overlay's grid and coordinates, and the building cells.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
 #include "engine/render/Image.h"
@@ -12,17 +10,10 @@
 namespace {
 
 std::string run_demo(const std::string& shot, int* code) {
-    std::string cmd = MOTORIX_BINARY_DIR "/motorix --headless --frames 3 --scene scenes/Demo/MapDemo --res-dir " MOTORIX_SOURCE_DIR
-                      " --user-dir " + mx::test::make_temp_dir("mapdemo") + " --screenshot " + shot + " 2>&1";
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = ::pclose(p);
-    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    static const std::string project = mx::test::make_temp_project();
+    return mx::test::run_command(MOTORIX_BINARY_DIR "/motorix --headless --frames 3 --scene scenes/Demo/MapDemo --res-dir " +
+                                     project + " --user-dir " + mx::test::make_temp_dir("mapdemo") + " --screenshot " + shot,
+                                 code);
 }
 
 int brightness(mx::Color c) { return int((c.r + c.g + c.b) * 255); }

@@ -1,0 +1,159 @@
+// Helpers shared by the UI kit's widgets.
+#include "scenes/UI/UiWidgetSupport.h"
+
+#include <cctype>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Print.h"
+#include "engine/core/TextEscapes.h"
+#include "engine/input/InputEvents.h"
+#include "engine/input/Keys.h"
+#include "engine/render/Image.h"
+#include "engine/ui/Control.h"
+#include "src/global_var.h"
+
+namespace ui_kit {
+
+global_var* gv() { return get_global_var(); }
+
+namespace {
+// Length of the well-formed UTF-8 character at `i`, or 0.
+size_t utf8_len(const mx::String& s, size_t i) {
+    auto b = [&](size_t k) { return uint8_t(s[k]); };
+    uint8_t c = b(i);
+    if (c < 0x80) return 1;
+    size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (n == 0 || c > 0xF4 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+    // Overlong forms, surrogates and values past U+10FFFF.
+    if (c == 0xE0 && b(i + 1) < 0xA0) return 0;
+    if (c == 0xED && b(i + 1) >= 0xA0) return 0;
+    if (c == 0xF0 && b(i + 1) < 0x90) return 0;
+    if (c == 0xF4 && b(i + 1) >= 0x90) return 0;
+    return n;
+}
+}  // namespace
+
+mx::String clean_text(const mx::String& text) {
+    size_t i = 0;
+    // Fast path: most texts are already valid.
+    while (i < text.size()) {
+        size_t n = utf8_len(text, i);
+        if (!n) break;
+        i += n;
+    }
+    if (i == text.size()) return text;
+    mx::String out = text.substr(0, i);
+    while (i < text.size()) {
+        size_t n = utf8_len(text, i);
+        if (n) {
+            out.append(text, i, n);
+            i += n;
+        } else {
+            mx::utf8_append(out, 0xFFFD);
+            ++i;
+        }
+    }
+    return out;
+}
+
+size_t char_count(const mx::String& text) {
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+mx::Color color_or(const mx::Variant& value, mx::Color fallback, const mx::String& who) {
+    if (value.get_type() == mx::Variant::COLOR) return value.to_color();
+    if (value.is_string()) {
+        mx::String s = value.to_string();
+        // HTML notation only: "#" and six or eight hexadecimal digits.
+        bool ok = s.size() == 7 || s.size() == 9;
+        ok = ok && s[0] == '#';
+        for (size_t k = 1; ok && k < s.size(); ++k) ok = std::isxdigit(uint8_t(s[k])) != 0;
+        if (ok) {
+            bool parsed = false;
+            mx::Color c = mx::Control::color_from(s, &parsed);
+            if (parsed) return c;
+        }
+    }
+    mx::print_line(who + ": bad colour \"" + value.to_string() + "\", using the default");
+    return fallback;
+}
+
+bool is_left_release(const mx::InputEventRef& event) {
+    if (auto* mb = dynamic_cast<const mx::InputEventMouseButton*>(event.get()))
+        return mb->button_index == mx::BUTTON_LEFT && !mb->pressed && !mb->is_echo();
+    if (auto* t = dynamic_cast<const mx::InputEventScreenTouch*>(event.get())) return t->index == 0 && !t->pressed;
+    return false;
+}
+
+bool is_left_press(const mx::InputEventRef& event) {
+    if (auto* mb = dynamic_cast<const mx::InputEventMouseButton*>(event.get()))
+        return mb->button_index == mx::BUTTON_LEFT && mb->pressed && !mb->is_echo();
+    if (auto* t = dynamic_cast<const mx::InputEventScreenTouch*>(event.get())) return t->index == 0 && t->pressed;
+    return false;
+}
+
+mx::InputEventRef event_of(const mx::Variant& v) {
+    return std::dynamic_pointer_cast<mx::InputEvent>(v.to_shared_object());
+}
+
+int64_t now_msec() { return mx::Clock::system_time_msecs(); }
+
+mx::String log_prefix(const mx::Node* node) {
+    mx::String parent = node && node->get_parent() ? node->get_parent()->get_name() : "";
+    return parent + "\\" + (node ? node->get_name() : mx::String()) + ":";
+}
+
+bool is_visible(const mx::Node* n) { return n && n->has_property("visible") && n->get("visible").to_bool(); }
+void set_visible(mx::Node* n, bool on) {
+    if (n && n->has_property("visible")) n->set("visible", on);
+}
+
+mx::Variant prop(const mx::Node* n, const mx::String& name) {
+    return n && n->has_property(name) ? n->get(name) : mx::Variant();
+}
+mx::Object* obj_of(const mx::Variant& v) { return v.to_object(); }
+mx::Variant prop(const mx::Variant& obj, const mx::String& name) {
+    mx::Object* o = obj.to_object();
+    return o && o->has_property(name) ? o->get(name) : mx::Variant();
+}
+mx::Variant call_if(mx::Object* o, const mx::String& method, const mx::Array& args) {
+    return o && o->has_method(method) ? o->callv(method, args) : mx::Variant();
+}
+
+namespace {
+mx::Array listeners() {
+    global_var* g = gv();
+    mx::Node* session = g ? g->gameSession.get() : nullptr;
+    mx::Variant v = prop(session, "spriteDeadListeners");
+    return v.is_array() ? v.to_array() : mx::Array();
+}
+}  // namespace
+void join_dead_listeners(mx::Node* n) {
+    mx::Array list = listeners();
+    if (!list.has(mx::Variant(n))) list.push_back(mx::Variant(n));
+}
+void leave_dead_listeners(mx::Node* n) {
+    mx::Array list = listeners();
+    while (list.has(mx::Variant(n))) list.erase(mx::Variant(n));
+}
+
+mx::Ref<mx::ImageTexture> make_texture(int w, int h, const std::function<mx::Color(int, int)>& fn) {
+    auto img = mx::Image::create_image(w, h, mx::Image::FORMAT_RGBA8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img->set_pixel(x, y, fn(x, y));
+    return mx::ImageTexture::from_image(img, 0);
+}
+mx::Ref<mx::ImageTexture> solid_texture(int w, int h, mx::Color c) {
+    return make_texture(w, h, [c](int, int) { return c; });
+}
+
+void OnceLog::print(const mx::String& key, const mx::String& line) {
+    if (seen_.insert(key).second) mx::print_line(line);
+}
+
+}  // namespace ui_kit

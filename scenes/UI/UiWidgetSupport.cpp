@@ -35,6 +35,28 @@ size_t utf8_len(const mx::String& s, size_t i) {
 }
 }  // namespace
 
+// Bytes after the lead that continue a well-formed prefix of its character (the maximal
+// subpart, replaced by one U+FFFD as the Unicode standard recommends).
+size_t bad_subpart(const mx::String& s, size_t i) {
+    uint8_t c = uint8_t(s[i]);
+    size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (n == 0 || c > 0xF4) return 1;
+    size_t k = 1;
+    while (k < n && i + k < s.size()) {
+        uint8_t b = uint8_t(s[i + k]);
+        bool ok = (b & 0xC0) == 0x80;
+        if (k == 1) {
+            if (c == 0xE0) ok = ok && b >= 0xA0;
+            if (c == 0xED) ok = ok && b < 0xA0;
+            if (c == 0xF0) ok = ok && b >= 0x90;
+            if (c == 0xF4) ok = ok && b < 0x90;
+        }
+        if (!ok) break;
+        ++k;
+    }
+    return k;
+}
+
 mx::String clean_text(const mx::String& text) {
     size_t i = 0;
     // Fast path: most texts are already valid.
@@ -52,7 +74,7 @@ mx::String clean_text(const mx::String& text) {
             i += n;
         } else {
             mx::utf8_append(out, 0xFFFD);
-            ++i;
+            i += bad_subpart(text, i);
         }
     }
     return out;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/canvas/CanvasLayer.h"
 #include "engine/canvas/Viewport.h"
 #include "engine/core/Clock.h"
 #include "engine/input/Input.h"
@@ -62,6 +63,15 @@ protected:
         renderer_.reset();
     }
     mx::Node* root() { return tree_->get_root(); }
+    // A user-interface layer bound as global_var's, as a scene's would be.
+    mx::Node* ui_layer() {
+        if (!layer_) {
+            auto* l = add<mx::CanvasLayer>(root(), "UserInterfaceCanvasLayer");
+            gv_->userInterfaceCanvasLayer = l;
+            layer_ = l;
+        }
+        return layer_;
+    }
     // The scene instanced under `parent` (the root by default).
     template <class T = mx::Node>
     T* load(const mx::String& path, mx::Node* parent = nullptr) {
@@ -128,6 +138,7 @@ protected:
     std::unique_ptr<mx::SceneTree> tree_;
     global_var* gv_ = nullptr;
     mx::Ref<mx::Image> frame_;
+    mx::Node* layer_ = nullptr;
 };
 
 }  // namespace ui_test

@@ -622,6 +622,19 @@ public:                                                                         
                                                                                                \
 private:
 
+// As MX_CLASS, for a script whose name an engine class already holds in the registry
+// (the UI kit's `CheckBox` beside the engine's check box): scene files name it `Name`.
+#define MX_CLASS_NAMED(Self, Base, Name)                                                       \
+public:                                                                                        \
+    using self_type = Self;                                                                    \
+    using base_type = Base;                                                                    \
+    static void _bind(::mx::ClassBinder<Self>& b);                                             \
+    static const ::mx::ClassInfo& static_class_info();                                         \
+    const ::mx::ClassInfo& get_class_info() const override { return static_class_info(); }    \
+    static constexpr const char* class_name_static() { return Name; }                          \
+                                                                                               \
+private:
+
 // In exactly one .cpp file per class, at namespace scope matching the class.
 #define MX_REGISTER_CLASS(Self)                                                                  \
     const ::mx::ClassInfo& Self::static_class_info() {                                           \

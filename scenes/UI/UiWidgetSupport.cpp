@@ -10,6 +10,9 @@
 #include "engine/input/Keys.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Control.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RichTextLabel.h"
+#include "engine/ui/TextureRect.h"
 #include "src/global_var.h"
 
 namespace ui_kit {
@@ -145,6 +148,30 @@ mx::Variant prop(const mx::Variant& obj, const mx::String& name) {
 }
 mx::Variant call_if(mx::Object* o, const mx::String& method, const mx::Array& args) {
     return o && o->has_method(method) ? o->callv(method, args) : mx::Variant();
+}
+
+bool is_empty_value(const mx::Variant& v) { return v.is_nil() || (v.is_string() && v.to_string().empty()); }
+
+void set_child_text(mx::Node* owner, const mx::String& child, const mx::Variant& value, bool allow_empty) {
+    mx::Node* n = owner ? owner->get_node(child) : nullptr;
+    if (!n || value.is_nil() || (!allow_empty && is_empty_value(value))) return;
+    if (auto* l = dynamic_cast<mx::Label*>(n)) l->set_text(clean_text(value.to_string()));
+    else if (auto* r = dynamic_cast<mx::RichTextLabel*>(n)) r->set_text(clean_text(value.to_string()));
+}
+mx::String child_text(const mx::Node* owner, const mx::String& child) {
+    mx::Node* n = owner ? owner->get_node(child) : nullptr;
+    if (auto* l = dynamic_cast<mx::Label*>(n)) return l->get_text();
+    if (auto* r = dynamic_cast<mx::RichTextLabel*>(n)) return r->get_text();
+    return "";
+}
+void set_child_texture(mx::Node* owner, const mx::String& child, const mx::Variant& value) {
+    auto tex = std::dynamic_pointer_cast<mx::Texture>(value.to_shared_object());
+    if (auto* t = owner ? owner->get_node_as<mx::TextureRect>(child) : nullptr; t && tex) t->set_texture(tex);
+}
+mx::Variant child_texture(const mx::Node* owner, const mx::String& child) {
+    auto* t = owner ? owner->get_node_as<mx::TextureRect>(child) : nullptr;
+    if (!t) return mx::String();
+    return t->get_texture() ? mx::Variant(std::static_pointer_cast<mx::Object>(t->get_texture())) : mx::Variant();
 }
 
 namespace {

@@ -42,6 +42,16 @@ mx::Object* obj_of(const mx::Variant& v);
 // Calls a method by name when the object has it; nil otherwise.
 mx::Variant call_if(mx::Object* o, const mx::String& method, const mx::Array& args = {});
 
+// The widgets' values kept in named children: a caption ("Label", a Label or rich text),
+// a picture ("TextureRect"). Setters ignore an empty value (nil or ""); getters give ""
+// when the child is absent, and nil for a picture not set. Message texts may be emptied
+// (`allow_empty`); captions keep their text.
+bool is_empty_value(const mx::Variant& v);
+void set_child_text(mx::Node* owner, const mx::String& child, const mx::Variant& value, bool allow_empty = false);
+mx::String child_text(const mx::Node* owner, const mx::String& child);
+void set_child_texture(mx::Node* owner, const mx::String& child, const mx::Variant& value);
+mx::Variant child_texture(const mx::Node* owner, const mx::String& child);
+
 // Joins or leaves the game session's dead-sprite listeners (when a session exists).
 void join_dead_listeners(mx::Node* n);
 void leave_dead_listeners(mx::Node* n);

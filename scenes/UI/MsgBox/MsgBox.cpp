@@ -19,18 +19,6 @@ void MsgBoxPanel::_draw() {
     draw_rect(r.grow(-1), rim, false, 2);
 }
 
-namespace {
-void set_label_text(mx::Node* n, const Variant& value) {
-    if (value.is_nil()) return;
-    if (auto* l = dynamic_cast<mx::Label*>(n)) l->set_text(clean_text(value.to_string()));
-    else if (auto* r = dynamic_cast<mx::RichTextLabel*>(n)) r->set_text(clean_text(value.to_string()));
-}
-String label_text(mx::Node* n) {
-    if (auto* l = dynamic_cast<mx::Label*>(n)) return l->get_text();
-    if (auto* r = dynamic_cast<mx::RichTextLabel*>(n)) return r->get_text();
-    return "";
-}
-}  // namespace
 
 // ---- MsgBox ---------------------------------------------------------------------------------
 
@@ -49,8 +37,8 @@ void MsgBox::_ready() {
     node_smallimage = Variant(get_node("TextureRect"));
 }
 
-void MsgBox::setText(const Variant& value) { set_label_text(get_node("Label"), value); }
-String MsgBox::getText() const { return label_text(get_node("Label")); }
+void MsgBox::setText(const Variant& value) { set_child_text(this, "Label", value, true); }
+String MsgBox::getText() const { return child_text(this, "Label"); }
 void MsgBox::_on_Close_Button_button_up() { hide(); }
 
 // ---- InputMsgBox ----------------------------------------------------------------------------
@@ -66,8 +54,8 @@ void InputMsgBox::_bind(mx::ClassBinder<InputMsgBox>& b) {
     b.signal("_on_InputSelected", {"index"});
 }
 
-void InputMsgBox::setText(const Variant& value) { set_label_text(get_node("Label"), value); }
-String InputMsgBox::getText() const { return label_text(get_node("Label")); }
+void InputMsgBox::setText(const Variant& value) { set_child_text(this, "Label", value, true); }
+String InputMsgBox::getText() const { return child_text(this, "Label"); }
 void InputMsgBox::_on_Yes_button_up() { answer(INPUT_YES); }
 void InputMsgBox::_on_No_button_up() { answer(INPUT_NO); }
 
@@ -98,9 +86,9 @@ void MsgBoxTextScrolling::setText(const Variant& value) {
     body->set_text(clean_text(value.to_string()));
     body->scroll_to_line(0);
 }
-String MsgBoxTextScrolling::getText() const { return label_text(get_node("RichTextLabel")); }
-void MsgBoxTextScrolling::setLabel(const Variant& value) { set_label_text(get_node("Label"), value); }
-String MsgBoxTextScrolling::getLabel() const { return label_text(get_node("Label")); }
+String MsgBoxTextScrolling::getText() const { return child_text(this, "RichTextLabel"); }
+void MsgBoxTextScrolling::setLabel(const Variant& value) { set_child_text(this, "Label", value); }
+String MsgBoxTextScrolling::getLabel() const { return child_text(this, "Label"); }
 void MsgBoxTextScrolling::show() { mx::Control::show(); }
 
 void MsgBoxTextScrolling::_on_Exit_button_up() {

@@ -154,9 +154,9 @@ TEST_F(GlobalVarScene, TemplateBindsEveryWellKnownNode) {
                            "Scene_UI_Header_Toolbar", "counter_Toolbar", "counter_Toolbar2", "counter_Toolbar3",
                            "labelDateTime", "label_turn", "progress_bar", "node_progressBar_TextureProgress",
                            "currentPlayerInfo", "authenticatedUserNode", "reportWindow", "screenSplash",
-                           "screenGameOver", "screenYouWin", "JoypadController", "JoypadButtons"};
+                           "screenGameOver", "screenYouWin", "JoypadController", "JoypadButtons", "effectFadeIn"};
     for (const char* name : bound) EXPECT_TRUE(gv_->get(name).to_object()) << name;
-    for (const char* name : {"fpsPlayerUnit", "vrOriginNode", "effectFadeIn"})
+    for (const char* name : {"fpsPlayerUnit", "vrOriginNode"})
         EXPECT_FALSE(gv_->get(name).to_object()) << name;
     EXPECT_EQ(gv_->toolbar.get(), scene->get_node("UserInterface/UserInterfaceCanvasLayer/ToolbarDesktop"));
     EXPECT_EQ(gv_->audioPlayer.get()->get_class(), "Lib_audioPlayer_server");

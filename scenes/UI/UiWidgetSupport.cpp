@@ -13,7 +13,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/TextureRect.h"
+#include "src/Singletons.h"
 #include "src/global_var.h"
+#include "src/lib/Lib_AutomaticTextParser.h"
 
 namespace ui_kit {
 
@@ -131,6 +133,12 @@ int64_t now_msec() { return mx::Clock::system_time_msecs(); }
 mx::String log_prefix(const mx::Node* node) {
     mx::String parent = node && node->get_parent() ? node->get_parent()->get_name() : "";
     return parent + "\\" + (node ? node->get_name() : mx::String()) + ":";
+}
+
+mx::Variant import_text_file(const mx::String& path) {
+    global_var* g = gv();
+    if (path.empty() || !g || !g->file_exist(path)) return mx::Variant();
+    return textParser()->fillFromFileToString(path);
 }
 
 bool is_visible(const mx::Node* n) { return n && n->has_property("visible") && n->get("visible").to_bool(); }

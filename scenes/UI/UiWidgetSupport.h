@@ -33,6 +33,10 @@ int64_t now_msec();
 // "Parent\Node:" for log lines of node scripts.
 mx::String log_prefix(const mx::Node* node);
 
+// The content of a text file of the resources or the user directory, or nil when the
+// path is empty or names no file.
+mx::Variant import_text_file(const mx::String& path);
+
 bool is_visible(const mx::Node* n);
 void set_visible(mx::Node* n, bool on);
 // The property of a node, or nil when the node or the property is absent.

@@ -5,7 +5,7 @@
 
 #include "engine/input/InputEvents.h"
 #include "engine/input/Keys.h"
-#include "scenes/UI/MsgBox/MsgBox.h"
+#include "scenes/UI/MsgBox/InputMsgBox.h"
 #include "tests/scenes/UI/WidgetFixture.h"
 
 namespace ui_test {

@@ -1,6 +1,8 @@
 // The message boxes headless: answers and the follow-up question, what closes a box, the
 // UI guards, bad texts, and where the text is drawn.
+#include "scenes/UI/MsgBox/InputMsgBox.h"
 #include "scenes/UI/MsgBox/MsgBox.h"
+#include "scenes/UI/MsgBox/MsgBoxTextScrolling.h"
 
 #include "engine/ui/Label.h"
 #include "engine/ui/RichTextLabel.h"

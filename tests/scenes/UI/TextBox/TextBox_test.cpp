@@ -1,7 +1,9 @@
 // The text boxes headless: the line scroller's cutting, colour lines and roll on the
 // virtual clock, pause by click, the rich text box's tween, the editor box, bad texts,
 // and where the lines are drawn.
+#include "scenes/UI/TextBox/InputTextBox.h"
 #include "scenes/UI/TextBox/TextBox.h"
+#include "scenes/UI/TextBox/TextBoxPlus.h"
 
 #include <fstream>
 

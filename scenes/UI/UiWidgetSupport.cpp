@@ -182,6 +182,13 @@ mx::Variant child_texture(const mx::Node* owner, const mx::String& child) {
     return t->get_texture() ? mx::Variant(std::static_pointer_cast<mx::Object>(t->get_texture())) : mx::Variant();
 }
 
+void clear_ui_guards() {
+    if (global_var* g = gv()) {
+        g->uxModalMode = false;
+        g->uxDisableZoom = false;
+    }
+}
+
 namespace {
 mx::Array listeners() {
     global_var* g = gv();

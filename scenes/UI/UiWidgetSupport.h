@@ -56,6 +56,9 @@ mx::String child_text(const mx::Node* owner, const mx::String& child);
 void set_child_texture(mx::Node* owner, const mx::String& child, const mx::Variant& value);
 mx::Variant child_texture(const mx::Node* owner, const mx::String& child);
 
+// Clears both UI guards, `uxModalMode` and `uxDisableZoom` (the exit of a modal window).
+void clear_ui_guards();
+
 // Joins or leaves the game session's dead-sprite listeners (when a session exists).
 void join_dead_listeners(mx::Node* n);
 void leave_dead_listeners(mx::Node* n);

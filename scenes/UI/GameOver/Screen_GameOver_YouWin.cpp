@@ -43,10 +43,7 @@ void Screen_GameOver_YouWin::_on_PlayAgain_Button_button_up() {
 
 void Screen_GameOver_YouWin::_on_Exit_button_up() {
     hide();
-    if (global_var* g = gv()) {
-        g->uxModalMode = false;
-        g->uxDisableZoom = false;
-    }
+    clear_ui_guards();
 }
 
 void Screen_GameOver_YouWin::_on_GameOver_visibility_changed() {

@@ -3,7 +3,6 @@
 
 #include "engine/ui/RichTextLabel.h"
 #include "scenes/UI/UiWidgetSupport.h"
-#include "src/global_var.h"
 
 using mx::String;
 using mx::Variant;
@@ -34,9 +33,6 @@ void MsgBoxTextScrolling::show() { mx::Control::show(); }
 
 void MsgBoxTextScrolling::_on_Exit_button_up() {
     hide();
-    if (global_var* g = gv()) {
-        g->uxModalMode = false;
-        g->uxDisableZoom = false;
-    }
+    clear_ui_guards();
     emit_signal("_on_MsgBoxTextScrolling_Exit_Button");
 }

@@ -24,26 +24,13 @@ protected:
         ASSERT_TRUE(demo_);
         frames(2);
     }
-    Vector2 centre(const mx::String& path) {
-        auto* c = dynamic_cast<mx::Control*>(demo_->get_node(path));
-        if (!c) c = dynamic_cast<mx::Control*>(scene_->get_node(path));
-        EXPECT_TRUE(c) << path;
-        return c ? c->get_global_rect().position + c->get_size() / 2 : Vector2();
+    // A node of the demo, or of the scene (the template's boxes).
+    mx::Node* at(const mx::String& path) {
+        mx::Node* n = demo_->get_node(path);
+        return n ? n : scene_->get_node(path);
     }
-    void click(const mx::String& path) {
-        Vector2 p = centre(path);
-        mx::Input::get_singleton()->press_mouse_button(mx::BUTTON_LEFT, p);
-        frames(1);
-        mx::Input::get_singleton()->release_mouse_button(mx::BUTTON_LEFT, p);
-        frames(1);
-    }
-    void tap(const mx::String& path) {
-        Vector2 p = centre(path);
-        mx::Input::get_singleton()->parse_input_event(mx::InputEventScreenTouch::make(0, true, p));
-        frames(1);
-        mx::Input::get_singleton()->parse_input_event(mx::InputEventScreenTouch::make(0, false, p));
-        frames(1);
-    }
+    void click(const mx::String& path) { WidgetTest::click(at(path)); }
+    void tap(const mx::String& path) { WidgetTest::tap(centre(at(path))); }
     mx::String message() { return gv_->msgBox.get()->call("getText").to_string(); }
     mx::Node* scene_ = nullptr;
     UiMessagesDemo* demo_ = nullptr;
@@ -99,7 +86,7 @@ TEST_F(UiDemoTest, ScrollingBoxGuardsGreetingPanelAndPause) {
     run_ms(1000);
     int64_t t = demo_->gameTimeMs;
     EXPECT_GT(t, 0);
-    Vector2 p = centre("LabelDateTime");
+    Vector2 p = centre(at("LabelDateTime"));
     mx::Input::get_singleton()->press_mouse_button(mx::BUTTON_LEFT, p);
     frames(1);
     mx::Input::get_singleton()->release_mouse_button(mx::BUTTON_LEFT, p);

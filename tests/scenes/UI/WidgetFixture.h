@@ -10,11 +10,14 @@
 #include "engine/canvas/Viewport.h"
 #include "engine/core/Clock.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputEvents.h"
+#include "engine/input/Keys.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/ui/Control.h"
 #include "src/global_var.h"
 
 namespace ui_test {
@@ -90,6 +93,32 @@ protected:
         return n;
     }
     void frames(int n) { tree_->step_frames(n); }
+    // The left button or the first finger, each step delivered by one frame.
+    void press(mx::Vector2 p) {
+        mx::Input::get_singleton()->press_mouse_button(mx::BUTTON_LEFT, p);
+        frames(1);
+    }
+    void release(mx::Vector2 p) {
+        mx::Input::get_singleton()->release_mouse_button(mx::BUTTON_LEFT, p);
+        frames(1);
+    }
+    void click(mx::Vector2 p) {
+        press(p);
+        release(p);
+    }
+    void click(mx::Node* n) { click(centre(n)); }
+    void tap(mx::Vector2 p) {
+        mx::Input::get_singleton()->parse_input_event(mx::InputEventScreenTouch::make(0, true, p));
+        frames(1);
+        mx::Input::get_singleton()->parse_input_event(mx::InputEventScreenTouch::make(0, false, p));
+        frames(1);
+    }
+    // The middle of a control on the screen.
+    static mx::Vector2 centre(mx::Node* n) {
+        auto* c = dynamic_cast<mx::Control*>(n);
+        EXPECT_TRUE(c);
+        return c ? c->get_global_rect().position + c->get_size() / 2 : mx::Vector2();
+    }
     // Advances the virtual clock by `ms` in frames of at most 100 ms.
     void run_ms(int ms) {
         while (ms > 0) {

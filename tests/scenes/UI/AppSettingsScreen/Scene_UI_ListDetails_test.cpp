@@ -23,14 +23,6 @@ protected:
         frames(1);
         return gv_->current_scene.get();
     }
-    void click(mx::Node* n) {
-        auto* c = dynamic_cast<mx::Control*>(n);
-        Vector2 p = c->get_global_rect().position + c->get_size() / 2;
-        mx::Input::get_singleton()->press_mouse_button(mx::BUTTON_LEFT, p);
-        frames(1);
-        mx::Input::get_singleton()->release_mouse_button(mx::BUTTON_LEFT, p);
-        frames(1);
-    }
     mx::Node* game_ = nullptr;
     const mx::String UI = "UserInterface/UserInterfaceCanvasLayer/";
 };

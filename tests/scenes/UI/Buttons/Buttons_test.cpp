@@ -51,22 +51,6 @@ using mx::Vector2;
 
 class ButtonsTest : public WidgetTest {
 protected:
-    void press(Vector2 p) {
-        mx::Input::get_singleton()->press_mouse_button(mx::BUTTON_LEFT, p);
-        frames(1);
-    }
-    void release(Vector2 p) {
-        mx::Input::get_singleton()->release_mouse_button(mx::BUTTON_LEFT, p);
-        frames(1);
-    }
-    void click(Vector2 p) {
-        press(p);
-        release(p);
-    }
-    static Vector2 centre(mx::Node* n) {
-        auto* c = dynamic_cast<mx::Control*>(n);
-        return c->get_global_rect().position + c->get_size() / 2;
-    }
     mx::Control* panel(mx::Node* parent, const mx::String& name, bool visible = true) {
         auto* c = add<mx::Control>(parent, name);
         c->set_visible(visible);

@@ -12,14 +12,6 @@ using mx::Vector2;
 
 class GameOverTest : public WidgetTest {
 protected:
-    void click(mx::Node* n) {
-        auto* c = dynamic_cast<mx::Control*>(n);
-        Vector2 p = c->get_global_rect().position + c->get_size() / 2;
-        mx::Input::get_singleton()->press_mouse_button(mx::BUTTON_LEFT, p);
-        frames(1);
-        mx::Input::get_singleton()->release_mouse_button(mx::BUTTON_LEFT, p);
-        frames(1);
-    }
     static mx::Dictionary battle(int n) {
         mx::Dictionary d;
         d["Content"] = n;

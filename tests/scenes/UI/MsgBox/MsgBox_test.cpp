@@ -31,19 +31,7 @@ namespace {
 
 using mx::Vector2;
 
-class MsgBoxTest : public WidgetTest {
-protected:
-    void click(Vector2 p) {
-        mx::Input::get_singleton()->press_mouse_button(mx::BUTTON_LEFT, p);
-        frames(1);
-        mx::Input::get_singleton()->release_mouse_button(mx::BUTTON_LEFT, p);
-        frames(1);
-    }
-    static Vector2 centre(mx::Node* n) {
-        auto* c = dynamic_cast<mx::Control*>(n);
-        return c->get_global_rect().position + c->get_size() / 2;
-    }
-};
+class MsgBoxTest : public WidgetTest {};
 
 TEST_F(MsgBoxTest, FollowUpQuestionStaysAndOnlyTheButtonsClose) {
     auto* yesno = load<InputMsgBox>("scenes/UI/MsgBox/InputMsgBox");

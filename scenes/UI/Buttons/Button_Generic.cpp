@@ -42,11 +42,27 @@ void Button_Generic::_ready() {
         tb->set_normal_texture(plate(mx::Color(0.18, 0.32, 0.58, 1)));
         tb->set_pressed_texture(plate(mx::Color(0.1, 0.2, 0.4, 1)));
     }
+    // Without a picture the caption takes the whole width; a picture set later gives the
+    // scene's place back.
+    auto* label = get_node_as<mx::Control>("Label");
+    if (label && child_texture(this, "TextureRect").is_nil() && get_node("TextureRect")) {
+        captionRect_ = label->get_rect();
+        label->set_position(mx::Vector2(4, captionRect_.position.y));
+        label->set_size(mx::Vector2(std::max<double>(8, get_size().x - 8), captionRect_.size.y));
+    }
 }
 
 void Button_Generic::setLabel(const Variant& value) { set_child_text(this, "Label", value); }
 String Button_Generic::getLabel() const { return child_text(this, "Label"); }
-void Button_Generic::setTexture(const Variant& value) { set_child_texture(this, "TextureRect", value); }
+void Button_Generic::setTexture(const Variant& value) {
+    set_child_texture(this, "TextureRect", value);
+    auto* label = get_node_as<mx::Control>("Label");
+    if (label && captionRect_.size.x > 0 && !child_texture(this, "TextureRect").is_nil()) {
+        label->set_position(captionRect_.position);
+        label->set_size(captionRect_.size);
+        captionRect_ = mx::Rect2();
+    }
+}
 Variant Button_Generic::getTexture() const { return child_texture(this, "TextureRect"); }
 
 mx::Node* Button_Generic::findOnClickNode() const {

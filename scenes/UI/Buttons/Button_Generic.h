@@ -22,4 +22,5 @@ public:
 
 private:
     void _ready();
+    mx::Rect2 captionRect_;  // the caption's place in the scene while widened
 };

@@ -15,5 +15,6 @@ public:
     void _on_LabelDateTime_gui_input(const mx::Variant& event);
 
 private:
+    void _ready();
     int font_size_ = 0;  // what get_font_size gives while the label is absent
 };

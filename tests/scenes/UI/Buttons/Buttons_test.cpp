@@ -126,9 +126,14 @@ TEST_F(ButtonsTest, GenericButtonFindsItsNodeNearFirstAndCallsItsShow) {
     button->setLabel("");
     EXPECT_EQ(button->getLabel(), "Play");
     EXPECT_TRUE(button->getTexture().is_nil());
+    // Without a picture the caption spans the button; with one it goes back beside it.
+    auto* caption = button->get_node_as<mx::Control>("Label");
+    EXPECT_EQ(caption->get_position().x, 4);
     auto tex = ui_kit::solid_texture(4, 4, mx::Color(1, 0, 0, 1));
     button->set("texture", mx::Variant(std::static_pointer_cast<mx::Object>(tex)));
     EXPECT_EQ(button->getTexture().to_object(), tex.get());
+    EXPECT_EQ(caption->get_position(), Vector2(42, 12));
+    EXPECT_EQ(caption->get_size(), Vector2(112, 20));
 }
 
 TEST_F(ButtonsTest, ToolbarFollowsPauseAndMenuWaitsForTheFirstGame) {

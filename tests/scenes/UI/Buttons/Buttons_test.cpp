@@ -295,6 +295,38 @@ TEST_F(ButtonsTest, SplashCloseButtonHidesTheSplashImage) {
     EXPECT_FALSE(splash->is_visible());
 }
 
+TEST_F(ButtonsTest, LabelledWidgetsDrawTheirCaptionInsideThemselves) {
+    struct Case {
+        const char* scene;
+        const char* caption;  // the child holding the caption
+    };
+    const Case cases[] = {{"scenes/UI/Buttons/CheckBox", "Label"},
+                          {"scenes/UI/Buttons/ComboBox", "Label"},
+                          {"scenes/UI/Buttons/ImageBox", "Label"},
+                          {"scenes/UI/Buttons/InputBox", "Label"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        auto* w = load<mx::Control>(c.scene);
+        w->set_position(Vector2(60, 90));
+        w->call("setLabel", mx::String("Caption"));
+        render();
+        Rect2 wr = w->get_global_rect();
+        Rect2 lr = w->get_node_as<mx::Control>(c.caption)->get_global_rect();
+        int ink = 0;
+        for (int y = int(lr.position.y); y < int(lr.end().y); ++y)
+            for (int x = int(lr.position.x); x < int(lr.end().x); ++x)
+                if (px(x, y).r > 0.6 && px(x, y).g > 0.6) ++ink;
+        EXPECT_GT(ink, 15);
+        // Nothing outside the widget's rectangle.
+        EXPECT_EQ(count_drawn(Rect2(0, 0, W, wr.position.y)), 0);
+        EXPECT_EQ(count_drawn(Rect2(0, wr.end().y, W, H - wr.end().y)), 0);
+        EXPECT_EQ(count_drawn(Rect2(wr.end().x, 0, W - wr.end().x, H)), 0);
+        EXPECT_EQ(count_drawn(Rect2(0, 0, wr.position.x, H)), 0);
+        root()->remove_child(w);
+        w->free();
+    }
+}
+
 TEST_F(ButtonsTest, ButtonAndLabelDrawInsideTheirRectangles) {
     auto* button = load<Button_Generic>("scenes/UI/Buttons/Button_Generic");
     button->set_position(Vector2(40, 200));

@@ -307,29 +307,39 @@ TEST_F(MapCellTest, ProgressBarRunsAndACellWithoutOneStillReleasesItsWaiter) {
     MapCell* camp = building("Camp_Map");
     ASSERT_NE(camp, nullptr);
     watch(camp);
+    // The cell scene's bar counts game-time steps (10 s each without a session setting) up
+    // to the cell's production.
+    Node* bar = camp->node_bar.get();
+    ASSERT_NE(bar, nullptr);
+    gv->GAME_PAUSE = false;
+    camp->resource_Production = 2;
+    camp->activateProgressBar();
+    EXPECT_TRUE(camp->disabled);
+    EXPECT_TRUE(bar->call("isRunningMonitor").to_bool());
+    EXPECT_EQ(bar->get("attributeMaxValue"), Variant(2.0));
+    // Disabled while it produces: look-ups by cell pass it over.
+    EXPECT_EQ(map->get_mapCellBuilding_fromMapCoord(Vector2(2, 3)), nullptr);
+    testing::internal::CaptureStdout();
+    tree()->step_frames(60 * 19);
+    EXPECT_TRUE(events->seen.empty());
+    tree()->step_frames(60 * 2);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(events->seen, (std::vector<String>{"finished Camp_Map"}));
+    EXPECT_FALSE(camp->disabled);
+    EXPECT_FALSE(bar->call("isRunningMonitor").to_bool());
+    EXPECT_EQ(map->get_mapCellBuilding_fromMapCoord(Vector2(2, 3)), camp);
+    tree()->step_frames(60);
+    EXPECT_EQ(events->seen.size(), 1u);  // the full bar, stopped, raises nothing more
+
     // Without a bar the end is reported on the next idle frame, after the caller began to wait.
+    bar->free();
+    camp->_ready();
+    ASSERT_EQ(camp->node_bar.get(), nullptr);
+    events->seen.clear();
     camp->activateProgressBar();
     EXPECT_TRUE(events->seen.empty());
     EXPECT_FALSE(camp->disabled);
     tree()->step_frames(1);
-    EXPECT_EQ(events->seen, (std::vector<String>{"finished Camp_Map"}));
-
-    auto* bar = new BarDouble();
-    bar->set_name("Bar");
-    camp->add_child(bar);
-    camp->_ready();
-    camp->resource_Production = 4;
-    events->seen.clear();
-    camp->activateProgressBar();
-    EXPECT_TRUE(camp->disabled);
-    EXPECT_EQ(bar->calls, (std::vector<String>{"range 0-4", "start"}));
-    // Disabled while it produces: look-ups by cell pass it over.
-    EXPECT_EQ(map->get_mapCellBuilding_fromMapCoord(Vector2(2, 3)), nullptr);
-    tree()->step_frames(3);
-    EXPECT_TRUE(events->seen.empty());
-    bar->emit_signal("_on_Bar_Completed");
-    EXPECT_FALSE(camp->disabled);
-    EXPECT_EQ(bar->calls.back(), "stop");
     EXPECT_EQ(events->seen, (std::vector<String>{"finished Camp_Map"}));
 }
 

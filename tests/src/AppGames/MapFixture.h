@@ -64,16 +64,6 @@ public:
     bool is_inside_bounds(mx::Vector2 p) const { return p.distance_to(get_position()) < 10; }
 };
 
-// A progress bar that completes when the test says so.
-class BarDouble : public mx::Node {
-    MX_CLASS(BarDouble, mx::Node)
-public:
-    std::vector<mx::String> calls;
-    void setMinMaxValues(int64_t a, int64_t b) { calls.push_back("range " + std::to_string(a) + "-" + std::to_string(b)); }
-    void startMonitor() { calls.push_back("start"); }
-    void stopMonitor() { calls.push_back("stop"); }
-};
-
 // A navigation polygon node that answers with a straight line.
 class NavigationDouble : public mx::Node2D {
     MX_CLASS(NavigationDouble, mx::Node2D)

@@ -61,13 +61,6 @@ void UnitDouble::_bind(mx::ClassBinder<UnitDouble>& b) {
     b.method("_deselectUnit", &UnitDouble::_deselectUnit);
     b.method("is_inside_bounds", &UnitDouble::is_inside_bounds);
 }
-MX_REGISTER_CLASS(BarDouble)
-void BarDouble::_bind(mx::ClassBinder<BarDouble>& b) {
-    b.method("setMinMaxValues", &BarDouble::setMinMaxValues);
-    b.method("startMonitor", &BarDouble::startMonitor);
-    b.method("stopMonitor", &BarDouble::stopMonitor);
-    b.signal("_on_Bar_Completed");
-}
 MX_REGISTER_CLASS(NavigationDouble)
 void NavigationDouble::_bind(mx::ClassBinder<NavigationDouble>& b) {
     b.method("get_simple_path", &NavigationDouble::get_simple_path);

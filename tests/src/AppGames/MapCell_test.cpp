@@ -83,6 +83,16 @@ TEST_F(MapCellTest, BareRecordAndCellSceneState) {
     EXPECT_EQ(roma->node_label.get(), nullptr);
     EXPECT_EQ(roma->getAnimFrame(), 0);
 
+    // A template that never became ready answers with only what get_state writes.
+    MapCell tmpl;
+    tmpl.attackRangeQAddedPoints = 9;
+    Dictionary ts = tmpl.get_state();
+    EXPECT_FALSE(ts.has("filename"));
+    EXPECT_FALSE(ts.has("type"));
+    EXPECT_FALSE(ts.has("parent"));
+    EXPECT_EQ(ts.keys()[0], Variant("name"));
+    EXPECT_EQ(tmpl.attackRange_AddedPoints, 3);
+
     // A cell scene: its file, its parent and its label.
     MapCell* camp = building("Camp_Map");
     ASSERT_NE(camp, nullptr);

@@ -660,6 +660,22 @@ TEST_F(MapTest, SelectionPrecedenceAndDeselectAll) {
     EXPECT_EQ(map->userSelectedUnit.get(), nullptr);
     EXPECT_NE(out.find("Map:spriteIsDead():U map.userSelectedUnit cleaning"), String::npos) << out;
     EXPECT_EQ(u->deselected, 2);
+
+    // An actor carrying the current camera gives it back; the selected item is dropped.
+    UnitDouble* carrier = unit("Carrier", Vector2());
+    auto* cam = new mx::Camera2D();
+    cam->set_name("Camera2D");
+    carrier->add_child(cam);
+    gv->current_camera = cam;
+    UnitDouble* item = unit("Item", Vector2());
+    map->setUserSelectedObject(item);
+    testing::internal::CaptureStdout();
+    map->spriteIsDead(carrier);
+    map->spriteIsDead(item);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Map:spriteIsDead():Carrier removing camera from node"), String::npos) << out;
+    EXPECT_EQ(map->userSelectedObject.get(), nullptr);
+    EXPECT_EQ(map->userSelectedUnit.get(), nullptr);
 }
 
 TEST_F(MapTest, StateRoundTripKeepsKeyOrderAndRebuilds) {

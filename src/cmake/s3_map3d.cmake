@@ -1,0 +1,5 @@
+# Subsystem 3, the 3D side of the tile-map world: the 3D demo level.
+mx_subsystem(mx_map3d SOURCES
+  scenes/Demo/Demo3D.cpp
+  DEPENDS mx_core
+)

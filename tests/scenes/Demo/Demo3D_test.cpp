@@ -50,7 +50,7 @@ TEST(Demo3D, ScreenshotShowsSkyFloorAndWalkers) {
     Viewport* vp = Viewport::get_singleton();
     Vector2 saved = vp->get_size();
     vp->set_size(shot->get_size());
-    auto* cam = level.at<Camera3D>("Camera");
+    auto* cam = level.at<Camera3D>("Camera/Gimbal/Camera");
     ASSERT_TRUE(cam);
     // The horizon: a point far ahead at the eye's height.
     Vector3 eye = cam->get_global_translation();

@@ -6,9 +6,6 @@
 #include <filesystem>
 
 #include "engine/io/FileAccess.h"
-#include "engine/io/Paths.h"
-#include "engine/io/ProjectSettings.h"
-#include "engine/io/ResourceLoader.h"
 #include "engine/main/MainLoop.h"
 #include "tests/support/TestEnv.h"
 
@@ -31,7 +28,7 @@ String demo_project() {
 }  // namespace
 
 Ref<Image> run_demo_screenshot(const String& scene, int frames) {
-    String saved_user = Paths::get_user_dir();
+    MainRunGuard restore;
     String shot = make_temp_dir("shot") + "/shot.png";
     RunOptions o;
     o.headless = true;
@@ -43,11 +40,6 @@ Ref<Image> run_demo_screenshot(const String& scene, int frames) {
     testing::internal::CaptureStdout();
     int code = run_main(o);
     String out = testing::internal::GetCapturedStdout();
-    ProjectSettings::get_singleton().reset();
-    ResourceLoader::clear_cache();
-    Paths::set_resource_root(MOTORIX_SOURCE_DIR);
-    Paths::set_app_name("Motorix");
-    Paths::set_user_dir(saved_user);
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("Screenshot saved to " + shot), String::npos) << out;
     return Image::load_from_file(shot);

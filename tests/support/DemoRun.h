@@ -7,7 +7,7 @@
 namespace mx::test {
 
 // nullptr when no picture was saved (the failure is reported to the running test); the
-// project's paths and settings are put back afterwards.
+// paths, the viewport and the project's settings are put back afterwards.
 Ref<Image> run_demo_screenshot(const String& scene, int frames);
 
 }  // namespace mx::test

@@ -4,11 +4,18 @@
 
 #include "engine/render/Image.h"
 #include "tests/support/DemoRun.h"
+#include "tests/support/TestEnv.h"
 
 namespace mx {
 namespace {
 
-TEST(RenderPlatform, DemoScreenshotHeadlessIsTheSameEachRun) {
+// The runs of the main loop change the paths, the viewport and the settings; the
+// fixture puts them back.
+class RenderPlatform : public testing::Test {
+    test::MainRunGuard restore_;
+};
+
+TEST_F(RenderPlatform, DemoScreenshotHeadlessIsTheSameEachRun) {
     Ref<Image> a = test::run_demo_screenshot("scenes/Demo/EngineDemo", 3);
     Ref<Image> b = test::run_demo_screenshot("scenes/Demo/EngineDemo", 3);
     ASSERT_TRUE(a && b);

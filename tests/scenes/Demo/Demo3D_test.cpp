@@ -16,6 +16,7 @@
 #include "engine/spatial/Camera3D.h"
 #include "engine/spatial/MeshInstance3D.h"
 #include "tests/support/DemoRun.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -47,9 +48,8 @@ TEST(Demo3D, ScreenshotShowsSkyFloorAndWalkers) {
     ASSERT_EQ(shot->get_size(), Vector2(1024, 600));
     Level level;
     ASSERT_TRUE(level.scene);
-    Viewport* vp = Viewport::get_singleton();
-    Vector2 saved = vp->get_size();
-    vp->set_size(shot->get_size());
+    test::ViewportGuard restore;
+    Viewport::get_singleton()->set_size(shot->get_size());
     auto* cam = level.at<Camera3D>("Camera/Gimbal/Camera");
     ASSERT_TRUE(cam);
     // The horizon: a point far ahead at the eye's height.
@@ -73,7 +73,6 @@ TEST(Demo3D, ScreenshotShowsSkyFloorAndWalkers) {
     // The canvas bar lies over the sky.
     Color bar = shot->get_pixel(600, 5);
     EXPECT_LT(bar.r + bar.g + bar.b, 0.7);
-    vp->set_size(saved);
 }
 
 TEST(Demo3D, WalkersWalkLandAndTurnAtWalls) {

@@ -136,36 +136,14 @@ namespace {
 // than two margins along the face it is moving into is met at once; one sliding along a
 // face it touches is not.
 bool sweep_box(const Vector3& c, const Vector3& h, const Vector3& m, const AABB3& b, real_t& t, Vector3& n) {
-    Vector3 lo = b.position - h, hi = b.end() + h;
-    real_t t0 = -std::numeric_limits<real_t>::infinity(), t1 = std::numeric_limits<real_t>::infinity();
-    int axis = -1;
-    real_t sign = 0;
-    for (int i = 0; i < 3; ++i) {
-        real_t o = vec3_get(c, i), d = vec3_get(m, i), l = vec3_get(lo, i), u = vec3_get(hi, i);
-        if (d == 0) {
-            if (o <= l || o >= u) return false;
-            continue;
-        }
-        real_t a = (l - o) / d, e = (u - o) / d, s = -1;
-        if (a > e) {
-            std::swap(a, e);
-            s = 1;
-        }
-        if (a > t0) {
-            t0 = a;
-            axis = i;
-            sign = s;
-        }
-        t1 = std::min(t1, e);
-    }
-    if (axis < 0 || t0 >= t1 || t1 <= 0 || t0 > 1) return false;
+    // The centre's line through b grown by h.
+    real_t t0 = 0, t1 = 0;
+    if (!AABB3(b.position - h, b.size + h * 2).clip_line(c, m, t0, t1, n) || t1 <= 0 || t0 > 1) return false;
     if (t0 < 0) {
-        if (-t0 * std::abs(vec3_get(m, axis)) > 2 * KinematicBody3D::MARGIN) return false;
+        if (-t0 * std::abs(m.dot(n)) > 2 * KinematicBody3D::MARGIN) return false;
         t0 = 0;
     }
     t = t0;
-    n = Vector3();
-    vec3_set(n, axis, sign);
     return true;
 }
 
@@ -261,9 +239,7 @@ bool KinematicBody3D::move_and_collide_info(Vector3 motion, bool test_only, Coll
     return best != nullptr;
 }
 
-Ref<KinematicCollision3D> KinematicBody3D::move_and_collide(Vector3 motion, bool test_only) {
-    Collision c;
-    if (!move_and_collide_info(motion, test_only, c)) return nullptr;
+Ref<KinematicCollision3D> KinematicBody3D::collision_object(const Collision& c) {
     auto r = std::make_shared<KinematicCollision3D>();
     r->position = c.position;
     r->normal = c.normal;
@@ -272,6 +248,12 @@ Ref<KinematicCollision3D> KinematicBody3D::move_and_collide(Vector3 motion, bool
     r->collider_velocity = c.collider_velocity;
     r->collider_id = c.collider_id;
     return r;
+}
+
+Ref<KinematicCollision3D> KinematicBody3D::move_and_collide(Vector3 motion, bool test_only) {
+    Collision c;
+    if (!move_and_collide_info(motion, test_only, c)) return nullptr;
+    return collision_object(c);
 }
 
 bool KinematicBody3D::test_move(Vector3 motion) {
@@ -344,15 +326,7 @@ Ref<KinematicCollision3D> KinematicBody3D::get_slide_collision(int index) const 
         print_error("KinematicBody3D " + get_name() + ": no slide collision " + std::to_string(index) + ".");
         return nullptr;
     }
-    const Collision& c = slides_[size_t(index)];
-    auto r = std::make_shared<KinematicCollision3D>();
-    r->position = c.position;
-    r->normal = c.normal;
-    r->travel = c.travel;
-    r->remainder = c.remainder;
-    r->collider_velocity = c.collider_velocity;
-    r->collider_id = c.collider_id;
-    return r;
+    return collision_object(slides_[size_t(index)]);
 }
 
 }  // namespace mx

@@ -127,6 +127,7 @@ public:
     Vector3 get_carry_velocity() const override { return last_velocity_; }
 
 private:
+    static Ref<KinematicCollision3D> collision_object(const Collision& c);
     bool on_floor_ = false, on_wall_ = false, on_ceiling_ = false;
     Vector3 floor_normal_, floor_velocity_, last_velocity_;
     std::vector<Collision> slides_;

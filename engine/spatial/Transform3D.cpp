@@ -128,7 +128,7 @@ AABB3 AABB3::transformed(const Transform3D& t) const {
     return from_center(c, half);
 }
 
-bool AABB3::intersect_ray(const Vector3& from, const Vector3& dir, real_t max_t, real_t& t, Vector3& normal) const {
+bool AABB3::clip_line(const Vector3& from, const Vector3& dir, real_t& t_in, real_t& t_out, Vector3& normal) const {
     real_t t0 = -std::numeric_limits<real_t>::infinity(), t1 = std::numeric_limits<real_t>::infinity();
     int axis = -1;
     real_t sign = 0;
@@ -153,10 +153,20 @@ bool AABB3::intersect_ray(const Vector3& from, const Vector3& dir, real_t max_t,
         t1 = std::min(t1, b);
         if (t0 >= t1) return false;
     }
-    if (axis < 0 || t0 < 0 || t0 > max_t) return false;
-    t = t0;
+    if (axis < 0) return false;
+    t_in = t0;
+    t_out = t1;
     normal = Vector3();
     vec3_set(normal, axis, sign);
+    return true;
+}
+
+bool AABB3::intersect_ray(const Vector3& from, const Vector3& dir, real_t max_t, real_t& t, Vector3& normal) const {
+    real_t t_in = 0, t_out = 0;
+    Vector3 n;
+    if (!clip_line(from, dir, t_in, t_out, n) || t_in < 0 || t_in > max_t) return false;
+    t = t_in;
+    normal = n;
     return true;
 }
 

@@ -87,6 +87,9 @@ struct AABB3 {
     // Ray from `from` along `dir` (any length): the first entry time in [0, max_t], the normal of
     // the face entered; false when missed or when `from` is inside.
     bool intersect_ray(const Vector3& from, const Vector3& dir, real_t max_t, real_t& t, Vector3& normal) const;
+    // The times the line from + dir * t enters and leaves the inside (entry before exit), and
+    // the normal of the face it enters by; false when it misses or `dir` is zero.
+    bool clip_line(const Vector3& from, const Vector3& dir, real_t& t_in, real_t& t_out, Vector3& normal) const;
 };
 
 }  // namespace mx

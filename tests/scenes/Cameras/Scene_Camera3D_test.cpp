@@ -16,6 +16,7 @@
 #include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
 #include "src/global_var.h"
+#include "tests/support/AddNode.h"
 
 using namespace mx;
 
@@ -73,12 +74,7 @@ protected:
         tree_.reset();
     }
     template <class T>
-    static T* add(Node* parent, const char* name) {
-        T* n = new T();
-        n->set_name(name);
-        parent->add_child(n);
-        return n;
-    }
+    static T* add(Node* parent, const char* name) { return test::add_node<T>(parent, name); }
     // The rig from its scene, set up by `edit` before it enters the tree, then bound.
     Scene_Camera3D* rig(const std::function<void(Scene_Camera3D*)>& edit = {}) {
         auto packed = ResourceLoader::load_as<PackedScene>("scenes/Cameras/Scene_Camera3D");

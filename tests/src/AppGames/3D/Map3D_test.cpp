@@ -12,6 +12,7 @@
 #include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
 #include "src/global_var.h"
+#include "tests/support/AddNode.h"
 
 using namespace mx;
 
@@ -69,12 +70,7 @@ protected:
     }
     void TearDown() override { tree_.reset(); }
     template <class T>
-    static T* add(Node* parent, const char* name) {
-        T* n = new T();
-        n->set_name(name);
-        parent->add_child(n);
-        return n;
-    }
+    static T* add(Node* parent, const char* name) { return test::add_node<T>(parent, name); }
     static Map3D* make_map() {
         auto packed = ResourceLoader::load_as<PackedScene>("src/AppGames/3D/Map3D");
         EXPECT_TRUE(packed);

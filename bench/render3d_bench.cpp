@@ -1,5 +1,5 @@
 // The 3D layer under load, headless: a 64 x 64 x 4 grid map (a floor, walls round it and
-// pillars) with 200 walking boxes that slide along what they meet and snap to the floor.
+// pillars) with 200 walking 3D actors that slide along what they meet and snap to the floor.
 // Measured: the physics and logic of one frame, and the 3D view of it at 1024 x 600.
 // References from the same run: a plain loop testing each walker's swept box against every
 // solid cell (what the world's cell look-up saves), and a frame that only clears and reads
@@ -25,6 +25,7 @@
 #include "engine/spatial/MeshInstance3D.h"
 #include "engine/spatial/View3D.h"
 #include "scenes/Demo/Demo3D.h"
+#include "src/AppGames/3D/Sprite3D.h"
 
 namespace mx {
 namespace {
@@ -74,7 +75,7 @@ struct Level {
         for (int z = 2; z < SIDE - 2 && placed < WALKERS; z += 3)
             for (int x = 2; x < SIDE - 2 && placed < WALKERS; x += 4) {
                 if (pillar(x, z)) continue;
-                auto* body = new KinematicBody3D();
+                auto* body = new Sprite3D();
                 body->set_translation(Vector3(x * CELL.x + 1, 1 + 0.5, z * CELL.z + 1));
                 body->set_rotation_degrees(Vector3(0, placed * 37 % 360, 0));
                 auto* shape = new CollisionShape3D();

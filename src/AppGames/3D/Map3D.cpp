@@ -290,7 +290,7 @@ bool Map3D::isNeededBySprite_CellType(int, Node* sprite) const {
 
 Array Map3D::get_DIR_VEC_ARRAY() const { return Array{DIR_N, DIR_NE, DIR_NO, DIR_S, DIR_SE, DIR_SO, DIR_E, DIR_O}; }
 
-String Map3D::getDirectionStr(Vector3 v) const {
+String Map3D::direction_name(Vector3 v) {
     const Vector3* vecs[8] = {&DIR_N, &DIR_NE, &DIR_NO, &DIR_S, &DIR_SE, &DIR_SO, &DIR_E, &DIR_O};
     const String* names[8] = {&DIRECTION_N,  &DIRECTION_NE, &DIRECTION_NO, &DIRECTION_S,
                               &DIRECTION_SE, &DIRECTION_SO, &DIRECTION_E,  &DIRECTION_O};
@@ -300,24 +300,27 @@ String Map3D::getDirectionStr(Vector3 v) const {
 }
 
 // A tie goes to the later direction.
-Vector3 Map3D::getDirection9DirMatched(Vector3 v) const {
+Vector3 Map3D::nearest_direction(Vector3 v) {
     Vector3 best = DIR_N;
     double least = Integer_MAX_VALUE;
-    for (const Variant& c : get_DIR_VEC_ARRAY()) {
-        Vector3 d = c.to_vector3();
-        double a = getAngleBetweenDirections(d, v);
+    for (const Vector3* d : {&DIR_N, &DIR_NE, &DIR_NO, &DIR_S, &DIR_SE, &DIR_SO, &DIR_E, &DIR_O}) {
+        double a = angle_between(*d, v);
         if (a <= least) {
             least = a;
-            best = d;
+            best = *d;
         }
     }
     return best;
 }
 
-double Map3D::getAngleBetweenDirections(Vector3 a, Vector3 b) const {
+double Map3D::angle_between(Vector3 a, Vector3 b) {
     if (a.length_squared() == 0 || b.length_squared() == 0) return 0;
     return (1 - a.normalized().dot(b.normalized())) * 90;
 }
+
+String Map3D::getDirectionStr(Vector3 v) const { return direction_name(v); }
+Vector3 Map3D::getDirection9DirMatched(Vector3 v) const { return nearest_direction(v); }
+double Map3D::getAngleBetweenDirections(Vector3 a, Vector3 b) const { return angle_between(a, b); }
 
 bool Map3D::getDirectionFacingOpposite(Vector3 a, Vector3 b) const { return a.normalized().dot(b.normalized()) < 0; }
 

@@ -102,6 +102,10 @@ public:
     bool isNeededBySprite_CellType(int cellType, mx::Node* sprite) const;
 
     // ---- directions -------------------------------------------------------------------------
+    // The direction rules themselves, for the 3D actors too.
+    static mx::String direction_name(mx::Vector3 v);
+    static mx::Vector3 nearest_direction(mx::Vector3 v);
+    static double angle_between(mx::Vector3 a, mx::Vector3 b);
     mx::Array get_DIR_VEC_ARRAY() const;
     mx::String getDirectionStr(mx::Vector3 v) const;
     mx::Vector3 getDirection9DirMatched(mx::Vector3 v) const;

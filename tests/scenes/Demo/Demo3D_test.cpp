@@ -42,12 +42,16 @@ struct Level {
 };
 
 TEST(Demo3D, ScreenshotShowsSkyFloorAndWalkers) {
-    const int frames = 2;  // the walkers have moved a few hundredths of a unit
+    const int frames = 2;
     Ref<Image> shot = test::run_demo_screenshot(SCENE, frames);
     ASSERT_TRUE(shot);
     ASSERT_EQ(shot->get_size(), Vector2(1024, 600));
+    // The same level run as long, for where its camera looks and its walkers stand.
     Level level;
     ASSERT_TRUE(level.scene);
+    testing::internal::CaptureStdout();
+    level.tree->step_frames(frames);
+    testing::internal::GetCapturedStdout();
     test::ViewportGuard restore;
     Viewport::get_singleton()->set_size(shot->get_size());
     auto* cam = level.at<Camera3D>("Camera/Gimbal/Camera");
@@ -78,6 +82,7 @@ TEST(Demo3D, ScreenshotShowsSkyFloorAndWalkers) {
 TEST(Demo3D, WalkersWalkLandAndTurnAtWalls) {
     Level level;
     ASSERT_TRUE(level.scene);
+    testing::internal::CaptureStdout();  // the actors' trace lines
     auto* red = level.at<KinematicBody3D>("Actors/Red");
     auto* blue = level.at<KinematicBody3D>("Actors/Blue");
     ASSERT_TRUE(red && blue);
@@ -96,6 +101,7 @@ TEST(Demo3D, WalkersWalkLandAndTurnAtWalls) {
     Vector3 red2 = red->get_global_translation();
     level.tree->step_frames(30);
     Vector3 red3 = red->get_global_translation();
+    testing::internal::GetCapturedStdout();
     EXPECT_GE(red2.x, 2.6 - 1e-3);
     EXPECT_GT(red3.x, red2.x + 1);
 }

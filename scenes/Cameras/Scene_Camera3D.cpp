@@ -8,6 +8,7 @@
 #include "engine/core/Print.h"
 #include "engine/input/Input.h"
 #include "engine/input/Keys.h"
+#include "scenes/UI/UiWidgetSupport.h"
 #include "src/global_var.h"
 
 using namespace mx;
@@ -109,11 +110,7 @@ void Scene_Camera3D::_ready() {
     target_zoom = zoom;
     camera_default_zoom = zoom;
     camera_default_offset = offset;
-    if (g)
-        if (Node* session = g->gameSession.get(); session && session->has_property("spriteDeadListeners")) {
-            Array listeners = session->get("spriteDeadListeners").to_array();
-            if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));
-        }
+    ui_kit::join_dead_listeners(this);
     pos_last = getPosition();
     if (g && g->current_scene.get()) {
         Vector2 res = g->getScreenResolution();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Print.h"
 #include "engine/io/OS.h"
+#include "scenes/UI/UiWidgetSupport.h"
 #include "src/global_var.h"
 
 using namespace mx;
@@ -125,11 +126,7 @@ void Map3D::_ready() {
     data_dict["parent"] = get_parent() ? get_parent()->get_path() : String();
     get_state();
     navgation2D_node = get_node("Navigation2D");
-    if (g)
-        if (Node* session = g->gameSession.get(); session && session->has_property("spriteDeadListeners")) {
-            Array listeners = session->get("spriteDeadListeners").to_array();
-            if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));
-        }
+    ui_kit::join_dead_listeners(this);
 }
 
 // Without a tile set there is nothing to bind, and the 3D map never has one.

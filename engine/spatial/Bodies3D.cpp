@@ -72,21 +72,16 @@ void CollisionObject3D::set_collision_mask_bit(int bit, bool on) {
     mask_ = on ? mask_ | (1u << bit) : mask_ & ~(1u << bit);
 }
 
-bool CollisionObject3D::get_world_box(AABB3& box) const {
-    if (box_state_ == BOX_DIRTY) {
-        bool any = false;
-        for (int i = 0; i < get_child_count(); ++i) {
-            auto* s = dynamic_cast<CollisionShape3D*>(get_child(i));
-            if (!s || s->is_disabled()) continue;
-            AABB3 b = s->get_world_box();
-            box_ = any ? box_.merged(b) : b;
-            any = true;
-        }
-        box_state_ = any ? BOX_SET : BOX_NONE;
+void CollisionObject3D::update_world_box() const {
+    bool any = false;
+    for (int i = 0; i < get_child_count(); ++i) {
+        auto* s = dynamic_cast<CollisionShape3D*>(get_child(i));
+        if (!s || s->is_disabled()) continue;
+        AABB3 b = s->get_world_box();
+        box_ = any ? box_.merged(b) : b;
+        any = true;
     }
-    if (box_state_ == BOX_NONE) return false;
-    box = box_;
-    return true;
+    box_state_ = any ? BOX_SET : BOX_NONE;
 }
 
 void CollisionObject3D::_notification(int what) {

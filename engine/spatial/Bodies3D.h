@@ -47,8 +47,14 @@ public:
     bool get_collision_mask_bit(int bit) const { return bit >= 0 && bit < 32 && (mask_ >> bit) & 1u; }
     void set_collision_mask_bit(int bit, bool on);
 
-    // The box around the enabled shapes in world space; false without one.
-    bool get_world_box(AABB3& box) const;
+    // The box around the enabled shapes in world space; false without one. Kept until the
+    // body moves or its shapes change (every move query reads it for every body).
+    bool get_world_box(AABB3& box) const {
+        if (box_state_ == BOX_DIRTY) update_world_box();
+        if (box_state_ == BOX_NONE) return false;
+        box = box_;
+        return true;
+    }
     void _shapes_changed() { box_state_ = BOX_DIRTY; }
     // The velocity a body standing on this one is carried by.
     virtual Vector3 get_carry_velocity() const { return Vector3(); }
@@ -58,6 +64,7 @@ protected:
     void _global_transform_changed() override { box_state_ = BOX_DIRTY; }
 
 private:
+    void update_world_box() const;
     enum BoxState { BOX_DIRTY, BOX_NONE, BOX_SET };
     uint32_t layer_ = 1, mask_ = 1;
     mutable BoxState box_state_ = BOX_DIRTY;

@@ -384,4 +384,18 @@ bool GridMap::get_item_box(int x, int y, int z, int item, AABB3& box, bool* soli
 
 uint64_t GridMap::get_version() const { return version_ + (library_ ? library_->get_version() << 32 : 0); }
 
+int GridMap::get_item_reach(int axis) const {
+    if (axis < 0 || axis > 2 || !library_) return 0;
+    if (reach_version_ != get_version()) {
+        for (int i = 0; i < 3; ++i) {
+            real_t cell = vec3_get(cell_size_, i), most = cell;
+            for (const Variant& id : library_->get_item_list())
+                if (const MeshLibrary::Item* it = library_->get_item(int(id.to_int()))) most = std::max(most, vec3_get(it->size, i));
+            reach_[i] = int(std::ceil((most / cell - 1) / 2));
+        }
+        reach_version_ = get_version();
+    }
+    return reach_[axis];
+}
+
 }  // namespace mx

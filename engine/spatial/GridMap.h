@@ -112,6 +112,9 @@ public:
     // centring (a plane lies on the cell's floor) (false for an unknown item).
     bool get_item_box(int x, int y, int z, int item, AABB3& box, bool* solid = nullptr) const;
     uint64_t get_version() const;
+    // How many cells beyond a region an item larger than its cell may reach into it from,
+    // along an axis (0 while every item fits its cell).
+    int get_item_reach(int axis) const;
 
 protected:
     void _notification(int what) override;
@@ -124,6 +127,8 @@ private:
     uint32_t layer_ = 1, mask_ = 1;
     std::unordered_map<int64_t, int> cells_;
     uint64_t version_ = 1;
+    mutable uint64_t reach_version_ = 0;  // the version reach_ was found for
+    mutable int reach_[3] = {0, 0, 0};
 };
 
 }  // namespace mx

@@ -104,12 +104,6 @@ Transform3D Transform3D::looking_at(const Vector3& target, const Vector3& up) co
     return Transform3D(b.scaled(Vector3(1, 1, 1)), origin);
 }
 
-bool AABB3::intersects(const AABB3& o) const {
-    Vector3 e = end(), oe = o.end();
-    return position.x < oe.x && o.position.x < e.x && position.y < oe.y && o.position.y < e.y && position.z < oe.z &&
-           o.position.z < e.z;
-}
-
 AABB3 AABB3::merged(const AABB3& o) const {
     Vector3 lo(std::min(position.x, o.position.x), std::min(position.y, o.position.y), std::min(position.z, o.position.z));
     Vector3 e = end(), oe = o.end();

@@ -79,7 +79,11 @@ struct AABB3 {
     Vector3 end() const { return position + size; }
     Vector3 center() const { return position + size * 0.5; }
     // Overlap of the insides (touching boxes do not intersect).
-    bool intersects(const AABB3& o) const;
+    bool intersects(const AABB3& o) const {
+        Vector3 e = end(), oe = o.end();
+        return position.x < oe.x && o.position.x < e.x && position.y < oe.y && o.position.y < e.y &&
+               position.z < oe.z && o.position.z < e.z;
+    }
     AABB3 merged(const AABB3& o) const;
     AABB3 grown(real_t by) const { return AABB3(position - Vector3(by, by, by), size + Vector3(by, by, by) * 2); }
     // The box around this one carried through the transform.

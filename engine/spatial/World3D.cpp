@@ -43,18 +43,6 @@ void World3D::_camera_exited(Camera3D* camera) {
 
 namespace {
 
-// How many cells beyond a box an item larger than its cell may reach from.
-int reach(const GridMap* g, int axis) {
-    Ref<MeshLibrary> lib = g->get_mesh_library();
-    if (!lib) return 0;
-    real_t cell = vec3_get(g->get_cell_size(), axis), most = cell;
-    for (const Variant& id : lib->get_item_list()) {
-        const MeshLibrary::Item* it = lib->get_item(int(id.to_int()));
-        if (it) most = std::max(most, vec3_get(it->size, axis));
-    }
-    return int(std::ceil((most / cell - 1) / 2));
-}
-
 // Calls fn(x, y, z, item, world_box) for the solid cells of a grid whose world boxes may
 // overlap `region`.
 template <class F>
@@ -66,7 +54,7 @@ void for_cells_near(const GridMap* g, const AABB3& region, F&& fn) {
     int lo[3], hi[3];
     double count = 1;
     for (int i = 0; i < 3; ++i) {
-        int r = reach(g, i);
+        int r = g->get_item_reach(i);
         double a = std::floor(vec3_get(local.position, i) / vec3_get(cs, i)) - r;
         double b = std::floor(vec3_get(local.end(), i) / vec3_get(cs, i)) + r;
         a = std::clamp(a, double(-GridMap::CELL_LIMIT + 1), double(GridMap::CELL_LIMIT - 1));
@@ -166,7 +154,7 @@ bool World3D::intersect_ray(const Vector3& from, const Vector3& to, uint32_t mas
                 tdelta[i] = c / std::abs(di);
             }
         }
-        int r = std::max({reach(g, 0), reach(g, 1), reach(g, 2)});
+        int r = std::max({g->get_item_reach(0), g->get_item_reach(1), g->get_item_reach(2)});
         int guard = std::abs(last[0] - cell[0]) + std::abs(last[1] - cell[1]) + std::abs(last[2] - cell[2]) + 2;
         for (int n = 0; n <= guard; ++n) {
             for (int dx = -r; dx <= r; ++dx)

@@ -48,6 +48,8 @@ void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
     b.property("rotation_dir", &Sprite3D::rotation_dir);
     b.property("actionInProgress", &Sprite3D::actionInProgress);
     b.property("fkTargetPos", &Sprite3D::fkTargetPos);
+    b.property("fkTargetListPos", &Sprite3D::fkTargetListPos);
+    b.property("fkTargetListPathName", &Sprite3D::fkTargetListPathName);
     b.property("pos_last", &Sprite3D::pos_last);
     b.property("data_dict", &Sprite3D::data_dict);
     b.method("actionMoveRight", &Sprite3D::actionMoveRight);
@@ -61,7 +63,9 @@ void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
     b.method("actionFallForGravity", &Sprite3D::actionFallForGravity);
     b.method("actionCommit", &Sprite3D::actionCommit);
     b.method("actionMoveToTargetPos", &Sprite3D::actionMoveToTargetPos);
+    b.method("approachTargetLoc_followPathWorld", &Sprite3D::approachTargetLoc_followPathWorld);
     b.method("setTargetPos", &Sprite3D::setTargetPos);
+    b.method("setTargetListPos", &Sprite3D::setTargetListPos);
     b.method("getPosition", &Sprite3D::getPosition);
     b.method("setPosition", &Sprite3D::setPosition);
     b.method("getLocMapPos", &Sprite3D::getLocMapPos);
@@ -74,6 +78,8 @@ void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
     b.method("isAliveUnit", &Sprite3D::isAliveUnit);
     b.method("get_state", &Sprite3D::get_state);
     b.method("set_state", &Sprite3D::set_state);
+    b.signal("_on_ChangeLoc", {"pos_last", "newPos"});
+    b.signal("_on_PathFinished", {"path"});
     b.ready(&Sprite3D::_ready);
     b.physics_process(&Sprite3D::_physics_process);
 }
@@ -96,6 +102,7 @@ void Sprite3D::_ready() {
 void Sprite3D::_physics_process(double delta) {
     if (!isAliveUnit()) return;
     actionMoveToTargetPos(delta);
+    approachTargetLoc_followPathWorld(delta);
     actionFallForGravity(delta);
     actionCommit(delta);
 }
@@ -193,23 +200,24 @@ void Sprite3D::actionCommit(double delta) {
     }
 }
 
-// The approach computes a world direction; the commit reads x and z in the actor's own
-// axes, so the velocity is turned into them here and a turned actor still heads for its
+// The approaches compute world directions while the commit reads x and z in the actor's
+// own axes, so the velocity is turned into them here: a turned actor still heads for its
 // target.
+double Sprite3D::head_for(Vector3 world, double delta) {
+    Vector3 local = getDirectionLocal(world);
+    velocity_vec = local;
+    set_action(jumping ? "jump" : "walk");
+    return (world * delta).length();
+}
+
 bool Sprite3D::actionMoveToTargetPos(double delta) {
-    if (fkTargetPos.get_type() != Variant::VECTOR3) return true;
+    if (fkTargetPos.get_type() != Variant::VECTOR3 || !fkTargetListPos.is_nil()) return true;
     const Vector3 target = fkTargetPos.to_vector3(), pos = getPosition();
-    const double d = pos.distance_to(target);
     Vector3 dir = target - pos;
     if (!gravity_disabled) dir.y = 0;
     Vector3 world = dir.normalized() * speed;
-    const double step = (world * delta).length();
-    if (d > step) {
-        Vector3 local = getDirectionLocal(world);
-        velocity_vec.x = local.x;
-        velocity_vec.z = local.z;
-        if (gravity_disabled) velocity_vec.y = local.y;
-        set_action(jumping ? "jump" : "walk");
+    if (pos.distance_to(target) > (world * delta).length()) {
+        head_for(world, delta);
         return true;
     }
     handleChangeLoc(pos);
@@ -218,9 +226,39 @@ bool Sprite3D::actionMoveToTargetPos(double delta) {
     return true;
 }
 
+void Sprite3D::approachTargetLoc_followPathWorld(double delta) {
+    if (!fkTargetListPos.is_array()) return;
+    Array list = fkTargetListPos.to_array();
+    if (list.empty()) {
+        fkTargetListPos = Variant();
+        return;
+    }
+    const Vector3 point = list[0].to_vector3(), pos = getPosition();
+    const double step = head_for((point - pos).normalized() * speed, delta);
+    if (pos.distance_to(point) > step) return;
+    handleChangeLoc(pos);
+    list.pop_front();
+    if (list.empty()) {
+        emit_signal("_on_PathFinished", fkTargetListPathName);
+        actionIdle(delta);
+    }
+}
+
 void Sprite3D::setTargetPos(const Variant& pos) {
-    fkTargetPos = pos.get_type() == Variant::VECTOR3 ? pos : Variant();
-    if (fkTargetPos.is_nil()) velocity_vec = Vector3();
+    if (pos.is_nil()) {
+        fkTargetPos = Variant();
+        fkTargetListPos = Variant();
+        fkTargetListPathName = "";
+        velocity_vec = Vector3();
+        return;
+    }
+    if (!fkTargetListPos.is_nil()) return;
+    if (pos.get_type() == Variant::VECTOR3) fkTargetPos = pos;
+}
+
+void Sprite3D::setTargetListPos(const Array& points, const String& pathName) {
+    fkTargetListPos = points.duplicate(false);
+    fkTargetListPathName = pathName;
 }
 
 // ---- position, cell, facing --------------------------------------------------------------------
@@ -238,7 +276,10 @@ Vector3 Sprite3D::getLocMapPos() const {
     return Vector3(c.y, c.x, c.z);
 }
 
-void Sprite3D::handleChangeLoc(Vector3 newPos) { pos_last = newPos; }
+void Sprite3D::handleChangeLoc(Vector3 newPos) {
+    emit_signal("_on_ChangeLoc", pos_last, newPos);
+    pos_last = newPos;
+}
 
 Vector3 Sprite3D::getDirectionGlobal(Vector3 v) const {
     Basis b = get_global_transform().basis.orthonormalized();

@@ -30,6 +30,8 @@ public:
     int rotation_dir = 0;
     mx::String actionInProgress = "idle";
     mx::Variant fkTargetPos;      // a Vector3, or nil
+    mx::Variant fkTargetListPos;  // waypoints (Vector3), or nil
+    mx::String fkTargetListPathName = "";
     mx::Variant pos_last;         // the position at the last change of cell, or nil
     mx::Dictionary data_dict;
 
@@ -45,7 +47,10 @@ public:
     void actionFallForGravity(double delta);
     void actionCommit(double delta);
     bool actionMoveToTargetPos(double delta);
+    void approachTargetLoc_followPathWorld(double delta);
+    // Ignored while a waypoint list is being followed; nil clears the target and the list.
     void setTargetPos(const mx::Variant& pos);
+    void setTargetListPos(const mx::Array& points, const mx::String& pathName);
 
     // ---- position, cell, facing -------------------------------------------------------------
     mx::Vector3 getPosition() const { return get_global_translation(); }
@@ -71,6 +76,9 @@ private:
     mx::String direction_name() const;
     bool move_verb(mx::real_t mx::Vector3::*axis, double value, const char* trace);
     void set_action(const mx::String& action) { actionInProgress = action; }
+    // Sets the velocity toward a world point for this frame (in the actor's own axes, so
+    // the commit turns it back into the world direction); the length of this frame's step.
+    double head_for(mx::Vector3 world_velocity, double delta);
     mx::Vector3 last_moved_velocity_;
     mx::WeakRef<mx::Node> ray_;
     mx::real_t ray_length_ = 0;

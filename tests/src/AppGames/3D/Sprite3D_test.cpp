@@ -18,6 +18,18 @@
 
 using namespace mx;
 
+// Records the names of the finished paths.
+class Sprite3DPathListener : public Node {
+    MX_CLASS(Sprite3DPathListener, Node)
+public:
+    std::vector<String> finished;
+    void on_finished(const String& path) { finished.push_back(path); }
+};
+MX_REGISTER_CLASS(Sprite3DPathListener)
+void Sprite3DPathListener::_bind(ClassBinder<Sprite3DPathListener>& b) {
+    b.method("on_finished", &Sprite3DPathListener::on_finished);
+}
+
 namespace {
 
 class Sprite3DTest : public testing::Test {
@@ -167,6 +179,31 @@ TEST_F(Sprite3DTest, TurnedActorReachesItsTarget) {
     EXPECT_NEAR(s->getPosition().z, 15, 10 / 60.0);
     EXPECT_EQ(s->actionInProgress, "idle");
     EXPECT_EQ(s->getDirectionStr(), "S");
+}
+
+TEST_F(Sprite3DTest, WaypointsAlongZAndXAtTheSameSpeed) {
+    for (double turn : {0.0, 90.0}) {
+        Sprite3D* s = actor(Vector3(3, STAND_Y, 3), turn);
+        s->speed = 6;
+        s->setTargetListPos(Array{Vector3(3, STAND_Y, 9), Vector3(9, STAND_Y, 9)}, "loop");
+        s->setTargetPos(Vector3(20, STAND_Y, 20));  // ignored while the list is followed
+        auto* listener = test::add_node<Sprite3DPathListener>(units_, "Listener");
+        s->connect("_on_PathFinished", listener, "on_finished");
+        // 6 units along z at 6 units a second: one second, give or take a frame.
+        frames(59);
+        EXPECT_NEAR(s->getPosition().z, 8.9, 0.11) << turn;
+        EXPECT_NEAR(s->getPosition().x, 3, 1e-6) << turn;
+        frames(62);
+        EXPECT_NEAR(s->getPosition().x, 9, 0.11) << turn;
+        EXPECT_NEAR(s->getPosition().z, 9, 0.11) << turn;
+        EXPECT_TRUE(s->fkTargetPos.is_nil());
+        frames(2);
+        EXPECT_EQ(listener->finished, std::vector<String>{"loop"});
+        EXPECT_TRUE(s->fkTargetListPos.is_nil());
+        EXPECT_EQ(s->actionInProgress, "idle");
+        s->free();
+        listener->free();
+    }
 }
 
 TEST_F(Sprite3DTest, FacingTextsAndTheRayAhead) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/physics2d/Area2D.h"
 #include "engine/physics2d/PolygonTools.h"
@@ -265,18 +266,47 @@ void PhysicsWorld2D::add_object(CollisionObject2D* obj) {
     dirty_.push_back(obj);
 }
 
+// An object leaving the world: the events it ends are emitted now, while it is whole.
+// Undelivered events about it are settled first: those to it are dropped, an arrival not
+// yet announced is dropped together with its leaving, a leaving is emitted with the rest.
 void PhysicsWorld2D::remove_object(CollisionObject2D* obj) {
     auto it = std::find(objects_.begin(), objects_.end(), obj);
     if (it == objects_.end()) return;
     objects_.erase(it);
     dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), obj), dirty_.end());
+
+    const ObjectID id = obj->get_instance_id();
+    auto is_arrival = [](const char* s) { return std::string_view(s).ends_with("entered"); };
+    std::vector<std::pair<ObjectID, ObjectID>> unannounced;
+    std::vector<Event> now;
+    auto settle = [&](std::vector<Event>& list, size_t from) {
+        for (size_t i = from; i < list.size(); ++i) {
+            Event& e = list[i];
+            if (e.cancelled || (e.target != id && e.other != id)) continue;
+            e.cancelled = true;
+            if (e.target == id) continue;
+            if (is_arrival(e.signal)) unannounced.emplace_back(e.target, e.other);
+            else now.push_back(e);
+        }
+    };
+    if (dispatching_) settle(delivering_, delivering_at_);
+    settle(events_, 0);
+
     // Areas let go of it first, while it is whole; then its contacts end with its body.
+    size_t first_new = events_.size();
     for (CollisionObject2D* o : objects_)
         if (auto* a = dynamic_cast<Area2D*>(o)) a->_object_left(obj);
     if (auto* a = dynamic_cast<Area2D*>(obj)) a->_clear_overlaps();
     obj->_destroy_body();
     if (auto* r = dynamic_cast<RigidBody2D*>(obj)) r->_forget_contacts();
-    dispatch_events();
+    for (size_t i = first_new; i < events_.size(); ++i) {
+        const Event& e = events_[i];
+        bool never_told = std::find(unannounced.begin(), unannounced.end(), std::make_pair(e.target, e.other)) !=
+                          unannounced.end();
+        if (e.target != id && !never_told) now.push_back(e);
+    }
+    events_.resize(first_new);
+    for (const Event& e : now) deliver(e);
 }
 
 void PhysicsWorld2D::flush() {
@@ -335,18 +365,28 @@ void PhysicsWorld2D::queue_event(ObjectID target, const char* signal, ObjectID o
     events_.push_back(Event{target, other, signal});
 }
 
-// Emits what was queued; handlers may free anything, so both ends are looked up again.
+void PhysicsWorld2D::deliver(const Event& e) {
+    Object* target = ObjectDB::get_instance(e.target);
+    Object* other = ObjectDB::get_instance(e.other);
+    if (target && other) target->emit_signal(e.signal, other);
+}
+
+// Emits what was queued, in order; handlers may free anything, so both ends are looked up
+// again, and events queued by handlers follow the batch.
 void PhysicsWorld2D::dispatch_events() {
+    if (dispatching_) return;
+    dispatching_ = true;
     while (!events_.empty()) {
-        std::vector<Event> batch;
-        batch.swap(events_);
-        for (const Event& e : batch) {
-            Object* target = ObjectDB::get_instance(e.target);
-            Object* other = ObjectDB::get_instance(e.other);
-            if (!target || !other) continue;
-            target->emit_signal(e.signal, other);
+        delivering_.swap(events_);
+        events_.clear();
+        for (delivering_at_ = 0; delivering_at_ < delivering_.size();) {
+            Event e = delivering_[delivering_at_++];
+            if (!e.cancelled) deliver(e);
         }
+        delivering_.clear();
+        delivering_at_ = 0;
     }
+    dispatching_ = false;
 }
 
 void PhysicsWorld2D::update_areas() {

@@ -114,8 +114,13 @@ private:
     struct Event {
         ObjectID target, other;
         const char* signal;
+        bool cancelled = false;
     };
-    std::vector<Event> events_;
+    void deliver(const Event& e);
+    std::vector<Event> events_;      // queued
+    std::vector<Event> delivering_;  // the batch being emitted, from delivering_at_ on not yet
+    size_t delivering_at_ = 0;
+    bool dispatching_ = false;
     uint64_t next_index_ = 0;
     int steps_ = 0;
     bool stepping_ = false;

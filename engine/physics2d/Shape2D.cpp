@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics2d/PolygonTools.h"
+#include "engine/physics2d/ResourceFromVariant.h"
 
 namespace mx {
 
@@ -23,26 +24,11 @@ bool Shape2D::check_size(const String& what, real_t v) const {
 }
 
 Ref<Shape2D> Shape2D::from_variant(const Variant& v, const String& who) {
-    if (v.is_nil()) return nullptr;
-    if (auto s = std::dynamic_pointer_cast<Shape2D>(v.to_shared_object())) return s;
-    if (v.is_dictionary()) {
-        Dictionary d = v.to_dictionary();
-        String type = d.get("type", "").to_string();
-        if (ClassDB::is_parent_class(type, "Shape2D") && type != "Shape2D") {
-            std::shared_ptr<Shape2D> s(dynamic_cast<Shape2D*>(ClassDB::instantiate(type)));
-            if (s) {
-                for (const auto& [key, value] : d) {
-                    if (key.to_string() == "type") continue;
-                    s->set(key.to_string(), value);
-                }
-                return s;
-            }
-        }
-        print_error(who + ": unknown shape type \"" + type + "\"");
+    if (v.is_dictionary() && v.to_dictionary().get("type", "").to_string() == "Shape2D") {
+        print_error(who + ": unknown Shape2D type \"Shape2D\" (a shape needs its kind)");
         return nullptr;
     }
-    print_error(who + ": a shape must be a Shape2D or a dictionary with \"type\"");
-    return nullptr;
+    return resource_from_variant_as<Shape2D>(v, "Shape2D", who);
 }
 
 void CircleShape2D::_bind(ClassBinder<CircleShape2D>& b) {

@@ -340,6 +340,15 @@ void PhysicsWorld2D::sync_object(CollisionObject2D* o) {
 }
 
 void PhysicsWorld2D::step(double delta) {
+    // The scripts' force integration first; a script may free bodies, so this pass goes
+    // by ids and finds each body again.
+    std::vector<ObjectID> integrating;
+    for (CollisionObject2D* o : objects_)
+        if (o->get_b2_type() == 2 && o->has_method("_integrate_forces")) integrating.push_back(o->get_instance_id());
+    for (ObjectID id : integrating)
+        if (auto* r = dynamic_cast<RigidBody2D*>(ObjectDB::get_instance(id)); r && r->_world() == this)
+            r->_integrate_forces_step(delta);
+    dispatch_events();
     flush();
     for (CollisionObject2D* o : objects_) {
         sync_object(o);

@@ -12,6 +12,7 @@
 namespace mx {
 
 MX_REGISTER_CLASS(RigidBody2D)
+MX_REGISTER_CLASS(Physics2DDirectBodyState)
 
 namespace {
 constexpr double PPM = PhysicsWorld2D::PIXELS_PER_METRE;
@@ -69,6 +70,16 @@ void RigidBody2D::_bind(ClassBinder<RigidBody2D>& b) {
     b.signal("body_entered", {"body"});
     b.signal("body_exited", {"body"});
     b.signal("sleeping_state_changed");
+}
+
+void RigidBody2D::_integrate_forces_step(double delta) {
+    if (!has_method("_integrate_forces")) return;
+    if (!state_) {
+        state_ = std::make_shared<Physics2DDirectBodyState>();
+        state_->body_ = this;
+    }
+    state_->step_ = delta;
+    call("_integrate_forces", Variant(std::static_pointer_cast<Object>(state_)));
 }
 
 int RigidBody2D::get_b2_type() const {
@@ -365,6 +376,81 @@ Vector2 RigidBody2D::get_contact_local_position(int i) const {
 Object* RigidBody2D::get_contact_collider(int i) const {
     auto c = contacts();
     return i >= 0 && i < int(c.size()) ? c[size_t(i)].collider : nullptr;
+}
+
+// ---- Physics2DDirectBodyState ------------------------------------------------------
+
+void Physics2DDirectBodyState::_bind(ClassBinder<Physics2DDirectBodyState>& b) {
+    b.property("linear_velocity", &Physics2DDirectBodyState::get_linear_velocity,
+               &Physics2DDirectBodyState::set_linear_velocity);
+    b.property("angular_velocity", &Physics2DDirectBodyState::get_angular_velocity,
+               &Physics2DDirectBodyState::set_angular_velocity);
+    b.property("sleeping", &Physics2DDirectBodyState::is_sleeping, &Physics2DDirectBodyState::set_sleeping);
+    b.property("step", &Physics2DDirectBodyState::get_step);
+    b.method("get_linear_velocity", &Physics2DDirectBodyState::get_linear_velocity);
+    b.method("set_linear_velocity", &Physics2DDirectBodyState::set_linear_velocity);
+    b.method("get_angular_velocity", &Physics2DDirectBodyState::get_angular_velocity);
+    b.method("set_angular_velocity", &Physics2DDirectBodyState::set_angular_velocity);
+    b.method("get_applied_force", &Physics2DDirectBodyState::get_applied_force);
+    b.method("set_applied_force", &Physics2DDirectBodyState::set_applied_force);
+    b.method("add_central_force", &Physics2DDirectBodyState::add_central_force);
+    b.method("apply_central_impulse", &Physics2DDirectBodyState::apply_central_impulse);
+    b.method("get_contact_count", &Physics2DDirectBodyState::get_contact_count);
+    b.method("get_contact_local_normal", &Physics2DDirectBodyState::get_contact_local_normal);
+    b.method("get_contact_local_position", &Physics2DDirectBodyState::get_contact_local_position);
+    b.method("get_contact_collider_object", &Physics2DDirectBodyState::get_contact_collider_object);
+    b.method("get_step", &Physics2DDirectBodyState::get_step);
+}
+
+Vector2 Physics2DDirectBodyState::get_linear_velocity() const {
+    RigidBody2D* b = body_.get();
+    return b ? b->get_linear_velocity() : Vector2();
+}
+void Physics2DDirectBodyState::set_linear_velocity(Vector2 v) {
+    if (RigidBody2D* b = body_.get()) b->set_linear_velocity(v);
+}
+real_t Physics2DDirectBodyState::get_angular_velocity() const {
+    RigidBody2D* b = body_.get();
+    return b ? b->get_angular_velocity() : 0;
+}
+void Physics2DDirectBodyState::set_angular_velocity(real_t w) {
+    if (RigidBody2D* b = body_.get()) b->set_angular_velocity(w);
+}
+Vector2 Physics2DDirectBodyState::get_applied_force() const {
+    RigidBody2D* b = body_.get();
+    return b ? b->get_applied_force() : Vector2();
+}
+void Physics2DDirectBodyState::set_applied_force(Vector2 f) {
+    if (RigidBody2D* b = body_.get()) b->set_applied_force(f);
+}
+void Physics2DDirectBodyState::add_central_force(Vector2 f) {
+    if (RigidBody2D* b = body_.get()) b->add_central_force(f);
+}
+void Physics2DDirectBodyState::apply_central_impulse(Vector2 impulse) {
+    if (RigidBody2D* b = body_.get()) b->apply_central_impulse(impulse);
+}
+int Physics2DDirectBodyState::get_contact_count() const {
+    RigidBody2D* b = body_.get();
+    return b ? b->get_contact_count() : 0;
+}
+Vector2 Physics2DDirectBodyState::get_contact_local_normal(int i) const {
+    RigidBody2D* b = body_.get();
+    return b ? b->get_contact_local_normal(i) : Vector2();
+}
+Vector2 Physics2DDirectBodyState::get_contact_local_position(int i) const {
+    RigidBody2D* b = body_.get();
+    return b ? b->get_contact_local_position(i) : Vector2();
+}
+Object* Physics2DDirectBodyState::get_contact_collider_object(int i) const {
+    RigidBody2D* b = body_.get();
+    return b ? b->get_contact_collider(i) : nullptr;
+}
+bool Physics2DDirectBodyState::is_sleeping() const {
+    RigidBody2D* b = body_.get();
+    return b && b->is_sleeping();
+}
+void Physics2DDirectBodyState::set_sleeping(bool s) {
+    if (RigidBody2D* b = body_.get()) b->set_sleeping(s);
 }
 
 }  // namespace mx

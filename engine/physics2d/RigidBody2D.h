@@ -10,6 +10,35 @@
 
 namespace mx {
 
+class RigidBody2D;
+
+// What a rigid body's `_integrate_forces(state)` sees and changes, once per physics step
+// before the physics engine moves it: velocities, contacts, forces and impulses.
+class Physics2DDirectBodyState : public Object {
+    MX_CLASS(Physics2DDirectBodyState, Object)
+public:
+    Vector2 get_linear_velocity() const;
+    void set_linear_velocity(Vector2 v);
+    real_t get_angular_velocity() const;
+    void set_angular_velocity(real_t w);
+    Vector2 get_applied_force() const;
+    void set_applied_force(Vector2 f);
+    void add_central_force(Vector2 f);
+    void apply_central_impulse(Vector2 impulse);
+    int get_contact_count() const;
+    Vector2 get_contact_local_normal(int i) const;
+    Vector2 get_contact_local_position(int i) const;
+    Object* get_contact_collider_object(int i) const;
+    real_t get_step() const { return step_; }
+    bool is_sleeping() const;
+    void set_sleeping(bool s);
+
+private:
+    friend class RigidBody2D;
+    WeakRef<RigidBody2D> body_;
+    real_t step_ = 0;
+};
+
 class RigidBody2D : public PhysicsBody2D {
     MX_CLASS(RigidBody2D, PhysicsBody2D)
 public:
@@ -72,6 +101,9 @@ public:
     Vector2 get_contact_local_position(int i) const;
     Object* get_contact_collider(int i) const;
 
+    // Runs the script's `_integrate_forces(state)` when it has one (the world calls it).
+    void _integrate_forces_step(double delta);
+
     int get_b2_type() const override;
     bool is_fixed_rotation() const override { return mode_ == MODE_CHARACTER; }
     real_t _friction() const override { return friction_; }
@@ -106,6 +138,7 @@ private:
     int contacts_reported_ = 0;
     bool was_awake_ = true;
     std::vector<std::pair<ObjectID, int>> touching_;  // other body, touching contact count
+    Ref<Physics2DDirectBodyState> state_;
 };
 
 }  // namespace mx

@@ -1,0 +1,50 @@
+// Headless scene runs for picture tests.
+#include "tests/support/DemoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/io/FileAccess.h"
+#include "engine/io/Paths.h"
+#include "engine/io/ProjectSettings.h"
+#include "engine/io/ResourceLoader.h"
+#include "engine/main/MainLoop.h"
+#include "tests/support/TestEnv.h"
+
+namespace mx::test {
+
+String demo_project() {
+    static String dir = [] {
+        String d = make_temp_dir("demores");
+        std::filesystem::create_directory_symlink(String(MOTORIX_SOURCE_DIR) + "/scenes", d + "/scenes");
+        std::filesystem::create_directory_symlink(String(MOTORIX_SOURCE_DIR) + "/assets", d + "/assets");
+        FileAccess::write_file_atomic(d + "/project.cfg", String("[application]\nconfig/name=\"DemoTest\"\n"));
+        return d;
+    }();
+    return dir;
+}
+
+Ref<Image> run_scene_headless(const String& scene, int frames, const String& shot) {
+    String saved_user = Paths::get_user_dir();
+    RunOptions o;
+    o.headless = true;
+    o.frames = frames;
+    o.scene = scene;
+    o.res_dir = demo_project();
+    o.user_dir = make_temp_dir("demouser");
+    o.screenshot = shot;
+    testing::internal::CaptureStdout();
+    int code = run_main(o);
+    String out = testing::internal::GetCapturedStdout();
+    ProjectSettings::get_singleton().reset();
+    ResourceLoader::clear_cache();
+    Paths::set_resource_root(MOTORIX_SOURCE_DIR);
+    Paths::set_app_name("Motorix");
+    Paths::set_user_dir(saved_user);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(out.find("Screenshot saved to " + shot), String::npos) << out;
+    return Image::load_from_file(shot);
+}
+
+}  // namespace mx::test

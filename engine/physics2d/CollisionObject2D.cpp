@@ -99,6 +99,7 @@ void CollisionObject2D::_create_body(PhysicsWorld2D* world, uint64_t index) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = world->get_b2_world()->CreateBody(&def);
     synced_xform_ = g;
+    synced_rotation_ = NAN;  // parts unknown: the first step works the transform out
     synced_scale_ = g.get_scale();
     written_position_ = get_position();
     written_rotation_ = get_rotation();

@@ -44,8 +44,10 @@ public:
     void _create_body(PhysicsWorld2D* world, uint64_t index);
     void _destroy_body();
     uint64_t _index() const { return index_; }
-    // The global transform last handed to Box2D.
-    Transform2D synced_xform_;
+    // The global transform last handed to Box2D, and the parts it was made of.
+    Transform2D synced_xform_, synced_parent_;
+    Vector2 synced_position_, synced_local_scale_{1, 1};
+    real_t synced_rotation_ = 0;
     Vector2 synced_scale_{1, 1};
     Vector2 last_step_origin_;
     Vector2 velocity_estimate_;  // pixels per second, from the node's motion between steps
@@ -65,6 +67,12 @@ public:
     // Around the Box2D step: constant forces before, the node's transform after.
     virtual void _before_step() {}
     virtual void _after_step() {}
+    // Hooks the world calls on every step and contact; virtual rather than looked up by
+    // type, as they run thousands of times a step.
+    virtual void _contact_changed(CollisionObject2D* other, bool begin) {}
+    virtual bool _excepts(const CollisionObject2D* other) const { return false; }
+    virtual bool _reports_contacts() const { return false; }
+    bool integrates_forces_ = false;  // has a script `_integrate_forces`, found when it joined
 
 protected:
     void _notification(int what) override;
@@ -86,6 +94,9 @@ public:
     void remove_collision_exception_with(Node* body);
     Array get_collision_exceptions() const;
     bool has_collision_exception(const CollisionObject2D* other) const;
+    bool _excepts(const CollisionObject2D* other) const override {
+        return !exceptions_.empty() && has_collision_exception(other);
+    }
 
 private:
     std::vector<ObjectID> exceptions_;

@@ -23,6 +23,7 @@ namespace {
 constexpr const char* MODULE_KEY = "physics2d";
 constexpr int VELOCITY_ITERATIONS = 8;
 constexpr int POSITION_ITERATIONS = 3;
+const Transform2D IDENTITY;
 
 b2Vec2 to_b2(Vector2 p) {
     return b2Vec2(float(PhysicsWorld2D::to_m(p.x)), float(PhysicsWorld2D::to_m(p.y)));
@@ -198,8 +199,8 @@ private:
         CollisionObject2D* oa = object_of(c->GetFixtureA());
         CollisionObject2D* ob = object_of(c->GetFixtureB());
         if (!oa || !ob) return;
-        if (auto* ra = dynamic_cast<RigidBody2D*>(oa)) ra->_contact_changed(ob, begin);
-        if (auto* rb = dynamic_cast<RigidBody2D*>(ob)) rb->_contact_changed(oa, begin);
+        oa->_contact_changed(ob, begin);
+        ob->_contact_changed(oa, begin);
     }
 };
 
@@ -211,7 +212,6 @@ void PhysicsWorld2D::_bind(ClassBinder<PhysicsWorld2D>& b) {
 PhysicsWorld2D::PhysicsWorld2D() : listener_(std::make_unique<Listener>()) {
     world_ = std::make_unique<b2World>(to_b2(gravity_));
     world_->SetContactFilter(listener_.get());
-    world_->SetContactListener(listener_.get());
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
@@ -254,15 +254,16 @@ void PhysicsWorld2D::set_gravity(Vector2 g) {
 bool PhysicsWorld2D::pair_allowed(const CollisionObject2D* a, const CollisionObject2D* b) {
     if (!((a->get_collision_layer() & b->get_collision_mask()) || (b->get_collision_layer() & a->get_collision_mask())))
         return false;
-    if (auto* pa = dynamic_cast<const PhysicsBody2D*>(a); pa && pa->has_collision_exception(b)) return false;
-    if (auto* pb = dynamic_cast<const PhysicsBody2D*>(b); pb && pb->has_collision_exception(a)) return false;
-    return true;
+    return !a->_excepts(b) && !b->_excepts(a);
 }
 
 void PhysicsWorld2D::add_object(CollisionObject2D* obj) {
     if (!obj || obj->_world() == this) return;
     obj->_create_body(this, next_index_++);
+    obj->integrates_forces_ = obj->has_method("_integrate_forces");
     objects_.push_back(obj);
+    if (obj->is_area()) areas_.push_back(static_cast<Area2D*>(obj));
+    monitors_changed_ = true;
     dirty_.push_back(obj);
 }
 
@@ -274,6 +275,8 @@ void PhysicsWorld2D::remove_object(CollisionObject2D* obj) {
     if (it == objects_.end()) return;
     objects_.erase(it);
     dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), obj), dirty_.end());
+    areas_.erase(std::remove(areas_.begin(), areas_.end(), obj), areas_.end());
+    monitors_changed_ = true;
 
     const ObjectID id = obj->get_instance_id();
     auto is_arrival = [](const char* s) { return std::string_view(s).ends_with("entered"); };
@@ -294,9 +297,8 @@ void PhysicsWorld2D::remove_object(CollisionObject2D* obj) {
 
     // Areas let go of it first, while it is whole; then its contacts end with its body.
     size_t first_new = events_.size();
-    for (CollisionObject2D* o : objects_)
-        if (auto* a = dynamic_cast<Area2D*>(o)) a->_object_left(obj);
-    if (auto* a = dynamic_cast<Area2D*>(obj)) a->_clear_overlaps();
+    for (Area2D* a : std::vector<Area2D*>(areas_)) a->_object_left(obj);
+    if (obj->is_area()) static_cast<Area2D*>(obj)->_clear_overlaps();
     obj->_destroy_body();
     if (auto* r = dynamic_cast<RigidBody2D*>(obj)) r->_forget_contacts();
     for (size_t i = first_new; i < events_.size(); ++i) {
@@ -331,7 +333,23 @@ void PhysicsWorld2D::sync_object(CollisionObject2D* o) {
         o->written_rotation_ = o->get_rotation();
         return;
     }
-    Transform2D g = o->get_global_transform();
+    Transform2D g;
+    if (in_step_sync_) {
+        // Unchanged own parts under an unchanged parent: nothing to hand over, and no
+        // transform to work out (most static bodies on most steps).
+        const Transform2D& pg = o->is_set_as_toplevel() ? IDENTITY : parent_global(o->get_parent());
+        if (o->get_position() == o->synced_position_ && o->get_rotation() == o->synced_rotation_ &&
+            o->get_scale() == o->synced_local_scale_ && pg == o->synced_parent_)
+            return;
+        o->synced_parent_ = pg;
+        o->synced_position_ = o->get_position();
+        o->synced_rotation_ = o->get_rotation();
+        o->synced_local_scale_ = o->get_scale();
+        g = pg * o->get_transform();
+    } else {
+        g = o->get_global_transform();
+        o->synced_rotation_ = NAN;  // the parts are not kept here: the next step works it out
+    }
     if (g == o->synced_xform_) return;
     Vector2 scale = g.get_scale();
     if (!scale.is_equal_approx(o->synced_scale_)) o->_rebuild_shapes();
@@ -344,12 +362,21 @@ void PhysicsWorld2D::step(double delta) {
     // by ids and finds each body again.
     std::vector<ObjectID> integrating;
     for (CollisionObject2D* o : objects_)
-        if (o->get_b2_type() == 2 && o->has_method("_integrate_forces")) integrating.push_back(o->get_instance_id());
+        if (o->integrates_forces_ && o->get_b2_type() == 2) integrating.push_back(o->get_instance_id());
     for (ObjectID id : integrating)
         if (auto* r = dynamic_cast<RigidBody2D*>(ObjectDB::get_instance(id)); r && r->_world() == this)
             r->_integrate_forces_step(delta);
     dispatch_events();
     flush();
+    // Box2D reports contacts only while some body asks for them: with a listener it also
+    // gathers every contact's impulses on every step.
+    if (monitors_changed_) {
+        monitors_changed_ = false;
+        bool wanted = std::any_of(objects_.begin(), objects_.end(), [](auto* o) { return o->_reports_contacts(); });
+        world_->SetContactListener(wanted ? listener_.get() : nullptr);
+    }
+    in_step_sync_ = true;
+    cached_global_parent_ = nullptr;
     for (CollisionObject2D* o : objects_) {
         sync_object(o);
         if (o->get_b2_type() != 2) {
@@ -360,14 +387,42 @@ void PhysicsWorld2D::step(double delta) {
         }
         o->_before_step();
     }
+    in_step_sync_ = false;
+    cached_global_parent_ = nullptr;
     stepping_ = true;
     world_->Step(float(delta), VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     stepping_ = false;
     ++steps_;
-    std::vector<CollisionObject2D*> objs = objects_;
-    for (CollisionObject2D* o : objs) o->_after_step();
+    cached_parent_ = nullptr;
+    for (CollisionObject2D* o : std::vector<CollisionObject2D*>(objects_)) o->_after_step();
+    cached_parent_ = nullptr;
     update_areas();
     dispatch_events();
+}
+
+// While nodes are handed in, nothing moves them, so a parent's transform holds for all
+// its children.
+const Transform2D& PhysicsWorld2D::parent_global(const Node* parent) {
+    if (parent != cached_global_parent_) {
+        auto* item = dynamic_cast<const CanvasItem*>(parent);
+        cached_global_ = item ? item->get_global_transform() : Transform2D();
+        cached_global_parent_ = parent;
+    }
+    return cached_global_;
+}
+
+const Transform2D* PhysicsWorld2D::_parent_inverse(const Node* parent) {
+    if (!parent) return nullptr;
+    if (parent != cached_parent_) {
+        auto* item = dynamic_cast<const CanvasItem*>(parent);
+        cached_identity_ = !item;
+        if (item) {
+            cached_inverse_ = item->get_global_transform().affine_inverse();
+            cached_identity_ = cached_inverse_ == Transform2D();
+        }
+        cached_parent_ = dynamic_cast<const CollisionObject2D*>(parent) ? nullptr : parent;
+    }
+    return cached_identity_ ? nullptr : &cached_inverse_;
 }
 
 void PhysicsWorld2D::queue_event(ObjectID target, const char* signal, ObjectID other) {
@@ -399,9 +454,8 @@ void PhysicsWorld2D::dispatch_events() {
 }
 
 void PhysicsWorld2D::update_areas() {
-    for (CollisionObject2D* o : std::vector<CollisionObject2D*>(objects_)) {
-        auto* area = dynamic_cast<Area2D*>(o);
-        if (!area || !area->_body()) continue;
+    for (Area2D* area : std::vector<Area2D*>(areas_)) {
+        if (!area->_body()) continue;
         std::vector<CollisionObject2D*> now;
         if (area->is_monitoring()) {
             b2Body* ab = area->_body();

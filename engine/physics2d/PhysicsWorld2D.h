@@ -28,6 +28,8 @@ namespace mx {
 
 class SceneTree;
 class CollisionObject2D;
+class Area2D;
+class Node;
 
 // What a fixture belongs to.
 struct FixtureTag {
@@ -57,6 +59,8 @@ public:
     // Rebuilds changed shapes and hands moved nodes to Box2D; queries and moves call it.
     void flush();
     void mark_dirty(CollisionObject2D* obj) { dirty_.push_back(obj); }
+    // A body started or stopped asking for contact reports.
+    void _monitors_changed() { monitors_changed_ = true; }
     void sync_object(CollisionObject2D* obj);
     void step(double delta);
     int get_step_count() const { return steps_; }
@@ -94,6 +98,11 @@ public:
     // The pair rule (either layer seen by the other's mask).
     static bool pair_allowed(const CollisionObject2D* a, const CollisionObject2D* b);
 
+    // The inverse global transform of a parent during the write-back of the step, null for
+    // the identity: parents that are no bodies do not move then, so one is kept from one
+    // body to the next.
+    const Transform2D* _parent_inverse(const Node* parent);
+
     // Events queued during a step, emitted after it.
     void queue_event(ObjectID target, const char* signal, ObjectID other);
 
@@ -110,6 +119,7 @@ private:
     std::unique_ptr<Listener> listener_;
     std::vector<CollisionObject2D*> objects_;  // in the order they joined
     std::vector<CollisionObject2D*> dirty_;    // shapes to rebuild (may repeat)
+    std::vector<Area2D*> areas_;               // the areas among them, in the same order
     Vector2 gravity_{0, DEFAULT_GRAVITY};
     struct Event {
         ObjectID target, other;
@@ -121,6 +131,14 @@ private:
     std::vector<Event> delivering_;  // the batch being emitted, from delivering_at_ on not yet
     size_t delivering_at_ = 0;
     bool dispatching_ = false;
+    bool monitors_changed_ = false;
+    const Transform2D& parent_global(const Node* parent);
+    bool in_step_sync_ = false;
+    const Node* cached_global_parent_ = nullptr;
+    Transform2D cached_global_;
+    const Node* cached_parent_ = nullptr;
+    Transform2D cached_inverse_;
+    bool cached_identity_ = false;
     uint64_t next_index_ = 0;
     int steps_ = 0;
     bool stepping_ = false;

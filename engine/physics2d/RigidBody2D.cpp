@@ -106,6 +106,7 @@ void RigidBody2D::set_mode(int mode) {
         written_position_ = get_position();
         written_rotation_ = get_rotation();
         synced_xform_ = get_global_transform();
+        synced_rotation_ = NAN;
         _shapes_changed();  // densities and mass follow the mode
         if (t == 2) {
             linear_velocity_ = v;
@@ -260,8 +261,33 @@ void RigidBody2D::set_continuous_collision_detection_mode(int m) {
 }
 
 void RigidBody2D::set_contact_monitor(bool on) {
+    bool was = reports();
     contact_monitor_ = on;
-    if (!on) touching_.clear();
+    reporting_changed(was);
+}
+
+void RigidBody2D::set_max_contacts_reported(int n) {
+    bool was = reports();
+    contacts_reported_ = n < 0 ? 0 : n;
+    reporting_changed(was);
+}
+
+// Starting to report takes in what it already touches (entered on the next step's events);
+// stopping forgets it all.
+void RigidBody2D::reporting_changed(bool was) {
+    if (was == reports()) return;
+    touching_.clear();
+    PhysicsWorld2D* w = _world();
+    if (!w) return;
+    w->_monitors_changed();
+    if (!reports()) return;
+    for (b2ContactEdge* ce = _body() ? _body()->GetContactList() : nullptr; ce; ce = ce->next)
+        if (ce->contact->IsTouching() && ce->contact->IsEnabled()) {
+            b2Fixture* other = ce->contact->GetFixtureA()->GetBody() == _body() ? ce->contact->GetFixtureB()
+                                                                                 : ce->contact->GetFixtureA();
+            auto* tag = reinterpret_cast<FixtureTag*>(other->GetUserData().pointer);
+            if (tag && tag->object) _contact_changed(tag->object, true);
+        }
 }
 
 void RigidBody2D::_body_created() {
@@ -293,12 +319,16 @@ void RigidBody2D::_after_step() {
     if (awake) {
         Vector2 p = px_of(b->GetPosition());
         real_t angle = b->GetAngle();
-        if (!get_parent_item() || is_set_as_toplevel()) {
+        // As set_global_position and set_global_rotation, with the parent's transform found
+        // once for all its bodies.
+        const Transform2D* inv = is_set_as_toplevel() ? nullptr : _world()->_parent_inverse(get_parent());
+        if (!inv) {
             set_position(p);
             set_rotation(angle);
         } else {
-            set_global_position(p);
-            set_global_rotation(angle);
+            set_position(inv->xform(p));
+            Vector2 local = inv->basis_xform(Vector2(std::cos(angle), std::sin(angle)));
+            set_rotation(local == Vector2() ? angle : local.angle());
         }
         written_position_ = get_position();
         written_rotation_ = get_rotation();

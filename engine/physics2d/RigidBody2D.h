@@ -92,7 +92,7 @@ public:
     bool is_contact_monitor_enabled() const { return contact_monitor_; }
     void set_contact_monitor(bool on);
     int get_max_contacts_reported() const { return contacts_reported_; }
-    void set_max_contacts_reported(int n) { contacts_reported_ = n < 0 ? 0 : n; }
+    void set_max_contacts_reported(int n);
     Array get_colliding_bodies() const;
     // The current touching contacts: the normal on this body's side (pointing from the
     // other body into this one), the point, the other body.
@@ -113,7 +113,8 @@ public:
     void _body_created() override;
     void _before_step() override;
     void _after_step() override;
-    void _contact_changed(CollisionObject2D* other, bool begin);
+    void _contact_changed(CollisionObject2D* other, bool begin) override;
+    bool _reports_contacts() const override { return reports(); }
     void _forget_contacts();
 
 private:
@@ -123,6 +124,7 @@ private:
     };
     std::vector<Contact> contacts() const;
     void apply_damping();
+    void reporting_changed(bool was);
     bool reports() const { return contact_monitor_ && contacts_reported_ > 0; }
 
     int mode_ = MODE_RIGID;

@@ -6,9 +6,6 @@
 #include <filesystem>
 
 #include "engine/io/FileAccess.h"
-#include "engine/io/Paths.h"
-#include "engine/io/ProjectSettings.h"
-#include "engine/io/ResourceLoader.h"
 #include "engine/main/MainLoop.h"
 #include "tests/support/TestEnv.h"
 
@@ -26,7 +23,7 @@ String demo_project() {
 }
 
 Ref<Image> run_scene_headless(const String& scene, int frames, const String& shot) {
-    String saved_user = Paths::get_user_dir();
+    MainRunGuard restore;
     RunOptions o;
     o.headless = true;
     o.frames = frames;
@@ -37,11 +34,6 @@ Ref<Image> run_scene_headless(const String& scene, int frames, const String& sho
     testing::internal::CaptureStdout();
     int code = run_main(o);
     String out = testing::internal::GetCapturedStdout();
-    ProjectSettings::get_singleton().reset();
-    ResourceLoader::clear_cache();
-    Paths::set_resource_root(MOTORIX_SOURCE_DIR);
-    Paths::set_app_name("Motorix");
-    Paths::set_user_dir(saved_user);
     EXPECT_EQ(code, 0);
     EXPECT_NE(out.find("Screenshot saved to " + shot), String::npos) << out;
     return Image::load_from_file(shot);

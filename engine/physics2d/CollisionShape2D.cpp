@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics2d/CollisionObject2D.h"
+#include "engine/canvas/Polygon2D.h"
 #include "engine/physics2d/PolygonTools.h"
 
 namespace mx {
@@ -99,17 +100,8 @@ void CollisionPolygon2D::_bind(ClassBinder<CollisionPolygon2D>& b) {
     b.method("set_polygon", &CollisionPolygon2D::set_polygon_array);
 }
 
-Array CollisionPolygon2D::get_polygon_array() const {
-    Array a;
-    for (Vector2 p : polygon_) a.push_back(p);
-    return a;
-}
-
-void CollisionPolygon2D::set_polygon_array(const Array& pts) {
-    std::vector<Vector2> v;
-    for (const Variant& p : pts) v.push_back(p.to_vector2());
-    set_polygon(v);
-}
+Array CollisionPolygon2D::get_polygon_array() const { return points_to_array(polygon_); }
+void CollisionPolygon2D::set_polygon_array(const Array& pts) { set_polygon(array_to_points(pts)); }
 
 bool CollisionPolygon2D::set_polygon(const std::vector<Vector2>& pts) {
     String why = polygon::check_polygon(pts);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/canvas/Polygon2D.h"
 #include "engine/physics2d/PolygonTools.h"
 #include "engine/physics2d/ResourceFromVariant.h"
 
@@ -22,16 +23,6 @@ void NavigationPolygon::_bind(ClassBinder<NavigationPolygon>& b) {
 }
 
 namespace {
-std::vector<Vector2> points_of(const Array& a) {
-    std::vector<Vector2> pts;
-    for (const Variant& p : a) pts.push_back(p.to_vector2());
-    return pts;
-}
-Array array_of(const std::vector<Vector2>& pts) {
-    Array a;
-    for (Vector2 p : pts) a.push_back(p);
-    return a;
-}
 // Outlines reach the polygon clipper in fixed point; beyond this they would not fit.
 constexpr double MAX_COORD = 1e9;
 }  // namespace
@@ -94,7 +85,7 @@ void NavigationPolygon::clear_outlines() {
 
 Array NavigationPolygon::get_outlines_array() const {
     Array a;
-    for (const auto& o : outlines_) a.push_back(array_of(o));
+    for (const auto& o : outlines_) a.push_back(points_to_array(o));
     return a;
 }
 
@@ -107,15 +98,15 @@ void NavigationPolygon::set_outlines_array(const Array& outlines) {
             print_error("NavigationPolygon: refused an outline: not a list of points");
             continue;
         }
-        std::vector<Vector2> pts = points_of(o.to_array());
+        std::vector<Vector2> pts = array_to_points(o.to_array());
         if (check(pts)) outlines_.push_back(std::move(pts));
     }
     ++version_;
     emit_signal("changed");
 }
 
-Array NavigationPolygon::get_outline_array(int index) const { return array_of(get_outline(index)); }
-void NavigationPolygon::add_outline_array(const Array& outline) { add_outline(points_of(outline)); }
+Array NavigationPolygon::get_outline_array(int index) const { return points_to_array(get_outline(index)); }
+void NavigationPolygon::add_outline_array(const Array& outline) { add_outline(array_to_points(outline)); }
 
 Ref<NavigationPolygon> NavigationPolygon::from_variant(const Variant& v, const String& who) {
     return resource_from_variant_as<NavigationPolygon>(v, "NavigationPolygon", who);

@@ -515,6 +515,25 @@ bool PhysicsWorld2D::cast_ray(Vector2 from, Vector2 to, const Filter& f, Hit& ou
     return true;
 }
 
+namespace {
+// One hit per shape of an object.
+void add_hit(std::vector<PhysicsWorld2D::Hit>& out, const PhysicsWorld2D::Hit& h) {
+    for (const auto& e : out)
+        if (e.collider == h.collider && e.shape == h.shape) return;
+    out.push_back(h);
+}
+
+// In the order the objects joined the world, then by shape, so results do not depend on
+// Box2D's tree layout; cut to max_results (all when negative).
+std::vector<PhysicsWorld2D::Hit> sorted_hits(std::vector<PhysicsWorld2D::Hit> out, int max_results) {
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return a.collider->_index() != b.collider->_index() ? a.collider->_index() < b.collider->_index() : a.shape < b.shape;
+    });
+    if (max_results >= 0 && int(out.size()) > max_results) out.resize(size_t(max_results));
+    return out;
+}
+}  // namespace
+
 std::vector<PhysicsWorld2D::Hit> PhysicsWorld2D::query_point(Vector2 p, const Filter& f, int max_results) {
     flush();
     std::vector<Hit> out;
@@ -528,16 +547,9 @@ std::vector<PhysicsWorld2D::Hit> PhysicsWorld2D::query_point(Vector2 p, const Fi
     for (b2Fixture* fx : col.found) {
         CollisionObject2D* o = object_of(fx);
         if (!filter_pass(o, f) || !fx->TestPoint(q)) continue;
-        Hit h{o, tag_of(fx)->shape_index, p, Vector2()};
-        bool dup = false;
-        for (const Hit& e : out) dup = dup || (e.collider == o && e.shape == h.shape);
-        if (!dup) out.push_back(h);
+        add_hit(out, Hit{o, tag_of(fx)->shape_index, p, Vector2()});
     }
-    std::sort(out.begin(), out.end(), [](const Hit& a, const Hit& b) {
-        return a.collider->_index() != b.collider->_index() ? a.collider->_index() < b.collider->_index() : a.shape < b.shape;
-    });
-    if (max_results >= 0 && int(out.size()) > max_results) out.resize(size_t(max_results));
-    return out;
+    return sorted_hits(std::move(out), max_results);
 }
 
 std::vector<PhysicsWorld2D::Hit> PhysicsWorld2D::query_rect(Rect2 r, const Filter& f, int max_results) {
@@ -561,16 +573,9 @@ std::vector<PhysicsWorld2D::Hit> PhysicsWorld2D::query_rect(Rect2 r, const Filte
         if (!filter_pass(o, f)) continue;
         Distance d = distance_between(&box, id, fx->GetShape(), fx->GetBody()->GetTransform());
         if (d.distance >= 1e-6f) continue;
-        Hit h{o, tag_of(fx)->shape_index, Vector2(), Vector2()};
-        bool dup = false;
-        for (const Hit& e : out) dup = dup || (e.collider == o && e.shape == h.shape);
-        if (!dup) out.push_back(h);
+        add_hit(out, Hit{o, tag_of(fx)->shape_index, Vector2(), Vector2()});
     }
-    std::sort(out.begin(), out.end(), [](const Hit& a, const Hit& b) {
-        return a.collider->_index() != b.collider->_index() ? a.collider->_index() < b.collider->_index() : a.shape < b.shape;
-    });
-    if (max_results >= 0 && int(out.size()) > max_results) out.resize(size_t(max_results));
-    return out;
+    return sorted_hits(std::move(out), max_results);
 }
 
 // ---- kinematic motion -------------------------------------------------------------

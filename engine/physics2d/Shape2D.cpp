@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/canvas/Polygon2D.h"
 #include "engine/physics2d/PolygonTools.h"
 #include "engine/physics2d/ResourceFromVariant.h"
 
@@ -103,16 +104,8 @@ std::vector<ConvexPiece> SegmentShape2D::get_pieces() const {
 void ConvexPolygonShape2D::_bind(ClassBinder<ConvexPolygonShape2D>& b) {
     b.property("points", &ConvexPolygonShape2D::get_points_array, &ConvexPolygonShape2D::set_points_array);
 }
-Array ConvexPolygonShape2D::get_points_array() const {
-    Array a;
-    for (Vector2 p : points_) a.push_back(p);
-    return a;
-}
-void ConvexPolygonShape2D::set_points_array(const Array& pts) {
-    std::vector<Vector2> v;
-    for (const Variant& p : pts) v.push_back(p.to_vector2());
-    set_points(v);
-}
+Array ConvexPolygonShape2D::get_points_array() const { return points_to_array(points_); }
+void ConvexPolygonShape2D::set_points_array(const Array& pts) { set_points(array_to_points(pts)); }
 bool ConvexPolygonShape2D::set_points(const std::vector<Vector2>& pts) {
     String why = polygon::check_polygon(pts);
     if (!why.empty()) {

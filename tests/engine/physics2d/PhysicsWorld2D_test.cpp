@@ -108,6 +108,34 @@ TEST(PhysicsWorld2DTest, RayCastsFirstHitExclusionsAndAreas) {
     EXPECT_EQ(space->intersect_rect(Rect2(80, -5, 200, 10), 1, {}, 3).size(), 1);
 }
 
+TEST(PhysicsWorld2DTest, ConcavePolygonsAreSplitIntoConvexPiecesAndDegenerateOnesRefused) {
+    test::PhysicsTree t;
+    // A U: two walls on a floor, the notch between them open.
+    auto* cup = test::add_polygon_body<StaticBody2D>(
+        t.scene, "Cup", {0, 0}, {{0, 0}, {300, 0}, {300, 200}, {200, 200}, {200, 100}, {100, 100}, {100, 200}, {0, 200}});
+    auto* ball = add_body<RigidBody2D>(t.scene, "Ball", {150, 150}, test::circle_shape(10));
+    ball->set_gravity_scale(-1);  // falls up, into the notch's floor at y = 100
+    t.tree.step_frames(120);
+    auto space = Physics2DDirectSpaceState::of(&t.tree);
+    EXPECT_EQ(space->intersect_point({50, 150}).size(), 1);   // in an arm
+    EXPECT_EQ(space->intersect_point({250, 50}).size(), 1);   // in the base
+    EXPECT_EQ(space->intersect_point({150, 180}).size(), 0);  // in the notch
+    EXPECT_NEAR(ball->get_position().y, 110, 0.6);
+    EXPECT_NEAR(ball->get_position().x, 150, 0.5);
+
+    auto* shape = static_cast<CollisionPolygon2D*>(cup->get_node("CollisionPolygon2D"));
+    const std::vector<std::vector<Vector2>> bad = {
+        {{0, 0}, {10, 0}}, {{0, 0}, {10, 0}, {20, 0}}, {{0, 0}, {20, 10}, {20, 0}, {0, 5}}, {{0, 0}, {NAN, 0}, {0, 9}}};
+    for (const auto& pts : bad) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(shape->set_polygon(pts));
+        String err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("CollisionPolygon2D \"CollisionPolygon2D\": refused the polygon"), String::npos) << err;
+    }
+    EXPECT_EQ(shape->get_polygon().size(), 8u);
+}
+
 // A scene of boxes and balls falling onto a floor and a slope, and a box sliding along.
 String falling_scene_text() {
     String s = "[node name=\"Pile\" class=\"Node2D\"]\n\n";

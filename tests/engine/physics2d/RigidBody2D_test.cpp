@@ -57,6 +57,37 @@ TEST(RigidBody2DTest, ContactsAreReportedOnceAsTheyStartAndEnd) {
     EXPECT_EQ(ball->get_contact_count(), 0);
 }
 
+TEST(RigidBody2DTest, ABodyMayFreeItselfOrTheSceneFromItsOwnContactEvent) {
+    for (bool whole_scene : {false, true}) {
+        SCOPED_TRACE(whole_scene ? "scene" : "itself");
+        test::PhysicsTree t;
+        add_body<StaticBody2D>(t.scene, "Floor", {0, 50}, box_shape({500, 50}));
+        auto* ball = add_body<RigidBody2D>(t.scene, "Ball", {0, -20}, circle_shape(10));
+        auto* other = add_body<RigidBody2D>(t.scene, "Other", {0, -45}, circle_shape(10));
+        for (RigidBody2D* b : {ball, other}) {
+            b->set_contact_monitor(true);
+            b->set_max_contacts_reported(2);
+        }
+        int heard_by_other = 0;
+        other->connect_fn("body_entered", t.tree.get_root(), [&](const Array&) { ++heard_by_other; });
+        Node2D* scene = t.scene;
+        ball->connect_fn("body_entered", t.tree.get_root(), [&, whole_scene](const Array&) {
+            if (whole_scene) scene->free();
+            else ball->free();
+        });
+        t.tree.step_frames(90);
+        if (whole_scene) {
+            EXPECT_EQ(t.tree.get_root()->get_child_count(), 0);
+            EXPECT_TRUE(t.world()->get_objects().empty());
+        } else {
+            // The other ball fell on through where the first was, onto the floor.
+            EXPECT_EQ(t.scene->get_node("Ball"), nullptr);
+            EXPECT_GE(heard_by_other, 1);
+            EXPECT_NEAR(other->get_position().y, -10, 0.6);
+        }
+    }
+}
+
 TEST(RigidBody2DTest, ImpulsesAndConstantForcesArePixelsPerSecond) {
     test::PhysicsTree t;
     t.world()->set_gravity({0, 0});

@@ -145,9 +145,14 @@ bool polygon_ok(const std::vector<b2Vec2>& pts) {
 void CollisionObject2D::_rebuild_shapes() {
     shapes_dirty_ = false;
     if (!body_) return;
+    Vector2 scale = get_global_transform().get_scale();
+    if (!polygon::all_finite(scale)) {
+        print_error(get_class() + " \"" + get_name() + "\": kept its shapes: the scale " + str(Variant(scale)) +
+                    " is not finite");
+        return;
+    }
     while (b2Fixture* f = body_->GetFixtureList()) body_->DestroyFixture(f);
     tags_.clear();
-    Vector2 scale = get_global_transform().get_scale();
     synced_scale_ = scale;
 
     struct Made {

@@ -320,6 +320,21 @@ void PhysicsWorld2D::flush() {
 
 // Hands a node that moved to Box2D: a static or kinematic body goes where its node is; a
 // dynamic body goes there only when something other than the world moved its node.
+// A node moved to a non-finite place is put back where Box2D has it, with one line.
+bool PhysicsWorld2D::refuse_non_finite(CollisionObject2D* o, const Transform2D& g) {
+    if (polygon::all_finite(g.origin) && polygon::all_finite(g.x) && polygon::all_finite(g.y)) return false;
+    print_error(o->get_class() + " \"" + o->get_name() + "\": refused position " + str(Variant(o->get_position())) +
+                ", rotation " + real_to_text(o->get_rotation()) + ", scale " + str(Variant(o->get_scale())) +
+                " (not finite)");
+    Transform2D last = o->get_b2_type() == 2 ? Transform2D::from_parts(px_of(o->_body()->GetPosition()), o->_body()->GetAngle(),
+                                                                       o->synced_scale_)
+                                             : o->synced_xform_;
+    o->set_global_transform(last);
+    o->written_position_ = o->get_position();
+    o->written_rotation_ = o->get_rotation();
+    return true;
+}
+
 void PhysicsWorld2D::sync_object(CollisionObject2D* o) {
     b2Body* body = o->_body();
     if (!body) return;
@@ -327,6 +342,7 @@ void PhysicsWorld2D::sync_object(CollisionObject2D* o) {
     if (o->get_b2_type() == 2) {
         if (o->get_position() == o->written_position_ && o->get_rotation() == o->written_rotation_) return;
         Transform2D g = o->get_global_transform();
+        if (refuse_non_finite(o, g)) return;
         body->SetTransform(to_b2(g.origin), float(g.get_rotation()));
         body->SetAwake(true);
         o->written_position_ = o->get_position();
@@ -350,7 +366,7 @@ void PhysicsWorld2D::sync_object(CollisionObject2D* o) {
         g = o->get_global_transform();
         o->synced_rotation_ = NAN;  // the parts are not kept here: the next step works it out
     }
-    if (g == o->synced_xform_) return;
+    if (g == o->synced_xform_ || refuse_non_finite(o, g)) return;
     Vector2 scale = g.get_scale();
     if (!scale.is_equal_approx(o->synced_scale_)) o->_rebuild_shapes();
     body->SetTransform(to_b2(g.origin), float(g.get_rotation()));

@@ -113,6 +113,7 @@ public:
 private:
     class Listener;
     void update_areas();
+    bool refuse_non_finite(CollisionObject2D* o, const Transform2D& g);
     void dispatch_events();
 
     std::unique_ptr<b2World> world_;

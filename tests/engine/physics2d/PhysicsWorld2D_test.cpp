@@ -279,6 +279,23 @@ TEST(PhysicsWorld2DTest, NonFiniteInputIsRefusedAndTheWorldKeepsStepping) {
     t.tree.step_frames(120);
     EXPECT_NEAR(ball->get_position().y, -5, 0.5);  // still fell and came to rest
     EXPECT_TRUE(std::isfinite(ball->get_rotation()));
+
+    // Nodes moved to no place at all go back where the world has them.
+    auto* floor = static_cast<StaticBody2D*>(t.scene->get_node("Floor"));
+    Vector2 rest = ball->get_position();
+    testing::internal::CaptureStderr();
+    floor->set_position({NAN, 50});
+    ball->set_position({INFINITY, 0});
+    t.tree.step_frames(1);
+    floor->set_scale({NAN, 1});
+    t.tree.step_frames(5);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+    EXPECT_NE(err.find("StaticBody2D \"Floor\": refused position"), String::npos) << err;
+    EXPECT_EQ(floor->get_position(), Vector2(0, 50));
+    EXPECT_EQ(floor->get_scale(), Vector2(1, 1));
+    EXPECT_NEAR(ball->get_position().y, rest.y, 0.01);
+    EXPECT_NEAR(ball->get_position().x, rest.x, 0.01);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ MX_PACKAGES=(
   libxml2-dev libssl-dev openssl libcurl4-openssl-dev libenet-dev libzip-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsimdjson-dev
   libboost-graph-dev fonts-dejavu-core
+  libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglm-dev
 )
 
 mx_missing_packages() {

@@ -1,16 +1,13 @@
-// Runs a scene of the repository as the program would, headless, and gives its last
-// frame: for the demo scenes' picture tests.
+// Runs one of the repository's scenes headless, as the program does with --screenshot, under
+// a project of its own without the titles' singletons, and gives back the saved picture.
 #pragma once
 
 #include "engine/render/Image.h"
 
 namespace mx::test {
 
-// The repository's scenes and pictures under a project of their own, without the titles'
-// singletons (which the engine's test program does not hold).
-String demo_project();
-// Runs `scene` for `frames` frames with --screenshot `shot`, checks the run ended well and
-// said so, puts the test program's roots and settings back, and loads the picture.
-Ref<Image> run_scene_headless(const String& scene, int frames, const String& shot);
+// nullptr when no picture was saved (the failure is reported to the running test); the
+// paths, the viewport and the project's settings are put back afterwards.
+Ref<Image> run_demo_screenshot(const String& scene, int frames);
 
 }  // namespace mx::test

@@ -9,12 +9,15 @@
 namespace mx {
 namespace {
 
-Ref<Image> run_demo(const String& shot) { return test::run_scene_headless("scenes/Demo/EngineDemo", 3, shot); }
+// The runs of the main loop change the paths, the viewport and the settings; the
+// fixture puts them back.
+class RenderPlatform : public testing::Test {
+    test::MainRunGuard restore_;
+};
 
-TEST(RenderPlatform, DemoScreenshotHeadlessIsTheSameEachRun) {
-    String dir = test::make_temp_dir("shots");
-    Ref<Image> a = run_demo(dir + "/a.png");
-    Ref<Image> b = run_demo(dir + "/b.png");
+TEST_F(RenderPlatform, DemoScreenshotHeadlessIsTheSameEachRun) {
+    Ref<Image> a = test::run_demo_screenshot("scenes/Demo/EngineDemo", 3);
+    Ref<Image> b = test::run_demo_screenshot("scenes/Demo/EngineDemo", 3);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->get_size(), Vector2(1024, 600));
     EXPECT_EQ(a->get_format(), Image::FORMAT_RGB8);

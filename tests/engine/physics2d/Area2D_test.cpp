@@ -29,6 +29,7 @@ struct EventLog {
 using Lines = std::vector<String>;
 
 TEST(Area2DTest, EnteredAndExitedInOrderAsBodiesCrossLeaveAndAreFreed) {
+    EventLog log;  // outlives the tree, whose end still reports bodies leaving
     test::PhysicsTree t;
     t.world()->set_gravity({0, 0});
     auto* zone = add_body<Area2D>(t.scene, "Zone", {0, 0}, box_shape({50, 50}));
@@ -37,7 +38,6 @@ TEST(Area2DTest, EnteredAndExitedInOrderAsBodiesCrossLeaveAndAreFreed) {
     auto* c = add_body<RigidBody2D>(t.scene, "C", {20, 20}, box_shape({5, 5}));
     auto* d = add_body<KinematicBody2D>(t.scene, "D", {300, 0}, box_shape({10, 10}));
     auto* sensor = add_body<Area2D>(t.scene, "Sensor", {0, 300}, box_shape({10, 10}));
-    EventLog log;
     log.watch(zone, t.scene);
     log.watch(sensor, t.scene);
 
@@ -97,12 +97,12 @@ TEST(Area2DTest, MonitorableMonitoringAndMasks) {
 TEST(Area2DTest, HandlersMayFreeTheBodyOrTheSceneFromInsideTheEvent) {
     for (bool whole_scene : {false, true}) {
         SCOPED_TRACE(whole_scene ? "scene" : "body");
+        EventLog log;  // outlives the tree, whose end still reports bodies leaving
         test::PhysicsTree t;
         auto* zone = add_body<Area2D>(t.scene, "Zone", {0, 0}, box_shape({50, 50}));
         auto* watcher = add_body<Area2D>(t.scene, "Watcher", {0, 0}, box_shape({50, 50}));
         add_body<RigidBody2D>(t.scene, "Ball", {0, -30}, test::circle_shape(5));
         add_body<KinematicBody2D>(t.scene, "Box", {0, 30}, box_shape({5, 5}));
-        EventLog log;
         log.watch(zone, t.tree.get_root());
         log.watch(watcher, t.tree.get_root());
         Node2D* scene = t.scene;

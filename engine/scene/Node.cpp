@@ -589,6 +589,17 @@ void Node::call_deferred_fn(std::function<void()> fn) {
 
 // ---- copies and replacement --------------------------------------------------------------
 
+namespace {
+// Properties computed from others: global forms (set on a detached copy they would move
+// it to the original's global place) and a control's rectangle, which its anchors and
+// margins already give (set on a detached copy it would rewrite the margins against the
+// viewport).
+bool is_derived_property(const String& name) {
+    return name.rfind("global_", 0) == 0 || name == "rect_global_position" || name == "rect_position" ||
+           name == "rect_size";
+}
+}  // namespace
+
 Node* Node::duplicate() const {
     Object* obj = ClassDB::instantiate(get_class());
     Node* dup = dynamic_cast<Node*>(obj);
@@ -601,7 +612,7 @@ Node* Node::duplicate() const {
     for (const Variant& p : get_property_list()) {
         String name = p.to_string();
         const PropertyInfo* pi = get_class_info().find_property(name);
-        if (!pi || !pi->set || name == "name") continue;
+        if (!pi || !pi->set || name == "name" || is_derived_property(name)) continue;
         dup->set(name, get(name).duplicate(true));
     }
     dup->set_name(name_);

@@ -13,6 +13,8 @@
 #include "engine/core/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvents.h"
+#include "engine/core/InputMap.h"
+#include "engine/io/ProjectSettings.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -33,6 +35,9 @@ protected:
         vp->set_canvas_transform(mx::Transform2D());
         vp->set_clear_color(mx::Color(0, 0, 0, 1));
         mx::Input::get_singleton()->release_all();
+        // The project's input actions, which the joypad raises.
+        mx::ProjectSettings::get_singleton().load();
+        mx::ProjectSettings::get_singleton().register_input_actions();
         tree_ = std::make_unique<mx::SceneTree>();
         gv_ = new global_var();
         gv_->set_name("global_var");
@@ -48,6 +53,8 @@ protected:
         tree_.reset();
         renderer_.reset();
         mx::Input::get_singleton()->release_all();
+        mx::InputMap::get_singleton().clear();
+        mx::ProjectSettings::get_singleton().reset();
     }
 
     // The scene at `path` instanced under `parent` (the root by default), at `pos`.

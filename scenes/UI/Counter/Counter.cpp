@@ -128,7 +128,12 @@ void Counter::setValue(const Variant& value) {
             showText("");
             return;
         }
-        v = (std::floor(d) == d && std::abs(d) < 9e15) ? Variant(int64_t(d)) : Variant(d);
+        // A number text within range keeps its own form ("+35" stays signed).
+        if (std::isfinite(d) && std::abs(d) <= VALUE_LIMIT) {
+            showText(s);
+            return;
+        }
+        v = Variant(d);
     }
     if (!v.is_num()) {
         mx::print_line(ui_kit::log_prefix(this, "Counter") + "setValue() not a number: " + v.to_string().substr(0, 40));

@@ -222,6 +222,8 @@ TEST_F(Counters, BadValuesShowNothingOrClamp) {
     } cases[] = {
         {Variant(42), "42"},
         {Variant("17"), "17"},
+        {Variant("+35"), "+35"},
+        {Variant("1e99"), "1000000000000000"},
         {Variant(2.5), "2.5"},
         {Variant("abc"), ""},
         {Variant(""), ""},

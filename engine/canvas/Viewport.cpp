@@ -32,9 +32,13 @@ void Viewport::_bind(ClassBinder<Viewport>& b) {
 
 namespace {
 Viewport::ClipQueryFn g_clip_query = nullptr;
-}
+Viewport::ChildrenQueryFn g_children_query = nullptr;
+// Fewer children than this are walked without asking.
+constexpr size_t CHILDREN_QUERY_MIN = 32;
+}  // namespace
 
 void Viewport::set_clip_query(ClipQueryFn fn) { g_clip_query = fn; }
+void Viewport::set_children_query(ChildrenQueryFn fn) { g_children_query = fn; }
 
 Viewport* Viewport::get_singleton() {
     // Lives for the whole program; never freed so late users at exit stay safe.
@@ -188,7 +192,13 @@ public:
             c.clip = c.has_clip ? clip_intersection(c.clip, on_screen) : on_screen;
             c.has_clip = true;
         }
-        const auto& children = item->get_children();
+        const std::vector<Node*>* kids = &item->get_children();
+        std::vector<Node*> in_view;
+        if (c.has_clip && g_children_query && kids->size() >= CHILDREN_QUERY_MIN) {
+            Transform2D full = canvases[size_t(ctx.canvas)].xform * c.xform;
+            if (g_children_query(item, full.affine_inverse().xform(c.clip), in_view)) kids = &in_view;
+        }
+        const auto& children = *kids;
         for (Node* child : children) {
             auto* ci = dynamic_cast<CanvasItem*>(child);
             if (ci && ci->is_draw_behind_parent_enabled()) walk(child, c);

@@ -210,6 +210,7 @@ void Node::detach_child(Node* child) {
     suffix_hint_.clear();
     child->parent_ = nullptr;
     tree_changed();
+    _notification(NOTIFICATION_CHILDREN_CHANGED);
 }
 
 // Owners must be ancestors: a detached subtree forgets owners outside it.
@@ -260,6 +261,7 @@ void Node::move_child(Node* child, int to_index) {
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + to_index, child);
     tree_changed();
+    _notification(NOTIFICATION_CHILDREN_CHANGED);
 }
 
 void Node::raise() {
@@ -525,15 +527,27 @@ void Node::run_input(const InputEventRef& e, bool unhandled) {
     }
 }
 
-void Node::set_process(bool on) { process_ = on ? 1 : 0; }
+void Node::set_process(bool on) {
+    process_ = on ? 1 : 0;
+    ++process_flags_version_;
+}
 bool Node::is_processing() const { return process_ < 0 ? get_class_info().steps().process : process_ > 0; }
-void Node::set_physics_process(bool on) { physics_process_ = on ? 1 : 0; }
+void Node::set_physics_process(bool on) {
+    physics_process_ = on ? 1 : 0;
+    ++process_flags_version_;
+}
 bool Node::is_physics_processing() const {
     return physics_process_ < 0 ? get_class_info().steps().physics_process : physics_process_ > 0;
 }
-void Node::set_process_input(bool on) { input_ = on ? 1 : 0; }
+void Node::set_process_input(bool on) {
+    input_ = on ? 1 : 0;
+    ++process_flags_version_;
+}
 bool Node::is_processing_input() const { return input_ < 0 ? get_class_info().steps().input : input_ > 0; }
-void Node::set_process_unhandled_input(bool on) { unhandled_input_ = on ? 1 : 0; }
+void Node::set_process_unhandled_input(bool on) {
+    unhandled_input_ = on ? 1 : 0;
+    ++process_flags_version_;
+}
 bool Node::is_processing_unhandled_input() const {
     return unhandled_input_ < 0 ? get_class_info().steps().unhandled_input : unhandled_input_ > 0;
 }

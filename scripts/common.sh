@@ -3,10 +3,11 @@
 
 MX_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbox2d-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbox2d-dev libpolyclipping-dev
   libxml2-dev libssl-dev openssl libcurl4-openssl-dev libenet-dev libzip-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsimdjson-dev
   libboost-graph-dev fonts-dejavu-core
+  libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglm-dev
 )
 
 mx_missing_packages() {
@@ -38,8 +39,12 @@ mx_ensure_packages() {
 
 mx_build() {
   local build_dir=${MX_BUILD_DIR:-build}
-  if [ ! -f "$build_dir/build.ninja" ]; then
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${MX_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+  local flags=(-G Ninja -DCMAKE_BUILD_TYPE=${MX_BUILD_TYPE:-RelWithDebInfo})
+  # On CI (CI=true) warnings in the project's own code are errors.
+  if [ "${CI:-}" = "true" ]; then flags+=(-DMOTORIX_WERROR=ON); fi
+  if [ ! -f "$build_dir/build.ninja" ] ||
+     { [ "${CI:-}" = "true" ] && ! grep -q '^MOTORIX_WERROR:BOOL=ON$' "$build_dir/CMakeCache.txt"; }; then
+    cmake -S . -B "$build_dir" "${flags[@]}" >/dev/null
   fi
   cmake --build "$build_dir" -j"$(nproc)"
 }

@@ -40,6 +40,9 @@ constexpr size_t CHILDREN_QUERY_MIN = 32;
 void Viewport::set_clip_query(ClipQueryFn fn) { g_clip_query = fn; }
 void Viewport::set_children_query(ChildrenQueryFn fn) { g_children_query = fn; }
 
+static Viewport::WorldDrawFn g_world_draw = nullptr;
+void Viewport::set_world_draw(WorldDrawFn fn) { g_world_draw = fn; }
+
 Viewport* Viewport::get_singleton() {
     // Lives for the whole program; never freed so late users at exit stay safe.
     static Viewport* vp = new Viewport();
@@ -289,6 +292,7 @@ void Viewport::draw(Node* root, Renderer* renderer) {
     });
 
     renderer->begin_frame(clear_color_);
+    if (g_world_draw) g_world_draw(root, renderer, size_);
     Renderer::Stats& st = renderer->stats();
     Rect2 screen(Vector2(), size_);
     Batcher batch;

@@ -75,6 +75,9 @@ public:
     // the others are not drawn. False: every child is drawn.
     using ChildrenQueryFn = bool (*)(const class CanvasItem* item, const Rect2& local_view, std::vector<Node*>& out);
     static void set_children_query(ChildrenQueryFn fn);
+    // The 3D module draws the world's view through this hook, as the frame's bottom layer.
+    using WorldDrawFn = void (*)(Node* root, Renderer* renderer, Vector2 size);
+    static void set_world_draw(WorldDrawFn fn);
 
     // Camera bookkeeping (Camera2D).
     void _camera_set_current(Camera2D* camera);

@@ -154,15 +154,24 @@ TEST_F(GlobalVarScene, TemplateBindsEveryWellKnownNode) {
                            "Scene_UI_Header_Toolbar", "counter_Toolbar", "counter_Toolbar2", "counter_Toolbar3",
                            "labelDateTime", "label_turn", "progress_bar", "node_progressBar_TextureProgress",
                            "currentPlayerInfo", "authenticatedUserNode", "reportWindow", "screenSplash",
-                           "screenGameOver", "screenYouWin", "JoypadController", "JoypadButtons"};
+                           "screenGameOver", "screenYouWin", "JoypadController", "JoypadButtons", "effectFadeIn"};
     for (const char* name : bound) EXPECT_TRUE(gv_->get(name).to_object()) << name;
-    for (const char* name : {"fpsPlayerUnit", "vrOriginNode", "effectFadeIn"})
+    for (const char* name : {"fpsPlayerUnit", "vrOriginNode"})
         EXPECT_FALSE(gv_->get(name).to_object()) << name;
     EXPECT_EQ(gv_->toolbar.get(), scene->get_node("UserInterface/UserInterfaceCanvasLayer/ToolbarDesktop"));
     EXPECT_EQ(gv_->audioPlayer.get()->get_class(), "Lib_audioPlayer_server");
     EXPECT_EQ(gv_->email_service_lib.get()->get_class(), "Lib_email");
     // Containers belong to the world, so nodes added at run time do too.
     EXPECT_EQ(gv_->unitArmyNodeContainer.get()->get_owner(), scene->get_node("World"));
+
+    // With DEBUG on the binding names what it left empty, in the table's order; off, nothing.
+    testing::internal::CaptureStdout();
+    gv_->setTreeNodes();
+    gv_->DEBUG = true;
+    gv_->setTreeNodes();
+    gv_->DEBUG = false;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "global_var:setTreeNodes() unbound: fpsPlayerUnit, vrOriginNode\n");
 }
 
 TEST_F(GlobalVarScene, RebindingEmptiesWhatTheSceneLacks) {

@@ -1,16 +1,13 @@
 // The UI kit demo: its widgets answer clicks, keys and the stick in a headless tree, and
 // the program's headless run saves a picture with every widget drawn in its place.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 
 #include "engine/input/Keys.h"
 #include "engine/ui/ColorRect.h"
 #include "scenes/Demo/UiGridDemo.h"
 #include "scenes/UI/Grid/Grid.h"
-#include "tests/scenes/UI/WidgetTest.h"
-#include "tests/support/TestEnv.h"
+#include "tests/scenes/UI/WidgetFixture.h"
+#include "tests/support/DemoRun.h"
 
 using mx::Color;
 using mx::Rect2;
@@ -22,6 +19,10 @@ const char* DEMO = "scenes/Demo/UiGridDemo";
 
 class UiGridDemoScene : public ui_test::WidgetTest {
 protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        use_project_actions();
+    }
     UiGridDemo* start() {
         auto* d = instance<UiGridDemo>(DEMO);
         frames(2);  // the grid's start-up waits a frame
@@ -84,20 +85,8 @@ TEST_F(UiGridDemoScene, WidgetsAnswerClicksKeysAndTheStick) {
 // The picture the program saves headless: the toolbar with slot 3 tinted, the grid's rows
 // with row 1 marked, the tree's rows, the marker, the inventory and the stick's knob.
 TEST_F(UiGridDemoScene, HeadlessRunSavesItsPicture) {
-    std::string dir = mx::test::make_temp_dir("demo");
-    std::string shot = dir + "/demo.png";
-    std::string cmd = MOTORIX_BINARY_DIR "/motorix --headless --frames 4 --scene scenes/Demo/UiGridDemo --res-dir "
-                      MOTORIX_SOURCE_DIR " --user-dir " + dir + "/user --screenshot " + shot + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = ::pclose(p);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-    frame_ = mx::Image::load_from_file(shot);
-    ASSERT_TRUE(frame_) << out;
+    frame_ = mx::test::run_demo_screenshot(DEMO, 4);
+    ASSERT_TRUE(frame_);
     ASSERT_EQ(frame_->get_width(), 1024);
     ASSERT_EQ(frame_->get_height(), 600);
 

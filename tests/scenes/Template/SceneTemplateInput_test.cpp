@@ -10,7 +10,7 @@
 #include "scenes/UI/TouchScreen/joypad_controller/JoypadController.h"
 #include "scenes/UI/TouchScreen/pinch_detector/PinchDetector.h"
 #include "scenes/UI/TouchScreen/swipe_detector/SwipeDetector.h"
-#include "tests/scenes/UI/WidgetTest.h"
+#include "tests/scenes/UI/WidgetFixture.h"
 
 using mx::Node;
 using mx::Rect2;
@@ -20,8 +20,12 @@ namespace {
 
 class SceneTemplateInput : public ui_test::WidgetTest {
 protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        use_project_actions();
+    }
     Node* start() {
-        mx::Viewport::get_singleton()->set_size(Vector2(1024, 600));
+        mx::Viewport::get_singleton()->set_size(Vector2(1024, 600));  // the template's own layout
         auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/Template/SceneTemplate");
         EXPECT_TRUE(packed);
         Node* scene = packed->instance();
@@ -101,10 +105,10 @@ TEST_F(SceneTemplateInput, GameModePicture) {
     mx::Viewport::get_singleton()->render(tree_->get_root(), renderer_.get());
     frame_ = renderer_->read_pixels();
     ASSERT_TRUE(frame_);
-    EXPECT_GT(drawn_in(rect(gv_->counter_Toolbar.get())), 3000);
-    EXPECT_GT(drawn_in(rect(gv_->JoypadController.get())), 5000);
-    EXPECT_GT(drawn_in(rect(gv_->JoypadButtons.get())), 5000);
-    EXPECT_EQ(drawn_in(rect(gv_->counter_Toolbar2.get())), 0);  // hidden until a title shows it
+    EXPECT_GT(count_drawn(rect(gv_->counter_Toolbar.get())), 3000);
+    EXPECT_GT(count_drawn(rect(gv_->JoypadController.get())), 5000);
+    EXPECT_GT(count_drawn(rect(gv_->JoypadButtons.get())), 5000);
+    EXPECT_EQ(count_drawn(rect(gv_->counter_Toolbar2.get())), 0);  // hidden until a title shows it
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "engine/ui/Label.h"
 #include "scenes/UI/Counter/Counter.h"
 #include "scenes/UI/Counter/Counter_Toolbar.h"
-#include "tests/scenes/UI/WidgetTest.h"
+#include "tests/scenes/UI/WidgetFixture.h"
 
 using mx::Array;
 using mx::Node;
@@ -110,7 +110,7 @@ protected:
         c->spriteName = sprite;
         c->attributeMonitor = attribute;
         c->attributeFlowBalance = flow;
-        layer_->add_child(c);
+        ui_layer()->add_child(c);
         return c;
     }
     static mx::String text(Counter* c) { return c->get_node_as<mx::Label>("Background/Number")->get_text(); }
@@ -340,8 +340,8 @@ TEST_F(Counters, ToolbarPicture) {
         if (i == 2) EXPECT_LT(c.b, 0.1) << "slot 3 is yellow";
         else EXPECT_GT(c.b, 0.8) << i;
     }
-    EXPECT_EQ(drawn_in(mx::Rect2(0, 0, W, 99)), 0);
-    EXPECT_EQ(drawn_in(mx::Rect2(0, 133, W, 50)), 0);
+    EXPECT_EQ(count_drawn(mx::Rect2(0, 0, W, 99)), 0);
+    EXPECT_EQ(count_drawn(mx::Rect2(0, 133, W, 50)), 0);
 }
 
 }  // namespace

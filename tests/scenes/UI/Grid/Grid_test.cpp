@@ -8,7 +8,7 @@
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/TextureRect.h"
 #include "scenes/UI/Grid/Grid.h"
-#include "tests/scenes/UI/WidgetTest.h"
+#include "tests/scenes/UI/WidgetFixture.h"
 
 using mx::Array;
 using mx::Variant;
@@ -85,7 +85,7 @@ TEST_F(GridWidget, DataBeforeReadyAndTheSampleRows) {
 
     auto* s = dynamic_cast<Grid*>(packed->instance());
     s->setDataAtStartup = true;
-    layer_->add_child(s);
+    ui_layer()->add_child(s);
     frames(2);
     ASSERT_EQ(s->getRowCount(), 4);
     EXPECT_EQ(field(row(s, 3), "Field2"), "row4 col2");
@@ -163,9 +163,9 @@ TEST_F(GridWidget, SelectionPicture) {
     // Right of the texts: row 1 (content y 32..62, screen 56..86) is tinted blue.
     mx::Color sel = px(340, 70), other = px(340, 40);
     EXPECT_GT(sel.b, other.b + 0.2);
-    EXPECT_GT(drawn_in(mx::Rect2(30, 24, 100, 200)), 200);  // texts and boxes drawn
-    EXPECT_EQ(drawn_in(mx::Rect2(362, 0, W - 362, H)), 0);   // nothing right of the grid
-    EXPECT_EQ(drawn_in(mx::Rect2(0, 242, 360, H - 242)), 0);  // the 30 rows are clipped
+    EXPECT_GT(count_drawn(mx::Rect2(30, 24, 100, 200)), 200);  // texts and boxes drawn
+    EXPECT_EQ(count_drawn(mx::Rect2(362, 0, W - 362, H)), 0);   // nothing right of the grid
+    EXPECT_EQ(count_drawn(mx::Rect2(0, 242, 360, H - 242)), 0);  // the 30 rows are clipped
 }
 
 }  // namespace

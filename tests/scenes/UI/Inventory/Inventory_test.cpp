@@ -7,7 +7,7 @@
 #include "engine/render/Texture.h"
 #include "scenes/UI/Inventory/InventoryHorizontal.h"
 #include "scenes/UI/Inventory/InventorySlot.h"
-#include "tests/scenes/UI/WidgetTest.h"
+#include "tests/scenes/UI/WidgetFixture.h"
 
 using mx::Variant;
 using mx::Vector2;
@@ -140,8 +140,8 @@ TEST_F(Inventory, SlotPicture) {
     EXPECT_GT(bb.b, 0.9);
     // The 16-pixel picture at scale 2 covers 32 pixels: 14 pixels off centre is still red.
     EXPECT_GT(px(int(slotAt(0).x) + 14, int(slotAt(0).y)).r, 0.9);
-    EXPECT_EQ(drawn_in(mx::Rect2(int(slotAt(2).x) - 20, 205, 40, 40)), 0);  // no third slot
-    EXPECT_EQ(drawn_in(mx::Rect2(0, 0, W, 195)), 0);
+    EXPECT_EQ(count_drawn(mx::Rect2(int(slotAt(2).x) - 20, 205, 40, 40)), 0);  // no third slot
+    EXPECT_EQ(count_drawn(mx::Rect2(0, 0, W, 195)), 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "scenes/UI/TouchScreen/drag_detector/DragDetector.h"
 #include "scenes/UI/TouchScreen/pinch_detector/PinchDetector.h"
 #include "scenes/UI/TouchScreen/swipe_detector/SwipeDetector.h"
-#include "tests/scenes/UI/WidgetTest.h"
+#include "tests/scenes/UI/WidgetFixture.h"
 
 using mx::Vector2;
 
@@ -14,12 +14,16 @@ namespace {
 
 class Gestures : public ui_test::WidgetTest {
 protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        use_project_actions();
+    }
     // A 200x200 panel at (100, 50) with a drag detector serving it.
     DragDetector* dragPanel() {
         served_ = new mx::Control();
         served_->set_position(Vector2(100, 50));
         served_->set_size(Vector2(200, 200));
-        layer_->add_child(served_);
+        ui_layer()->add_child(served_);
         auto* d = instance<DragDetector>("scenes/UI/TouchScreen/drag_detector/DragDetector", Vector2(), served_);
         frames();
         return d;

@@ -10,7 +10,7 @@
 #include "scenes/UI/TouchScreen/joypad_controller/JoypadButtons.h"
 #include "scenes/UI/TouchScreen/joypad_controller/JoypadController.h"
 #include "scenes/UI/TouchScreen/joypad_controller/JoypadMoveButtonController.h"
-#include "tests/scenes/UI/WidgetTest.h"
+#include "tests/scenes/UI/WidgetFixture.h"
 
 using mx::Vector2;
 
@@ -21,6 +21,10 @@ const char* BUTTONS = "scenes/UI/TouchScreen/joypad_controller/JoypadButtons";
 
 class Joypad : public ui_test::WidgetTest {
 protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        use_project_actions();
+    }
     // The stick at (100, 100); its base is 128 wide, the knob rests at (40, 40) in it.
     JoypadController* stick() {
         auto* j = instance<JoypadController>(STICK, Vector2(100, 100));
@@ -166,8 +170,8 @@ TEST_F(Joypad, KnobPicture) {
     // At rest the knob covers the base's centre (164, 164).
     mx::Color rest = px(164, 164);
     EXPECT_GT(rest.r, 0.8);
-    EXPECT_GT(drawn_in(mx::Rect2(100, 100, 128, 128)), 128 * 128 / 2);
-    EXPECT_EQ(drawn_in(mx::Rect2(0, 0, 90, 90)), 0);
+    EXPECT_GT(count_drawn(mx::Rect2(100, 100, 128, 128)), 128 * 128 / 2);
+    EXPECT_EQ(count_drawn(mx::Rect2(0, 0, 90, 90)), 0);
     dragBy(Vector2(30, 0));
     render();
     EXPECT_GT(px(194, 164).r, 0.8);  // the knob's new centre

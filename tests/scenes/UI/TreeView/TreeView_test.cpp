@@ -4,7 +4,7 @@
 
 #include "engine/ui/Tree.h"
 #include "scenes/UI/TreeView/TreeView.h"
-#include "tests/scenes/UI/WidgetTest.h"
+#include "tests/scenes/UI/WidgetFixture.h"
 
 using mx::Array;
 using mx::Dictionary;
@@ -25,7 +25,7 @@ protected:
         v->dataFile = file;
         v->treeCollapsedDefault = collapsed;
         v->set_position(Vector2(10, 10));
-        layer_->add_child(v);
+        ui_layer()->add_child(v);
         frames();
         return v;
     }
@@ -136,8 +136,8 @@ TEST_F(TreeViewWidget, BrokenAndHugeTextsDoNotStopIt) {
     ASSERT_EQ(v->nodeArray.size(), 3);
     frames();
     render();
-    EXPECT_GT(drawn_in(mx::Rect2(10, 34, 280, 60)), 0);
-    EXPECT_EQ(drawn_in(mx::Rect2(292, 0, W - 292, H)), 0);  // the huge row stays inside
+    EXPECT_GT(count_drawn(mx::Rect2(10, 34, 280, 60)), 0);
+    EXPECT_EQ(count_drawn(mx::Rect2(292, 0, W - 292, H)), 0);  // the huge row stays inside
 }
 
 // The rows are drawn inside the view, one per item, the folder icon on the first row.
@@ -148,8 +148,8 @@ TEST_F(TreeViewWidget, Picture) {
     mx::Rect2 first = t->get_item_area_rect(item(v, 0), 0);
     mx::Rect2 last = t->get_item_area_rect(item(v, 5), 0);
     Vector2 origin = t->get_global_position();
-    EXPECT_GT(drawn_in(mx::Rect2(origin + first.position, first.size)), 20);
-    EXPECT_GT(drawn_in(mx::Rect2(origin + last.position, last.size)), 20);
+    EXPECT_GT(count_drawn(mx::Rect2(origin + first.position, first.size)), 20);
+    EXPECT_GT(count_drawn(mx::Rect2(origin + last.position, last.size)), 20);
     // The folder icon's yellow shows in the first row.
     bool yellow = false;
     for (int x = 0; x < 60 && !yellow; ++x) {
@@ -157,7 +157,7 @@ TEST_F(TreeViewWidget, Picture) {
         yellow = c.r > 0.8 && c.g > 0.6 && c.b < 0.45;
     }
     EXPECT_TRUE(yellow);
-    EXPECT_EQ(drawn_in(mx::Rect2(0, 280, W, H - 280)), 0);
+    EXPECT_EQ(count_drawn(mx::Rect2(0, 280, W, H - 280)), 0);
 }
 
 }  // namespace

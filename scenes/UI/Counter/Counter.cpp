@@ -3,12 +3,15 @@
 
 #include <cmath>
 
+#include "engine/canvas/CanvasItem.h"
+#include "engine/core/Print.h"
 #include "engine/input/InputEvents.h"
 #include "engine/io/OS.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TextureRect.h"
-#include "scenes/UI/WidgetSupport.h"
+#include "scenes/UI/UiWidgetSupport.h"
+#include "src/global_var.h"
 
 using mx::Node;
 using mx::String;
@@ -59,9 +62,9 @@ String signed_text(const Variant& v) {
     return v.is_num() && v.to_real() > 0 ? "+" + t : t;
 }
 
-bool plays_this_game(Node* player) { return player && ui_kit::field_of(player, "playThisGame").to_bool(); }
+bool plays_this_game(Node* player) { return player && ui_kit::prop(player, "playThisGame").to_bool(); }
 
-Node* owner_of(Node* sprite) { return dynamic_cast<Node*>(ui_kit::field_of(sprite, "ownerPlayer").to_object()); }
+Node* owner_of(Node* sprite) { return dynamic_cast<Node*>(ui_kit::prop(sprite, "ownerPlayer").to_object()); }
 
 Node* call_for_node(Node* on, const char* method, const Variant& arg) {
     if (!on || !on->has_method(method)) return nullptr;
@@ -72,7 +75,7 @@ Node* call_for_node(Node* on, const char* method, const Variant& arg) {
 
 void Counter::set_sourceMonitor(int v) {
     if (v < DISABLED || v > CURRENT_SPRITE) {
-        mx::print_line(ui_kit::log_prefix(this, "Counter") + "sourceMonitor " + std::to_string(v) +
+        mx::print_line((ui_kit::log_prefix(this) + "Counter:") + "sourceMonitor " + std::to_string(v) +
                        " out of range, using DISABLED");
         v = DISABLED;
     }
@@ -81,7 +84,7 @@ void Counter::set_sourceMonitor(int v) {
 
 void Counter::set_attributeMonitor(int v) {
     if (v < POINTS || v > HOUSE) {
-        mx::print_line(ui_kit::log_prefix(this, "Counter") + "attributeMonitor " + std::to_string(v) +
+        mx::print_line((ui_kit::log_prefix(this) + "Counter:") + "attributeMonitor " + std::to_string(v) +
                        " out of range, using POINTS");
         v = POINTS;
     }
@@ -105,7 +108,7 @@ void Counter::_ready() {
     if (!spriteName.empty()) spriteObj = call_for_node(map, "getSpriteFromName", spriteName);
     // Shown when its player (or its actor's owner) plays; it never hides itself here.
     if (plays_this_game(playerObj.get()) || plays_this_game(owner_of(spriteObj.get()))) set_visible(true);
-    ui_kit::join_dead_sprite_listeners(this);
+    ui_kit::join_dead_listeners(this);
 }
 
 void Counter::_process(double) {
@@ -124,7 +127,7 @@ void Counter::setValue(const Variant& value) {
         char* end = nullptr;
         double d = s.empty() ? 0 : std::strtod(s.c_str(), &end);
         if (s.empty() || !end || *end != '\0') {
-            mx::print_line(ui_kit::log_prefix(this, "Counter") + "setValue() not a number: \"" + s.substr(0, 40) + "\"");
+            mx::print_line((ui_kit::log_prefix(this) + "Counter:") + "setValue() not a number: \"" + s.substr(0, 40) + "\"");
             showText("");
             return;
         }
@@ -136,23 +139,23 @@ void Counter::setValue(const Variant& value) {
         v = Variant(d);
     }
     if (!v.is_num()) {
-        mx::print_line(ui_kit::log_prefix(this, "Counter") + "setValue() not a number: " + v.to_string().substr(0, 40));
+        mx::print_line((ui_kit::log_prefix(this) + "Counter:") + "setValue() not a number: " + v.to_string().substr(0, 40));
         showText("");
         return;
     }
     if (v.get_type() == Variant::REAL) {
         double d = v.to_real();
         if (std::isnan(d)) {
-            mx::print_line(ui_kit::log_prefix(this, "Counter") + "setValue() not a number: nan");
+            mx::print_line((ui_kit::log_prefix(this) + "Counter:") + "setValue() not a number: nan");
             showText("");
             return;
         }
         if (std::abs(d) > VALUE_LIMIT) {
-            mx::print_line(ui_kit::log_prefix(this, "Counter") + "setValue() " + v.to_string() + " out of range");
+            mx::print_line((ui_kit::log_prefix(this) + "Counter:") + "setValue() " + v.to_string() + " out of range");
             v = Variant(int64_t(d > 0 ? VALUE_LIMIT : -VALUE_LIMIT));
         }
     } else if (std::abs(double(v.to_int())) > VALUE_LIMIT) {
-        mx::print_line(ui_kit::log_prefix(this, "Counter") + "setValue() " + v.to_string() + " out of range");
+        mx::print_line((ui_kit::log_prefix(this) + "Counter:") + "setValue() " + v.to_string() + " out of range");
         v = Variant(int64_t(v.to_int() > 0 ? VALUE_LIMIT : -VALUE_LIMIT));
     }
     showText(v.to_string());
@@ -163,7 +166,7 @@ void Counter::setTexture(const Variant& texture) {
     if (!icon || texture.is_nil()) return;
     auto tex = std::dynamic_pointer_cast<mx::Texture>(texture.to_shared_object());
     if (!tex) {
-        mx::print_line(ui_kit::log_prefix(this, "Counter") + "setTexture() not a picture: " + texture.to_string());
+        mx::print_line((ui_kit::log_prefix(this) + "Counter:") + "setTexture() not a picture: " + texture.to_string());
         return;
     }
     icon->set_texture(tex);
@@ -189,17 +192,17 @@ void Counter::updateUI() {
     global_var* gv = get_global_var();
     Node* session = gv ? gv->gameSession.get() : nullptr;
     if (sourceMonitor == CURRENT_PLAYER)
-        playerObj = session ? dynamic_cast<Node*>(ui_kit::field_of(session, "currentPlayer").to_object()) : nullptr;
+        playerObj = session ? dynamic_cast<Node*>(ui_kit::prop(session, "currentPlayer").to_object()) : nullptr;
     Node* player = playerObj.get();
     if (player && plays_this_game(player)) {
         auto stock = [&](const char* field, const char* flow, bool signedStock) {
-            Variant v = ui_kit::field_of(player, field);
+            Variant v = ui_kit::prop(player, field);
             String text = signedStock ? signed_text(v) : v.to_string();
-            if (attributeFlowBalance) text = signed_text(v) + " " + signed_text(ui_kit::field_of(player, flow));
+            if (attributeFlowBalance) text = signed_text(v) + " " + signed_text(ui_kit::prop(player, flow));
             showText(text);
         };
         switch (attributeMonitor) {
-            case POINTS: showText(ui_kit::field_of(player, "gamePoints").to_string()); break;
+            case POINTS: showText(ui_kit::prop(player, "gamePoints").to_string()); break;
             case LIFE: showText("0"); break;
             case MONEY: stock("money", "money_flow_balance", true); break;
             case FOOD: stock("resource_Food", "resource_Food_flow_balance", true); break;
@@ -211,18 +214,18 @@ void Counter::updateUI() {
     }
     if (sourceMonitor == CURRENT_SPRITE) {
         Node* map = gv ? gv->map.get() : nullptr;
-        spriteObj = map ? dynamic_cast<Node*>(ui_kit::field_of(map, "userSelectedUnit").to_object()) : nullptr;
+        spriteObj = map ? dynamic_cast<Node*>(ui_kit::prop(map, "userSelectedUnit").to_object()) : nullptr;
     }
     Node* sprite = spriteObj.get();
     if (sprite && sprite->has_method("isAliveUnit") && sprite->call("isAliveUnit").to_bool()) {
         Node* owner = owner_of(sprite);
         switch (attributeMonitor) {
             case POINTS:
-                if (owner) showText(ui_kit::field_of(owner, "gamePoints").to_string());
+                if (owner) showText(ui_kit::prop(owner, "gamePoints").to_string());
                 break;
-            case LIFE: showText(ui_kit::field_of(sprite, "lifePoints").to_string()); break;
+            case LIFE: showText(ui_kit::prop(sprite, "lifePoints").to_string()); break;
             case MONEY:
-                if (owner) showText(ui_kit::field_of(owner, "money").to_string());
+                if (owner) showText(ui_kit::prop(owner, "money").to_string());
                 break;
             default: break;
         }

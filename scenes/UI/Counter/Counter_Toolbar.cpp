@@ -1,9 +1,12 @@
 // The six-counter toolbar: slot settings, the selected-slot tint, clicks passed on.
 #include "scenes/UI/Counter/Counter_Toolbar.h"
 
+#include "engine/canvas/CanvasItem.h"
+#include "engine/core/Print.h"
 #include "engine/ui/Label.h"
 #include "scenes/UI/Counter/Counter.h"
-#include "scenes/UI/WidgetSupport.h"
+#include "scenes/UI/UiWidgetSupport.h"
+#include "src/global_var.h"
 
 using mx::Node;
 using mx::String;
@@ -53,7 +56,7 @@ void Counter_Toolbar::_bind(mx::ClassBinder<Counter_Toolbar>& b) {
 
 void Counter_Toolbar::_ready() {
     for (int i = 1; i <= SLOTS; ++i)
-        if (!getSlot(i)) mx::print_line(ui_kit::log_prefix(this, "Counter_Toolbar") + "_ready() slot " + std::to_string(i) + " missing");
+        if (!getSlot(i)) mx::print_line((ui_kit::log_prefix(this) + "Counter_Toolbar:") + "_ready() slot " + std::to_string(i) + " missing");
 }
 
 Counter* Counter_Toolbar::getSlot(int slot) const {
@@ -68,12 +71,21 @@ int Counter_Toolbar::slotOf(const Node* counter) {
     return n[7] - '1';
 }
 
+namespace {
+// A colour setting kept as its text: a malformed one keeps `fallback`, with one line.
+String checked_color(const Counter_Toolbar* bar, const char* setting, const String& text, const String& fallback) {
+    const mx::Color bad(-1, -1, -1, -1);
+    mx::Color c = ui_kit::color_or(mx::Variant(text), bad, ui_kit::log_prefix(bar) + "Counter_Toolbar:" + setting);
+    return c == bad ? fallback : text;
+}
+}  // namespace
+
 void Counter_Toolbar::set_DRAW_COLOR_DEFAULT(const String& c) {
-    DRAW_COLOR_DEFAULT = ui_kit::checked_color_text(this, "Counter_Toolbar", "DRAW_COLOR_DEFAULT", c, DEFAULT_COLOR_TEXT);
+    DRAW_COLOR_DEFAULT = checked_color(this, "DRAW_COLOR_DEFAULT", c, DEFAULT_COLOR_TEXT);
 }
 
 void Counter_Toolbar::set_DRAW_COLOR_SELECTED(const String& c) {
-    DRAW_COLOR_SELECTED = ui_kit::checked_color_text(this, "Counter_Toolbar", "DRAW_COLOR_SELECTED", c, SELECTED_COLOR_TEXT);
+    DRAW_COLOR_SELECTED = checked_color(this, "DRAW_COLOR_SELECTED", c, SELECTED_COLOR_TEXT);
 }
 
 void Counter_Toolbar::tint(int slot, const String& color) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/canvas/CanvasItem.h"
+#include "engine/core/Print.h"
 #include "engine/input/InputEvents.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/render/Texture.h"
@@ -11,8 +13,9 @@
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/TextureRect.h"
 #include "scenes/UI/TouchScreen/drag_detector/DragDetector.h"
-#include "scenes/UI/WidgetSupport.h"
+#include "scenes/UI/UiWidgetSupport.h"
 #include "src/Singletons.h"
+#include "src/global_var.h"
 #include "src/lib/Lib_io_jsonParser.h"
 
 using mx::Array;
@@ -87,7 +90,7 @@ int Grid::getRowCount() const {
 void Grid::init() {
     auto* tmpl = get_node_as<mx::CanvasItem>("GridElem_Template");
     if (!getListContainer() || !tmpl) {
-        mx::print_line(ui_kit::log_prefix(this, "Grid") + "init() rows or template missing");
+        mx::print_line((ui_kit::log_prefix(this) + "Grid:") + "init() rows or template missing");
         return;
     }
     tmpl->set_visible(false);

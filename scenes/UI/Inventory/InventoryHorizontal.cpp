@@ -1,8 +1,11 @@
 // The inventory bar: slots copied from the template, the selection cursor, dead items.
 #include "scenes/UI/Inventory/InventoryHorizontal.h"
 
+#include "engine/canvas/CanvasItem.h"
+#include "engine/core/Print.h"
 #include "scenes/UI/Inventory/InventorySlot.h"
-#include "scenes/UI/WidgetSupport.h"
+#include "scenes/UI/UiWidgetSupport.h"
+#include "src/global_var.h"
 
 using mx::Node;
 using mx::Variant;
@@ -41,14 +44,14 @@ void InventoryHorizontal::_ready() {
         }
         if (!slot->is_connected("_on_click", this, "_on_Slot_click")) slot->connect("_on_click", this, "_on_Slot_click");
     }
-    ui_kit::join_dead_sprite_listeners(this);
+    ui_kit::join_dead_listeners(this);
 }
 
 void InventoryHorizontal::add(Node* item) {
     auto* tmpl = get_node_as<InventorySlot>("SlotTemplate");
     Node* row = get_node("HBoxContainer");
     if (!tmpl || !row) {
-        mx::print_line(ui_kit::log_prefix(this, "InventoryHorizontal") + "add() no slot template or row");
+        mx::print_line((ui_kit::log_prefix(this) + "InventoryHorizontal:") + "add() no slot template or row");
         return;
     }
     auto* slot = dynamic_cast<InventorySlot*>(tmpl->duplicate());

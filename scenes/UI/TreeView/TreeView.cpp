@@ -1,11 +1,14 @@
 // The tree view: building folders and leaves from a dictionary, marking keys, picks.
 #include "scenes/UI/TreeView/TreeView.h"
 
+#include "engine/canvas/CanvasItem.h"
+#include "engine/core/Print.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Tree.h"
-#include "scenes/UI/WidgetSupport.h"
+#include "scenes/UI/UiWidgetSupport.h"
 #include "src/Singletons.h"
+#include "src/global_var.h"
 #include "src/lib/Lib_io_jsonParser.h"
 
 using mx::Array;
@@ -61,7 +64,7 @@ void TreeView::_ready() {
     folderTex_ = load_icon(folderTexture);
     clear();
     if (!dataFile.empty()) setDataDictionary(jsonParser()->json_2_dictionary(dataFile), rootItem.get());
-    mx::print_line(ui_kit::log_prefix(this, "TreeView") + "_ready() items=" + std::to_string(nodeArray.size()));
+    mx::print_line((ui_kit::log_prefix(this) + "TreeView:") + "_ready() items=" + std::to_string(nodeArray.size()));
 }
 
 void TreeView::clear() {

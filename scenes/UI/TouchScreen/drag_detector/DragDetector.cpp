@@ -1,12 +1,35 @@
 // Drag detection on mouse events (touch screens deliver the first finger as the mouse).
 #include "scenes/UI/TouchScreen/drag_detector/DragDetector.h"
 
+#include "engine/canvas/CanvasItem.h"
+#include "engine/core/Print.h"
 #include "engine/input/Input.h"
 #include "engine/io/OS.h"
 #include "engine/ui/Label.h"
-#include "scenes/UI/WidgetSupport.h"
+#include "scenes/UI/UiWidgetSupport.h"
+#include "src/global_var.h"
 
 using mx::Vector2;
+
+namespace {
+
+// Shown in the tree: a canvas item visible up its chain; any other node while in a tree.
+inline bool is_shown(const mx::Node* node) {
+    if (!node || !node->is_inside_tree()) return false;
+    if (auto* ci = dynamic_cast<const mx::CanvasItem*>(node)) return ci->is_visible_in_tree();
+    return true;
+}
+
+// The current camera's zoom, (1, 1) without a camera.
+inline mx::Vector2 camera_zoom() {
+    global_var* gv = get_global_var();
+    mx::Node* cam = gv ? gv->current_camera.get() : nullptr;
+    if (!cam) return mx::Vector2(1, 1);
+    mx::Variant z = cam->get("zoom");
+    return z.get_type() == mx::Variant::VECTOR2 ? z.to_vector2() : mx::Vector2(1, 1);
+}
+
+}  // namespace
 
 MX_REGISTER_CLASS(DragDetector)
 void DragDetector::_bind(mx::ClassBinder<DragDetector>& b) {
@@ -49,10 +72,10 @@ void DragDetector::_input(const mx::InputEventRef& event) {
     mx::Node* served = servedNode.get();
     if (disabled || (!button && !motion)) {
         // A user's `disabled` lasts until the next event while the served node shows.
-        if (disabled && ui_kit::is_shown(served)) disabled = false;
+        if (disabled && is_shown(served)) disabled = false;
         return;
     }
-    if (!ui_kit::is_shown(served)) {
+    if (!is_shown(served)) {
         disabled = true;
         return;
     }
@@ -75,7 +98,7 @@ void DragDetector::_input(const mx::InputEventRef& event) {
     }
     if (timeStartMs != 0 && !isDragging && mx::OS::get_system_time_msecs() - timeStartMs > DRAG_START_MS) {
         isDragging = true;
-        if (DEBUG) mx::print_line(ui_kit::log_prefix(this, "DragDetector") + "drag started on " + served->get_name());
+        if (DEBUG) mx::print_line((ui_kit::log_prefix(this) + "DragDetector:") + "drag started on " + served->get_name());
     }
     if (isDragging) showDebug(true, motion->position);
 }
@@ -86,7 +109,7 @@ void DragDetector::startDetection(Vector2 pos) {
     if (timeStartMs == 0) timeStartMs = 1;
     pressPosition = pos;
     dragStartPosition = pos;
-    if (DEBUG) mx::print_line(ui_kit::log_prefix(this, "DragDetector") + "press on " + get_parent()->get_name());
+    if (DEBUG) mx::print_line((ui_kit::log_prefix(this) + "DragDetector:") + "press on " + get_parent()->get_name());
     showDebug(true, pos);
 }
 
@@ -96,7 +119,7 @@ void DragDetector::endDetection(Vector2 pos) {
     lastEventTimeMs = mx::OS::get_system_time_msecs() - timeStartMs;
     lastEventDistance = pos - dragStartPosition;
     if (DEBUG)
-        mx::print_line(ui_kit::log_prefix(this, "DragDetector") + "release on " + get_parent()->get_name() +
+        mx::print_line((ui_kit::log_prefix(this) + "DragDetector:") + "release on " + get_parent()->get_name() +
                        " drag=" + mx::Variant(isDraggingJustFinished).to_string());
     resetDetection();
     emit_signal("drag_emitted");
@@ -112,7 +135,7 @@ Vector2 DragDetector::getLastDragDistance() {
     if (!isDragging) return Vector2();
     Vector2 now = mx::Input::get_singleton()->get_mouse_position();
     Vector2 move = now - dragStartPosition;
-    Vector2 zoom = ui_kit::camera_zoom();
+    Vector2 zoom = camera_zoom();
     dragStartPosition = now;
     if (DEBUG)
         if (auto* label = dynamic_cast<mx::Label*>(get_node("Label"))) label->set_text("drag " + mx::Variant(move).to_string());

@@ -1,10 +1,13 @@
 // The on-screen stick, driven by its own drag detector.
 #include "scenes/UI/TouchScreen/joypad_controller/JoypadController.h"
 
+#include "engine/canvas/CanvasItem.h"
+#include "engine/core/Print.h"
 #include "engine/ui/Label.h"
 #include "scenes/UI/TouchScreen/drag_detector/DragDetector.h"
 #include "scenes/UI/TouchScreen/joypad_controller/JoypadAction.h"
-#include "scenes/UI/WidgetSupport.h"
+#include "scenes/UI/UiWidgetSupport.h"
+#include "src/global_var.h"
 
 using mx::Vector2;
 
@@ -45,7 +48,7 @@ void JoypadController::_process(double) {
     auto* drag = dynamic_cast<DragDetector*>(dragDetectorNode.get());
     if (drag && drag->disabled) {
         drag->disabled = false;
-        mx::print_line(ui_kit::log_prefix(this, "JoypadController") + "_process() drag detector enabled");
+        mx::print_line((ui_kit::log_prefix(this) + "JoypadController:") + "_process() drag detector enabled");
     }
     ui_up = ui_down = ui_left = ui_right = false;
     if (drag && drag->isDragging) {

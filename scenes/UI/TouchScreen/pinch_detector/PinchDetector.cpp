@@ -1,9 +1,12 @@
 // Pinch detection: screen touches on mobile devices, mouse buttons elsewhere.
 #include "scenes/UI/TouchScreen/pinch_detector/PinchDetector.h"
 
+#include "engine/canvas/CanvasItem.h"
+#include "engine/core/Print.h"
 #include "engine/input/InputEvents.h"
 #include "engine/ui/Label.h"
-#include "scenes/UI/WidgetSupport.h"
+#include "scenes/UI/UiWidgetSupport.h"
+#include "src/global_var.h"
 
 using mx::Vector2;
 

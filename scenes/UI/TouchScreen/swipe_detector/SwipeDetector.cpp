@@ -3,9 +3,12 @@
 
 #include <cmath>
 
+#include "engine/canvas/CanvasItem.h"
+#include "engine/core/Print.h"
 #include "engine/input/InputEvents.h"
 #include "engine/scene/Timer.h"
-#include "scenes/UI/WidgetSupport.h"
+#include "scenes/UI/UiWidgetSupport.h"
+#include "src/global_var.h"
 
 using mx::Vector2;
 
@@ -41,7 +44,7 @@ void SwipeDetector::_input(const mx::InputEventRef& event) {
     Vector2 dir = std::abs(unit.x) > std::abs(unit.y) ? Vector2(-sign(unit.x), 0) : Vector2(0, -sign(unit.y));
     if (dir == Vector2()) return;
     last_direction = dir;
-    mx::print_line(ui_kit::log_prefix(this, "SwipeDetector") + "swipe " + mx::Variant(dir).to_string());
+    mx::print_line((ui_kit::log_prefix(this) + "SwipeDetector:") + "swipe " + mx::Variant(dir).to_string());
     emit_signal("swipe_emitted", dir);
 }
 

@@ -1,9 +1,11 @@
 // Instancing a 1,000-node scene from its file, against building the same tree by hand.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
+#include "bench/BenchGoals.h"
 #include "engine/canvas/Node2D.h"
 #include "engine/core/Clock.h"
 #include "engine/scene/PackedScene.h"
@@ -80,31 +82,20 @@ void BM_BuildByHand(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildByHand)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     mx::Clock::set_virtual(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    mx::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto it = reporter.seconds.find("BM_InstanceScene");
-    auto ref = reporter.seconds.find("BM_BuildByHand");
-    if (it != reporter.seconds.end() && ref != reporter.seconds.end()) {
-        std::printf("1,000-node scene: %.1f us per instance, %.2fx the time of building it by hand\n",
-                    it->second * 1e6, it->second / ref->second);
-    }
+    const double inst = reporter.time_of("BM_InstanceScene"), hand = reporter.time_of("BM_BuildByHand");
+    const double r = mx::bench::ratio(inst, hand);
+    if (!std::isnan(r)) std::printf("1,000-node scene: %.1f us per instance, %.2fx the time of building it by hand\n", inst * 1e6, r);
+    mx::bench::Goals goals;
+    goals.add("instance_vs_hand_built", r, "<=", 1.5);
+    goals.print();
     benchmark::Shutdown();
     return 0;
 }

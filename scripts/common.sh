@@ -38,8 +38,12 @@ mx_ensure_packages() {
 
 mx_build() {
   local build_dir=${MX_BUILD_DIR:-build}
-  if [ ! -f "$build_dir/build.ninja" ]; then
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${MX_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+  local flags=(-G Ninja -DCMAKE_BUILD_TYPE=${MX_BUILD_TYPE:-RelWithDebInfo})
+  # On CI (CI=true) warnings in the project's own code are errors.
+  if [ "${CI:-}" = "true" ]; then flags+=(-DMOTORIX_WERROR=ON); fi
+  if [ ! -f "$build_dir/build.ninja" ] ||
+     { [ "${CI:-}" = "true" ] && ! grep -q '^MOTORIX_WERROR:BOOL=ON$' "$build_dir/CMakeCache.txt"; }; then
+    cmake -S . -B "$build_dir" "${flags[@]}" >/dev/null
   fi
   cmake --build "$build_dir" -j"$(nproc)"
 }

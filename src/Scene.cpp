@@ -10,6 +10,7 @@
 #include "engine/io/OS.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/io/ResourcePack.h"
+#include "src/NodeVisibility.h"
 #include "src/global_var.h"
 
 using mx::Dictionary;
@@ -20,10 +21,6 @@ using mx::Variant;
 namespace {
 
 using mx::print_line;
-
-void show_node(Node* n, bool on) {
-    if (n && n->has_property("visible")) n->set("visible", on);
-}
 
 // The developer keys in the order they are tested; only the first held one acts.
 struct FunctionKey {
@@ -122,7 +119,7 @@ void Scene::_enter_tree() {
             music->call("stop");
     }
     if (g->OS_TYPE == "Mobile" && g->gameStartOption.get())
-        show_node(g->gameStartOption.get()->get_node("VBoxContainer/Button_Local2"), false);
+        set_node_visible(g->gameStartOption.get()->get_node("VBoxContainer/Button_Local2"), false);
 
     if (inited) {
         // A return from the scene stack.
@@ -219,14 +216,14 @@ void Scene::setScreenResolution() {
 void Scene::_on_FadeIn_fade_finished() {
     global_var* g = get_global_var();
     if (!g) return;
-    show_node(g->effectFadeIn.get(), false);
+    set_node_visible(g->effectFadeIn.get(), false);
     g->goto_scene_deferred(g->scene_path_to_load, false);
 }
 
 void Scene::_on_FadeIn_fade_finished_GoBackAndFree() {
     global_var* g = get_global_var();
     if (!g) return;
-    show_node(g->effectFadeIn.get(), false);
+    set_node_visible(g->effectFadeIn.get(), false);
     g->goback_scene_deferred(true);
 }
 
@@ -262,7 +259,7 @@ void Scene::function_key(int index) {
     }
     g->scene_path_to_load = k.target;
     if (Node* fade = g->effectFadeIn.get()) {
-        show_node(fade, true);
+        set_node_visible(fade, true);
         fade->call("fade_in");
     } else {
         g->goto_scene_deferred(g->scene_path_to_load, false);
@@ -286,7 +283,7 @@ void Scene::_handle_ui_controller() {
         if (!key_guard(mx::KEY_ESCAPE)) return;
         g->prepareUIfor_GamePause();
         if (Node* menu = g->mainMenu.get())
-            show_node(menu, true);
+            set_node_visible(menu, true);
         else
             g->goback_scene_deferred(true);
         return;

@@ -10,6 +10,7 @@
 #include "engine/scene/PackedScene.h"
 #include "src/AuthenticatedUser.h"
 #include "src/Scene.h"
+#include "src/NodeVisibility.h"
 #include "src/global_var.h"
 #include "src/lib/Date.h"
 #include "src/lib/Lib_network_DataLayer.h"
@@ -38,10 +39,6 @@ const char* const NETWORK_MASTER_META = "network_master";
 
 using mx::print_line;
 
-void set_shown(Node* n, bool on) {
-    if (n && n->has_property("visible")) n->set("visible", on);
-}
-
 // A version text names a pack file only as a plain decimal number ("1", "1.20").
 bool is_decimal_version(const String& v) {
     if (v.empty() || v.size() > 16) return false;
@@ -66,7 +63,7 @@ void enable_new_game(global_var* g) {
     if (!bar) return;
     if (Node* button = bar->get_node("Buttons/NewGame_Button")) {
         if (button->has_property("disabled")) button->set("disabled", false);
-        set_shown(button->get_node("TextureRect"), true);
+        set_node_visible(button->get_node("TextureRect"), true);
     }
 }
 
@@ -123,13 +120,13 @@ void Scene::loadAssetFile() {
     const int64_t mb = std::max<int64_t>(0, bytes_of(user_path)) / ONE_MB;
     print_line("loadAssetFile:" + user_path + " size " + std::to_string(mb) + " MB");
     if (mx::FileAccess::file_exists(user_path) && mb > 1) {
-        set_shown(g->progress_bar.get(), false);
+        set_node_visible(g->progress_bar.get(), false);
         enable_new_game(g);
         print_line("loadAssetFile:Loading Assets File: " + user_path);
         if (mount(user_path)) g->PCK_ASSETS_FILE_LOADED = true;
     } else if (g->NETWORK_ACTIVE) {
-        set_shown(g->toolbar.get(), false);
-        set_shown(g->authenticatedUserNode.get(), false);
+        set_node_visible(g->toolbar.get(), false);
+        set_node_visible(g->authenticatedUserNode.get(), false);
         g->alertInputWindow_YesNo("The app needs to download the asset file (50MB), please confirm to start downloading.");
     }
 }
@@ -152,7 +149,7 @@ void Scene::downloadPckAssetsFile_Http(const String& url) {
     }
     const String target = "user://" + g->PCK_ASSETS_FILE;
     g->PCK_ASSETS_FILE_NETWORK_DOWNLOADING = true;
-    set_shown(g->progress_bar.get(), true);
+    set_node_visible(g->progress_bar.get(), true);
     print_line("downloadPckAssetsFile_Http:" + url + " to " + target);
     net->download(url, target, this, "downloadPckAssetsFile_HttpHandler", Array{target});
 }
@@ -175,10 +172,10 @@ void Scene::downloadPckAssetsFile_HttpHandler(const Variant& parameters) {
             print_line("Loading Assets File: " + path);
             if (mount(path)) {
                 g->PCK_ASSETS_FILE_LOADED = true;
-                set_shown(g->progress_bar.get(), false);
-                set_shown(g->toolbar.get(), true);
+                set_node_visible(g->progress_bar.get(), false);
+                set_node_visible(g->toolbar.get(), true);
                 enable_new_game(g);
-                set_shown(g->authenticatedUserNode.get(), true);
+                set_node_visible(g->authenticatedUserNode.get(), true);
                 const String announced = g->VERSION_NEW_ONSITE;
                 if (!announced.empty() && is_decimal_version(announced)) {
                     g->VERSION_DATAFILE_ONSITE = announced;
@@ -196,8 +193,8 @@ void Scene::downloadPckAssetsFile_HttpHandler(const Variant& parameters) {
         }
     }
     if (g->NETWORK_REQUIRED && !g->NETWORK_ACTIVE) {
-        set_shown(g->progress_bar.get(), false);
-        set_shown(g->toolbar.get(), false);
+        set_node_visible(g->progress_bar.get(), false);
+        set_node_visible(g->toolbar.get(), false);
         g->alertWindow("The game requires an internet connection");
     }
 }
@@ -276,7 +273,7 @@ void Scene::_on_NetworkMultiplayer_notify_player_disconnected(const Variant& pla
     const String own = own_player_name(g);
     if (own.empty() || playerName != own) return;
     g->prepareUIfor_GamePause();
-    set_shown(g->gameStartOption.get(), true);
+    set_node_visible(g->gameStartOption.get(), true);
 }
 
 void Scene::_on_NetworkMultiplayer_notify_node_changes(const Variant& networkMasterId, const String& node_path_name,

@@ -1,7 +1,9 @@
 // `global_var`: the one application-wide state object. It holds the run modes, the user's
 // settings and identity, the device facts, the title settings, the shared memory with its
-// caches, the settings file and the cipher; scene-related groups are added below by area.
-// Every member is public and reachable by name from scripts.
+// caches, the settings file and the cipher, then the scene stack, the well-known nodes and
+// view, the UI modes and alerts, and the file, image and sound helpers. The code of each
+// area is in its own global_var_*.cpp file. Every member is public and reachable by name
+// from scripts.
 #pragma once
 
 #include "engine/core/Object.h"
@@ -200,7 +202,7 @@ public:
     void _enter_tree();
     void _ready();
 
-    // ==== scene stack and scene changes (happ) ===========================================
+    // ==== scene stack and scene changes ============================================
     // The current scene's root: the last child of the tree root.
     mx::WeakRef<mx::Node> current_scene;
     // Suspended scene roots, the most recent last: detached, owned here until popped.
@@ -233,7 +235,7 @@ public:
     std::vector<std::pair<mx::WeakRef<mx::Node>, mx::Node*>> parkedNodes_;
 
 
-    // ==== well-known nodes and view control (happ) =======================================
+    // ==== well-known nodes and view control ========================================
     // References into the current scene, rebound by setTreeNodes on every scene change;
     // a node the scene lacks leaves its reference empty.
     mx::WeakRef<mx::Node> lib_IoLoadSave, audioPlayer, backgroundMusic, resourcePreloader, email_service_lib;
@@ -274,7 +276,7 @@ public:
     void setVRMode(bool value);
 
 
-    // ==== UI modes, alerts and label formatting (happ) ===================================
+    // ==== UI modes, alerts and label formatting ====================================
     void prepareUIfor_GameMainMenu();
     void prepareUIfor_GameStart();
     void prepareUIfor_GamePause();
@@ -291,7 +293,7 @@ public:
     mx::String format_numeric_string(const mx::Variant& value) const;
 
 
-    // ==== files, images, sounds and bit masks (happ) =====================================
+    // ==== files, images, sounds and bit masks ======================================
     bool file_exist(const mx::String& filePath) const;
     int file_size(const mx::String& filePath) const;  // whole megabytes (10^6 bytes), rounded down
     void file_delete(const mx::String& filePath);
@@ -316,10 +318,6 @@ public:
     mx::Variant findDictNodeInDictionary(const mx::Dictionary& dictionary, const mx::String& strValue);
     void printDictionaryTree(const mx::Dictionary& dictionary, const mx::String& tabStr) const;
 
-
-    // ==== sound queue (happ) =============================================================
-
-    // ==== HTTP request queue and web-service data layer (hnet) ===========================
 
     // OS_TYPE from OS_NAME and OS_MOBILE_ARRAY (start-up step; tests call it too).
     void update_os_type();

@@ -1,4 +1,5 @@
-// The default first scene until a title's main menu exists: shows that the tree runs.
+// A scene script that only shows the tree runs (scenes/TreeAlive). The first scene today is
+// the self-test scenes/motorixPorting, run/main_scene of project.cfg.
 #pragma once
 
 #include "engine/scene/Node.h"

@@ -13,6 +13,7 @@
 #include "engine/io/ResourceLoader.h"
 #include "engine/io/ResourcePack.h"
 #include "engine/scene/PackedScene.h"
+#include "engine/scene/SceneClassCheck.h"
 
 namespace mx {
 
@@ -83,6 +84,8 @@ int run_main(const RunOptions& options) {
         print_error("Scene not found: " + scene_path);
         return 1;
     }
+    // A class a scene names but the program lacks shows now, with its scene.
+    report_missing_scene_classes("res://scenes");
 
     std::unique_ptr<Platform> platform = factory() ? factory()(options) : nullptr;
     if (!platform) platform = std::make_unique<DefaultPlatform>(options.headless);

@@ -1,23 +1,4 @@
-# Subsystem 1, application core and services.
-mx_subsystem(mx_core SOURCES
-  src/Singletons.cpp
-  src/global_var.cpp
-  src/AuthenticatedUser.cpp
-  src/Scene.cpp
-  src/Scene_net.cpp
-  src/lib/Lib_audioPlayer_server.cpp
-  src/lib/Lib_aes.cpp
-  src/lib/Lib_java.cpp
-  src/lib/Date.cpp
-  src/lib/Lib_AutomaticTextParser.cpp
-  src/lib/Lib_io_jsonParser.cpp
-  src/lib/Lib_math.cpp
-  src/lib/Lib_io_xmlParser.cpp
-  src/lib/Lib_network_http.cpp
-  src/lib/Lib_network_DataLayer.cpp
-  src/lib/Lib_email.cpp
-  src/lib/Lib_io_load_save.cpp
-  src/lib/EventManager.cpp
-  src/lib/Lib_Bootloader.cpp
-  scenes/motorixPorting.cpp
-)
+# Subsystem 1, application core and services: the application code directly in src/, the
+# script classes directly in scenes/ (the self-test scene), and every library of src/lib/
+# that no other subsystem takes by name (see the lists beside this one).
+mx_subsystem(mx_core REST src src/lib scenes)

@@ -13,6 +13,7 @@
 #include "engine/scene/SceneTree.h"
 #include "src/Singletons.h"
 #include "src/lib/Lib_io_xmlParser.h"
+#include "src/lib/Lib_java.h"
 
 using mx::Array;
 using mx::Dictionary;
@@ -42,10 +43,6 @@ Variant global_get(const char* member) {
 
 void global_set_text(const char* member, const String& value) {
     if (Node* gv = global_var(); gv && gv->has_property(member)) gv->set(member, value);
-}
-
-void replace_all(String& s, const String& from, const String& to) {
-    for (size_t p = s.find(from); p != String::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
 }
 
 bool starts_with(const String& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -132,7 +129,7 @@ void Lib_io_load_save::load_game() {
     std::vector<std::pair<String, Dictionary>> waiting;
     for (const auto& [key, value] : entries) {
         String node_path = mx::str(key);
-        replace_all(node_path, "/UnitsDead/", "/Units/");
+        node_path = Lib_java::replace_all(node_path, "/UnitsDead/", "/Units/");
         if (!value.is_dictionary()) {
             print_line("Lib_io_load_save: Skipping " + node_path + ": its state is not a dictionary");
             continue;
@@ -168,7 +165,7 @@ String Lib_io_load_save::parent_path_of(const Dictionary& state) {
     if (parent_path.empty()) return parent_path;
     // A dead unit comes back among the living ones, the same as its own path.
     parent_path += "/";
-    replace_all(parent_path, "/UnitsDead/", "/Units/");
+    parent_path = Lib_java::replace_all(parent_path, "/UnitsDead/", "/Units/");
     parent_path.pop_back();
     return parent_path;
 }
@@ -235,7 +232,7 @@ void Lib_io_load_save::load_game_xmlGame(const String& filename, const String& s
 
         if (content.has("backGroundImage")) {
             String image = mx::str(content["backGroundImage"]);
-            replace_all(image, "images/MAPS/", "");
+            image = Lib_java::replace_all(image, "images/MAPS/", "");
             Variant key = global_get("APPLICATION_TITLE_KEYNAME");
             String keyname = key.is_nil() ? String() : mx::str(key);
             String image_path = "assets/images/MAPS/" + keyname + "/" + image;

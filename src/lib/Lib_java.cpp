@@ -139,6 +139,10 @@ String Lib_java::trim(const String& s) const {
 }
 
 String Lib_java::replace(const String& s, const String& token, const String& replacement) const {
+    return replace_all(s, token, replacement);
+}
+
+String Lib_java::replace_all(const String& s, const String& token, const String& replacement) {
     if (token.empty()) return s;
     String out;
     out.reserve(s.size());
@@ -219,7 +223,9 @@ Array Lib_java::truncFixedLen2Array(const String& s, int len) const {
     return out;
 }
 
-String Lib_java::toUpperCase(const String& s) const {
+String Lib_java::toUpperCase(const String& s) const { return to_upper(s); }
+
+String Lib_java::to_upper(const String& s) {
     String out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {

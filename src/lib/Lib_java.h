@@ -29,6 +29,12 @@ public:
     mx::String toUpperCase(const mx::String& s) const;
     void test() const;
 
+    // The one text replacement and upper-casing of the program, for C++ callers too:
+    // replace and toUpperCase are these. Every occurrence, left to right; an empty token
+    // leaves the text as it is.
+    static mx::String replace_all(const mx::String& s, const mx::String& token, const mx::String& replacement);
+    static mx::String to_upper(const mx::String& s);
+
     // The scripts' text-to-whole-number rule: the digits before the first "." are read
     // in order and every other character is skipped; a "-" met while the value is still
     // 0 flips the sign (" 4" -> 4, "-2" -> -2, "3.7" -> 3, "" -> 0).

@@ -130,30 +130,17 @@ const Escape kEscapes[] = {
     {"\t", "@04@"}, {"\\", "@05@"}, {"%", "@06@"}, {"_", "@07@"},
 };
 
-String replace_all(String s, const String& from, const String& to) {
-    if (from.empty()) return s;
-    String out;
-    size_t pos = 0, hit;
-    while ((hit = s.find(from, pos)) != String::npos) {
-        out.append(s, pos, hit - pos);
-        out += to;
-        pos = hit + from.size();
-    }
-    out.append(s, pos, String::npos);
-    return out;
-}
-
 }  // namespace
 
 String Lib_network_DataLayer::cleanStringSpecialChars(const String& text) {
     String s = text;
-    for (const auto& e : kEscapes) s = replace_all(s, e.ch, e.code);
+    for (const auto& e : kEscapes) s = Lib_java::replace_all(s, e.ch, e.code);
     return s;
 }
 
 String Lib_network_DataLayer::restoreStringSpecialChars(const String& text) {
     String s = text;
-    for (const auto& e : kEscapes) s = replace_all(s, e.code, e.ch);
+    for (const auto& e : kEscapes) s = Lib_java::replace_all(s, e.code, e.ch);
     return s;
 }
 

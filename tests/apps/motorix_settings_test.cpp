@@ -12,9 +12,11 @@
 
 namespace {
 
+// The first scene's self-test writes into the resources: the runs use a copy of the project.
 std::string run(const std::string& user_dir, const std::string& device) {
+    static const std::string project = mx::test::make_temp_project();
     std::string cmd = "MOTORIX_DEVICE_ID=" + device + " " MOTORIX_BINARY_DIR "/motorix --headless --frames 3 --user-dir " +
-                      user_dir + " 2>&1";
+                      user_dir + " --res-dir " + project + " 2>&1";
     std::string out;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return out;

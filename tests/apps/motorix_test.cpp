@@ -3,8 +3,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "engine/render/Image.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -14,9 +16,9 @@ struct Result {
     std::string output;  // standard output and error together
 };
 
-Result run(const std::string& args, const std::string& env = "") {
+Result run(const std::string& args, const std::string& env = "", const std::string& program = MOTORIX_BINARY_DIR "/motorix") {
     std::string user = mx::test::make_temp_dir("app");
-    std::string cmd = env + " " MOTORIX_BINARY_DIR "/motorix";
+    std::string cmd = env + " " + program;
     if (args.find("--user-dir") == std::string::npos) cmd += " --user-dir " + user;
     cmd += " " + args;
     cmd += " 2>&1";
@@ -34,8 +36,9 @@ Result run(const std::string& args, const std::string& env = "") {
 TEST(Motorix, RunsTheDefaultSceneHeadless) {
     // Without --res-dir and MOTORIX_RES_DIR the project is found above the executable.
     // The default first scene is the self-test scene: the date test, then the text parser's.
-    Result r = run("--headless --frames 5", "env -u MOTORIX_RES_DIR");
-    std::remove(MOTORIX_SOURCE_DIR "/txtFile.txt");  // the text parser's test writes it
+    // It runs from a copy of the project, where the text parser's test writes its file.
+    const std::filesystem::path project = mx::test::make_temp_project();
+    Result r = run("--headless --frames 5", "env -u MOTORIX_RES_DIR", (project / "bin" / "motorix").string());
     EXPECT_EQ(r.code, 0) << r.output;
     size_t banner = r.output.find("Motorix porting tests:\nDefault date time ");
     EXPECT_NE(banner, std::string::npos) << r.output;
@@ -43,17 +46,28 @@ TEST(Motorix, RunsTheDefaultSceneHeadless) {
     EXPECT_GT(r.output.find("splitAlsoBlankToken(source, separator)\n0<ETRUSCAN>"), r.output.find("addDay date time "))
         << r.output;
     EXPECT_EQ(r.output.find("tree alive"), std::string::npos) << r.output;
+    // Every class the project's scenes name is in the program.
+    EXPECT_EQ(r.output.find("is not in this program"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(project / "txtFile.txt"));  // written in the project found
 
     r = run("--headless --frames=2 --scene scenes/TreeAlive --res-dir " MOTORIX_SOURCE_DIR);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("Motorix: tree alive\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("tree alive for 2 frames"), std::string::npos) << r.output;
+}
 
+TEST(Motorix, ScreenshotSavesAPictureOfTheLastFrame) {
     std::string shot = mx::test::make_temp_dir("shot") + "/shot.png";
-    r = run("--headless --frames 1 --screenshot " + shot);
-    EXPECT_EQ(r.code, 0) << r.output;  // saved, or "no renderer": the run succeeds either way
-    EXPECT_NE(r.output.find(shot), std::string::npos) << r.output;
-    std::remove(MOTORIX_SOURCE_DIR "/txtFile.txt");
+    Result r = run("--headless --frames 3 --scene scenes/Demo/EngineDemo --res-dir " MOTORIX_SOURCE_DIR
+                   " --screenshot " + shot);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("Screenshot saved to " + shot), std::string::npos) << r.output;
+    mx::Ref<mx::Image> img = mx::Image::load_from_file(shot);
+    ASSERT_TRUE(img) << "no PNG at " << shot << "\n" << r.output;
+    // The project's window size, and the demo's title bar above its sky.
+    EXPECT_EQ(img->get_width(), 1024);
+    EXPECT_EQ(img->get_height(), 600);
+    EXPECT_NE(img->get_pixel_rgba32(4, 4), img->get_pixel_rgba32(4, 100));
 }
 
 TEST(Motorix, BadCommandLines) {

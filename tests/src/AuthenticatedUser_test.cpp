@@ -18,6 +18,7 @@ using mx::Variant;
 namespace {
 
 struct AuthenticatedUserTest : testing::Test {
+    mx::test::PathsGuard paths_;
     void SetUp() override {
         mx::Paths::set_user_dir(mx::test::make_temp_dir("user_record"));
         gv = std::make_unique<global_var>();  // the cipher of the installed settings

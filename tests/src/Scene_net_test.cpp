@@ -223,8 +223,13 @@ TEST_F(AssetPackTest, AskedFirstDownloadedOverHttpsLoadedWhenCompleteAndFoundOnT
 
 TEST_F(AssetPackTest, ProgressFollowsTheTemporaryFileWhileTheDownloadRuns) {
     NetRun run([](Scene& s) { pack_scene(s, server->https("/files")); });
-    run.scene->downloadPckAssetsFile_Http(server->https("/files/" + kPack + "?slow=1"));
-    ASSERT_TRUE(run.idle(20));
+    // The server holds the reply after 1.2 MB until the bar has shown it, however slow the frames.
+    run.net->stall_timeout_sec = 60;
+    run.scene->downloadPckAssetsFile_Http(server->https("/files/" + kPack + "?hold=1200000"));
+    bool shown = mx::test::run_until(run.tree, [&] { return run.progress->max_value_seen >= 1.0; }, 30);
+    server->release();
+    ASSERT_TRUE(run.idle(30));
+    EXPECT_TRUE(shown);
     EXPECT_GE(run.progress->max_value_seen, 1.0);  // whole megabytes of the running download
     EXPECT_TRUE(run.gv->PCK_ASSETS_FILE_LOADED);
 }

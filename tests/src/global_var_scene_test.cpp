@@ -163,6 +163,15 @@ TEST_F(GlobalVarScene, TemplateBindsEveryWellKnownNode) {
     EXPECT_EQ(gv_->email_service_lib.get()->get_class(), "Lib_email");
     // Containers belong to the world, so nodes added at run time do too.
     EXPECT_EQ(gv_->unitArmyNodeContainer.get()->get_owner(), scene->get_node("World"));
+
+    // With DEBUG on the binding names what it left empty, in the table's order; off, nothing.
+    testing::internal::CaptureStdout();
+    gv_->setTreeNodes();
+    gv_->DEBUG = true;
+    gv_->setTreeNodes();
+    gv_->DEBUG = false;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "global_var:setTreeNodes() unbound: fpsPlayerUnit, vrOriginNode, effectFadeIn\n");
 }
 
 TEST_F(GlobalVarScene, RebindingEmptiesWhatTheSceneLacks) {

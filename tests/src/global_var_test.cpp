@@ -220,6 +220,11 @@ TEST(global_var, SharedMemoryCaches) {
 
 // ---- settings file ---------------------------------------------------------------------
 
+// The settings tests move the user directory; the fixture puts it back.
+class global_varSettings : public testing::Test {
+    mx::test::PathsGuard paths_;
+};
+
 // One run of the application state: a tree with global_var entering it in `user_dir`.
 struct AppRun {
     explicit AppRun(const std::string& user_dir, const std::string& device = "device-A") {
@@ -244,7 +249,7 @@ mx::ConfigFile read_config(const std::string& dir) {
     return cf;
 }
 
-TEST(global_varSettings, FirstRunWritesEverySectionAndKey) {
+TEST_F(global_varSettings, FirstRunWritesEverySectionAndKey) {
     std::string dir = mx::test::make_temp_dir("first");
     AppRun run(dir);
     EXPECT_NE(run.output.find("load_settings() start"), std::string::npos);
@@ -305,7 +310,7 @@ TEST(global_varSettings, FirstRunWritesEverySectionAndKey) {
     EXPECT_EQ(run.gv->APPLICATION_TITLE, "Motorix");
 }
 
-TEST(global_varSettings, LaterRunsKeepTheUserAndForeignSections) {
+TEST_F(global_varSettings, LaterRunsKeepTheUserAndForeignSections) {
     std::string dir = mx::test::make_temp_dir("second");
     {
         AppRun first(dir, "device-A");
@@ -335,7 +340,9 @@ TEST(global_varSettings, LaterRunsKeepTheUserAndForeignSections) {
         EXPECT_EQ(again.gv->USERNAMELABEL, "Ada");
         EXPECT_TRUE(again.gv->SEND_STATS);
         EXPECT_EQ(again.gv->get_setting("mqtt", "port"), Variant(1883));
-        if (i == 0) EXPECT_EQ(again.gv->USERLASTDATEACCESS, "20200102");  // the stored date until a save
+        if (i == 0) {
+            EXPECT_EQ(again.gv->USERLASTDATEACCESS, "20200102");  // the stored date until a save
+        }
         // A save by some other screen.
         testing::internal::CaptureStdout();
         again.gv->save_settings();
@@ -350,7 +357,7 @@ TEST(global_varSettings, LaterRunsKeepTheUserAndForeignSections) {
     EXPECT_EQ(cf.get_value("user", "USERABSOLUTEID"), Variant("device-A"));
 }
 
-TEST(global_varSettings, UnreadableFileIsKeptAsBad) {
+TEST_F(global_varSettings, UnreadableFileIsKeptAsBad) {
     std::string dir = mx::test::make_temp_dir("bad");
     std::string garbage = "[user\nUSERABSOLUTEID=\"unterminated\n\x01\x02\x03";
     write_file(dir + "/config.cfg", garbage);
@@ -369,7 +376,7 @@ TEST(global_varSettings, UnreadableFileIsKeptAsBad) {
     testing::internal::GetCapturedStdout();
 }
 
-TEST(global_varSettings, DictionaryOperationsAndDamagedRecord) {
+TEST_F(global_varSettings, DictionaryOperationsAndDamagedRecord) {
     std::string dir = mx::test::make_temp_dir("ops");
     write_file(dir + "/config.cfg",
                "[user]\nUSERABSOLUTEID=\"stored-id\"\nUSERNAMELABEL=\"\"\n"
@@ -401,7 +408,7 @@ TEST(global_varSettings, DictionaryOperationsAndDamagedRecord) {
     EXPECT_EQ(gv.call("get_setting", "nosection", "x"), Variant(5));
 }
 
-TEST(global_varSettings, PhoneFirstRunAndCompletedGamesSources) {
+TEST_F(global_varSettings, PhoneFirstRunAndCompletedGamesSources) {
     // A first run on a phone keeps auto-zoom on.
     mx::Paths::set_user_dir(mx::test::make_temp_dir("phone"));
     {

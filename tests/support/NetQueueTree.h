@@ -15,18 +15,18 @@ struct NetQueueTree {
     global_var* gv = nullptr;
     Lib_network_DataLayer* net = nullptr;
 
-    // A transfer that stalls gives up after two seconds.
+    // A transfer that stalls gives up after twenty seconds; tests of stalls set their own limit.
     void add_network_queue() {
         gv = new global_var();
         gv->set_name("global_var");
         tree.get_root()->add_child(gv);
         net = new Lib_network_DataLayer();
         net->set_name("network_DataLayer");
-        net->stall_timeout_sec = 2;
+        net->stall_timeout_sec = 20;
         tree.get_root()->add_child(net);
     }
     // Runs frames until nothing is queued or downloading; false after `seconds`.
-    bool idle(double seconds = 10) {
+    bool idle(double seconds = 30) {
         return run_until(tree, [this] { return net->queue.empty() && !net->downloading; }, seconds);
     }
 };

@@ -7,11 +7,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -74,15 +76,27 @@ bool TestWebServer::start() {
 
 void TestWebServer::stop() {
     if (pid_ <= 0) return;
+    // Waits on a process descriptor for the server's end, at most two seconds.
+    int pidfd = int(::syscall(SYS_pidfd_open, pid_, 0));
     ::close(to_child_);  // the server ends when its input closes
     to_child_ = -1;
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) { pid_ = 0; return; }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bool ended = false;
+    if (pidfd >= 0) {
+        pollfd p{pidfd, POLLIN, 0};
+        ended = ::poll(&p, 1, 2000) > 0;
+        ::close(pidfd);
     }
-    kill(pid_, SIGKILL);
+    if (!ended) kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = 0;
+}
+
+void TestWebServer::release() const {
+    if (to_child_ >= 0) {
+        const char line[] = "release\n";
+        if (::write(to_child_, line, sizeof line - 1) != ssize_t(sizeof line - 1))
+            std::fprintf(stderr, "TestWebServer: cannot send release\n");
+    }
 }
 
 std::string TestWebServer::http(const std::string& path) const {
@@ -112,16 +126,22 @@ std::vector<Dictionary> TestWebServer::requests() const {
 void TestWebServer::clear_requests() const { std::ofstream(dir + "/requests.log", std::ios::trunc); }
 
 int closed_port() {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    int port = ntohs(a.sin_port);
-    ::close(s);  // bound but never listening: nothing answers there now
+    // One socket bound to a loopback port and never listening, kept for the whole test
+    // program: no one else can take the port, and connections to it are refused.
+    static int port = [] {
+        int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        socklen_t len = sizeof a;
+        if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+            std::fprintf(stderr, "closed_port: cannot bind a loopback socket\n");
+            std::abort();
+        }
+        return int(ntohs(a.sin_port));
+    }();
     return port;
 }
 

@@ -41,13 +41,16 @@ public:
     // "query", "headers" (a dictionary), "body" and "port".
     std::vector<Dictionary> requests() const;
     void clear_requests() const;
+    // Lets every reply held by "?hold=" go on.
+    void release() const;
 
 private:
     int pid_ = 0;
     int to_child_ = -1;
 };
 
-// A port on 127.0.0.1 where nothing listens (connections are refused).
+// A port on 127.0.0.1 where nothing listens (connections are refused); held by the test
+// program, so it stays refused.
 int closed_port();
 
 // Runs frames of `tree` until `done()` holds or `seconds` of real time have passed,

@@ -5,12 +5,14 @@
 
 #include "engine/canvas/Viewport.h"
 #include "engine/scene/SceneTree.h"
+#include "tests/support/TestEnv.h"
 
 namespace mx {
 namespace {
 
 class Camera2DTest : public testing::Test {
 protected:
+    test::ViewportGuard viewport_;  // the size set below goes back afterwards
     void SetUp() override {
         Viewport::get_singleton()->set_size(Vector2(64, 48));
         Viewport::get_singleton()->set_canvas_transform(Transform2D());

@@ -155,7 +155,9 @@ TEST(ConfigFile, LoadAndSaveErrors) {
     EXPECT_EQ(cfg.load("user://does_not_exist.cfg"), ERR_FILE_NOT_FOUND);
     EXPECT_EQ(cfg.load("user://"), ERR_FILE_CANT_OPEN);  // a folder
     ASSERT_EQ(FileAccess::write_file_atomic("user://unreadable.cfg", String("[a]\nk=1\n"), 0000), OK);
-    if (::geteuid() != 0) EXPECT_EQ(cfg.load("user://unreadable.cfg"), ERR_FILE_CANT_OPEN);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(cfg.load("user://unreadable.cfg"), ERR_FILE_CANT_OPEN);
+    }
     EXPECT_NE(cfg.save("user://no/such/folder/x.cfg"), OK);
 
     cfg.set_value("user", "secret", "s");

@@ -108,8 +108,7 @@ TEST(OS, ShellOpenPassesTheAddressAsOneArgumentWithoutAShell) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (::access(out.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the launcher end
-    OS::reap_children();
+    OS::reap_children();  // collects the launcher if it has ended; the frame loop does the rest
 
     std::ifstream in(out);
     std::stringstream got;

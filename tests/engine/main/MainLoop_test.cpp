@@ -119,6 +119,15 @@ TEST_F(MainLoopTest, FailuresToStart) {
     EXPECT_EQ(run_main(options(1, "scenes/Bad")), 1);
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("scenes/Bad.scene:1: unknown class 'Nothing'"), String::npos) << err;
+    // Any other scene's missing class shows at start-up too, before the first scene runs.
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_main(options(1, "scenes/Run")), 0);
+    testing::internal::GetCapturedStdout();
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("scenes/Bad.scene:1: class 'Nothing' is not in this program"), String::npos) << err;
+    EXPECT_EQ(err.find("unknown class"), String::npos) << err;
+    ASSERT_EQ(DirAccess::remove(res_ + "/scenes/Bad.scene"), OK);
 
     write("project.cfg", "[autoload]\nglobal_var=\"NoSuchSingleton\"\n");
     run_log().clear();

@@ -206,20 +206,22 @@ TEST_F(HTTPRequestTest, HttpsVerifiesCertificateAndHostName) {
 }
 
 TEST_F(HTTPRequestTest, TransportFailuresHaveTheirResults) {
-    req->set_timeout(0.5);
+    // Only the stalled case waits for its limit; the others have a wide one.
     struct Case {
         const char* what;
         String url;
         int result;
+        double timeout;
     } cases[] = {
-        {"refused", "http://127.0.0.1:" + std::to_string(mx::test::closed_port()) + "/", HTTPRequest::RESULT_CANT_CONNECT},
-        {"reset mid-body", server->http("/close"), HTTPRequest::RESULT_CONNECTION_ERROR},
-        {"stalled", server->http("/stall"), HTTPRequest::RESULT_NO_RESPONSE},
+        {"refused", "http://127.0.0.1:" + std::to_string(mx::test::closed_port()) + "/", HTTPRequest::RESULT_CANT_CONNECT, 30},
+        {"reset mid-body", server->http("/close"), HTTPRequest::RESULT_CONNECTION_ERROR, 30},
+        {"stalled", server->http("/stall"), HTTPRequest::RESULT_NO_RESPONSE, 0.5},
     };
     for (const auto& c : cases) {
         done = {};
+        req->set_timeout(c.timeout);
         ASSERT_EQ(req->request(c.url), OK) << c.what;
-        ASSERT_TRUE(wait_done()) << c.what;
+        ASSERT_TRUE(wait_done(40)) << c.what;
         EXPECT_EQ(done.count, 1) << c.what;
         EXPECT_EQ(done.result, c.result) << c.what;
     }

@@ -44,16 +44,16 @@ Ref<Image> run_demo(const String& shot) {
     return Image::load_from_file(shot);
 }
 
-TEST(RenderPlatform, DemoScreenshotHeadlessIsTheSameEachRun) {
-    String saved_user = Paths::get_user_dir();
+// The runs of the main loop change the paths, the viewport and the settings; the
+// fixture puts them back.
+class RenderPlatform : public testing::Test {
+    test::MainRunGuard restore_;
+};
+
+TEST_F(RenderPlatform, DemoScreenshotHeadlessIsTheSameEachRun) {
     String dir = test::make_temp_dir("shots");
     Ref<Image> a = run_demo(dir + "/a.png");
     Ref<Image> b = run_demo(dir + "/b.png");
-    ProjectSettings::get_singleton().reset();
-    ResourceLoader::clear_cache();
-    Paths::set_resource_root(MOTORIX_SOURCE_DIR);
-    Paths::set_app_name("Motorix");
-    Paths::set_user_dir(saved_user);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->get_size(), Vector2(1024, 600));
     EXPECT_EQ(a->get_format(), Image::FORMAT_RGB8);

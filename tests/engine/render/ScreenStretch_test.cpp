@@ -43,8 +43,13 @@ TEST(ScreenStretch, ProjectSettingsTable) {
     ps.reset();
 }
 
-TEST(ScreenStretch, HeadlessFrameTakesTheShrunkBaseSize) {
-    String saved_user = Paths::get_user_dir();
+// A run of the main loop changes the paths, the viewport and the settings; the fixture
+// puts them back.
+class ScreenStretchRun : public testing::Test {
+    test::MainRunGuard restore_;
+};
+
+TEST_F(ScreenStretchRun, HeadlessFrameTakesTheShrunkBaseSize) {
     String res = test::make_temp_dir("stretchres");
     FileAccess::write_file_atomic(res + "/project.cfg",
                                   String("[application]\nconfig/name=\"StretchTest\"\n[display]\nwindow/width=320\n"
@@ -61,14 +66,6 @@ TEST(ScreenStretch, HeadlessFrameTakesTheShrunkBaseSize) {
     int code = run_main(o);
     testing::internal::GetCapturedStdout();
     Vector2 size = Viewport::get_singleton()->get_size();
-    // Back to the test program's settings.
-    Viewport::get_singleton()->set_screen_stretch(Viewport::STRETCH_MODE_2D, Viewport::STRETCH_ASPECT_KEEP,
-                                                  Vector2(Viewport::DEFAULT_WIDTH, Viewport::DEFAULT_HEIGHT));
-    ProjectSettings::get_singleton().reset();
-    ResourceLoader::clear_cache();
-    Paths::set_resource_root(MOTORIX_SOURCE_DIR);
-    Paths::set_app_name("Motorix");
-    Paths::set_user_dir(saved_user);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(size, Vector2(160, 100));
     Ref<Image> shot = Image::load_from_file(res + "/shot.png");

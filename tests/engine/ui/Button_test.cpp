@@ -9,12 +9,14 @@
 #include "engine/scene/SceneTree.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextureButton.h"
+#include "tests/support/TestEnv.h"
 
 namespace mx {
 namespace {
 
 class ButtonTest : public testing::Test {
 protected:
+    test::ViewportGuard viewport_;  // the size set below goes back afterwards
     void SetUp() override {
         Viewport::get_singleton()->set_size(Vector2(400, 300));
         Viewport::get_singleton()->set_canvas_transform(Transform2D());

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/SceneTree.h"
 #include "tests/support/UiInput.h"
+#include "tests/support/TestEnv.h"
 
 namespace mx {
 namespace {
@@ -36,6 +37,7 @@ void UiTestAccepter::_bind(ClassBinder<UiTestAccepter>& b) { b.gui_input(&UiTest
 // A 200 x 100 parent at (0, 0) under the root.
 class ControlLayoutTest : public testing::Test {
 protected:
+    test::ViewportGuard viewport_;  // the size set below goes back afterwards
     void SetUp() override {
         Viewport::get_singleton()->set_size(Vector2(400, 300));
         parent = new Control();

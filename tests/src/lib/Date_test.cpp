@@ -71,10 +71,14 @@ TEST(Date, MillisecondsAreUniversalTimeInWholeSeconds) {
     EXPECT_EQ(d.getDateMs(), 1000);
 
     // The same as the C library's UTC calendar, before and after 1970.
-    for (int64_t secs : {int64_t(0), int64_t(951782400), int64_t(1714999999), int64_t(-1), int64_t(-86400 * 365 * 300)}) {
+    const int64_t years300Before1970 = -int64_t(86400) * 365 * 300;  // in 1670
+    for (int64_t secs : {int64_t(0), int64_t(951782400), int64_t(1714999999), int64_t(-1), years300Before1970}) {
         std::time_t t = std::time_t(secs);
         std::tm tm{};
         gmtime_r(&t, &tm);
+        if (secs == years300Before1970) {
+            ASSERT_EQ(tm.tm_year + 1900, 1670);
+        }
         d.setDateTimeMsSec(secs * 1000 + 250);
         EXPECT_EQ(d.getYear(), tm.tm_year + 1900) << secs;
         EXPECT_EQ(d.getMonth(), tm.tm_mon + 1) << secs;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/io/FileAccess.h"
+#include "engine/io/Paths.h"
 #include "tests/support/TestEnv.h"
 
 using mx::Array;
@@ -141,11 +143,23 @@ TEST_F(TextParserTest, TextForms) {
     EXPECT_EQ(tp.prepareStrForTxtFile(3.0), Variant("3"));
 }
 
-TEST_F(TextParserTest, SelfTestPrintsAndReadsBack) {
+// The self-test writes "txtFile.txt" in the resources: here a temporary resource folder.
+class TextParserSelfTest : public TextParserTest {
+protected:
+    void SetUp() override {
+        saved_root_ = mx::Paths::get_resource_root();
+        res_ = mx::test::make_temp_dir("res");
+        mx::Paths::set_resource_root(res_);
+    }
+    void TearDown() override { mx::Paths::set_resource_root(saved_root_); }
+    String saved_root_, res_;
+};
+
+TEST_F(TextParserSelfTest, SelfTestPrintsAndReadsBack) {
     testing::internal::CaptureStdout();
     tp.test();
     String out = testing::internal::GetCapturedStdout();
-    std::remove((String(MOTORIX_SOURCE_DIR) + "/txtFile.txt").c_str());
+    EXPECT_TRUE(mx::FileAccess::file_exists(res_ + "/txtFile.txt"));
     EXPECT_NE(out.find("splitAlsoBlankToken(source, separator)\n0<ETRUSCAN>\n"), String::npos);
     EXPECT_NE(out.find("7<GREEK>\nprova\n"), String::npos);
     EXPECT_NE(out.find("1.1, 1.3\n2.1, 2.3\n3.1, 3.3\n"), String::npos);

@@ -80,7 +80,9 @@ TEST(Lib_geometry, AreaConvexityAndTriangulationOfSimpleShapes) {
             for (int i : c.triangles) expect.push_back(i);
             EXPECT_EQ(t, expect);
         }
-        if (c.area > 0) EXPECT_DOUBLE_EQ(g.triangles_area(c.polygon, t), c.area);
+        if (c.area > 0) {
+            EXPECT_DOUBLE_EQ(g.triangles_area(c.polygon, t), c.area);
+        }
     }
     // Reversal in place, and back.
     Array sq = poly({{0, 0}, {1, 0}, {1, 1}, {0, 1}});

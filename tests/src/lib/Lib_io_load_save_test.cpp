@@ -207,8 +207,12 @@ TEST_F(LoadSaveTest, EntriesWithoutASafeSceneOrAParentAreSkipped) {
     for (const Case& c : cases) {
         auto* made = dynamic_cast<SaveProbe*>(units->get_node(c.name));
         EXPECT_EQ(made != nullptr, c.made) << c.name << "\n" << out;
-        if (made) EXPECT_EQ(made->hp, 5) << c.name;
-        if (!c.made) EXPECT_NE(out.find("Skipping " + u + "/" + c.name + ":"), String::npos) << c.name << "\n" << out;
+        if (made) {
+            EXPECT_EQ(made->hp, 5) << c.name;
+        }
+        if (!c.made) {
+            EXPECT_NE(out.find("Skipping " + u + "/" + c.name + ":"), String::npos) << c.name << "\n" << out;
+        }
     }
     EXPECT_EQ(units->get_child_count(), 2);
 }
@@ -358,7 +362,12 @@ TEST_F(ScenarioReaderTest, BackgroundImageIsAFileNameInTheTitleFolder) {
 
 // ---- with the application state itself ---------------------------------------------------
 
-TEST(LoadSaveWithGlobalVar, ReadsAndWritesTheMembersOfTheApplicationState) {
+// Runs in its own user directory; the fixture puts the test program's back.
+class LoadSaveWithGlobalVar : public testing::Test {
+    mx::test::PathsGuard paths_;
+};
+
+TEST_F(LoadSaveWithGlobalVar, ReadsAndWritesTheMembersOfTheApplicationState) {
     const String user_dir = mx::Paths::get_user_dir();
     mx::Paths::set_user_dir(mx::test::make_temp_dir("gvuser"));
     mx::OS::set_unique_id_override("device-LS");

@@ -179,22 +179,24 @@ TEST_F(NetworkQueueTest, TheSameRequestQueuedFromItsHandlerIsANewTransfer) {
 }
 
 TEST_F(NetworkQueueTest, TransportFailuresMarkTheNetworkDownAndReportTheResult) {
+    // Only the stalled case waits for its limit; the others have a wide one.
     struct Case {
         const char* what;
         String url;
         int result;
+        int stall_timeout;
     } cases[] = {
-        {"refused", "http://127.0.0.1:" + std::to_string(mx::test::closed_port()) + "/x", mx::HTTPRequest::RESULT_CANT_CONNECT},
-        {"reset mid-body", server->http("/close"), mx::HTTPRequest::RESULT_CONNECTION_ERROR},
-        {"stalled", server->http("/stall"), mx::HTTPRequest::RESULT_NO_RESPONSE},
-        {"certificate", server->https_untrusted("/reply?body=x"), mx::HTTPRequest::RESULT_SSL_HANDSHAKE_ERROR},
+        {"refused", "http://127.0.0.1:" + std::to_string(mx::test::closed_port()) + "/x", mx::HTTPRequest::RESULT_CANT_CONNECT, 30},
+        {"reset mid-body", server->http("/close"), mx::HTTPRequest::RESULT_CONNECTION_ERROR, 30},
+        {"stalled", server->http("/stall"), mx::HTTPRequest::RESULT_NO_RESPONSE, 1},
+        {"certificate", server->https_untrusted("/reply?body=x"), mx::HTTPRequest::RESULT_SSL_HANDSHAKE_ERROR, 30},
     };
-    net->stall_timeout_sec = 1;
     for (const auto& c : cases) {
         gv->NETWORK_ACTIVE = true;
         a->calls.clear();
+        net->stall_timeout_sec = c.stall_timeout;
         net->getRemotePage(c.url, Variant(), a, "onReply", Array{"PAGE"});
-        ASSERT_TRUE(idle()) << c.what;
+        ASSERT_TRUE(idle(40)) << c.what;
         EXPECT_FALSE(gv->NETWORK_ACTIVE) << c.what;
         ASSERT_EQ(a->calls.size(), 1u) << c.what;
         Dictionary r = record_of(a->calls[0]);

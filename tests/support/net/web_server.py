@@ -5,7 +5,8 @@ Usage: web_server.py WORK_DIR
 Makes a test certificate authority and server certificates in WORK_DIR with the openssl
 command, serves files from WORK_DIR/files, appends one JSON line per request to
 WORK_DIR/requests.log and prints "READY http https wronghost untrusted" (the ports).
-It ends when its standard input closes, so it never outlives the test that started it.
+It ends when its standard input closes, so it never outlives the test that started it;
+a "release" line on its input lets the replies held by "hold" go on.
 
 Paths:
   /php/DB/dbInterface.php            the data interface: the reply table holds what was sent
@@ -14,7 +15,8 @@ Paths:
   /echo                              the method, the path and the request body
   /stall                             headers, then nothing (the client must time out)
   /close                             headers promising more, part of the body, then a reset
-  /files/NAME[?slow=1]               a file of WORK_DIR/files
+  /files/NAME[?slow=1][&hold=N]      a file of WORK_DIR/files; slow: in paced pieces;
+                                     hold: the first N bytes, the rest after "release"
   /bytes/N                           N bytes
 """
 import http.server
@@ -35,6 +37,7 @@ FILES = os.path.join(WORK, "files")
 LOG = os.path.join(WORK, "requests.log")
 log_lock = threading.Lock()
 stop = threading.Event()
+release = threading.Event()
 
 
 def run(*args):
@@ -144,14 +147,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return
             with open(full, "rb") as f:
                 data = f.read()
-            if query.get("slow"):
+            hold = int(query.get("hold", ["-1"])[0])
+            if query.get("slow") or hold >= 0:
                 self.send_response(200)
                 self.send_header("Content-Length", str(len(data)))
                 self.end_headers()
-                for i in range(0, len(data), 65536):
+                sent = 0
+                if hold >= 0:
+                    self.wfile.write(data[:hold])
+                    self.wfile.flush()
+                    sent = min(hold, len(data))
+                    release.wait(60)
+                for i in range(sent, len(data), 65536):
                     self.wfile.write(data[i:i + 65536])
                     self.wfile.flush()
-                    time.sleep(0.02)
+                    if query.get("slow"):
+                        time.sleep(0.02)
             else:
                 self.reply(200, data, "application/octet-stream")
         elif path.startswith("/bytes/"):
@@ -183,7 +194,9 @@ def main():
     make_certificates()
     ports = [serve(), serve("server"), serve("wronghost"), serve("untrusted")]
     print("READY " + " ".join(str(p) for p in ports), flush=True)
-    sys.stdin.read()
+    for line in sys.stdin:
+        if line.strip() == "release":
+            release.set()
     stop.set()
 
 

@@ -282,6 +282,7 @@ TEST_F(Bluetti, ReverseNamesTheFrameKindFirst) {
 }
 
 TEST_F(Bluetti, ConvertsTheExportedMessageLog) {
+    mx::test::PathsGuard paths;  // the resource roots below are undone when the test ends
     const String saved_root = mx::Paths::get_resource_root();
     const String root = mx::test::make_temp_dir("msgbus");
     std::filesystem::create_directories(root + "/assets/data/messages");

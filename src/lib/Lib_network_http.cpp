@@ -136,7 +136,13 @@ String Lib_network_http::error_text(int code) const {
 
 String Lib_network_http::user_agent(const global_var* g) {
     if (!g) return "Mozilla/5.0 ( - _)";
-    return "Mozilla/5.0 (" + g->OS_NAME + " - " + g->OS_DEVICE + "_" + text_of(g->OS_LOCALE) + "_" + g->OS_RESOLUTION + ")";
+    String scratch;
+    const String& locale = text_ref(g->OS_LOCALE, scratch);
+    String out;
+    out.reserve(24 + g->OS_NAME.size() + g->OS_DEVICE.size() + locale.size() + g->OS_RESOLUTION.size());
+    out.append("Mozilla/5.0 (").append(g->OS_NAME).append(" - ").append(g->OS_DEVICE).append("_");
+    out.append(locale).append("_").append(g->OS_RESOLUTION).append(")");
+    return out;
 }
 
 // ---- form text --------------------------------------------------------------------------

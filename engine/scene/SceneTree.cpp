@@ -158,7 +158,8 @@ void SceneTree::call_group_v(const String& group, const String& method, const Ar
 std::vector<ObjectID> SceneTree::nodes_in_order(bool (*want)(const Node*)) const {
     std::vector<ObjectID> out;
     if (!root_) return out;
-    std::vector<Node*> stack{root_};
+    std::vector<Node*>& stack = walk_;  // `want` calls nothing that walks again
+    stack.assign(1, root_);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();

@@ -120,6 +120,7 @@ private:
     void process_timers(double delta);
     void number_tree();  // refreshes Node::tree_order_ when the tree changed
     std::vector<ObjectID> nodes_in_order(bool (*want)(const Node*)) const;
+    mutable std::vector<Node*> walk_;  // nodes_in_order()'s stack, kept between frames
 
     Node* root_ = nullptr;
     SceneTree* previous_singleton_ = nullptr;

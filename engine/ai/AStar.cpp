@@ -242,9 +242,8 @@ inline bool AStar::before(const HeapEntry& a, const HeapEntry& b) {
     return (Key(a.f) << 64 | a.shallow) < (Key(b.f) << 64 | b.shallow);
 }
 
-void AStar::heap_push(const HeapEntry& e) {
-    size_t hole = heap_.size();
-    heap_.push_back(e);
+// Puts `e` into the hole at `hole`, moving it up past the entries it goes before.
+void AStar::sift_up(size_t hole, const HeapEntry& e) {
     HeapEntry* h = heap_.data();
     while (hole > 0) {
         const size_t up = (hole - 1) / 2;
@@ -253,6 +252,11 @@ void AStar::heap_push(const HeapEntry& e) {
         hole = up;
     }
     h[hole] = e;
+}
+
+void AStar::heap_push(const HeapEntry& e) {
+    heap_.push_back(e);
+    sift_up(heap_.size() - 1, e);
 }
 
 AStar::HeapEntry AStar::heap_pop() {
@@ -269,13 +273,7 @@ AStar::HeapEntry AStar::heap_pop() {
         h[hole] = h[child];
         hole = child;
     }
-    while (hole > 0) {
-        const size_t up = (hole - 1) / 2;
-        if (!before(last, h[up])) break;
-        h[hole] = h[up];
-        hole = up;
-    }
-    h[hole] = last;
+    sift_up(hole, last);
     return top;
 }
 

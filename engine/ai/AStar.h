@@ -94,6 +94,7 @@ private:
     // Slots of the cheapest chain, or empty.
     std::vector<int32_t> search(int32_t from, int32_t to, real_t* cost);
     void heap_push(const HeapEntry& e);
+    void sift_up(size_t hole, const HeapEntry& e);
     HeapEntry heap_pop();  // the heap is not empty
     // search() between two ids; empty, with the cost -1, when either point is missing.
     std::vector<int32_t> search_ids(int64_t from, int64_t to, real_t* cost);

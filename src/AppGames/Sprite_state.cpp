@@ -1,0 +1,228 @@
+// The actor's state dictionary: refresh, restore with its checks, merge of extra keys, and
+// the sends to network peers.
+#include <cmath>
+
+#include "engine/core/Print.h"
+#include "src/AppGames/Map.h"
+#include "src/AppGames/Sprite.h"
+#include "src/AppGames/Sprite_support.h"
+#include "src/AuthenticatedUser.h"
+#include "src/global_var.h"
+#include "src/lib/Lib_io_load_save.h"
+
+using namespace mx;
+using namespace sprite_support;
+
+namespace {
+
+enum class Kind { NUMBER, NUMBER_OR_NIL, TEXT, TEXT_OR_NIL, FLAG, LIST };
+
+struct KeyRule {
+    const char* key;
+    Kind kind;
+};
+
+// The keys set_state reads, with the values they may hold.
+constexpr KeyRule RULES[] = {
+    {"clock_bornTime_ms", Kind::NUMBER}, {"speed", Kind::NUMBER},         {"jump", Kind::NUMBER},
+    {"pos_x", Kind::NUMBER},             {"pos_y", Kind::NUMBER},         {"vel_x", Kind::NUMBER},
+    {"vel_y", Kind::NUMBER},             {"dir_x", Kind::NUMBER},         {"dir_y", Kind::NUMBER},
+    {"rotation", Kind::NUMBER},          {"difficulty_level", Kind::NUMBER},
+    {"actionInProgress", Kind::TEXT_OR_NIL},
+    {"attackPoints", Kind::NUMBER},      {"defendPoints", Kind::NUMBER},  {"attack2Points", Kind::NUMBER},
+    {"ownerPlayerName", Kind::TEXT_OR_NIL},
+    {"lifePoints", Kind::NUMBER},        {"visible", Kind::FLAG},
+    {"fkTargetPos_x", Kind::NUMBER_OR_NIL}, {"fkTargetPos_y", Kind::NUMBER_OR_NIL},
+    {"pos_last_x", Kind::NUMBER_OR_NIL}, {"pos_last_y", Kind::NUMBER_OR_NIL},
+    {"fkSpriteToAttack", Kind::TEXT_OR_NIL}, {"lastAttackedSprite", Kind::TEXT_OR_NIL},
+    {"lastAttackedBySprite", Kind::TEXT_OR_NIL}, {"fkSpriteToFollow", Kind::TEXT_OR_NIL},
+    {"objectBag", Kind::LIST},
+};
+
+bool is_finite_number(const Variant& v) { return v.is_num() && std::isfinite(v.to_real()); }
+
+bool fits(const Variant& v, Kind k) {
+    switch (k) {
+        case Kind::NUMBER: return is_finite_number(v);
+        case Kind::NUMBER_OR_NIL: return v.is_nil() || is_finite_number(v);
+        case Kind::TEXT: return v.is_string();
+        case Kind::TEXT_OR_NIL: return v.is_nil() || v.is_string();
+        case Kind::FLAG: return v.get_type() == Variant::BOOL;
+        case Kind::LIST: return v.is_array();
+    }
+    return false;
+}
+
+const char* kind_text(Kind k) {
+    switch (k) {
+        case Kind::NUMBER: return "a number";
+        case Kind::NUMBER_OR_NIL: return "a number or null";
+        case Kind::TEXT: return "a text";
+        case Kind::TEXT_OR_NIL: return "a text or null";
+        case Kind::FLAG: return "a flag";
+        case Kind::LIST: return "a list";
+    }
+    return "";
+}
+
+}  // namespace
+
+Dictionary Sprite::get_state() {
+    Dictionary& d = data_dict;
+    Vector2 p = get_position();
+    d["name"] = get_name();
+    d["clock_bornTime_ms"] = clock_bornTime_ms;
+    d["speed"] = speed;
+    d["jump"] = jump;
+    d["pos_x"] = p.x;
+    d["pos_y"] = p.y;
+    d["vel_x"] = velocity_vec.x;
+    d["vel_y"] = velocity_vec.y;
+    d["dir_x"] = direction_vec.x;
+    d["dir_y"] = direction_vec.y;
+    d["rotation"] = get_rotation_degrees();
+    d["difficulty_level"] = difficulty_level;
+    d["actionInProgress"] = actionInProgress;
+    d["attackPoints"] = attackPoints;
+    d["defendPoints"] = defendPoints;
+    d["attack2Points"] = attack2Points;
+    if (Node* owner = getOwnerPlayer()) d["ownerPlayerName"] = owner->get_name();
+    else if (!ownerPlayerName.empty()) d["ownerPlayerName"] = ownerPlayerName;
+    d["lifePoints"] = lifePoints;
+    d["visible"] = is_visible();
+    const bool target = fkTargetPos.get_type() == Variant::VECTOR2;
+    d["fkTargetPos_x"] = target ? Variant(fkTargetPos.to_vector2().x) : Variant();
+    d["fkTargetPos_y"] = target ? Variant(fkTargetPos.to_vector2().y) : Variant();
+    const bool last = pos_last.get_type() == Variant::VECTOR2;
+    d["pos_last_x"] = last ? Variant(pos_last.to_vector2().x) : Variant();
+    d["pos_last_y"] = last ? Variant(pos_last.to_vector2().y) : Variant();
+    d["fkSpriteToAttack"] = name_or_nil(fkSpriteToAttack);
+    d["lastAttackedSprite"] = name_or_nil(lastAttackedSprite);
+    d["lastAttackedBySprite"] = name_or_nil(lastAttackedBySprite);
+    d["fkSpriteToFollow"] = name_or_nil(fkSpriteToFollow);
+    Array bag;
+    for (const Variant& o : objectBag)
+        if (Node* n = as_node(o)) bag.push_back(n->get_name());
+    d["objectBag"] = bag;
+    return d;
+}
+
+void Sprite::set_state(const Dictionary& data) {
+    const String where = "Sprite:set_state() " + get_name() + ": ";
+    // The same rule as for a save file: a state made from a scene outside the project is refused.
+    if (data.has("filename") && !data["filename"].is_nil()) {
+        String f = data["filename"].to_string();
+        if (!data["filename"].is_string() || (!f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
+            print_line(where + "refused, \"" + f + "\" is not a scene of the project");
+            return;
+        }
+    }
+    const Dictionary before = get_state().duplicate();
+    for (const Variant& k : data.keys()) data_dict[k] = data[k];
+    Dictionary& d = data_dict;
+    // A wrongly typed value is reported and replaced by the actor's own.
+    for (const KeyRule& r : RULES) {
+        if (!d.has(r.key)) continue;
+        if (fits(d[r.key], r.kind)) continue;
+        print_line(where + "key \"" + r.key + "\" holds " + str(d[r.key]) + ", not " + kind_text(r.kind) +
+                   "; kept " + str(before.has(r.key) ? before[r.key] : Variant()));
+        if (before.has(r.key)) d[r.key] = before[r.key];
+        else d.erase(r.key);
+    }
+    auto num = [&](const char* k, double fallback) { return d.has(k) ? d[k].to_real() : fallback; };
+
+    clock_bornTime_ms = int64_t(num("clock_bornTime_ms", double(clock_bornTime_ms)));
+    speed = num("speed", speed);
+    jump = num("jump", jump);
+    pos_last = Variant();
+    pos_last_type = Variant();
+    Vector2 p = get_position();
+    setPosition(Vector2(num("pos_x", p.x), num("pos_y", p.y)));
+    velocity_vec = Vector2(num("vel_x", velocity_vec.x), num("vel_y", velocity_vec.y));
+    direction_vec = Vector2(num("dir_x", direction_vec.x), num("dir_y", direction_vec.y));
+    set_rotation_degrees(num("rotation", get_rotation_degrees()));
+    if (d.has("actionInProgress")) actionInProgress = d["actionInProgress"];
+    attackPoints = int64_t(num("attackPoints", double(attackPoints)));
+    defendPoints = int64_t(num("defendPoints", double(defendPoints)));
+    attack2Points = int64_t(num("attack2Points", double(attack2Points)));
+
+    Node* owner = nullptr;
+    if (d.has("ownerPlayerName") && !d["ownerPlayerName"].is_nil()) {
+        global_var* gv = get_global_var();
+        String name = d["ownerPlayerName"].to_string();
+        if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
+        if (!owner) print_line(where + "no player named \"" + name + "\"; the actor has no owner");
+    }
+    // An actor leaving its owner leaves the owner's list of units as well.
+    Node* previous = getOwnerPlayer();
+    if (previous && previous != owner) prop(previous, "unitsAtCommand").to_array().erase(Variant(this));
+    setPlayerOwner(owner);
+    if (owner) {
+        Array units = prop(owner, "unitsAtCommand").to_array();
+        if (!units.has(Variant(this))) units.push_back(Variant(this));
+    }
+
+    setLifePoints(int64_t(num("lifePoints", double(lifePoints))));
+    setVisible(d.has("visible") ? d["visible"].to_bool() : is_visible());
+    setDifficultyLevel(int64_t(num("difficulty_level", double(difficulty_level))));
+    if (!is_visible()) print_line("DEBUG not visible!!!");
+
+    if (d.has("fkTargetPos_x") && !d["fkTargetPos_x"].is_nil() && d.has("fkTargetPos_y") && !d["fkTargetPos_y"].is_nil())
+        setTargetPos(Vector2(d["fkTargetPos_x"].to_real(), d["fkTargetPos_y"].to_real()));
+    else
+        setTargetPos(Variant());
+    if (d.has("pos_last_x") && !d["pos_last_x"].is_nil() && d.has("pos_last_y") && !d["pos_last_y"].is_nil())
+        pos_last = Vector2(d["pos_last_x"].to_real(), d["pos_last_y"].to_real());
+    else
+        pos_last = Variant();
+
+    if (auto* m = dynamic_cast<Map*>(map_node())) {
+        auto ref = [&](const char* k) {
+            Node* n = d.has(k) && !d[k].is_nil() ? m->getSpriteFromName(d[k]) : nullptr;
+            return n ? Variant(n) : Variant();
+        };
+        fkSpriteToAttack = ref("fkSpriteToAttack");
+        lastAttackedSprite = ref("lastAttackedSprite");
+        lastAttackedBySprite = ref("lastAttackedBySprite");
+        fkSpriteToFollow = ref("fkSpriteToFollow");
+        if (d.has("objectBag"))
+            for (const Variant& name : d["objectBag"].to_array()) {
+                Node* o = m->getObjectFromName(name);
+                if (o && (!o->has_method("isAliveUnit") || o->call("isAliveUnit").to_bool())) actionPickupObject(o);
+            }
+    }
+    get_state();
+    data_dict_lastHash = int64_t(data_dict.hash());
+    _updateAnimatedSprite();
+}
+
+void Sprite::complete_state(const Dictionary& data) {
+    for (const Variant& k : data.keys())
+        if (!data_dict.has(k)) data_dict[k] = data[k];
+}
+
+bool Sprite::isNetworkHandledByMe() const {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
+    Node* owner = getOwnerPlayer();
+    if (!owner) return false;
+    AuthenticatedUser* user = gv->authenticatedUser;
+    if (user && !user->userGamePlayerName.is_nil() && owner->get_name() == user->userGamePlayerName.to_string())
+        return true;
+    Node* net = gv->networkMultiplayer.get();
+    return prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
+}
+
+void Sprite::execNetworkSync() {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
+    get_state();
+    data_dict_lastHash = int64_t(data_dict.hash());
+    gv->networkMultiplayer->call("update_network_node_info", String(get_path()), data_dict);
+}
+
+void Sprite::execNetworkMethod(const String& methodName, const Variant& methodArgs) {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
+    gv->networkMultiplayer->call("exec_method_network_node", String(get_path()), methodName, methodArgs);
+}

@@ -33,6 +33,9 @@ void set_emitting(Node* n, bool on) {
     if (auto* e = dynamic_cast<CPUParticles2D*>(n)) e->set_emitting(on);
     else if (n && n->has_property("emitting")) n->set("emitting", on);
 }
+// Labels are controls: their place is "rect_position"; other nodes' is "position".
+String place_property(Node* n) { return n->has_property("rect_position") ? "rect_position" : "position"; }
+
 bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("emitting").to_bool(); }
 
 }  // namespace
@@ -190,7 +193,7 @@ void Sprite::_updateAnimatedSprite() {
         auto* tween = dynamic_cast<Tween*>(node_labelDamage_tween.get());
         if (onDamage_ShowDamageLabel && node_labelDamage && tween && !tween->is_active()) {
             set_node_visible(node_labelDamage.get(), true);
-            tween->interpolate_property(node_labelDamage.get(), "position", Vector2(), Vector2(0, -3 * cell_width()), 2,
+            tween->interpolate_property(node_labelDamage.get(), place_property(node_labelDamage.get()), Vector2(), Vector2(0, -3 * cell_width()), 2,
                                         TRANS_LINEAR, EASE_IN);
             tween->start();
             if (!tween->is_repeat()) set_node_visible(node_labelDamage.get(), false);
@@ -219,7 +222,7 @@ Task Sprite::wait_damage_label() {
     auto* tween = dynamic_cast<Tween*>(node_labelDamage_tween.get());
     Node* label = node_labelDamage.get();
     set_node_visible(label, true);
-    tween->interpolate_property(label, "position", Vector2(), Vector2(0, -3 * cell_width()), 2, TRANS_LINEAR, EASE_IN);
+    tween->interpolate_property(label, place_property(label), Vector2(), Vector2(0, -3 * cell_width()), 2, TRANS_LINEAR, EASE_IN);
     tween->start();
     co_await wait_signal(tween, "tween_all_completed");
     if (auto* t = dynamic_cast<Tween*>(node_labelDamage_tween.get()); t && !t->is_repeat()) {

@@ -149,7 +149,8 @@ bool Sprite::actionMoveToTargetPos(double delta) {
 
 Variant Sprite::findPathWorld(Vector2 end) {
     auto* m = dynamic_cast<Map*>(map_node());
-    if (!m) return Variant();
+    // Nothing to plan toward a place off the map or within the actor's own cell.
+    if (!m || !m->isValidMapPos(end) || m->world_to_map(end) == m->world_to_map(get_position())) return Variant();
     Variant path = m->findPath(get_position(), end, false);
     if (debug_move())
         printDebug("findPathWorld: path size=" + str(Variant(path.is_array() ? int64_t(path.to_array().size()) : 0)) +
@@ -314,7 +315,10 @@ void Sprite::handleChangeLoc(Vector2 newPos) {
     pos_last = newPos;
 }
 
-void Sprite::moveBackSprite() { setTargetPos(pos_last); }
+// Without a last position there is nowhere to go back to; a null target would drop the plan.
+void Sprite::moveBackSprite() {
+    if (!pos_last.is_nil()) setTargetPos(pos_last);
+}
 
 Vector2 Sprite::getMovementFwdProjection() const {
     auto* m = dynamic_cast<Map*>(map_node());

@@ -265,5 +265,10 @@ private:
     mx::Node* ray_hit() const;
     bool anim_player_playing() const;
     mx::Node* owner_of(mx::Node* actor) const;
+    // Reference keys of a restored state whose actor did not exist yet (a later entry of the
+    // same load): kept by name, resolved by the next refresh, dropped at the next frame.
+    void resolve_pending_refs(bool drop_unresolved);
+    mx::Variant* ref_field(const mx::String& key);
+    mx::Dictionary pending_refs_;
     double ray_length_ = -1;
 };

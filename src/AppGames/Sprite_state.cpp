@@ -65,9 +65,42 @@ const char* kind_text(Kind k) {
     return "";
 }
 
+// Whether some actor of the map, living or dead, has that name.
+bool names_an_actor(Map* m, const String& name) {
+    for (const Variant& u : m->getUnits())
+        if (Node* n = as_node(u); n && n->get_name() == name) return true;
+    return false;
+}
+
 }  // namespace
 
+Variant* Sprite::ref_field(const String& key) {
+    if (key == "fkSpriteToAttack") return &fkSpriteToAttack;
+    if (key == "lastAttackedSprite") return &lastAttackedSprite;
+    if (key == "lastAttackedBySprite") return &lastAttackedBySprite;
+    if (key == "fkSpriteToFollow") return &fkSpriteToFollow;
+    return nullptr;
+}
+
+void Sprite::resolve_pending_refs(bool drop_unresolved) {
+    if (pending_refs_.empty()) return;
+    auto* m = dynamic_cast<Map*>(map_node());
+    for (const Variant& k : pending_refs_.keys()) {
+        Variant* field = ref_field(k.to_string());
+        if (!field->is_nil() && as_node(*field)) {
+            pending_refs_.erase(k);  // set since by other code
+            continue;
+        }
+        if (Node* n = m ? m->getSpriteFromName(pending_refs_[k]) : nullptr) {
+            *field = Variant(n);
+            pending_refs_.erase(k);
+        }
+    }
+    if (drop_unresolved) pending_refs_.clear();
+}
+
 Dictionary Sprite::get_state() {
+    resolve_pending_refs(false);
     Dictionary& d = data_dict;
     Vector2 p = get_position();
     d["name"] = get_name();
@@ -96,10 +129,8 @@ Dictionary Sprite::get_state() {
     const bool last = pos_last.get_type() == Variant::VECTOR2;
     d["pos_last_x"] = last ? Variant(pos_last.to_vector2().x) : Variant();
     d["pos_last_y"] = last ? Variant(pos_last.to_vector2().y) : Variant();
-    d["fkSpriteToAttack"] = name_or_nil(fkSpriteToAttack);
-    d["lastAttackedSprite"] = name_or_nil(lastAttackedSprite);
-    d["lastAttackedBySprite"] = name_or_nil(lastAttackedBySprite);
-    d["fkSpriteToFollow"] = name_or_nil(fkSpriteToFollow);
+    for (const char* k : {"fkSpriteToAttack", "lastAttackedSprite", "lastAttackedBySprite", "fkSpriteToFollow"})
+        d[k] = pending_refs_.has(k) ? pending_refs_[k] : name_or_nil(*ref_field(k));
     Array bag;
     for (const Variant& o : objectBag)
         if (Node* n = as_node(o)) bag.push_back(n->get_name());
@@ -171,20 +202,21 @@ void Sprite::set_state(const Dictionary& data) {
         setTargetPos(Vector2(d["fkTargetPos_x"].to_real(), d["fkTargetPos_y"].to_real()));
     else
         setTargetPos(Variant());
+    // Taking the target turns the actor toward it; the facing stays the one stored.
+    direction_vec = Vector2(num("dir_x", direction_vec.x), num("dir_y", direction_vec.y));
     if (d.has("pos_last_x") && !d["pos_last_x"].is_nil() && d.has("pos_last_y") && !d["pos_last_y"].is_nil())
         pos_last = Vector2(d["pos_last_x"].to_real(), d["pos_last_y"].to_real());
     else
         pos_last = Variant();
 
     if (auto* m = dynamic_cast<Map*>(map_node())) {
-        auto ref = [&](const char* k) {
+        pending_refs_.clear();
+        for (const char* k : {"fkSpriteToAttack", "lastAttackedSprite", "lastAttackedBySprite", "fkSpriteToFollow"}) {
             Node* n = d.has(k) && !d[k].is_nil() ? m->getSpriteFromName(d[k]) : nullptr;
-            return n ? Variant(n) : Variant();
-        };
-        fkSpriteToAttack = ref("fkSpriteToAttack");
-        lastAttackedSprite = ref("lastAttackedSprite");
-        lastAttackedBySprite = ref("lastAttackedBySprite");
-        fkSpriteToFollow = ref("fkSpriteToFollow");
+            *ref_field(k) = n ? Variant(n) : Variant();
+            // An actor of the same load made after this one: looked up again until the next frame.
+            if (!n && d.has(k) && d[k].is_string() && !names_an_actor(m, d[k].to_string())) pending_refs_[k] = d[k];
+        }
         if (d.has("objectBag"))
             for (const Variant& name : d["objectBag"].to_array()) {
                 Node* o = m->getObjectFromName(name);

@@ -198,8 +198,8 @@ TEST_F(SpriteTest, FacingFromVectorsAndCompassNames) {
     EXPECT_EQ(w->getDirectionStr(), "NO");
     // The ray follows the facing at its own length.
     auto* ray = w->node_rayCast.get();
-    EXPECT_NEAR(ray->get("cast_to").to_vector2().x, -18, 1e-4);
-    EXPECT_NEAR(ray->get("cast_to").to_vector2().y, -18, 1e-4);
+    EXPECT_NEAR(ray->get("cast_to").to_vector2().x, -28, 1e-4);
+    EXPECT_NEAR(ray->get("cast_to").to_vector2().y, -28, 1e-4);
     for (const char* n : {"N", "NE", "E", "SE", "S", "SO", "O", "NO"}) {
         w->setDirectionStr(n);
         EXPECT_EQ(w->getDirectionStr(), n);

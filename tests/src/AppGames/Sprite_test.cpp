@@ -398,6 +398,49 @@ TEST_F(SpriteTest, BadStatesRestoreWhatTheyCanWithOneLinePerProblem) {
     EXPECT_NE(out.find("refused, \"../../etc/passwd\""), String::npos) << out;
 }
 
+// Every actor's state by name, as one dictionary.
+Dictionary states_of(Node* units) {
+    Dictionary all;
+    for (int i = 0; i < units->get_child_count(); ++i)
+        if (auto* s = dynamic_cast<Sprite*>(units->get_child(i))) all[s->get_name()] = s->get_state().duplicate(true);
+    return all;
+}
+
+TEST_F(SpriteTest, TwoHundredActorsSavedFreedAndLoadedGiveTheSameStateHash) {
+    const char* kinds[] = {sprite_test::WALKER, sprite_test::FIGHTER, sprite_test::ARCHER};
+    std::vector<Sprite*> all;
+    for (int i = 0; i < 200; ++i)
+        all.push_back(actor(kinds[i % 3], "U" + std::to_string(i), Vector2(i % 16, (i / 16) % 9), i % 2 ? "P1" : "P2"));
+    for (int i = 0; i < 200; ++i) {
+        Sprite* s = all[size_t(i)];
+        s->set_position(s->getPosition() + Vector2(i % 7, i % 5));
+        s->lifePoints = 10 + i;
+        s->setDifficultyLevel(i % 4);
+        // References to actors made before and after this one in the save.
+        s->setSpriteToAttack(Variant(all[size_t((i + 7) % 200)]));
+        s->lastAttackedBySprite = Variant(all[size_t((i + 193) % 200)]);
+        if (i % 3 == 0) s->setTargetPos(centre((i + 3) % 16, (i + 1) % 9));
+    }
+    frames(1);
+    const Dictionary before = states_of(units());
+    testing::internal::CaptureStdout();
+    lib()->save_game();
+    for (Sprite* s : all) {
+        units()->remove_child(s);
+        s->free();
+    }
+    ASSERT_EQ(units()->get_child_count(), 0);
+    lib()->load_game();
+    String out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(units()->get_child_count(), 200) << out;
+    const Dictionary after = states_of(units());
+    EXPECT_EQ(after.hash(), before.hash());
+    EXPECT_EQ(mx::JSON::print(after["U3"]), mx::JSON::print(before["U3"]));
+    auto* u0 = dynamic_cast<Sprite*>(units()->get_node("U0"));
+    EXPECT_EQ(u0->fkSpriteToAttack.to_object(), units()->get_node("U7"));
+    EXPECT_EQ(u0->lastAttackedBySprite.to_object(), units()->get_node("U193"));
+}
+
 TEST_F(SpriteTest, PerFrameHashSendsOnlyChangesOnNetworkGames) {
     Sprite* a = actor(sprite_test::WALKER, "A", Vector2(1, 1), "P2");
     frames(1);

@@ -1,6 +1,7 @@
 // The actor's state dictionary: refresh, restore with its checks, merge of extra keys, and
 // the sends to network peers.
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/Print.h"
 #include "src/AppGames/Map.h"
@@ -39,6 +40,16 @@ constexpr KeyRule RULES[] = {
     {"objectBag", Kind::LIST},
 };
 
+const Kind* rule_of(const String& key) {
+    static const std::unordered_map<String, Kind> rules = [] {
+        std::unordered_map<String, Kind> m;
+        for (const KeyRule& r : RULES) m.emplace(r.key, r.kind);
+        return m;
+    }();
+    auto it = rules.find(key);
+    return it == rules.end() ? nullptr : &it->second;
+}
+
 bool is_finite_number(const Variant& v) { return v.is_num() && std::isfinite(v.to_real()); }
 
 bool fits(const Variant& v, Kind k) {
@@ -72,6 +83,40 @@ bool names_an_actor(Map* m, const String& name) {
     return false;
 }
 
+// The keys get_state writes, made once: every stepping actor refreshes them each frame.
+struct StateKeys {
+    const Variant filename{"filename"};
+    const Variant name{"name"};
+    const Variant clock_bornTime_ms{"clock_bornTime_ms"};
+    const Variant speed{"speed"};
+    const Variant jump{"jump"};
+    const Variant pos_x{"pos_x"};
+    const Variant pos_y{"pos_y"};
+    const Variant vel_x{"vel_x"};
+    const Variant vel_y{"vel_y"};
+    const Variant dir_x{"dir_x"};
+    const Variant dir_y{"dir_y"};
+    const Variant rotation{"rotation"};
+    const Variant difficulty_level{"difficulty_level"};
+    const Variant actionInProgress{"actionInProgress"};
+    const Variant attackPoints{"attackPoints"};
+    const Variant defendPoints{"defendPoints"};
+    const Variant attack2Points{"attack2Points"};
+    const Variant ownerPlayerName{"ownerPlayerName"};
+    const Variant lifePoints{"lifePoints"};
+    const Variant visible{"visible"};
+    const Variant fkTargetPos_x{"fkTargetPos_x"};
+    const Variant fkTargetPos_y{"fkTargetPos_y"};
+    const Variant pos_last_x{"pos_last_x"};
+    const Variant pos_last_y{"pos_last_y"};
+    const Variant objectBag{"objectBag"};
+    const Variant fkSpriteToAttack{"fkSpriteToAttack"};
+    const Variant lastAttackedSprite{"lastAttackedSprite"};
+    const Variant lastAttackedBySprite{"lastAttackedBySprite"};
+    const Variant fkSpriteToFollow{"fkSpriteToFollow"};
+};
+const StateKeys K;
+
 }  // namespace
 
 Variant* Sprite::ref_field(const String& key) {
@@ -103,84 +148,84 @@ Dictionary Sprite::get_state() {
     resolve_pending_refs(false);
     Dictionary& d = data_dict;
     Vector2 p = get_position();
-    d["name"] = get_name();
-    d["clock_bornTime_ms"] = clock_bornTime_ms;
-    d["speed"] = speed;
-    d["jump"] = jump;
-    d["pos_x"] = p.x;
-    d["pos_y"] = p.y;
-    d["vel_x"] = velocity_vec.x;
-    d["vel_y"] = velocity_vec.y;
-    d["dir_x"] = direction_vec.x;
-    d["dir_y"] = direction_vec.y;
-    d["rotation"] = get_rotation_degrees();
-    d["difficulty_level"] = difficulty_level;
-    d["actionInProgress"] = actionInProgress;
-    d["attackPoints"] = attackPoints;
-    d["defendPoints"] = defendPoints;
-    d["attack2Points"] = attack2Points;
-    if (Node* owner = getOwnerPlayer()) d["ownerPlayerName"] = owner->get_name();
-    else if (!ownerPlayerName.empty()) d["ownerPlayerName"] = ownerPlayerName;
-    d["lifePoints"] = lifePoints;
-    d["visible"] = is_visible();
+    d[K.name] = get_name();
+    d[K.clock_bornTime_ms] = clock_bornTime_ms;
+    d[K.speed] = speed;
+    d[K.jump] = jump;
+    d[K.pos_x] = p.x;
+    d[K.pos_y] = p.y;
+    d[K.vel_x] = velocity_vec.x;
+    d[K.vel_y] = velocity_vec.y;
+    d[K.dir_x] = direction_vec.x;
+    d[K.dir_y] = direction_vec.y;
+    d[K.rotation] = get_rotation_degrees();
+    d[K.difficulty_level] = difficulty_level;
+    d[K.actionInProgress] = actionInProgress;
+    d[K.attackPoints] = attackPoints;
+    d[K.defendPoints] = defendPoints;
+    d[K.attack2Points] = attack2Points;
+    if (Node* owner = getOwnerPlayer()) d[K.ownerPlayerName] = owner->get_name();
+    else if (!ownerPlayerName.empty()) d[K.ownerPlayerName] = ownerPlayerName;
+    d[K.lifePoints] = lifePoints;
+    d[K.visible] = is_visible();
     const bool target = fkTargetPos.get_type() == Variant::VECTOR2;
-    d["fkTargetPos_x"] = target ? Variant(fkTargetPos.to_vector2().x) : Variant();
-    d["fkTargetPos_y"] = target ? Variant(fkTargetPos.to_vector2().y) : Variant();
+    d[K.fkTargetPos_x] = target ? Variant(fkTargetPos.to_vector2().x) : Variant();
+    d[K.fkTargetPos_y] = target ? Variant(fkTargetPos.to_vector2().y) : Variant();
     const bool last = pos_last.get_type() == Variant::VECTOR2;
-    d["pos_last_x"] = last ? Variant(pos_last.to_vector2().x) : Variant();
-    d["pos_last_y"] = last ? Variant(pos_last.to_vector2().y) : Variant();
-    for (const char* k : {"fkSpriteToAttack", "lastAttackedSprite", "lastAttackedBySprite", "fkSpriteToFollow"})
-        d[k] = pending_refs_.has(k) ? pending_refs_[k] : name_or_nil(*ref_field(k));
+    d[K.pos_last_x] = last ? Variant(pos_last.to_vector2().x) : Variant();
+    d[K.pos_last_y] = last ? Variant(pos_last.to_vector2().y) : Variant();
+    for (const Variant* k : {&K.fkSpriteToAttack, &K.lastAttackedSprite, &K.lastAttackedBySprite, &K.fkSpriteToFollow})
+        d[*k] = pending_refs_.has(*k) ? pending_refs_[*k] : name_or_nil(*ref_field(k->to_string()));
     Array bag;
     for (const Variant& o : objectBag)
         if (Node* n = as_node(o)) bag.push_back(n->get_name());
-    d["objectBag"] = bag;
+    d[K.objectBag] = bag;
     return d;
 }
 
 void Sprite::set_state(const Dictionary& data) {
     const String where = "Sprite:set_state() " + get_name() + ": ";
     // The same rule as for a save file: a state made from a scene outside the project is refused.
-    if (data.has("filename") && !data["filename"].is_nil()) {
-        String f = data["filename"].to_string();
-        if (!data["filename"].is_string() || (!f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
+    if (const Variant* fv = data.getptr(K.filename); fv && !fv->is_nil()) {
+        const String f = fv->to_string();
+        const bool own = data_dict.has(K.filename) && *fv == data_dict[K.filename];
+        if (!fv->is_string() || (!own && !f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
             print_line(where + "refused, \"" + f + "\" is not a scene of the project");
             return;
         }
     }
-    const Dictionary before = get_state().duplicate();
-    for (const Variant& k : data.keys()) data_dict[k] = data[k];
-    Dictionary& d = data_dict;
-    // A wrongly typed value is reported and replaced by the actor's own.
-    for (const KeyRule& r : RULES) {
-        if (!d.has(r.key)) continue;
-        if (fits(d[r.key], r.kind)) continue;
-        print_line(where + "key \"" + r.key + "\" holds " + str(d[r.key]) + ", not " + kind_text(r.kind) +
-                   "; kept " + str(before.has(r.key) ? before[r.key] : Variant()));
-        if (before.has(r.key)) d[r.key] = before[r.key];
-        else d.erase(r.key);
+    get_state();  // the actor's own values stand in for wrongly typed ones
+    for (const auto& [k, v] : data) {
+        const Kind* kind = k.is_string() ? rule_of(k.to_string()) : nullptr;
+        if (kind && !fits(v, *kind)) {
+            print_line(where + "key \"" + k.to_string() + "\" holds " + str(v) + ", not " + kind_text(*kind) + "; kept " +
+                       str(data_dict[k]));
+            continue;
+        }
+        data_dict[k] = v;
     }
-    auto num = [&](const char* k, double fallback) { return d.has(k) ? d[k].to_real() : fallback; };
+    Dictionary& d = data_dict;
+    auto num = [&](const Variant& k, double fallback) { return d.has(k) ? d[k].to_real() : fallback; };
 
-    clock_bornTime_ms = int64_t(num("clock_bornTime_ms", double(clock_bornTime_ms)));
-    speed = num("speed", speed);
-    jump = num("jump", jump);
+    clock_bornTime_ms = int64_t(num(K.clock_bornTime_ms, double(clock_bornTime_ms)));
+    speed = num(K.speed, speed);
+    jump = num(K.jump, jump);
     pos_last = Variant();
     pos_last_type = Variant();
     Vector2 p = get_position();
-    setPosition(Vector2(num("pos_x", p.x), num("pos_y", p.y)));
-    velocity_vec = Vector2(num("vel_x", velocity_vec.x), num("vel_y", velocity_vec.y));
-    direction_vec = Vector2(num("dir_x", direction_vec.x), num("dir_y", direction_vec.y));
-    set_rotation_degrees(num("rotation", get_rotation_degrees()));
-    if (d.has("actionInProgress")) actionInProgress = d["actionInProgress"];
-    attackPoints = int64_t(num("attackPoints", double(attackPoints)));
-    defendPoints = int64_t(num("defendPoints", double(defendPoints)));
-    attack2Points = int64_t(num("attack2Points", double(attack2Points)));
+    setPosition(Vector2(num(K.pos_x, p.x), num(K.pos_y, p.y)));
+    velocity_vec = Vector2(num(K.vel_x, velocity_vec.x), num(K.vel_y, velocity_vec.y));
+    direction_vec = Vector2(num(K.dir_x, direction_vec.x), num(K.dir_y, direction_vec.y));
+    set_rotation_degrees(num(K.rotation, get_rotation_degrees()));
+    if (d.has(K.actionInProgress)) actionInProgress = d[K.actionInProgress];
+    attackPoints = int64_t(num(K.attackPoints, double(attackPoints)));
+    defendPoints = int64_t(num(K.defendPoints, double(defendPoints)));
+    attack2Points = int64_t(num(K.attack2Points, double(attack2Points)));
 
     Node* owner = nullptr;
-    if (d.has("ownerPlayerName") && !d["ownerPlayerName"].is_nil()) {
+    if (d.has(K.ownerPlayerName) && !d[K.ownerPlayerName].is_nil()) {
         global_var* gv = get_global_var();
-        String name = d["ownerPlayerName"].to_string();
+        String name = d[K.ownerPlayerName].to_string();
         if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
         if (!owner) print_line(where + "no player named \"" + name + "\"; the actor has no owner");
     }
@@ -193,19 +238,19 @@ void Sprite::set_state(const Dictionary& data) {
         if (!units.has(Variant(this))) units.push_back(Variant(this));
     }
 
-    setLifePoints(int64_t(num("lifePoints", double(lifePoints))));
-    setVisible(d.has("visible") ? d["visible"].to_bool() : is_visible());
-    setDifficultyLevel(int64_t(num("difficulty_level", double(difficulty_level))));
+    setLifePoints(int64_t(num(K.lifePoints, double(lifePoints))));
+    setVisible(d.has(K.visible) ? d[K.visible].to_bool() : is_visible());
+    setDifficultyLevel(int64_t(num(K.difficulty_level, double(difficulty_level))));
     if (!is_visible()) print_line("DEBUG not visible!!!");
 
-    if (d.has("fkTargetPos_x") && !d["fkTargetPos_x"].is_nil() && d.has("fkTargetPos_y") && !d["fkTargetPos_y"].is_nil())
-        setTargetPos(Vector2(d["fkTargetPos_x"].to_real(), d["fkTargetPos_y"].to_real()));
+    if (d.has(K.fkTargetPos_x) && !d[K.fkTargetPos_x].is_nil() && d.has(K.fkTargetPos_y) && !d[K.fkTargetPos_y].is_nil())
+        setTargetPos(Vector2(d[K.fkTargetPos_x].to_real(), d[K.fkTargetPos_y].to_real()));
     else
         setTargetPos(Variant());
     // Taking the target turns the actor toward it; the facing stays the one stored.
-    direction_vec = Vector2(num("dir_x", direction_vec.x), num("dir_y", direction_vec.y));
-    if (d.has("pos_last_x") && !d["pos_last_x"].is_nil() && d.has("pos_last_y") && !d["pos_last_y"].is_nil())
-        pos_last = Vector2(d["pos_last_x"].to_real(), d["pos_last_y"].to_real());
+    direction_vec = Vector2(num(K.dir_x, direction_vec.x), num(K.dir_y, direction_vec.y));
+    if (d.has(K.pos_last_x) && !d[K.pos_last_x].is_nil() && d.has(K.pos_last_y) && !d[K.pos_last_y].is_nil())
+        pos_last = Vector2(d[K.pos_last_x].to_real(), d[K.pos_last_y].to_real());
     else
         pos_last = Variant();
 
@@ -217,8 +262,8 @@ void Sprite::set_state(const Dictionary& data) {
             // An actor of the same load made after this one: looked up again until the next frame.
             if (!n && d.has(k) && d[k].is_string() && !names_an_actor(m, d[k].to_string())) pending_refs_[k] = d[k];
         }
-        if (d.has("objectBag"))
-            for (const Variant& name : d["objectBag"].to_array()) {
+        if (d.has(K.objectBag))
+            for (const Variant& name : d[K.objectBag].to_array()) {
                 Node* o = m->getObjectFromName(name);
                 if (o && (!o->has_method("isAliveUnit") || o->call("isAliveUnit").to_bool())) actionPickupObject(o);
             }

@@ -256,6 +256,7 @@ private:
     mx::Task wait_anim_end();
     void show_blood();
     void set_action(const mx::Variant& a) { actionInProgress = a; }
+    bool attack_with(const mx::String& action_name);
     // Movement helpers.
     void move_verb(bool horizontal, double value);
     double cell_width() const;

@@ -95,14 +95,18 @@ bool Sprite::actionMoveToEnemy(double) {
     return true;
 }
 
-bool Sprite::actionAttack(double delta) {
-    (void)delta;
+// The two attacks differ only in the action shown and in what they answer while an attack
+// animation of their own plays.
+bool Sprite::attack_with(const String& action_name) {
     if (isBusyForOneTimeAnimation()) return false;
     const String action = actionInProgress.is_nil() ? String() : actionInProgress.to_string();
+    const bool second = action_name == STATE_ACTION_FIGHT2;
     velocity_vec = Vector2();
     setTargetPos(Variant());
-    if ((action == STATE_ACTION_FIGHT || action == STATE_ACTION_DAMAGE) && anim_player_playing()) return true;
-    set_action(STATE_ACTION_FIGHT);
+    if ((action == STATE_ACTION_FIGHT || action == STATE_ACTION_DAMAGE || (second && action == STATE_ACTION_FIGHT2)) &&
+        anim_player_playing())
+        return !second;
+    set_action(action_name);
     _updateAnimatedSprite();
     if (isFiringSprite) {
         clock_lastActionAttack_ms = now_ms();
@@ -124,35 +128,8 @@ bool Sprite::actionAttack(double delta) {
     return true;
 }
 
-bool Sprite::actionAttack2(double) {
-    if (isBusyForOneTimeAnimation()) return false;
-    const String action = actionInProgress.is_nil() ? String() : actionInProgress.to_string();
-    velocity_vec = Vector2();
-    setTargetPos(Variant());
-    if ((action == STATE_ACTION_FIGHT || action == STATE_ACTION_FIGHT2 || action == STATE_ACTION_DAMAGE) &&
-        anim_player_playing())
-        return false;
-    set_action(STATE_ACTION_FIGHT2);
-    _updateAnimatedSprite();
-    if (isFiringSprite) {
-        clock_lastActionAttack_ms = now_ms();
-        fireBulletDirection(bulletTypeSceneObj, direction_vec);
-    }
-    if (Node* hit = ray_hit()) {
-        const String t = type_of(hit);
-        if (t == "Sprite" && isEnemyOf(hit)) {
-            if (hit == as_node(fkSpriteToAttack) && !alive(hit)) {
-                fkSpriteToAttack = Variant();
-            } else {
-                clock_lastActionAttack_ms = now_ms();
-                actionAttack_DamageLogic(hit, false);
-            }
-        } else if (t == "Object" && prop(hit, "movable").to_bool() && hit->has_method("apply_force")) {
-            hit->call("apply_force", Variant(this), direction_vec, 100);
-        }
-    }
-    return true;
-}
+bool Sprite::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
+bool Sprite::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }
 
 void Sprite::actionFireToSprite(Node* sprite) {
     if (!sprite) return;

@@ -206,6 +206,37 @@ TEST_F(SpriteTest, SideViewJumpsRiseFallAndLand) {
     EXPECT_EQ(w->velocity_vec.x, 0);  // landing stops it
 }
 
+TEST_F(SpriteTest, RandomMovesTimedMovesAndTheComputersBounce) {
+    Sprite* w = actor(sprite_test::WALKER, "W", Vector2(10, 1));
+    for (int i = 0; i < 20; ++i) {
+        w->setTargetPos(Variant());
+        EXPECT_TRUE(w->actionMoveToRandomWorldPos(4 * 64));
+        if (w->fkTargetPos.is_nil()) continue;  // off the map or unreachable: ignored
+        const Vector2 d = w->fkTargetPos.to_vector2() - w->getPosition();
+        EXPECT_LE(std::abs(d.x), 128);
+        EXPECT_LE(std::abs(d.y), 128);
+        EXPECT_TRUE(map->isValidMapPos(w->fkTargetPos.to_vector2()));
+    }
+    w->setTargetPos(Variant());
+    // A timed move: walks there in distance / speed seconds, then idles.
+    w->_move_to_target(centre(11, 1), centre(10, 1));
+    EXPECT_EQ(w->actionInProgress, Variant("walk"));
+    frames(33);
+    EXPECT_EQ(w->getPosition(), centre(11, 1));
+    EXPECT_EQ(w->actionInProgress, Variant(""));
+    EXPECT_EQ(w->velocity_vec, Vector2());
+
+    // A computer-driven actor walking head-on into another stops there: the velocity the
+    // slide leaves, reflected about the contact normal, is nothing.
+    Sprite* c = actor(sprite_test::WALKER, "C", Vector2(13, 1), "P2");
+    actor(sprite_test::WALKER, "Block", Vector2(14, 1), "P2");
+    c->actionMoveRight(0);
+    frames(30);
+    EXPECT_LE(c->velocity_vec.x, 0);
+    EXPECT_LT(c->getPosition().x, centre(14, 1).x - 23);
+    EXPECT_EQ(session()->collisions, (std::vector<String>{"C:Sprite"}));  // one event per new collider
+}
+
 TEST_F(SpriteTest, OneStepMoveStopsAtTheFirstObstacle) {
     Sprite* w = actor(sprite_test::WALKER, "W", Vector2(10, 10));
     EXPECT_EQ(w->_move_and_collide_to_target(Variant()), Variant(false));

@@ -49,6 +49,25 @@ void ActorPlayerDouble::_bind(mx::ClassBinder<ActorPlayerDouble>& b) {
     b.ready(&ActorPlayerDouble::_ready);
 }
 
+// The multiplayer node: it records what it is asked to send.
+class NetDouble : public mx::Node {
+    MX_CLASS(NetDouble, mx::Node)
+public:
+    bool server = true;
+    std::vector<String> sent;
+    bool isServer() const { return server; }
+    void update_network_node_info(const String& path, const Dictionary&) { sent.push_back("state " + path); }
+    void exec_method_network_node(const String& path, const String& method, const Variant&) {
+        sent.push_back("call " + path + " " + method);
+    }
+};
+MX_REGISTER_CLASS(NetDouble)
+void NetDouble::_bind(mx::ClassBinder<NetDouble>& b) {
+    b.method("isServer", &NetDouble::isServer);
+    b.method("update_network_node_info", &NetDouble::update_network_node_info);
+    b.method("exec_method_network_node", &NetDouble::exec_method_network_node);
+}
+
 namespace {
 
 int64_t now() { return mx::Clock::system_time_msecs(); }
@@ -453,6 +472,37 @@ TEST_F(SpriteTest, PerFrameHashSendsOnlyChangesOnNetworkGames) {
     EXPECT_NE(a->data_dict_lastHash, h);
     // Outside a network game nobody handles the actor.
     EXPECT_FALSE(a->isNetworkHandledByMe());
+
+    // In a network game the server sends its computer side's actors when they change only.
+    a->velocity_vec = Vector2();
+    frames(1);
+    auto* net = new NetDouble();
+    net->set_name("NetworkMultiplayer");
+    scene->add_child(net);
+    gv->networkMultiplayer = net;
+    gv->netGameMode = true;
+    Sprite* human = actor(sprite_test::WALKER, "H", Vector2(3, 3), "P1");
+    Sprite* nobody = actor(sprite_test::WALKER, "N", Vector2(4, 3));
+    EXPECT_TRUE(a->isNetworkHandledByMe());
+    EXPECT_FALSE(human->isNetworkHandledByMe());  // another peer's player
+    EXPECT_FALSE(nobody->isNetworkHandledByMe());
+    frames(2);
+    const String path = String(a->get_path());
+    EXPECT_TRUE(net->sent.empty());  // at rest
+    a->velocity_vec = Vector2(0, 30);
+    frames(2);  // moving: a send each frame
+    EXPECT_EQ(net->sent, (std::vector<String>{"state " + path, "state " + path}));
+    // A received state is not sent back by the next frame.
+    net->sent.clear();
+    a->velocity_vec = Vector2();
+    Dictionary in = a->get_state().duplicate();
+    in["lifePoints"] = 70;
+    a->set_state(in);
+    frames(1);
+    EXPECT_TRUE(net->sent.empty());
+    a->execNetworkMethod("closeDayTurn", Variant());
+    EXPECT_EQ(net->sent, (std::vector<String>{"call " + path + " closeDayTurn"}));
+    gv->netGameMode = false;
 }
 
 }  // namespace

@@ -72,7 +72,6 @@ public:
     virtual void _contact_changed(CollisionObject2D* other, bool begin) {}
     virtual bool _excepts(const CollisionObject2D* other) const { return false; }
     virtual bool _reports_contacts() const { return false; }
-    bool integrates_forces_ = false;  // has a script `_integrate_forces`, found when it joined
 
 protected:
     void _notification(int what) override;

@@ -260,8 +260,8 @@ bool PhysicsWorld2D::pair_allowed(const CollisionObject2D* a, const CollisionObj
 void PhysicsWorld2D::add_object(CollisionObject2D* obj) {
     if (!obj || obj->_world() == this) return;
     obj->_create_body(this, next_index_++);
-    obj->integrates_forces_ = obj->has_method("_integrate_forces");
     objects_.push_back(obj);
+    if (obj->has_method("_integrate_forces")) integrators_.push_back(obj);
     if (obj->is_area()) areas_.push_back(static_cast<Area2D*>(obj));
     monitors_changed_ = true;
     dirty_.push_back(obj);
@@ -276,6 +276,7 @@ void PhysicsWorld2D::remove_object(CollisionObject2D* obj) {
     objects_.erase(it);
     dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), obj), dirty_.end());
     areas_.erase(std::remove(areas_.begin(), areas_.end(), obj), areas_.end());
+    integrators_.erase(std::remove(integrators_.begin(), integrators_.end(), obj), integrators_.end());
     monitors_changed_ = true;
 
     const ObjectID id = obj->get_instance_id();
@@ -377,8 +378,8 @@ void PhysicsWorld2D::step(double delta) {
     // The scripts' force integration first; a script may free bodies, so this pass goes
     // by ids and finds each body again.
     std::vector<ObjectID> integrating;
-    for (CollisionObject2D* o : objects_)
-        if (o->integrates_forces_ && o->get_b2_type() == 2) integrating.push_back(o->get_instance_id());
+    for (CollisionObject2D* o : integrators_)
+        if (o->get_b2_type() == 2) integrating.push_back(o->get_instance_id());
     for (ObjectID id : integrating)
         if (auto* r = dynamic_cast<RigidBody2D*>(ObjectDB::get_instance(id)); r && r->_world() == this)
             r->_integrate_forces_step(delta);
@@ -410,7 +411,7 @@ void PhysicsWorld2D::step(double delta) {
     stepping_ = false;
     ++steps_;
     cached_parent_ = nullptr;
-    for (CollisionObject2D* o : std::vector<CollisionObject2D*>(objects_)) o->_after_step();
+    for (CollisionObject2D* o : objects_) o->_after_step();  // runs no script: the list holds
     cached_parent_ = nullptr;
     update_areas();
     dispatch_events();
@@ -447,8 +448,12 @@ void PhysicsWorld2D::queue_event(ObjectID target, const char* signal, ObjectID o
 
 void PhysicsWorld2D::deliver(const Event& e) {
     Object* target = ObjectDB::get_instance(e.target);
-    Object* other = ObjectDB::get_instance(e.other);
-    if (target && other) target->emit_signal(e.signal, other);
+    if (!target) return;
+    if (e.other == 0) {
+        target->emit_signal(e.signal);
+        return;
+    }
+    if (Object* other = ObjectDB::get_instance(e.other)) target->emit_signal(e.signal, other);
 }
 
 // Emits what was queued, in order; handlers may free anything, so both ends are looked up

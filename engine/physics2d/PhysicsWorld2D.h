@@ -103,7 +103,7 @@ public:
     // body to the next.
     const Transform2D* _parent_inverse(const Node* parent);
 
-    // Events queued during a step, emitted after it.
+    // Events queued during a step, emitted after it; `other` 0 for a signal without one.
     void queue_event(ObjectID target, const char* signal, ObjectID other);
 
     // Unit conversion.
@@ -121,6 +121,7 @@ private:
     std::vector<CollisionObject2D*> objects_;  // in the order they joined
     std::vector<CollisionObject2D*> dirty_;    // shapes to rebuild (may repeat)
     std::vector<Area2D*> areas_;               // the areas among them, in the same order
+    std::vector<CollisionObject2D*> integrators_;  // those with a script `_integrate_forces`
     Vector2 gravity_{0, DEFAULT_GRAVITY};
     struct Event {
         ObjectID target, other;

@@ -336,7 +336,7 @@ void RigidBody2D::_after_step() {
     if (awake != was_awake_) {
         was_awake_ = awake;
         sleeping_ = !awake;
-        emit_signal("sleeping_state_changed");
+        if (PhysicsWorld2D* w = _world()) w->queue_event(get_instance_id(), "sleeping_state_changed", 0);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/io/ResourceLoader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/PackedScene.h"
+#include "scenes/UI/UiWidgetSupport.h"
 #include "src/AppGames/MapCell.h"
 #include "src/AppGames/Map_support.h"
 #include "src/global_var.h"
@@ -413,11 +414,7 @@ void Map::_ready() {
 
     navgation2D_node = get_node("Navigation2D");
     if (!navgation2D_node.get()) AI_Astar = std::make_shared<Lib_AI_Astar>();
-    if (g)
-        if (Node* session = g->gameSession.get(); session && session->has_property("spriteDeadListeners")) {
-            Array listeners = session->get("spriteDeadListeners").to_array();
-            if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));
-        }
+    ui_kit::join_dead_listeners(this);
 }
 
 void Map::setBackground(const Variant& texture) {

@@ -12,34 +12,22 @@
 #include <vector>
 
 #include "engine/tilemap/TileMap.h"
+#include "src/AppGames/MapDirections.h"
 
 class Lib_AI_Astar;
 class MapCell;
 
-class Map : public mx::TileMap {
+class Map : public mx::TileMap, public MapDirections {
     MX_CLASS(Map, mx::TileMap)
 public:
     Map();
     ~Map() override;
 
     // ---- directions -------------------------------------------------------------------------
-    inline static const mx::String DIRECTION_UNKNOWN = "UNKNOWN";
-    inline static const mx::String DIRECTION_N = "N";
-    inline static const mx::String DIRECTION_NE = "NE";
-    inline static const mx::String DIRECTION_E = "E";
-    inline static const mx::String DIRECTION_SE = "SE";
-    inline static const mx::String DIRECTION_S = "S";
-    inline static const mx::String DIRECTION_SO = "SO";
-    inline static const mx::String DIRECTION_O = "O";
-    inline static const mx::String DIRECTION_NO = "NO";
-    static constexpr int DIRECTION_DEGREE_UNKNOWN = -1, DIRECTION_DEGREE_N = 0, DIRECTION_DEGREE_NE = 45,
-                         DIRECTION_DEGREE_E = 90, DIRECTION_DEGREE_SE = 135, DIRECTION_DEGREE_S = 180,
-                         DIRECTION_DEGREE_SO = 225, DIRECTION_DEGREE_O = 270, DIRECTION_DEGREE_NO = 315;
     inline static const mx::Vector2 DIR_N{0, -1}, DIR_NE{0.5, -0.5}, DIR_E{1, 0}, DIR_SE{0.5, 0.5}, DIR_S{0, 1},
         DIR_SO{-0.5, 0.5}, DIR_O{-1, 0}, DIR_NO{-0.5, -0.5};
     inline static const mx::Vector2 DIR_N_ISO{0, -1}, DIR_NE_ISO{0.86, -0.5}, DIR_E_ISO{1, 0}, DIR_SE_ISO{0.86, 0.5},
         DIR_S_ISO{0, 1}, DIR_SO_ISO{-0.86, 0.5}, DIR_O_ISO{-1, 0}, DIR_NO_ISO{-0.86, -0.5};
-    static constexpr int DISTANCEQ_ADJACENTMAPTILES = 2;
     // The largest map the build accepts, per side.
     static constexpr int MAP_SIZE_MAX = 4096;
 

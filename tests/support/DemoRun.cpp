@@ -11,6 +11,9 @@
 
 namespace mx::test {
 
+namespace {
+
+// The repository's scenes and pictures under a project of their own.
 String demo_project() {
     static String dir = [] {
         String d = make_temp_dir("demores");
@@ -22,8 +25,11 @@ String demo_project() {
     return dir;
 }
 
-Ref<Image> run_scene_headless(const String& scene, int frames, const String& shot) {
+}  // namespace
+
+Ref<Image> run_demo_screenshot(const String& scene, int frames) {
     MainRunGuard restore;
+    String shot = make_temp_dir("shot") + "/shot.png";
     RunOptions o;
     o.headless = true;
     o.frames = frames;
@@ -37,10 +43,6 @@ Ref<Image> run_scene_headless(const String& scene, int frames, const String& sho
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("Screenshot saved to " + shot), String::npos) << out;
     return Image::load_from_file(shot);
-}
-
-Ref<Image> run_demo_screenshot(const String& scene, int frames) {
-    return run_scene_headless(scene, frames, make_temp_dir("shot") + "/shot.png");
 }
 
 }  // namespace mx::test

@@ -6,12 +6,8 @@
 
 namespace mx::test {
 
-// The repository's scenes and pictures under a project of their own.
-String demo_project();
-// Runs `scene` for `frames` frames with --screenshot `shot`, checks the run ended well and
-// said so, puts the test program's roots and settings back, and loads the picture.
-Ref<Image> run_scene_headless(const String& scene, int frames, const String& shot);
-// The same into a fresh temporary file; nullptr when no picture was saved.
+// nullptr when no picture was saved (the failure is reported to the running test); the
+// paths, the viewport and the project's settings are put back afterwards.
 Ref<Image> run_demo_screenshot(const String& scene, int frames);
 
 }  // namespace mx::test

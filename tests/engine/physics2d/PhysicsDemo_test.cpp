@@ -9,7 +9,6 @@
 #include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
 #include "tests/support/DemoRun.h"
-#include "tests/support/TestEnv.h"
 
 namespace mx {
 namespace {
@@ -38,8 +37,7 @@ TEST(PhysicsDemoTest, ScreenshotShowsTheBodiesWhereThePhysicsPutThem) {
     }
     ASSERT_EQ(bodies.size(), 15u);
 
-    String dir = test::make_temp_dir("physshots");
-    Ref<Image> a = test::run_scene_headless("scenes/Demo/PhysicsDemo", FRAMES, dir + "/a.png");
+    Ref<Image> a = test::run_demo_screenshot("scenes/Demo/PhysicsDemo", FRAMES);
     ASSERT_TRUE(a);
     int moved = 0;
     for (const Body& body : bodies) {

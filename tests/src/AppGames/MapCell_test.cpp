@@ -3,6 +3,8 @@
 // bar and the delayed release.
 #include <gtest/gtest.h>
 
+#include "engine/physics2d/CollisionShape2D.h"
+#include "engine/physics2d/KinematicBody2D.h"
 #include "engine/scene/PackedScene.h"
 #include "src/AppGames/MapCell.h"
 #include "tests/src/AppGames/MapFixture.h"
@@ -27,7 +29,18 @@ public:
     void on_finished(Node* c) { seen.push_back("finished " + c->get_name()); }
 };
 
+// An actor's body: what a cell's contact hands it.
+class ToucherDouble : public mx::KinematicBody2D {
+    MX_CLASS(ToucherDouble, mx::KinematicBody2D)
+public:
+    std::vector<std::pair<String, Vector2>> touched;
+    void handleCollision(Node* cell, Vector2 where) { touched.emplace_back(cell ? cell->get_name() : "null", where); }
+};
+
 }  // namespace
+
+MX_REGISTER_CLASS(ToucherDouble)
+void ToucherDouble::_bind(mx::ClassBinder<ToucherDouble>& b) { b.method("handleCollision", &ToucherDouble::handleCollision); }
 
 MX_REGISTER_CLASS(CellEvents)
 void CellEvents::_bind(mx::ClassBinder<CellEvents>& b) {
@@ -353,6 +366,24 @@ TEST_F(MapCellTest, ProgressBarRunsAndACellWithoutOneStillReleasesItsWaiter) {
     EXPECT_EQ(events->seen, (std::vector<String>{"finished Camp_Map"}));
 }
 
+TEST_F(MapCellTest, ABodyEnteringTheCellGetsItsTouch) {
+    MapCell* camp = building("Camp_Map");
+    ASSERT_NE(camp, nullptr);
+    auto* body = new ToucherDouble();
+    auto* shape = new mx::CollisionShape2D();
+    shape->set("shape", Dictionary{{"type", "RectangleShape2D"}, {"extents", Vector2(6, 6)}});
+    body->add_child(shape);
+    body->set_position(centre(10, 8));
+    scene->add_child(body);
+    tree()->step_frames(2);
+    EXPECT_TRUE(body->touched.empty());
+    body->set_position(centre(2, 3) + Vector2(0, 20));  // below the camp's wall, inside its cell
+    tree()->step_frames(2);
+    ASSERT_EQ(body->touched.size(), 1u);
+    EXPECT_EQ(body->touched[0].first, "Camp_Map");
+    EXPECT_EQ(body->touched[0].second, camp->get_position());
+}
+
 TEST_F(MapCellTest, DeathInformsListenersAndReleaseWaitsTenSeconds) {
     MapCell* camp = building("Camp_Map");
     MapCell* roma = record(7, 4);
@@ -370,6 +401,7 @@ TEST_F(MapCellTest, DeathInformsListenersAndReleaseWaitsTenSeconds) {
     camp->mem_free();
     EXPECT_TRUE(camp->disabled);
     EXPECT_FALSE(camp->is_visible());
+    EXPECT_TRUE(camp->get_node("StaticBody2D/CollisionPolygon2D")->get("disabled").to_bool());
     EXPECT_EQ(camp->get_parent(), buildings());
     EXPECT_EQ(map->getMapCellFromName("Camp_Map"), camp);  // still alive, only disabled
     EXPECT_EQ(map->get_mapCellBuilding_fromMapCoord(Vector2(2, 3)), nullptr);

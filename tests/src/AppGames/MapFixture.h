@@ -64,13 +64,6 @@ public:
     bool is_inside_bounds(mx::Vector2 p) const { return p.distance_to(get_position()) < 10; }
 };
 
-// A navigation polygon node that answers with a straight line.
-class NavigationDouble : public mx::Node2D {
-    MX_CLASS(NavigationDouble, mx::Node2D)
-public:
-    mx::Array get_simple_path(mx::Vector2 from, mx::Vector2 to, bool) const { return mx::Array{from, to}; }
-};
-
 // A terrain generator with the members the map reads and writes.
 class GeoDouble : public mx::Node2D {
     MX_CLASS(GeoDouble, mx::Node2D)

@@ -61,10 +61,6 @@ void UnitDouble::_bind(mx::ClassBinder<UnitDouble>& b) {
     b.method("_deselectUnit", &UnitDouble::_deselectUnit);
     b.method("is_inside_bounds", &UnitDouble::is_inside_bounds);
 }
-MX_REGISTER_CLASS(NavigationDouble)
-void NavigationDouble::_bind(mx::ClassBinder<NavigationDouble>& b) {
-    b.method("get_simple_path", &NavigationDouble::get_simple_path);
-}
 MX_REGISTER_CLASS(GeoDouble)
 void GeoDouble::_bind(mx::ClassBinder<GeoDouble>& b) {
     b.property("procgen_seed", &GeoDouble::procgen_seed);
@@ -580,11 +576,21 @@ TEST_F(MapTest, AdjacentCellsAndPaths) {
     EXPECT_TRUE(map->getLinearPath(4, 4, 4, 4).is_nil());
 }
 
-TEST_F(MapTest, NavigationNodeOrNothing) {
+TEST_F(MapTest, NavigationPolygonOrNothing) {
     start(true, "tests/src/AppGames/fixtures/MapGeo");
     EXPECT_FALSE(map->AI_Astar);  // a navigation child: no A* engine
     build();
-    EXPECT_EQ(map->findPath(Vector2(1, 2), Vector2(30, 40), false), Variant(Array{Vector2(1, 2), Vector2(30, 40)}));
+    // Round the block in the middle of the walkable square, from one side to the other.
+    Variant path = map->findPath(Vector2(100, 320), Vector2(540, 320), false);
+    ASSERT_TRUE(path.is_array());
+    Array pts = path.to_array();
+    ASSERT_GE(pts.size(), 3);
+    EXPECT_EQ(pts[0], Variant(Vector2(100, 320)));
+    EXPECT_EQ(pts[pts.size() - 1], Variant(Vector2(540, 320)));
+    for (const Variant& p : pts) {
+        Vector2 q = p.to_vector2();
+        EXPECT_FALSE(q.x > 256.5 && q.x < 383.5 && q.y > 256.5 && q.y < 383.5) << mx::str(q);
+    }
     EXPECT_TRUE(map->is_reachable(0, 0));
     map->navgation2D_node.reset();
     EXPECT_TRUE(map->findPath(Vector2(1, 2), Vector2(30, 40), false).is_nil());

@@ -14,6 +14,7 @@
 #include "engine/io/FileAccess.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/io/ResourcePack.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "src/Singletons.h"
 #include "src/global_var.h"
@@ -269,9 +270,7 @@ void Lib_openstreetmap_osm::download_tile_xml_HttpHandler(const Array& parameter
             if (tileRender) render_tile_json(USER_DIR, mx::str(a), -1);
         }
     } else if (kind == "IMAGE") {
-        global_var* g = get_global_var();
-        Variant img = g ? g->loadImageFile(saved) : Variant();
-        if (img.is_nil()) {
+        if (!load_tile_image(saved)) {
             mx::print_line("download_tile_xml_HttpHandler(" + id + ") not an image, dropped: " + saved);
             mx::DirAccess::remove(saved);
             forget_tile(a.to_real(), b.to_real());
@@ -326,14 +325,9 @@ void Lib_openstreetmap_osm::drawTileMap(double x, double y) {
     x = std::floor(x);
     y = std::floor(y);
     mx::print_line("drawTileMap " + num_text(x) + "," + num_text(y));
-    global_var* g = get_global_var();
     if (!get_tileset()) set_tileset(std::make_shared<mx::TileSet>());
     mx::Ref<mx::TileSet> set = get_tileset();
-    auto load = [&](const String& path) -> mx::Ref<mx::Texture> {
-        if (!mx::FileAccess::file_exists(path) && !mx::ResourceLoader::exists(path)) return nullptr;
-        Variant v = g ? g->loadImageFile(path) : Variant();
-        return std::dynamic_pointer_cast<mx::Texture>(v.to_shared_object());
-    };
+    auto load = [&](const String& path) -> mx::Ref<mx::Texture> { return load_tile_image(path); };
     int id = -2;
     mx::Ref<mx::Texture> tex;
     if (tileMapServerRepository.empty()) {
@@ -356,6 +350,34 @@ void Lib_openstreetmap_osm::drawTileMap(double x, double y) {
     }
     if (id == -2) return;
     set_cell(int(x - std::floor(tile_x)), int(y - std::floor(tile_y)), id, false, false, false);
+}
+
+bool Lib_openstreetmap_osm::is_complete_image(const String& path) {
+    mx::PackedByteArray b = mx::FileAccess::get_file_as_bytes(path);
+    auto has = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+        if (at + bytes.size() > b.size()) return false;
+        size_t i = at;
+        for (uint8_t v : bytes)
+            if (b[i++] != v) return false;
+        return true;
+    };
+    if (has(0, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}))
+        return b.size() >= 20 && has(b.size() - 8, {'I', 'E', 'N', 'D'});
+    if (has(0, {0xff, 0xd8})) return b.size() >= 4 && has(b.size() - 2, {0xff, 0xd9});
+    return mx::Image::load_from_file(path) != nullptr;
+}
+
+mx::Ref<mx::Texture> Lib_openstreetmap_osm::load_tile_image(const String& path) {
+    // Files of the user directory are read afresh: the resource cache would hand back the
+    // picture of another run's file of the same name.
+    if (mx::FileAccess::file_exists(path)) {
+        if (!is_complete_image(path)) return nullptr;
+        mx::Ref<mx::Image> img = mx::Image::load_from_file(path);
+        return img ? mx::ImageTexture::from_image(img) : nullptr;
+    }
+    global_var* g = get_global_var();
+    if (!g || !mx::ResourceLoader::exists(path)) return nullptr;
+    return std::dynamic_pointer_cast<mx::Texture>(g->loadImageFile(path).to_shared_object());
 }
 
 Variant Lib_openstreetmap_osm::getCellTileTexture_fromMapCoord(Vector2 cell) const {

@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/render/Texture.h"
 #include "engine/tilemap/TileMap.h"
 
 class Lib_openstreetmap_osm : public mx::TileMap {
@@ -84,6 +85,10 @@ public:
     void updateTileMapAll();
     void updateTileMap(double x, double y);
     void drawTileMap(double x, double y);
+    // A PNG that ends with its last chunk, a JPEG with its end marker: a picture cut short
+    // is not taken.
+    static bool is_complete_image(const mx::String& path);
+    static mx::Ref<mx::Texture> load_tile_image(const mx::String& path);
     mx::Variant getCellTileTexture_fromMapCoord(mx::Vector2 cell) const;
     mx::Variant getCellTileName_fromMapCoord(mx::Vector2 cell) const;
     static double getDistanceMapQ(mx::Vector2 a, mx::Vector2 b);

@@ -210,8 +210,11 @@ String Lib_openstreetmap_osm::convert_osm_xml(const String& in_file, const Strin
         for (const String& wid : e.outer) ids.push_back(wid);
         r["nodes"] = ids;
         boundaries.push_back(r);
+        // A relation already converted is not fetched again: the renderer deletes the XML
+        // once it has made the relation file.
         if (!e.relationIsFull && e.admin_level == 6 && is_safe_id(e.id) &&
-            !mx::FileAccess::file_exists(relation_file(USER_DIR, e.id, ".xml"))) {
+            !mx::FileAccess::file_exists(relation_file(USER_DIR, e.id, ".xml")) &&
+            !mx::FileAccess::file_exists(relation_file(USER_DIR, e.id, ".json"))) {
             if (DEBUG_PARSER)
                 mx::print_line("Relation " + e.id + " Type:" + e.type + "-" + e.subType + " downloading");
             download_tile_relation_xml(e.id);

@@ -29,6 +29,12 @@ const Color BUILDING = Color::html("d8c294"), WALL = Color::html("e6e6e5"), ROAD
             FOREST = Color::html("585d40"), SAND = Color::html("ffcc00"), LAND = Color::html("fff5cc"),
             BORDER_A = Color::html("ff9900"), BORDER_B = Color::html("ffffff");
 
+bool is_watercourse(const String& kind) {
+    for (const char* k : {"river", "stream", "canal", "drain", "ditch", "brook", "tidal_channel", "waterfall"})
+        if (kind == k) return true;
+    return false;
+}
+
 bool closed(const std::vector<Vector2>& pts) { return pts.size() >= 3 && pts.front() == pts.back(); }
 
 void add_polygon(mx::Node* box, const std::vector<Vector2>& pts, const Color& c) {
@@ -123,9 +129,12 @@ void Lib_openstreetmap_osm::render_tile_json(const String& dir, const Variant& x
             const Color& c = name == "grasslands" ? GRASS : name == "rocks" ? ROCK : name == "forest" ? FOREST : SAND;
             for (const Variant& e : entries) add_polygon(container(box), pixels(e.to_dictionary().get("polygon", Array())), c);
         } else if (name == "water") {
-            for (const Variant& e : entries) {
-                std::vector<Vector2> pts = pixels(e.to_dictionary().get("polygon", Array()));
-                if (closed(pts)) add_polygon(container("Water"), pts, WATER);
+            for (const Variant& ev : entries) {
+                Dictionary e = ev.to_dictionary();
+                std::vector<Vector2> pts = pixels(e.get("polygon", Array()));
+                // The converter drops the closing point of areas, so a lake reaches here open:
+                // water of three or more points is filled unless its kind is a watercourse.
+                if (closed(pts) || (pts.size() >= 3 && !is_watercourse(mx::str(e.get("type", ""))))) add_polygon(container("Water"), pts, WATER);
                 else add_line(container("Water"), pts, WATER, width(10));
             }
         } else if (name == "boundaries") {

@@ -98,15 +98,15 @@ TEST_F(MiniMapGeoTest, CopiesTheMainSourceOnceAndShowsTheSameLand) {
     EXPECT_TRUE(geo->procgen_build);
     EXPECT_EQ(geo->procgen_seed, 321);
     EXPECT_EQ(geo->procgen_octaves, 4);
-    // The point lies at the block's centre: offset = floor(p x 0.5) - 24.
-    EXPECT_EQ(geo->tile_offset_x, 15 - 24);
-    EXPECT_EQ(geo->tile_offset_y, 20 - 24);
+    // The point lies at the block's centre: offset = floor(p x 1) - 24.
+    EXPECT_EQ(geo->tile_offset_x, 30 - 24);
+    EXPECT_EQ(geo->tile_offset_y, 40 - 24);
     EXPECT_EQ(geo->get_used_cells().size(), 48 * 48);
     // Same land at the same world point w = (u, v): main cell (2u, 2v) at its scale of 2,
-    // minimap cell (u / 2, v / 2) less its offsets at its scale of 0.5.
-    for (int u = 0; u < 10; u += 2)
-        for (int v = 0; v < 10; v += 2) {
-            int mc = u / 2 - geo->tile_offset_x, mr = v / 2 - geo->tile_offset_y;
+    // minimap cell (u, v) less its offsets at its scale of 1.
+    for (int u = 10; u < 40; u += 3)
+        for (int v = 20; v < 50; v += 3) {
+            int mc = u - geo->tile_offset_x, mr = v - geo->tile_offset_y;
             EXPECT_EQ(geo->get_cell(mc, mr), main->updateTileMap(2 * u, 2 * v)) << u << "," << v;
         }
     // A later call with the same seed only recentres: a cell outside the block survives.
@@ -138,12 +138,12 @@ TEST_F(MiniMapGeoTest, ALeftClickReportsTheWorldPointUnderIt) {
     press(mx::BUTTON_LEFT, Vector2(600, 20), true);
     press(mx::BUTTON_LEFT, Vector2(600, 20), false);
     ASSERT_EQ(events->points.size(), 1u);
-    EXPECT_EQ(events->points[0], Vector2(geo->tile_offset_x / 0.5, geo->tile_offset_y / 0.5));
+    EXPECT_EQ(events->points[0], Vector2(geo->tile_offset_x / 1.0, geo->tile_offset_y / 1.0));
     // Pixel (100, 9) of the panel: tile (25, 2) plus the offsets.
     press(mx::BUTTON_LEFT, Vector2(700, 29), true);
     press(mx::BUTTON_LEFT, Vector2(700, 29), false);
     ASSERT_EQ(events->points.size(), 2u);
-    EXPECT_EQ(events->points[1], Vector2((25 + geo->tile_offset_x) / 0.5, (2 + geo->tile_offset_y) / 0.5));
+    EXPECT_EQ(events->points[1], Vector2((25 + geo->tile_offset_x) / 1.0, (2 + geo->tile_offset_y) / 1.0));
     // A right click or a release raises nothing.
     press(mx::BUTTON_RIGHT, Vector2(700, 29), true);
     press(mx::BUTTON_RIGHT, Vector2(700, 29), false);

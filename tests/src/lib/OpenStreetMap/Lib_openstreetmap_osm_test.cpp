@@ -482,7 +482,8 @@ TEST_F(OsmRenderTest, ColoursWidthsContainersAndTheBackground) {
         "\"walls\":[{\"id\":\"3\",\"nodes\":[[0,0],[10,10]]}],\"roads\":[{\"id\":\"4\",\"type\":\"primary\",\"nodes\":[[0,0],[611,0]]}],"
         "\"grasslands\":[{\"polygon\":[[0,0],[5,0],[5,5]]}],\"rocks\":[{\"polygon\":[[0,0],[5,0],[5,5]]}],"
         "\"forest\":[{\"polygon\":[[0,0],[5,0],[5,5]]}],\"sand\":[{\"polygon\":[[0,0],[5,0],[5,5]]}],"
-        "\"water\":[{\"polygon\":[[0,0],[50,0],[50,50],[0,0]]},{\"polygon\":[[0,0],[50,0],[50,50]]}],"
+        "\"water\":[{\"polygon\":[[0,0],[50,0],[50,50],[0,0]]},{\"type\":\"river\",\"polygon\":[[0,0],[50,0],[50,50]]},"
+        "{\"type\":\"pond\",\"polygon\":[[0,0],[50,0],[50,50]]},{\"type\":\"pond\",\"polygon\":[[0,0],[50,0]]}],"
         "\"boundaries\":[{\"osmType\":\"way\",\"nodes\":[[0,0],[10,0],[20,0]]},{\"osmType\":\"way\",\"nodes\":[[0,0],[10,0],[10,10],[0,0]]},"
         "{\"osmType\":\"way\",\"nodes\":[[0,0],[10,0],[20,5]]},{\"osmType\":\"way\",\"nodes\":[[0,0],[10,0]]}]}");
     double k = 256.0 / l->TILE_SIZE_WORLDCOORD;
@@ -509,10 +510,12 @@ TEST_F(OsmRenderTest, ColoursWidthsContainersAndTheBackground) {
         ASSERT_EQ(p.size(), 1u) << a.box;
         EXPECT_TRUE(same(p[0]->get_color(), a.colour)) << a.box;
     }
-    // Water: a closed list is filled, an open one is a line 10 units wide.
-    ASSERT_EQ(drawn<mx::Polygon2D>(l.get(), "Water").size(), 1u);
+    // Water: a closed list is filled, and so is an area that the converter left open (three
+    // or more points of a kind that is no watercourse); a river or a shorter list is a line
+    // 10 units wide.
+    ASSERT_EQ(drawn<mx::Polygon2D>(l.get(), "Water").size(), 2u);
     EXPECT_TRUE(same(drawn<mx::Polygon2D>(l.get(), "Water")[0]->get_color(), "99b3cc"));
-    ASSERT_EQ(drawn<mx::Line2D>(l.get(), "Water").size(), 1u);
+    ASSERT_EQ(drawn<mx::Line2D>(l.get(), "Water").size(), 2u);
     EXPECT_NEAR(drawn<mx::Line2D>(l.get(), "Water")[0]->get_width(), 10 * k, 1e-9);
     // Boundary ways: a line, a polygon (taking the white turn), a line; a short way is skipped.
     auto lines = drawn<mx::Line2D>(l.get(), "Boundary");

@@ -280,8 +280,7 @@ void Lib_Map::updateTileMapAll() {
         }
         for (int x = 0; x < q; ++x)
             for (int y = 0; y < q; ++y) {
-                TileMap::set_cell(x, y, -1);
-                int t = updateTileMap(x, y);
+                int t = updateEmptiedCell(x, y);
                 if (counting) {
                     Vector2 c = main_cell_of(tileRelativeCoord2Pixel(x, y));
                     updateMapCellTypeCountMatrix(t, int(c.x), int(c.y));
@@ -344,18 +343,31 @@ int Lib_Map::get_cell(int x, int y) const {
     return TileMap::get_cell(x, y);
 }
 
-void Lib_Map::set_sub(int i, int x, int y, int tile) {
-    mx::TileMap* s = sub_layer(i);
-    if (!s) return;
-    s->set_cell(x, y, tile);
-    s->update_bitmask_area(Vector2(x, y));
-}
-
 int Lib_Map::updateTileMap(int x, int y) {
     if (!force_cell_repaint) {
         int c = get_cell(x, y);
         if (c != -1) return c;
     }
+    return generate_cell(x, y);
+}
+
+// The origin pass empties each cell before it is made: the same as updateTileMap on an
+// emptied cell, without taking the cell out of the layer only to put it back.
+int Lib_Map::updateEmptiedCell(int x, int y) {
+    if (!force_cell_repaint && draw_autotile_mode)
+        for (int i : {S_MOUNTAIN, S_HILL, S_FOREST, S_GRASS, S_WATER})
+            if (mx::TileMap* s = sub_layer(i)) {
+                int t = s->get_cell(x, y);
+                if (t != -1) {
+                    TileMap::set_cell(x, y, -1);
+                    return t;
+                }
+            }
+    if (!draw_visibleTiles_mode) TileMap::set_cell(x, y, -1);
+    return generate_cell(x, y);
+}
+
+int Lib_Map::generate_cell(int x, int y) {
     int t = -1;
     if (editorgen_build) t = buildFromTileMapEditor(cell_type_array, x, y);
     if (procgen_build) t = buildFromProceduralGenerator(cell_type_array, x, y);
@@ -365,36 +377,28 @@ int Lib_Map::updateTileMap(int x, int y) {
         return t;
     }
     TileMap::set_cell(x, y, base_tile_ids[WATER_DEEP]);
-    for (int i = 0; i < 5; ++i)
-        if (mx::TileMap* s = sub_layer(i)) s->set_cell(x, y, -1);
+    // What each sub-layer holds at (x, y) for this kind (-1: emptied).
     const int* d = drawn_tile_ids;
+    int want[5] = {-1, -1, -1, -1, -1};
     switch (kind_of(t)) {
-        case WATER: set_sub(S_WATER, x, y, d[WATER]); break;
-        case GRASS:
-            set_sub(S_WATER, x, y, d[WATER]);
-            set_sub(S_GRASS, x, y, d[GRASS]);
-            break;
-        case FOREST:
-            set_sub(S_WATER, x, y, d[WATER]);
-            set_sub(S_GRASS, x, y, d[GRASS]);
-            set_sub(S_FOREST, x, y, d[FOREST]);
-            break;
-        case HILL:
-            set_sub(S_WATER, x, y, d[WATER]);
-            set_sub(S_GRASS, x, y, d[GRASS]);
-            set_sub(S_HILL, x, y, d[HILL]);
-            break;
+        case WATER: want[S_WATER] = d[WATER]; break;
+        case GRASS: want[S_WATER] = d[WATER], want[S_GRASS] = d[GRASS]; break;
+        case FOREST: want[S_WATER] = d[WATER], want[S_GRASS] = d[GRASS], want[S_FOREST] = d[FOREST]; break;
+        case HILL: want[S_WATER] = d[WATER], want[S_GRASS] = d[GRASS], want[S_HILL] = d[HILL]; break;
         case MOUNTAIN:
-        case MOUNTAIN_ROCKS:
-            set_sub(S_FOREST, x, y, d[FOREST]);
-            set_sub(S_HILL, x, y, d[HILL]);
-            set_sub(S_MOUNTAIN, x, y, d[MOUNTAIN]);
-            break;
-        case SAND:
-            set_sub(S_WATER, x, y, d[WATER]);
-            set_sub(S_GRASS, x, y, d[SAND]);
-            break;
+        case MOUNTAIN_ROCKS: want[S_FOREST] = d[FOREST], want[S_HILL] = d[HILL], want[S_MOUNTAIN] = d[MOUNTAIN]; break;
+        case SAND: want[S_WATER] = d[WATER], want[S_GRASS] = d[SAND]; break;
         default: break;
+    }
+    for (int i = 0; i < 5; ++i) {
+        mx::TileMap* s = sub_layer(i);
+        if (!s) continue;
+        if (want[i] == -1) {
+            s->set_cell(x, y, -1);
+        } else {
+            s->set_cell(x, y, want[i]);
+            s->update_bitmask_area(Vector2(x, y));
+        }
     }
     return t;
 }

@@ -106,7 +106,8 @@ private:
     void make_matrix();
     void clear_matrix();
     mx::TileMap* sub_layer(int i) const { return sub_[i].get(); }
-    void set_sub(int i, int x, int y, int tile);
+    int updateEmptiedCell(int x, int y);
+    int generate_cell(int x, int y);
     int64_t rand_draw(int64_t vmax) const;
 
     std::unique_ptr<mx::Noise> noise_;

@@ -4,8 +4,9 @@
 // (goal: conversion within 2.5 times the bare pass).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchTimes.h"
+
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "engine/io/FileAccess.h"
@@ -92,17 +93,6 @@ void BM_ConvertToTileJson(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertToTileJson)->Unit(benchmark::kMillisecond);
 
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,10 +101,7 @@ int main(int argc, char** argv) {
     std::printf("map data: %zu bytes\n", world().bytes);
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ms = [&](const char* name) {
-        auto it = reporter.seconds.find(name);
-        return it == reporter.seconds.end() ? -1.0 : it->second * 1e3;
-    };
+    auto ms = [&](const char* name) { return reporter.ms(name); };
     const double bare = ms("BM_BareReaderPass"), conv = ms("BM_ConvertToTileJson");
     const double ratio = bare > 0 && conv > 0 ? conv / bare : -1;
     std::printf("conversion: %.1f ms, bare reader pass: %.1f ms\n", conv, bare);

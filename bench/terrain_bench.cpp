@@ -3,8 +3,9 @@
 // window, and its growth for 16 times the cells (goal: at most 20 times).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchTimes.h"
+
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "src/lib/Lib_Map.h"
@@ -81,17 +82,6 @@ void BM_TerrainWindowFromBlank(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainWindowFromBlank)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,10 +89,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ms = [&](const char* name) {
-        auto it = reporter.seconds.find(name);
-        return it == reporter.seconds.end() ? -1.0 : it->second * 1e3;
-    };
+    auto ms = [&](const char* name) { return reporter.ms(name); };
     const double small = ms("BM_TerrainWindow/64"), large = ms("BM_TerrainWindow/256");
     const double growth = small > 0 && large > 0 ? large / small : -1;
     std::printf("terrain window with autotiles: 64 x 64 in %.2f ms, 256 x 256 in %.2f ms\n", small, large);

@@ -1,6 +1,6 @@
 // The terrain generator: noise bands and shared world coordinates, seeds, origin and pivot
 // windows, the count matrix (also when the window grows), the autotile sub-layers, the
-// editor source, points of interest and the debug buttons.
+// editor source, points of interest, the debug buttons, and what the main map's build takes.
 #include "src/lib/Lib_Map.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,10 @@
 #include <set>
 
 #include "engine/canvas/Node2D.h"
+#include "engine/io/ResourceLoader.h"
+#include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
+#include "src/AppGames/Map.h"
 #include "src/global_var.h"
 
 using mx::Array;
@@ -303,6 +306,80 @@ TEST_F(LibMapTest, DebugButtonsStayWithinBounds) {
     EXPECT_EQ(m->get_cell_size(), Vector2(1, 1));
     for (int i = 0; i < 20; ++i) m->_on_ButtonMapTileIncrease_button_up();
     EXPECT_EQ(m->get_cell_size(), Vector2(1024, 1024));
+}
+
+}  // namespace
+
+// ---- read by the main map's build ------------------------------------------------------------
+
+
+namespace {
+
+TEST(LibMapWithTheMainMap, TheBuildTakesTheDominantTerrainOfWholeMainCellsAndThePlaces) {
+    mx::SceneTree tree;
+    auto* gv = new global_var();
+    gv->set_name("global_var");
+    tree.get_root()->add_child(gv);
+    testing::internal::CaptureStdout();
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("tests/src/AppGames/fixtures/MapTest");
+    ASSERT_TRUE(packed);
+    mx::Node* scene = packed->instance();
+    // The geographic layer: 16 px cells, so a main cell of 64 px holds 4 x 4 of them.
+    auto* geo = new Lib_Map();
+    geo->set_name("TileMap_Geo");
+    geo->set_tileset(mx::ResourceLoader::load_as<mx::TileSet>("src/AppGames/map_tiles.tileset"));
+    geo->set_cell_size(Vector2(16, 16));
+    geo->force_screenRes_size = false;
+    geo->draw_map_useQuadrantPivotPointRef = false;
+    geo->procgen_build = true;
+    geo->procgen_seed = 11;
+    geo->procgen_scale = 1.5;
+    geo->cell_quadrant_size = 30;  // 7.5 main cells: the last row and column only in part
+    scene->get_node("World/Map")->add_child(geo);
+    tree.get_root()->add_child(scene);
+    tree.step_frames(1);
+    testing::internal::GetCapturedStdout();
+    Map* map = dynamic_cast<Map*>(gv->map.get());
+    ASSERT_TRUE(map);
+    ASSERT_EQ(gv->mapGeoNode.get(), geo);
+    auto* editor = dynamic_cast<mx::TileMap*>(map->editor_layer());
+    ASSERT_TRUE(editor);
+    editor->clear();
+    map->clear();
+    // What the pass left for each main cell: the dominant kind (ties to the higher index).
+    mx::Array grass2 = geo->pointOfInterest_Grass2.duplicate();
+    int expected[8][8];
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            expected[i][j] = -1;
+            mx::Variant counts = geo->getMapCellTypeCount(i, j);
+            if (!counts.is_array()) continue;
+            int64_t best = -1, sum = 0;
+            for (int k = 0; k < 8; ++k) {
+                int64_t n = counts.to_array()[k].to_int();
+                sum += n;
+                if (n >= best) best = n, expected[i][j] = k;
+            }
+            if (sum != 16) expected[i][j] = -1;  // a main cell the window covers in part
+        }
+    testing::internal::CaptureStdout();
+    map->buildFromGeoMapAll();
+    testing::internal::GetCapturedStdout();
+    int filled = 0;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            int id = editor->get_cell(i, j);
+            mx::String name = id < 0 ? mx::String("") : editor->get_tileset()->tile_get_name(id);
+            EXPECT_EQ(name, expected[i][j] < 0 ? "" : Lib_Map::BASE_TILE_NAMES[expected[i][j]]) << i << "," << j;
+            filled += id >= 0;
+        }
+    EXPECT_EQ(filled, 49);  // 7 x 7 whole main cells
+    // Food points became food places on their main cells, and the generator's list is emptied.
+    for (const mx::Variant& p : grass2) {
+        Vector2 cell = (p.to_vector2() * 16 / 64).floor();
+        EXPECT_NE(map->get_cell(int(cell.x), int(cell.y)), -1) << mx::str(p);
+    }
+    EXPECT_TRUE(geo->pointOfInterest_Grass2.empty());
 }
 
 }  // namespace

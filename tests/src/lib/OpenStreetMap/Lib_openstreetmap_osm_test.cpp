@@ -398,7 +398,7 @@ TEST_F(OsmNetTest, RepliesThatAreNotMapDataAreDroppedAndAskedAgain) {
         const char* osm;
         const char* tiles;
         int port;  // 0: the stand-in; else a refused port
-    } cases[] = {{"error", "error", 0}, {"status", "status", 0}, {"cut", "cut", 0}, {"ok", "ok", -1}};
+    } cases[] = {{"error", "error", 0}, {"status", "status", 0}, {"cut", "cut", 0}, {"stall", "stall", 0}, {"ok", "ok", -1}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.osm);
         mx::Paths::set_user_dir(mx::test::make_temp_dir("osmfail"));

@@ -8,26 +8,14 @@
 #pragma once
 
 #include "engine/spatial/GridMap.h"
+#include "src/AppGames/MapDirections.h"
 
-class Map3D : public mx::GridMap {
+class Map3D : public mx::GridMap, public MapDirections {
     MX_CLASS(Map3D, mx::GridMap)
 public:
     // ---- directions -------------------------------------------------------------------------
-    inline static const mx::String DIRECTION_UNKNOWN = "UNKNOWN";
-    inline static const mx::String DIRECTION_N = "N";
-    inline static const mx::String DIRECTION_NE = "NE";
-    inline static const mx::String DIRECTION_E = "E";
-    inline static const mx::String DIRECTION_SE = "SE";
-    inline static const mx::String DIRECTION_S = "S";
-    inline static const mx::String DIRECTION_SO = "SO";
-    inline static const mx::String DIRECTION_O = "O";
-    inline static const mx::String DIRECTION_NO = "NO";
-    static constexpr int DIRECTION_DEGREE_UNKNOWN = -1, DIRECTION_DEGREE_N = 0, DIRECTION_DEGREE_NE = 45,
-                         DIRECTION_DEGREE_E = 90, DIRECTION_DEGREE_SE = 135, DIRECTION_DEGREE_S = 180,
-                         DIRECTION_DEGREE_SO = 225, DIRECTION_DEGREE_O = 270, DIRECTION_DEGREE_NO = 315;
     inline static const mx::Vector3 DIR_N{0, 0, -1}, DIR_NE{0.5, 0, -0.5}, DIR_NO{-0.5, 0, -0.5}, DIR_S{0, 0, 1},
         DIR_SE{0.5, 0, 0.5}, DIR_SO{-0.5, 0, 0.5}, DIR_E{1, 0, 0}, DIR_O{-1, 0, 0};
-    static constexpr int DISTANCEQ_ADJACENTMAPTILES = 2;
     static constexpr double Integer_MAX_VALUE = 64000;  // the maths library's "largest" number
 
     // ---- settings ---------------------------------------------------------------------------

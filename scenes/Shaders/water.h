@@ -1,6 +1,7 @@
 // `water`: a water picture. It tells its material's shader its aspect ratio (the vertical
 // scale over the horizontal one) when ready and whenever its rectangle changes, and draws
-// its texture through that shader, redrawn every frame since the shader moves with time.
+// its texture through that shader, redrawn every frame since the shader moves with time
+// (the sprite's mirroring is not applied through the shader).
 #pragma once
 
 #include "engine/canvas/ShaderMaterial.h"

@@ -2,6 +2,7 @@
 // pipeline (generated terrain, editor layer, main layer, battle dictionary, consumers,
 // path graph). Look-ups, geometry and selection are in Map_lookups.cpp and Map_geometry.cpp.
 #include "src/AppGames/Map.h"
+#include "src/AppGames/MapQueries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -294,31 +295,18 @@ Array Map::get_DIR_VEC_ARRAY_ISO() const {
 
 // ---- nodes the map reads -------------------------------------------------------------------
 
-String Map::log_prefix() const {
-    Node* p = get_parent();
-    return (p ? p->get_name() : String()) + "\\" + get_name() + ":Map:";
-}
+String Map::log_prefix() const { return map_queries::log_prefix(this); }
 
 Node* Map::node_of(const mx::WeakRef<Node>& ref, const char*) const { return ref.get(); }
 
-Node* Map::container(const char* member) const {
-    global_var* g = get_global_var();
-    if (!g) return nullptr;
-    Variant v = g->get(member);
-    return dynamic_cast<Node*>(v.to_object());
-}
+Node* Map::container(const char* member) const { return map_queries::global_node(member); }
 
 Node* Map::editor_layer() const {
     if (global_var* g = get_global_var(); g && g->mapEditor.get()) return g->mapEditor.get();
     return get_node("TileMap_Editor");
 }
 
-// The geographic layer counts only when it is a terrain generator.
-Node* Map::geo_layer() const {
-    global_var* g = get_global_var();
-    Node* geo = g ? g->mapGeoNode.get() : nullptr;
-    return geo && geo->has_property("procgen_seed") ? geo : nullptr;
-}
+Node* Map::geo_layer() const { return map_queries::geo_layer(); }
 
 mx::TileMap* Map::editor_tilemap() const { return dynamic_cast<mx::TileMap*>(editor_layer()); }
 
@@ -394,57 +382,17 @@ void Map::_ready() {
         if (Node* walls = g->mapWalls_mapEditor.get())
             if (auto* tm = dynamic_cast<mx::TileMap*>(walls)) mapWallEditor_tileset = tm->get_tileset();
     }
-    if (!force_map_size && force_background_size && g) {
-        if (Node* bg = g->mapBackground.get()) {
-            Variant tex = bg->has_property("texture") ? bg->get("texture") : Variant();
-            if (tex.to_object() && bg->get("visible").to_bool()) setBackground(tex);
-        }
-    }
+    if (Variant tex = map_queries::background_texture(force_map_size, force_background_size); !tex.is_nil())
+        setBackground(tex);
     if (g)
         if (Node* rect = g->mapBackColorRect.get()) size_rect(rect, map_size * get_cell_size());
-    min_distQ_poi = rangeDistMapCellResource * rangeDistMapCellResource - 1;
-    min_dist_poi_px = rangeDistMapCellResource * get_cell_size().x - get_cell_size().x / 2;
-
-    data_dict = Dictionary();
-    data_dict["filename"] = get_filename().empty() && get_owner() ? get_owner()->get_filename() : get_filename();
-    data_dict["name"] = get_name();
-    data_dict["type"] = "Map";
-    data_dict["parent"] = get_parent() ? get_parent()->get_path() : String();
-    get_state();
-
-    navgation2D_node = get_node("Navigation2D");
+    map_queries::ready_tail(*this, get_cell_size().x);
     if (!navgation2D_node.get()) AI_Astar = std::make_shared<Lib_AI_Astar>();
-    ui_kit::join_dead_listeners(this);
 }
 
 void Map::setBackground(const Variant& texture) {
-    global_var* g = get_global_var();
-    Node* bg = g ? g->mapBackground.get() : nullptr;
-    auto tex = std::dynamic_pointer_cast<mx::Texture>(texture.to_shared_object());
-    if (!bg || !tex) {
-        print_line(log_prefix() + "setBackground: no background node or texture");
-        return;
-    }
-    bg->set("texture", texture);
-    print_line(log_prefix() + "setBackground: mapBackground.rect_size=" + mx::str(bg->get("rect_size")));
-    print_line(log_prefix() + "setBackground: textureSize=" + mx::str(tex->get_size()));
-    Vector2 scale = bg->has_property("rect_scale") ? bg->get("rect_scale").to_vector2() : Vector2(1, 1);
-    Vector2 size = tex->get_size() * scale;
-    bg->set("rect_size", size);
-    print_line(log_prefix() + "setBackground: mapBackground.rect_size scaled=" + mx::str(size));
-    Vector2 cs = get_cell_size();
-    Vector2 wanted(std::floor(size.x / cs.x), std::floor(size.y / cs.y));
-    if (wanted.x > MAP_SIZE_MAX || wanted.y > MAP_SIZE_MAX) {
-        print_line(log_prefix() + "setBackground: map size " + mx::str(wanted) + " refused, above " +
-                   std::to_string(MAP_SIZE_MAX) + "x" + std::to_string(MAP_SIZE_MAX));
-    } else {
-        map_size = wanted;
-        set_quadrant_size(std::clamp(int(map_size.x), 1, 128));
-    }
-    if (Node* rect = g->mapBackColorRect.get()) {
-        size_rect(rect, size);
-        rect->set("visible", false);
-    }
+    if (!map_queries::fit_background(log_prefix(), texture, get_cell_size(), map_size)) return;
+    set_quadrant_size(std::clamp(int(map_size.x), 1, 128));
     print_line(log_prefix() + "setBackground: set map_size=" + mx::str(map_size) +
                " cell_quadrant_size=" + std::to_string(get_quadrant_size()));
 }

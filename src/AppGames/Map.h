@@ -28,8 +28,6 @@ public:
         DIR_SO{-0.5, 0.5}, DIR_O{-1, 0}, DIR_NO{-0.5, -0.5};
     inline static const mx::Vector2 DIR_N_ISO{0, -1}, DIR_NE_ISO{0.86, -0.5}, DIR_E_ISO{1, 0}, DIR_SE_ISO{0.86, 0.5},
         DIR_S_ISO{0, 1}, DIR_SO_ISO{-0.86, 0.5}, DIR_O_ISO{-1, 0}, DIR_NO_ISO{-0.86, -0.5};
-    // The largest map the build accepts, per side.
-    static constexpr int MAP_SIZE_MAX = 4096;
 
     // ---- settings ---------------------------------------------------------------------------
     bool DEBUG = false;

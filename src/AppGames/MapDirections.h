@@ -1,5 +1,6 @@
-// The compass of the maps: direction names and bearings shared by the 2D map `Map` and its
-// 3D twin `Map3D`, which each add their own direction vectors.
+// The constants of the maps: the compass names and bearings shared by the 2D map `Map` and
+// its 3D twin `Map3D` (which each add their own direction vectors), the adjacency distance
+// and the largest map side.
 #pragma once
 
 #include "engine/core/Variant.h"
@@ -19,4 +20,6 @@ struct MapDirections {
                          DIRECTION_DEGREE_SO = 225, DIRECTION_DEGREE_O = 270, DIRECTION_DEGREE_NO = 315;
     // The largest squared cell distance of two adjacent cells.
     static constexpr int DISTANCEQ_ADJACENTMAPTILES = 2;
+    // The largest map the build or the background accepts, per side.
+    static constexpr int MAP_SIZE_MAX = 4096;
 };

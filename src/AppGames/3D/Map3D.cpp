@@ -6,22 +6,14 @@
 
 #include "engine/core/Print.h"
 #include "engine/io/OS.h"
-#include "scenes/UI/UiWidgetSupport.h"
+#include "src/AppGames/MapQueries.h"
 #include "src/global_var.h"
 
 using namespace mx;
 
 MX_REGISTER_CLASS(Map3D)
 
-namespace {
-
-Vector3 position_of(Node* n) {
-    if (n->has_method("getPosition")) return n->call("getPosition").to_vector3();
-    if (auto* n3 = dynamic_cast<Node3D*>(n)) return n3->get_global_translation();
-    return Vector3();
-}
-
-}  // namespace
+namespace mq = map_queries;
 
 void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.property("DEBUG", &Map3D::DEBUG);
@@ -32,6 +24,8 @@ void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.property("map_size_useAlsoNegative", &Map3D::map_size_useAlsoNegative);
     b.property("movement_diagonals", &Map3D::movement_diagonals);
     b.property("rangeDistMapCellResource", &Map3D::rangeDistMapCellResource);
+    b.property("buildingCity_Dataset_File", &Map3D::buildingCity_Dataset_File);
+    b.property("buildingCity_used_names", &Map3D::buildingCity_used_names);
     b.property("cell_quadrant_size", &Map3D::cell_quadrant_size);
     b.property("_half_cell_size", &Map3D::_half_cell_size);
     b.property("min_distQ_poi", &Map3D::min_distQ_poi);
@@ -51,6 +45,7 @@ void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.property("userSelectedPos", &Map3D::userSelectedPos);
     b.property("DIR_VEC_ARRAY", &Map3D::get_DIR_VEC_ARRAY);
     b.method("initTilesetRef", &Map3D::initTilesetRef);
+    b.method("setBackground", &Map3D::setBackground);
     b.method("update", &Map3D::update);
     b.method("build", &Map3D::build);
     b.method("reset", &Map3D::reset);
@@ -81,7 +76,36 @@ void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.method("getDirection9DirMatched", &Map3D::getDirection9DirMatched);
     b.method("getAngleBetweenDirections", &Map3D::getAngleBetweenDirections);
     b.method("getDirectionFacingOpposite", &Map3D::getDirectionFacingOpposite);
+    b.method("getUnits", &Map3D::getUnits);
+    b.method("getObjects", &Map3D::getObjects);
+    b.method("getUnitsCivils", &Map3D::getUnitsCivils);
+    b.method("getUnitsAnimals", &Map3D::getUnitsAnimals);
+    b.method("getMapCellBuildings", &Map3D::getMapCellBuildings);
     b.method("getPlayers", &Map3D::getPlayers);
+    b.method("getUnitsMapPositionArray", &Map3D::getUnitsMapPositionArray);
+    b.method("addUnit", &Map3D::addUnit);
+    b.method("removeUnit", &Map3D::removeUnit);
+    b.method("addObject", &Map3D::addObject);
+    b.method("removeObject", &Map3D::removeObject);
+    b.method("addPlayer", &Map3D::addPlayer);
+    b.method("getPlayerFromName", &Map3D::getPlayerFromName);
+    b.method("getSpriteFromName", &Map3D::getSpriteFromName);
+    b.method("getObjectFromName", &Map3D::getObjectFromName);
+    b.method("getMapCellFromName", &Map3D::getMapCellFromName);
+    b.method("findUnitsNearPosition", &Map3D::findUnitsNearPosition);
+    b.method("findMapCellBuildingsNearPosition", &Map3D::findMapCellBuildingsNearPosition);
+    b.method("checkIsThereUnitsNearPosition", &Map3D::checkIsThereUnitsNearPosition);
+    b.method("checkIsThereMapCellBuildingsNearPosition", &Map3D::checkIsThereMapCellBuildingsNearPosition);
+    b.method("get_unit_fromMapDistancePoint", &Map3D::get_unit_fromMapDistancePoint);
+    b.method("get_unit_fromMapCoord", &Map3D::get_unit_fromMapCoord);
+    b.method("get_unit_fromShapeBounds", &Map3D::get_unit_fromShapeBounds);
+    b.method("get_object_fromMapDistancePoint", &Map3D::get_object_fromMapDistancePoint);
+    b.method("get_object_fromMapCoord", &Map3D::get_object_fromMapCoord);
+    b.method("get_object_fromShapeBounds", &Map3D::get_object_fromShapeBounds);
+    b.method("get_mapCellBuilding_fromMapDistancePoint", &Map3D::get_mapCellBuilding_fromMapDistancePoint);
+    b.method("get_mapCellBuilding_fromMapCoord", &Map3D::get_mapCellBuilding_fromMapCoord);
+    b.method("get_mapCellBuilding_fromShapeBounds", &Map3D::get_mapCellBuilding_fromShapeBounds);
+    b.method("getMapCellCityRndName", &Map3D::getMapCellCityRndName);
     b.method("setUserSelectedUnit", &Map3D::setUserSelectedUnit);
     b.method("setUserSelectedPos", &Map3D::setUserSelectedPos);
     b.method("setUserSelectedObject", &Map3D::setUserSelectedObject);
@@ -92,15 +116,7 @@ void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.ready(&Map3D::_ready);
 }
 
-String Map3D::log_prefix() const {
-    Node* p = get_parent();
-    return (p ? p->get_name() : String()) + "\\" + get_name() + ":Map:";
-}
-
-Node* Map3D::geo_layer() const {
-    global_var* g = get_global_var();
-    return g ? g->mapGeoNode.get() : nullptr;
-}
+String Map3D::log_prefix() const { return mq::log_prefix(this); }
 
 // ---- ready and build ---------------------------------------------------------------------------
 
@@ -115,18 +131,19 @@ void Map3D::_ready() {
     if (g)
         if (Node* walls = g->mapWalls_mapEditor.get(); walls && walls->has_property("tile_set"))
             mapWallEditor_tileset = walls->get("tile_set");
+    if (Variant tex = mq::background_texture(force_map_size, force_background_size); !tex.is_nil())
+        setBackground(tex);
     // The background colour rectangle is sized for a 2D map only: a 3D cell size has no
-    // 2D extent, so it is left as the scene made it.
-    min_distQ_poi = rangeDistMapCellResource * rangeDistMapCellResource - 1;
-    min_dist_poi_px = rangeDistMapCellResource * get_cell_size().x - _half_cell_size.x;
-    data_dict = Dictionary();
-    data_dict["filename"] = get_filename().empty() && get_owner() ? get_owner()->get_filename() : get_filename();
-    data_dict["name"] = get_name();
-    data_dict["type"] = "Map";
-    data_dict["parent"] = get_parent() ? get_parent()->get_path() : String();
-    get_state();
-    navgation2D_node = get_node("Navigation2D");
-    ui_kit::join_dead_listeners(this);
+    // 2D extent, so it is left as the scene made it (setBackground sizes it to the picture).
+    mq::ready_tail(*this, get_cell_size().x);
+}
+
+void Map3D::setBackground(const Variant& texture) {
+    const Vector3 cs = get_cell_size();
+    if (!mq::fit_background(log_prefix(), texture, Vector2(cs.x, cs.y), map_size)) return;
+    cell_quadrant_size = int(map_size.x);
+    print_line(log_prefix() + "setBackground: set map_size=" + str(Variant(map_size)) +
+               " cell_quadrant_size=" + std::to_string(cell_quadrant_size));
 }
 
 // Without a tile set there is nothing to bind, and the 3D map never has one.
@@ -149,7 +166,7 @@ void Map3D::build() {
 
 void Map3D::reset() {
     inited = false;
-    if (geo_layer())
+    if (mq::geo_layer())
         if (global_var* g = get_global_var())
             if (Node* editor = g->mapEditor.get(); editor && editor->has_method("clear")) editor->call("clear");
     clear();
@@ -163,31 +180,16 @@ void Map3D::reset() {
 }
 
 Dictionary Map3D::get_state() {
-    Vector3 o = getPosition();
-    data_dict["pos_x"] = o.x;
-    data_dict["pos_y"] = o.y;
-    if (Node* geo = geo_layer()) {
-        data_dict["mapGeoNode.procgen_seed"] = geo->has_property("procgen_seed") ? geo->get("procgen_seed") : Variant();
-        data_dict["mapGeoNode.procgen_octaves"] =
-            geo->has_property("procgen_octaves") ? geo->get("procgen_octaves") : Variant();
-    }
+    mq::write_state(data_dict, getPosition().x, getPosition().y);
     return data_dict;
 }
 
 void Map3D::set_state(const Dictionary& data) {
-    for (const Variant& k : data.keys()) data_dict[k] = data[k];
-    if (data.has("pos_x") && data.has("pos_y")) {
+    if (mq::copy_state(data_dict, data, log_prefix())) {
         Vector3 o = getPosition();
         set_global_translation(Vector3(data["pos_x"].to_real(), data["pos_y"].to_real(), o.z));
-    } else {
-        print_line(log_prefix() + "set_state: no \"pos_x\" and \"pos_y\"; the position stays");
     }
-    if (Node* geo = geo_layer()) {
-        if (geo->has_method("reset")) geo->call("reset");
-        if (data_dict.has("mapGeoNode.procgen_seed") && geo->has_method("procgen_set_seed"))
-            geo->call("procgen_set_seed", data_dict["mapGeoNode.procgen_seed"]);
-        if (geo->has_method("updateTileMapAll")) geo->call("updateTileMapAll");
-    }
+    mq::restore_geo(data_dict);
     // The cells are the scene's and no build places them again: they outlive the reset.
     Array cells = get_cells_value();
     reset();
@@ -321,39 +323,84 @@ double Map3D::getAngleBetweenDirections(Vector3 a, Vector3 b) const { return ang
 
 bool Map3D::getDirectionFacingOpposite(Vector3 a, Vector3 b) const { return a.normalized().dot(b.normalized()) < 0; }
 
-// ---- players and selection ---------------------------------------------------------------------
+// ---- look-ups ---------------------------------------------------------------------------------
 
-Array Map3D::getPlayers() const {
-    Array out;
-    global_var* g = get_global_var();
-    if (Node* box = g ? g->playersNodeContainer.get() : nullptr)
-        for (int i = 0; i < box->get_child_count(); ++i) out.push_back(Variant(box->get_child(i)));
-    return out;
+Array Map3D::getUnits() const { return mq::children("unitArmyNodeContainer"); }
+Array Map3D::getObjects() const { return mq::children("objectsNodeContainer"); }
+Variant Map3D::getUnitsCivils() const { return mq::children_or_null("unitCivilsNodeContainer"); }
+Variant Map3D::getUnitsAnimals() const { return mq::children_or_null("unitAnimalsNodeContainer"); }
+Array Map3D::getMapCellBuildings() const { return mq::buildings(this); }
+Array Map3D::getPlayers() const { return mq::children("playersNodeContainer"); }
+Array Map3D::getUnitsMapPositionArray() const { return mq::unit_cells(*this); }
+void Map3D::addUnit(Node* node) { mq::add_to("unitArmyNodeContainer", node); }
+void Map3D::removeUnit(Node* node) { mq::remove_from("unitArmyNodeContainer", node); }
+void Map3D::addObject(Node* node) { mq::add_to("objectsNodeContainer", node); }
+void Map3D::removeObject(Node* node) { mq::remove_from("objectsNodeContainer", node); }
+void Map3D::addPlayer(Node* node) { mq::add_to("playersNodeContainer", node); }
+
+Node* Map3D::getPlayerFromName(const Variant& name) const { return mq::player_named(name); }
+Node* Map3D::getSpriteFromName(const Variant& name) const { return mq::unit_named(name); }
+Node* Map3D::getObjectFromName(const Variant& name) const { return mq::first_named_alive(getObjects(), name); }
+Node* Map3D::getMapCellFromName(const Variant& name) const {
+    return mq::first_named_alive(getMapCellBuildings(), name);
 }
 
-Variant Map3D::getSelectionPos() const {
-    for (Node* n : {userSelectedUnit.get(), userSelectedObject.get(), userSelectedMapCell.get()})
-        if (n) return position_of(n);
-    return userSelectedPos;
+Array Map3D::findUnitsNearPosition(Vector3 pos, double radiusTo, double radiusFrom) const {
+    return mq::near(getUnits(), pos, radiusTo, radiusFrom, false);
 }
+Array Map3D::findMapCellBuildingsNearPosition(Vector3 pos, double radiusTo, double radiusFrom) const {
+    return mq::near(getMapCellBuildings(), pos, radiusTo, radiusFrom, false);
+}
+Node* Map3D::checkIsThereUnitsNearPosition(Vector3 pos, double radiusTo, double radiusFrom) const {
+    return mq::first_of(mq::near(getUnits(), pos, radiusTo, radiusFrom, true));
+}
+Node* Map3D::checkIsThereMapCellBuildingsNearPosition(Vector3 pos, double radiusTo, double radiusFrom) const {
+    return mq::first_of(mq::near(getMapCellBuildings(), pos, radiusTo, radiusFrom, true));
+}
+
+using mq::Test;
+
+Node* Map3D::get_unit_fromMapDistancePoint(Vector3 point, double distance) const {
+    return mq::first_matching(*this, getUnits(), true, Test::Distance, point, distance);
+}
+Node* Map3D::get_unit_fromMapCoord(Vector3 cell) const {
+    return mq::first_matching(*this, getUnits(), true, Test::Coord, cell);
+}
+Node* Map3D::get_unit_fromShapeBounds(Vector3 point) const {
+    return mq::first_matching(*this, getUnits(), true, Test::Bounds, point);
+}
+Node* Map3D::get_object_fromMapDistancePoint(Vector3 point, double distance) const {
+    return mq::first_matching(*this, getObjects(), false, Test::Distance, point, distance);
+}
+Node* Map3D::get_object_fromMapCoord(Vector3 cell) const {
+    return mq::first_matching(*this, getObjects(), false, Test::Coord, cell);
+}
+Node* Map3D::get_object_fromShapeBounds(Vector3 point) const {
+    return mq::first_matching(*this, getObjects(), false, Test::Bounds, point);
+}
+Node* Map3D::get_mapCellBuilding_fromMapDistancePoint(Vector3 point, double distance) const {
+    return mq::first_matching(*this, getMapCellBuildings(), false, Test::Distance, point, distance);
+}
+Node* Map3D::get_mapCellBuilding_fromMapCoord(Vector3 cell) const {
+    return mq::first_matching(*this, getMapCellBuildings(), false, Test::Coord, cell);
+}
+Node* Map3D::get_mapCellBuilding_fromShapeBounds(Vector3 point) const {
+    return mq::first_matching(*this, getMapCellBuildings(), false, Test::Bounds, point, 0, true);
+}
+
+String Map3D::getMapCellCityRndName() {
+    return mq::city_name(buildingCity_Dataset_File, buildingCity_used_names, log_prefix());
+}
+
+// ---- selection ---------------------------------------------------------------------------------
+
+Variant Map3D::getSelectionPos() const { return mq::selection_pos(*this); }
 
 void Map3D::deselectAllUserSelected() {
-    print_line("Map:deselectAllUserSelected()");
-    if (Node* u = userSelectedUnit.get(); u && u->has_method("_deselectUnit")) u->call("_deselectUnit");
-    if (Node* o = userSelectedObject.get(); o && o->has_method("_deselectObject")) o->call("_deselectObject");
-    if (Node* c = userSelectedMapCell.get(); c && c->has_method("_deselectMapCell")) c->call("_deselectMapCell");
-    userSelectedPos = Variant();
+    mq::deselect_all(*this);
     update();
 }
 
 void Map3D::spriteIsDead(Node* sprite) {
-    if (!sprite) return;
-    if (userSelectedUnit.get() == sprite) {
-        print_line("Map:spriteIsDead():" + sprite->get_name() + " map.userSelectedUnit cleaning");
-        userSelectedUnit.reset();
-        if (global_var* g = get_global_var()) g->setController(nullptr);
-        if (sprite->has_method("_deselectUnit")) sprite->call("_deselectUnit");
-    }
-    if (userSelectedObject.get() == sprite) userSelectedObject.reset();
-    if (userSelectedMapCell.get() == sprite) userSelectedMapCell.reset();
+    if (sprite) mq::forget_dead(*this, sprite);
 }

@@ -27,6 +27,7 @@ public:
     bool map_size_useAlsoNegative = false;
     bool movement_diagonals = true;
     int rangeDistMapCellResource = 3;
+    mx::String buildingCity_Dataset_File = "";
 
     // ---- fields -----------------------------------------------------------------------------
     int cell_quadrant_size = 16;  // the number of columns
@@ -54,6 +55,8 @@ public:
 
     // ---- ready, build, state ----------------------------------------------------------------
     void initTilesetRef();
+    // Sizes the map from the background picture: the whole cells (width x height) in it.
+    void setBackground(const mx::Variant& texture);
     void update();
     void build();
     void reset();
@@ -100,8 +103,41 @@ public:
     double getAngleBetweenDirections(mx::Vector3 a, mx::Vector3 b) const;
     bool getDirectionFacingOpposite(mx::Vector3 a, mx::Vector3 b) const;
 
-    // ---- players and selection --------------------------------------------------------------
+    // ---- look-ups: containers, by name, near a position, at a cell, point or distance --------
+    mx::Array getUnits() const;
+    mx::Array getObjects() const;
+    mx::Variant getUnitsCivils() const;
+    mx::Variant getUnitsAnimals() const;
+    mx::Array getMapCellBuildings() const;
     mx::Array getPlayers() const;
+    // The 3D cell of each unit.
+    mx::Array getUnitsMapPositionArray() const;
+    void addUnit(mx::Node* node);
+    void removeUnit(mx::Node* node);
+    void addObject(mx::Node* node);
+    void removeObject(mx::Node* node);
+    void addPlayer(mx::Node* node);
+    mx::Node* getPlayerFromName(const mx::Variant& name) const;
+    mx::Node* getSpriteFromName(const mx::Variant& name) const;
+    mx::Node* getObjectFromName(const mx::Variant& name) const;
+    mx::Node* getMapCellFromName(const mx::Variant& name) const;
+    mx::Array findUnitsNearPosition(mx::Vector3 pos, double radiusTo, double radiusFrom) const;
+    mx::Array findMapCellBuildingsNearPosition(mx::Vector3 pos, double radiusTo, double radiusFrom) const;
+    mx::Node* checkIsThereUnitsNearPosition(mx::Vector3 pos, double radiusTo, double radiusFrom) const;
+    mx::Node* checkIsThereMapCellBuildingsNearPosition(mx::Vector3 pos, double radiusTo, double radiusFrom) const;
+    mx::Node* get_unit_fromMapDistancePoint(mx::Vector3 point, double distance) const;
+    // By cell: the 3D cell of the actor's position equals the cell, all three indices.
+    mx::Node* get_unit_fromMapCoord(mx::Vector3 cell) const;
+    mx::Node* get_unit_fromShapeBounds(mx::Vector3 point) const;
+    mx::Node* get_object_fromMapDistancePoint(mx::Vector3 point, double distance) const;
+    mx::Node* get_object_fromMapCoord(mx::Vector3 cell) const;
+    mx::Node* get_object_fromShapeBounds(mx::Vector3 point) const;
+    mx::Node* get_mapCellBuilding_fromMapDistancePoint(mx::Vector3 point, double distance) const;
+    mx::Node* get_mapCellBuilding_fromMapCoord(mx::Vector3 cell) const;
+    mx::Node* get_mapCellBuilding_fromShapeBounds(mx::Vector3 point) const;
+    mx::String getMapCellCityRndName();
+
+    // ---- selection --------------------------------------------------------------------------
     void setUserSelectedUnit(mx::Node* unit) { userSelectedUnit = unit; }
     void setUserSelectedPos(const mx::Variant& pos) { userSelectedPos = pos; }
     void setUserSelectedObject(mx::Node* obj) { userSelectedObject = obj; }
@@ -114,5 +150,4 @@ public:
 private:
     void _ready();
     mx::String log_prefix() const;
-    mx::Node* geo_layer() const;
 };

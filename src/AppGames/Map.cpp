@@ -2,6 +2,7 @@
 // pipeline (generated terrain, editor layer, main layer, battle dictionary, consumers,
 // path graph). Look-ups, geometry and selection are in Map_lookups.cpp and Map_geometry.cpp.
 #include "src/AppGames/Map.h"
+#include "src/AppGames/MapGeometry.h"
 #include "src/AppGames/MapQueries.h"
 
 #include <algorithm>
@@ -277,20 +278,6 @@ Map::~Map() { free_records(); }
 
 Variant Map::get_AI_Astar() const {
     return AI_Astar ? Variant(std::static_pointer_cast<mx::Object>(AI_Astar)) : Variant();
-}
-
-Array Map::get_DIRECTION_ARRAY() const {
-    return Array{DIRECTION_UNKNOWN, DIRECTION_N, DIRECTION_NE, DIRECTION_E, DIRECTION_SE,
-                 DIRECTION_S,       DIRECTION_SO, DIRECTION_O, DIRECTION_NO};
-}
-Array Map::get_DIRECTION_DEGREE_ARRAY() const {
-    return Array{DIRECTION_DEGREE_UNKNOWN, DIRECTION_DEGREE_N,  DIRECTION_DEGREE_NE,
-                 DIRECTION_DEGREE_E,       DIRECTION_DEGREE_SE, DIRECTION_DEGREE_S,
-                 DIRECTION_DEGREE_SO,      DIRECTION_DEGREE_O,  DIRECTION_DEGREE_NO};
-}
-Array Map::get_DIR_VEC_ARRAY() const { return Array{DIR_N, DIR_NE, DIR_NO, DIR_S, DIR_SE, DIR_SO, DIR_E, DIR_O}; }
-Array Map::get_DIR_VEC_ARRAY_ISO() const {
-    return Array{DIR_N_ISO, DIR_NE_ISO, DIR_NO_ISO, DIR_S_ISO, DIR_SE_ISO, DIR_SO_ISO, DIR_E_ISO, DIR_O_ISO};
 }
 
 // ---- nodes the map reads -------------------------------------------------------------------
@@ -635,18 +622,9 @@ void Map::buildResourceConsumer_FindAveragePoi(Vector2 p, Array candidates, Arra
     }
 }
 
-void Map::removeNearResourceConsumers(Vector2 cell) {
-    for (Array* list : {&cells_pointOfInterest_City, &cells_resource_consumer_Food, &cells_resource_consumer_Fish,
-                        &cells_resource_consumer_Meat, &cells_resource_consumer_Wood, &cells_resource_consumer_Mineral})
-        removeNearResourceConsumerArray(cell, *list);
-}
+void Map::removeNearResourceConsumers(Vector2 cell) { map_geometry::remove_near_consumers(*this, cell); }
 
-void Map::removeNearResourceConsumerArray(Vector2 cell, Array list) {
-    for (int i = 0; i < list.size();) {
-        if (square_dist(list[i].to_vector2(), cell) <= min_distQ_poi) list.remove(i);
-        else ++i;
-    }
-}
+void Map::removeNearResourceConsumerArray(Vector2 cell, Array list) { map_geometry::remove_near(*this, cell, list); }
 
 // ---- the battle dictionary ---------------------------------------------------------------
 

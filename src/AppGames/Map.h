@@ -227,8 +227,6 @@ private:
     auto constant_() const { return *P; }
     mx::String get_UNKNOWN() const { return UNKNOWN; }
     int get_DISTANCEQ_ADJACENTMAPTILES() const { return DISTANCEQ_ADJACENTMAPTILES; }
-    mx::Array get_DIRECTION_ARRAY() const;
-    mx::Array get_DIRECTION_DEGREE_ARRAY() const;
     mx::Array get_DIR_VEC_ARRAY() const;
     mx::Array get_DIR_VEC_ARRAY_ISO() const;
     mx::Array* poi_list_for_main_tile(const mx::String& name);

@@ -22,4 +22,15 @@ struct MapDirections {
     static constexpr int DISTANCEQ_ADJACENTMAPTILES = 2;
     // The largest map the build or the background accepts, per side.
     static constexpr int MAP_SIZE_MAX = 4096;
+
+    // The names and bearings from UNKNOWN clockwise from N.
+    mx::Array get_DIRECTION_ARRAY() const {
+        return mx::Array{DIRECTION_UNKNOWN, DIRECTION_N, DIRECTION_NE, DIRECTION_E, DIRECTION_SE,
+                         DIRECTION_S,       DIRECTION_SO, DIRECTION_O, DIRECTION_NO};
+    }
+    mx::Array get_DIRECTION_DEGREE_ARRAY() const {
+        return mx::Array{DIRECTION_DEGREE_UNKNOWN, DIRECTION_DEGREE_N,  DIRECTION_DEGREE_NE,
+                         DIRECTION_DEGREE_E,       DIRECTION_DEGREE_SE, DIRECTION_DEGREE_S,
+                         DIRECTION_DEGREE_SO,      DIRECTION_DEGREE_O,  DIRECTION_DEGREE_NO};
+    }
 };

@@ -166,6 +166,28 @@ bool copy_state(mx::Dictionary& d, const mx::Dictionary& data, const mx::String&
 // Resets, re-seeds and redraws the terrain generator, when there is one.
 void restore_geo(const mx::Dictionary& d);
 
+// A reset's common part: `inited` cleared, the city names and the point-of-interest and
+// consumer lists emptied.
+template <class M>
+void reset_lists(M& map) {
+    map.inited = false;
+    map.buildingCity_used_names.clear();
+    for (mx::Array* a : {&map.cells_pointOfInterest_Grass, &map.cells_pointOfInterest_Grass2,
+                         &map.cells_pointOfInterest_Water, &map.cells_pointOfInterest_Forest,
+                         &map.cells_pointOfInterest_Hill, &map.cells_pointOfInterest_Mountain,
+                         &map.cells_pointOfInterest_City, &map.cells_resource_consumer_Food,
+                         &map.cells_resource_consumer_Fish, &map.cells_resource_consumer_Wood,
+                         &map.cells_resource_consumer_Meat, &map.cells_resource_consumer_Mineral,
+                         &map.cells_resource_consumer_Production})
+        a->clear();
+}
+
+template <class M>
+mx::String debug_line(const M& map) {
+    return "Map:build " + std::to_string(map.getRowCount()) + "x" + std::to_string(map.getColCount()) +
+           " obstacles=" + std::to_string(map.obstacles.size());
+}
+
 // ---- background and ready -------------------------------------------------------------------
 
 // Puts the texture on the background, sizes it by its scale, sets `map_size` to the whole

@@ -208,17 +208,11 @@ void Map::spriteIsDead(Node* actor) {
 // ---- reset and state ----------------------------------------------------------------------------
 
 void Map::reset() {
-    inited = false;
     if (geo_layer())
         if (mx::TileMap* editor = editor_tilemap()) editor->clear();
     clear();
-    buildingCity_used_names.clear();
-    for (Array* a : {&cells_pointOfInterest_Grass, &cells_pointOfInterest_Grass2, &cells_pointOfInterest_Water,
-                     &cells_pointOfInterest_Forest, &cells_pointOfInterest_Hill, &cells_pointOfInterest_Mountain,
-                     &cells_resource_consumer_Food, &cells_resource_consumer_Fish, &cells_resource_consumer_Wood,
-                     &cells_resource_consumer_Meat, &cells_resource_consumer_Mineral,
-                     &cells_resource_consumer_Production, &cells_pointOfInterest_City,
-                     &tmp_update_pointOfInterest_Grass, &tmp_update_pointOfInterest_Grass2,
+    mq::reset_lists(*this);
+    for (Array* a : {&tmp_update_pointOfInterest_Grass, &tmp_update_pointOfInterest_Grass2,
                      &tmp_update_pointOfInterest_Water, &tmp_update_pointOfInterest_Forest,
                      &tmp_update_pointOfInterest_Hill, &tmp_update_pointOfInterest_Mountain})
         a->clear();
@@ -239,7 +233,4 @@ void Map::set_state(const Dictionary& data) {
     build();
 }
 
-String Map::toStringDebug() const {
-    return "Map:build " + std::to_string(getRowCount()) + "x" + std::to_string(getColCount()) +
-           " obstacles=" + std::to_string(obstacles.size());
-}
+String Map::toStringDebug() const { return mq::debug_line(*this); }

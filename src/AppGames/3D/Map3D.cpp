@@ -6,6 +6,7 @@
 
 #include "engine/core/Print.h"
 #include "engine/io/OS.h"
+#include "src/AppGames/MapGeometry.h"
 #include "src/AppGames/MapQueries.h"
 #include "src/global_var.h"
 
@@ -14,6 +15,12 @@ using namespace mx;
 MX_REGISTER_CLASS(Map3D)
 
 namespace mq = map_queries;
+namespace mg = map_geometry;
+
+namespace {
+mg::Compass<Vector3> COMPASS = {&Map3D::DIR_N, &Map3D::DIR_NE, &Map3D::DIR_NO, &Map3D::DIR_S,
+                                &Map3D::DIR_SE, &Map3D::DIR_SO, &Map3D::DIR_E, &Map3D::DIR_O};
+}  // namespace
 
 void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.property("DEBUG", &Map3D::DEBUG);
@@ -44,6 +51,8 @@ void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.property("editor_cell_name_array", &Map3D::editor_cell_name_array);
     b.property("userSelectedPos", &Map3D::userSelectedPos);
     b.property("DIR_VEC_ARRAY", &Map3D::get_DIR_VEC_ARRAY);
+    b.property("DIRECTION_ARRAY", &Map3D::get_DIRECTION_ARRAY);
+    b.property("DIRECTION_DEGREE_ARRAY", &Map3D::get_DIRECTION_DEGREE_ARRAY);
     b.method("initTilesetRef", &Map3D::initTilesetRef);
     b.method("setBackground", &Map3D::setBackground);
     b.method("update", &Map3D::update);
@@ -57,6 +66,8 @@ void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.method("getColCount", &Map3D::getColCount);
     b.method("distanceQ", &Map3D::distanceQ);
     b.method("pixel2tileRelativeCoord", &Map3D::pixel2tileRelativeCoord);
+    b.method("cartesian_to_isometric", &Map3D::cartesian_to_isometric);
+    b.method("isometric_to_cartesian", &Map3D::isometric_to_cartesian);
     b.method("is_outside_map_bounds", &Map3D::is_outside_map_bounds);
     b.method("isValidMapCell", &Map3D::isValidMapCell);
     b.method("isValidMapPos", &Map3D::isValidMapPos);
@@ -65,6 +76,11 @@ void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.method("is_reachableMapPos", &Map3D::is_reachableMapPos);
     b.method("findAdjacentMapPos", &Map3D::findAdjacentMapPos, {Variant(1)});
     b.method("findPath", &Map3D::findPath, {Variant(false)});
+    b.method("getCellWeight", &Map3D::getCellWeight);
+    b.method("getLinearPath", &Map3D::getLinearPath);
+    b.method("cellTypeMaskToString", &Map3D::cellTypeMaskToString);
+    b.method("removeNearResourceConsumers", &Map3D::removeNearResourceConsumers);
+    b.method("removeNearResourceConsumerArray", &Map3D::removeNearResourceConsumerArray);
     b.method("getDistanceWorld", &Map3D::getDistanceWorld);
     b.method("isAccessibleForSprite", &Map3D::isAccessibleForSprite);
     b.method("isAccessibleForSprite_CellType", &Map3D::isAccessibleForSprite_CellType);
@@ -76,6 +92,9 @@ void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.method("getDirection9DirMatched", &Map3D::getDirection9DirMatched);
     b.method("getAngleBetweenDirections", &Map3D::getAngleBetweenDirections);
     b.method("getDirectionFacingOpposite", &Map3D::getDirectionFacingOpposite);
+    b.method("getDirectionDegree", &Map3D::getDirectionDegree);
+    b.method("getDirectionRad", &Map3D::getDirectionRad);
+    b.method("getAngleBetweenDirections_signed", &Map3D::getAngleBetweenDirections_signed);
     b.method("getUnits", &Map3D::getUnits);
     b.method("getObjects", &Map3D::getObjects);
     b.method("getUnitsCivils", &Map3D::getUnitsCivils);
@@ -165,18 +184,10 @@ void Map3D::build() {
 }
 
 void Map3D::reset() {
-    inited = false;
     if (mq::geo_layer())
-        if (global_var* g = get_global_var())
-            if (Node* editor = g->mapEditor.get(); editor && editor->has_method("clear")) editor->call("clear");
+        if (Node* editor = mq::global_node("mapEditor"); editor && editor->has_method("clear")) editor->call("clear");
     clear();
-    buildingCity_used_names.clear();
-    for (Array* a : {&cells_pointOfInterest_Grass, &cells_pointOfInterest_Grass2, &cells_pointOfInterest_Water,
-                     &cells_pointOfInterest_Forest, &cells_pointOfInterest_Hill, &cells_pointOfInterest_Mountain,
-                     &cells_pointOfInterest_City, &cells_resource_consumer_Food, &cells_resource_consumer_Fish,
-                     &cells_resource_consumer_Wood, &cells_resource_consumer_Meat, &cells_resource_consumer_Mineral,
-                     &cells_resource_consumer_Production})
-        a->clear();
+    mq::reset_lists(*this);
 }
 
 Dictionary Map3D::get_state() {
@@ -197,10 +208,7 @@ void Map3D::set_state(const Dictionary& data) {
     build();
 }
 
-String Map3D::toStringDebug() const {
-    return "Map:build " + std::to_string(getRowCount()) + "x" + std::to_string(getColCount()) +
-           " obstacles=" + std::to_string(obstacles.size());
-}
+String Map3D::toStringDebug() const { return mq::debug_line(*this); }
 
 // ---- cells and geometry ------------------------------------------------------------------------
 
@@ -210,7 +218,7 @@ Vector3 Map3D::cell_corner(Vector3 cell) const {
 }
 
 int64_t Map3D::distanceQ(int64_t row1, int64_t col1, int64_t row2, int64_t col2) const {
-    return (row1 - row2) * (row1 - row2) + (col1 - col2) * (col1 - col2);
+    return mg::distanceQ(row1, col1, row2, col2);
 }
 
 Vector2 Map3D::pixel2tileRelativeCoord(double x, double y) const {
@@ -218,25 +226,17 @@ Vector2 Map3D::pixel2tileRelativeCoord(double x, double y) const {
     return Vector2(std::floor(x / cs.x), std::floor(y / cs.y));
 }
 
-bool Map3D::is_outside_map_bounds(Vector2 cell) const {
-    return cell.x < 0 || cell.y < 0 || cell.x >= getColCount() || cell.y >= getRowCount();
-}
-
-bool Map3D::isValidMapCell(int64_t row, int64_t col) const {
-    const int64_t rows = getRowCount(), cols = getColCount();
-    if (map_size_useAlsoNegative) return row >= -rows && row < rows && col >= -cols && col < cols;
-    return row >= 0 && row < rows && col >= 0 && col < cols;
-}
+Vector2 Map3D::cartesian_to_isometric(Vector2 c) const { return mg::cartesian_to_isometric(c); }
+Vector2 Map3D::isometric_to_cartesian(Vector2 c) const { return mg::isometric_to_cartesian(c); }
+bool Map3D::is_outside_map_bounds(Vector2 cell) const { return mg::outside_bounds(*this, cell); }
+bool Map3D::isValidMapCell(int64_t row, int64_t col) const { return mg::valid_cell(*this, row, col); }
 
 bool Map3D::isValidMapPos(Vector3 pos) const {
     Vector3 c = cell_of(pos);
     return isValidMapCell(int64_t(c.y), int64_t(c.x));
 }
 
-bool Map3D::isAdiacentMapPos(Vector3 pos1, Vector3 pos2) const {
-    Vector3 a = cell_of(pos1), b = cell_of(pos2);
-    return distanceQ(int64_t(a.y), int64_t(a.x), int64_t(b.y), int64_t(b.x)) <= DISTANCEQ_ADJACENTMAPTILES;
-}
+bool Map3D::isAdiacentMapPos(Vector3 pos1, Vector3 pos2) const { return mg::adjacent(*this, pos1, pos2); }
 
 // No path graph: every cell is reachable.
 bool Map3D::is_reachable(int64_t, int64_t) const { return true; }
@@ -245,27 +245,13 @@ bool Map3D::is_reachableMapPos(Vector3) const { return true; }
 Variant Map3D::findAdjacentMapPos(const Variant& nearPos, const Variant& directionPos, Node*, int radius) const {
     if (nearPos.get_type() != Variant::VECTOR3) return Variant();
     const Vector3 start = cell_of(nearPos.to_vector3());
-    const bool has_dir = directionPos.get_type() == Variant::VECTOR3;
-    const Vector3 dir = has_dir ? cell_of(directionPos.to_vector3()) : Vector3();
-    const int64_t r2 = int64_t(radius) * radius;
-    bool found = false;
-    Vector3 best;
-    double best_d = 0;
-    for (int i = -radius; i <= radius; ++i)
-        for (int j = -radius; j <= radius; ++j) {
-            if (i == 0 && j == 0) continue;
-            const int64_t col = int64_t(start.x) + i, row = int64_t(start.y) + j;
-            if (!isValidMapCell(row, col) || int64_t(i) * i + int64_t(j) * j > r2 || !is_reachable(row, col)) continue;
-            const Vector3 cand(double(col), double(row), start.z);
-            if (!has_dir) return cell_corner(cand) + _half_cell_size;
-            const double dx = cand.x - dir.x, dy = cand.y - dir.y, d = dx * dx + dy * dy;
-            if (!found || d <= best_d) {
-                found = true;
-                best = cand;
-                best_d = d;
-            }
-        }
-    return found ? Variant(cell_corner(best) + _half_cell_size) : Variant();
+    std::optional<Vector2> dir;
+    if (directionPos.get_type() == Variant::VECTOR3) {
+        const Vector3 d = cell_of(directionPos.to_vector3());
+        dir = Vector2(d.x, d.y);
+    }
+    std::optional<Vector2> cell = mg::adjacent_cell(*this, Vector2(start.x, start.y), dir, radius);
+    return cell ? Variant(cell_corner(Vector3(cell->x, cell->y, start.z)) + _half_cell_size) : Variant();
 }
 
 // Units or not, the only paths are the navigation child's.
@@ -274,6 +260,14 @@ Variant Map3D::findPath(const Variant& start, const Variant& end, bool) {
         return nav->call("get_simple_path", start, end, true);
     return Variant();
 }
+
+double Map3D::getCellWeight(int64_t row, int64_t col) const { return mg::cell_weight(*this, row, col); }
+Variant Map3D::getLinearPath(int64_t rowStart, int64_t colStart, int64_t rowEnd, int64_t colEnd) const {
+    return mg::linear_path(rowStart, colStart, rowEnd, colEnd);
+}
+String Map3D::cellTypeMaskToString(int64_t mask) const { return mg::mask_to_string(mask); }
+void Map3D::removeNearResourceConsumers(Vector2 cell) { mg::remove_near_consumers(*this, cell); }
+void Map3D::removeNearResourceConsumerArray(Vector2 cell, Array list) { mg::remove_near(*this, cell, list); }
 
 bool Map3D::isAccessibleForSprite(Vector3, Node*) const { return true; }
 bool Map3D::isAccessibleForSprite_CellType(int, Node*) const { return true; }
@@ -287,41 +281,18 @@ bool Map3D::isNeededBySprite_CellType(int, Node* sprite) const {
 
 // ---- directions --------------------------------------------------------------------------------
 
-Array Map3D::get_DIR_VEC_ARRAY() const { return Array{DIR_N, DIR_NE, DIR_NO, DIR_S, DIR_SE, DIR_SO, DIR_E, DIR_O}; }
-
-String Map3D::direction_name(Vector3 v) {
-    const Vector3* vecs[8] = {&DIR_N, &DIR_NE, &DIR_NO, &DIR_S, &DIR_SE, &DIR_SO, &DIR_E, &DIR_O};
-    const String* names[8] = {&DIRECTION_N,  &DIRECTION_NE, &DIRECTION_NO, &DIRECTION_S,
-                              &DIRECTION_SE, &DIRECTION_SO, &DIRECTION_E,  &DIRECTION_O};
-    for (int i = 0; i < 8; ++i)
-        if (v == *vecs[i]) return *names[i];
-    return "";
-}
-
-// A tie goes to the later direction.
-Vector3 Map3D::nearest_direction(Vector3 v) {
-    Vector3 best = DIR_N;
-    double least = Integer_MAX_VALUE;
-    for (const Vector3* d : {&DIR_N, &DIR_NE, &DIR_NO, &DIR_S, &DIR_SE, &DIR_SO, &DIR_E, &DIR_O}) {
-        double a = angle_between(*d, v);
-        if (a <= least) {
-            least = a;
-            best = *d;
-        }
-    }
-    return best;
-}
-
-double Map3D::angle_between(Vector3 a, Vector3 b) {
-    if (a.length_squared() == 0 || b.length_squared() == 0) return 0;
-    return (1 - a.normalized().dot(b.normalized())) * 90;
-}
+Array Map3D::get_DIR_VEC_ARRAY() const { return mg::direction_array(COMPASS); }
+String Map3D::direction_name(Vector3 v) { return mg::direction_name(COMPASS, v); }
+Vector3 Map3D::nearest_direction(Vector3 v) { return mg::nearest_direction(COMPASS, v); }
+double Map3D::angle_between(Vector3 a, Vector3 b) { return mg::angle_between(a, b); }
 
 String Map3D::getDirectionStr(Vector3 v) const { return direction_name(v); }
 Vector3 Map3D::getDirection9DirMatched(Vector3 v) const { return nearest_direction(v); }
 double Map3D::getAngleBetweenDirections(Vector3 a, Vector3 b) const { return angle_between(a, b); }
-
-bool Map3D::getDirectionFacingOpposite(Vector3 a, Vector3 b) const { return a.normalized().dot(b.normalized()) < 0; }
+bool Map3D::getDirectionFacingOpposite(Vector3 a, Vector3 b) const { return mg::facing_opposite(a, b); }
+int Map3D::getDirectionDegree(Vector2 v) const { return mg::degree(v); }
+double Map3D::getDirectionRad(Vector2 v) const { return mg::rad(v); }
+int Map3D::getAngleBetweenDirections_signed(Vector2 a, Vector2 b) const { return mg::angle_signed(a, b); }
 
 // ---- look-ups ---------------------------------------------------------------------------------
 

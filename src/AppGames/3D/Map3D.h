@@ -73,6 +73,8 @@ public:
     mx::Vector3 cell_corner(mx::Vector3 cell) const;
     int64_t distanceQ(int64_t row1, int64_t col1, int64_t row2, int64_t col2) const;
     mx::Vector2 pixel2tileRelativeCoord(double x, double y) const;
+    mx::Vector2 cartesian_to_isometric(mx::Vector2 c) const;
+    mx::Vector2 isometric_to_cartesian(mx::Vector2 c) const;
     bool is_outside_map_bounds(mx::Vector2 cell) const;
     bool isValidMapCell(int64_t row, int64_t col) const;
     bool isValidMapPos(mx::Vector3 pos) const;
@@ -85,6 +87,11 @@ public:
     mx::Variant findAdjacentMapPos(const mx::Variant& nearPos, const mx::Variant& directionPos, mx::Node* sprite,
                                    int radius) const;
     mx::Variant findPath(const mx::Variant& start, const mx::Variant& end, bool considerUnits);
+    double getCellWeight(int64_t row, int64_t col) const;
+    mx::Variant getLinearPath(int64_t rowStart, int64_t colStart, int64_t rowEnd, int64_t colEnd) const;
+    mx::String cellTypeMaskToString(int64_t mask) const;
+    void removeNearResourceConsumers(mx::Vector2 cell);
+    void removeNearResourceConsumerArray(mx::Vector2 cell, mx::Array list);
     double getDistanceWorld(mx::Vector3 a, mx::Vector3 b) const { return a.distance_to(b); }
     bool isAccessibleForSprite(mx::Vector3 pos, mx::Node* sprite) const;
     bool isAccessibleForSprite_CellType(int cellType, mx::Node* sprite) const;
@@ -102,6 +109,10 @@ public:
     mx::Vector3 getDirection9DirMatched(mx::Vector3 v) const;
     double getAngleBetweenDirections(mx::Vector3 a, mx::Vector3 b) const;
     bool getDirectionFacingOpposite(mx::Vector3 a, mx::Vector3 b) const;
+    // Bearings and signed angles of 2D vectors, as on the 2D map.
+    int getDirectionDegree(mx::Vector2 v) const;
+    double getDirectionRad(mx::Vector2 v) const;
+    int getAngleBetweenDirections_signed(mx::Vector2 a, mx::Vector2 b) const;
 
     // ---- look-ups: containers, by name, near a position, at a cell, point or distance --------
     mx::Array getUnits() const;

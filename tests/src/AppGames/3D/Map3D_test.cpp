@@ -206,6 +206,46 @@ TEST_F(Map3DTest, DirectionsOnTheGroundPlane) {
     EXPECT_FALSE(map_->getDirectionFacingOpposite(Map3D::DIR_N, Map3D::DIR_E));
 }
 
+// The operations the 3D map shares with the 2D one answer by name as there.
+TEST_F(Map3DTest, SharedCellAndCompassOperationsByName) {
+    map_->min_distQ_poi = 8;
+    map_->cells_resource_consumer_Food = Array{Vector2(1, 1), Vector2(9, 9), Vector2(3, 3)};
+    map_->cells_pointOfInterest_City = Array{Vector2(2, 2)};
+    map_->mapCellweights = Array{Array{1.5, 2.5}, Array{7}};
+    struct Case {
+        const char* method;
+        Array args;
+        Variant want;
+    };
+    const Case cases[] = {
+        {"distanceQ", {2, 3, 5, 7}, 25},
+        {"getCellWeight", {1, 0}, 2.5},  // [column][row]
+        {"getCellWeight", {0, 1}, 7},
+        {"getCellWeight", {1, 1}, 4.0},  // no weight there: the default
+        {"getCellWeight", {-1, 0}, 4.0},
+        {"getLinearPath", {0, 0, 2, 4}, Array{Vector2(0, 0), Vector2(1, 0), Vector2(2, 1), Vector2(3, 1), Vector2(4, 2)}},
+        {"getLinearPath", {3, 3, 3, 3}, Variant()},
+        {"cartesian_to_isometric", {Vector2(3, 1)}, Vector2(2, 2)},
+        {"isometric_to_cartesian", {Vector2(2, 2)}, Vector2(3, 1)},
+        {"is_outside_map_bounds", {Vector2(16, 0)}, true},
+        {"is_outside_map_bounds", {Vector2(15, 15)}, false},
+        {"cellTypeMaskToString", {5}, "WaterDeep,Grass,"},
+        {"getDirectionDegree", {Vector2(1, 0)}, 90},
+        {"getDirectionDegree", {Vector2(-1, -1)}, 315},
+        {"getAngleBetweenDirections_signed", {Vector2(0, -1), Vector2(1, 0)}, -90},
+        {"getDirectionStr", {Vector3(0.5, 0, 0.5)}, "SE"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(map_->callv(c.method, c.args), c.want) << c.method << str(Variant(c.args));
+    EXPECT_NEAR(map_->call("getDirectionRad", Vector2(0, 1)).to_real(), 3.14159265, 1e-6);
+    EXPECT_EQ(map_->get("DIRECTION_ARRAY").to_array()[8], Variant("NO"));
+    EXPECT_EQ(map_->get("DIRECTION_DEGREE_ARRAY").to_array()[0], Variant(-1));
+    // A new building clears the city and consumer cells within the point-of-interest distance.
+    map_->call("removeNearResourceConsumers", Vector2(2, 2));
+    EXPECT_EQ(map_->cells_resource_consumer_Food, (Array{Vector2(9, 9)}));
+    EXPECT_TRUE(map_->cells_pointOfInterest_City.empty());
+    EXPECT_EQ(map_->toStringDebug(), "Map:build 16x16 obstacles=0");
+}
+
 TEST_F(Map3DTest, AccessAndNeedsWithoutATileSet) {
     auto* needy = add<Map3DNeedsDouble>(scene_, "Needy");
     needy->placeNeeds = 4;

@@ -145,6 +145,14 @@ mx::String direction_name(const Compass<Vec>& dirs, Vec v) {
     return "";
 }
 
+// The direction vector of a name, nullptr for another text.
+template <class Vec>
+const Vec* direction_named(const Compass<Vec>& dirs, const mx::String& name) {
+    for (const Vec* d : dirs)
+        if (direction_name(dirs, *d) == name) return d;
+    return nullptr;
+}
+
 // The direction vector at the smallest angle to v; a tie goes to the later one, N when none.
 template <class Vec>
 Vec nearest_direction(const Compass<Vec>& dirs, Vec v) {

@@ -284,6 +284,10 @@ bool Map3D::isNeededBySprite_CellType(int, Node* sprite) const {
 Array Map3D::get_DIR_VEC_ARRAY() const { return mg::direction_array(COMPASS); }
 String Map3D::direction_name(Vector3 v) { return mg::direction_name(COMPASS, v); }
 Vector3 Map3D::nearest_direction(Vector3 v) { return mg::nearest_direction(COMPASS, v); }
+std::optional<Vector3> Map3D::direction_vector(const String& name) {
+    const Vector3* v = mg::direction_named(COMPASS, name);
+    return v ? std::optional<Vector3>(*v) : std::nullopt;
+}
 double Map3D::angle_between(Vector3 a, Vector3 b) { return mg::angle_between(a, b); }
 
 String Map3D::getDirectionStr(Vector3 v) const { return direction_name(v); }

@@ -7,6 +7,8 @@
 // cell rules take (row, column) = (cell y, cell x) and do not consult z.
 #pragma once
 
+#include <optional>
+
 #include "engine/spatial/GridMap.h"
 #include "src/AppGames/MapDirections.h"
 
@@ -103,6 +105,8 @@ public:
     // The direction rules themselves, for the 3D actors too.
     static mx::String direction_name(mx::Vector3 v);
     static mx::Vector3 nearest_direction(mx::Vector3 v);
+    // The vector of a direction name, none for another text.
+    static std::optional<mx::Vector3> direction_vector(const mx::String& name);
     static double angle_between(mx::Vector3 a, mx::Vector3 b);
     mx::Array get_DIR_VEC_ARRAY() const;
     mx::String getDirectionStr(mx::Vector3 v) const;

@@ -6,6 +6,7 @@
 #include "engine/core/Variant.h"
 
 struct MapDirections {
+    inline static const mx::String UNKNOWN = "Unknown";
     inline static const mx::String DIRECTION_UNKNOWN = "UNKNOWN";
     inline static const mx::String DIRECTION_N = "N";
     inline static const mx::String DIRECTION_NE = "NE";

@@ -166,8 +166,8 @@ bool copy_state(mx::Dictionary& d, const mx::Dictionary& data, const mx::String&
 // Resets, re-seeds and redraws the terrain generator, when there is one.
 void restore_geo(const mx::Dictionary& d);
 
-// A reset's common part: `inited` cleared, the city names and the point-of-interest and
-// consumer lists emptied.
+// A reset's common part: `inited` cleared, the city names and the point-of-interest,
+// consumer and work lists emptied.
 template <class M>
 void reset_lists(M& map) {
     map.inited = false;
@@ -178,7 +178,10 @@ void reset_lists(M& map) {
                          &map.cells_pointOfInterest_City, &map.cells_resource_consumer_Food,
                          &map.cells_resource_consumer_Fish, &map.cells_resource_consumer_Wood,
                          &map.cells_resource_consumer_Meat, &map.cells_resource_consumer_Mineral,
-                         &map.cells_resource_consumer_Production})
+                         &map.cells_resource_consumer_Production, &map.tmp_update_pointOfInterest_Grass,
+                         &map.tmp_update_pointOfInterest_Grass2, &map.tmp_update_pointOfInterest_Water,
+                         &map.tmp_update_pointOfInterest_Forest, &map.tmp_update_pointOfInterest_Hill,
+                         &map.tmp_update_pointOfInterest_Mountain})
         a->clear();
 }
 

@@ -212,10 +212,6 @@ void Map::reset() {
         if (mx::TileMap* editor = editor_tilemap()) editor->clear();
     clear();
     mq::reset_lists(*this);
-    for (Array* a : {&tmp_update_pointOfInterest_Grass, &tmp_update_pointOfInterest_Grass2,
-                     &tmp_update_pointOfInterest_Water, &tmp_update_pointOfInterest_Forest,
-                     &tmp_update_pointOfInterest_Hill, &tmp_update_pointOfInterest_Mountain})
-        a->clear();
     // The records of the cell array go with the cell model; the next build makes them again.
     free_records();
 }

@@ -23,36 +23,15 @@ mg::Compass<Vector3> COMPASS = {&Map3D::DIR_N, &Map3D::DIR_NE, &Map3D::DIR_NO, &
 }  // namespace
 
 void Map3D::_bind(ClassBinder<Map3D>& b) {
-    b.property("DEBUG", &Map3D::DEBUG);
-    b.property("map_cell_size_km", &Map3D::map_cell_size_km);
-    b.property("map_size", &Map3D::map_size);
-    b.property("force_map_size", &Map3D::force_map_size);
-    b.property("force_background_size", &Map3D::force_background_size);
-    b.property("map_size_useAlsoNegative", &Map3D::map_size_useAlsoNegative);
-    b.property("movement_diagonals", &Map3D::movement_diagonals);
-    b.property("rangeDistMapCellResource", &Map3D::rangeDistMapCellResource);
-    b.property("buildingCity_Dataset_File", &Map3D::buildingCity_Dataset_File);
-    b.property("buildingCity_used_names", &Map3D::buildingCity_used_names);
+    bind_fields(b);
     b.property("cell_quadrant_size", &Map3D::cell_quadrant_size);
     b.property("_half_cell_size", &Map3D::_half_cell_size);
-    b.property("min_distQ_poi", &Map3D::min_distQ_poi);
-    b.property("min_dist_poi_px", &Map3D::min_dist_poi_px);
-    b.property("inited", &Map3D::inited);
-    b.property("data_dict", &Map3D::data_dict);
-    b.property("obstacles", &Map3D::obstacles);
-    b.property("obstaclesDynamic", &Map3D::obstaclesDynamic);
-    b.property("mapCellweights", &Map3D::mapCellweights);
-    b.property("mapCellweights_Default", &Map3D::mapCellweights_Default);
     b.property("AI_Astar", &Map3D::AI_Astar);
     b.property("map_tileset", &Map3D::map_tileset);
     b.property("mapEditor_tileset", &Map3D::mapEditor_tileset);
     b.property("mapWallEditor_tileset", &Map3D::mapWallEditor_tileset);
-    b.property("editor_cell_type_array", &Map3D::editor_cell_type_array);
-    b.property("editor_cell_name_array", &Map3D::editor_cell_name_array);
-    b.property("userSelectedPos", &Map3D::userSelectedPos);
+    bind_compass(b);
     b.property("DIR_VEC_ARRAY", &Map3D::get_DIR_VEC_ARRAY);
-    b.property("DIRECTION_ARRAY", &Map3D::get_DIRECTION_ARRAY);
-    b.property("DIRECTION_DEGREE_ARRAY", &Map3D::get_DIRECTION_DEGREE_ARRAY);
     b.method("initTilesetRef", &Map3D::initTilesetRef);
     b.method("setBackground", &Map3D::setBackground);
     b.method("update", &Map3D::update);

@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "engine/spatial/GridMap.h"
-#include "src/AppGames/MapDirections.h"
+#include "src/AppGames/MapFields.h"
 
-class Map3D : public mx::GridMap, public MapDirections {
+class Map3D : public mx::GridMap, public MapFields {
     MX_CLASS(Map3D, mx::GridMap)
 public:
     // ---- directions -------------------------------------------------------------------------
@@ -20,40 +20,12 @@ public:
         DIR_SE{0.5, 0, 0.5}, DIR_SO{-0.5, 0, 0.5}, DIR_E{1, 0, 0}, DIR_O{-1, 0, 0};
     static constexpr double Integer_MAX_VALUE = 64000;  // the maths library's "largest" number
 
-    // ---- settings ---------------------------------------------------------------------------
-    bool DEBUG = false;
-    int map_cell_size_km = 128;
-    mx::Vector2 map_size{16, 16};
-    bool force_map_size = false;
-    bool force_background_size = true;
-    bool map_size_useAlsoNegative = false;
-    bool movement_diagonals = true;
-    int rangeDistMapCellResource = 3;
-    mx::String buildingCity_Dataset_File = "";
-
-    // ---- fields -----------------------------------------------------------------------------
+    // ---- fields of its own --------------------------------------------------------------------
     int cell_quadrant_size = 16;  // the number of columns
     mx::Vector3 _half_cell_size;
-    int min_distQ_poi = 0;
-    double min_dist_poi_px = 0;
-    bool inited = false;
-    mx::Dictionary data_dict;
-    mx::Array obstacles, obstaclesDynamic;
-    mx::Variant mapCellweights;
-    double mapCellweights_Default = 4.0;
     mx::Variant AI_Astar;  // stays empty: no path graph
-    mx::Array buildingCity_used_names;
     // Never filled: the 3D map binds no tile vocabulary.
     mx::Variant map_tileset, mapEditor_tileset, mapWallEditor_tileset;
-    mx::Array editor_cell_type_array, editor_cell_name_array;
-    mx::Array cells_pointOfInterest_Grass, cells_pointOfInterest_Grass2, cells_pointOfInterest_Water,
-        cells_pointOfInterest_Forest, cells_pointOfInterest_Hill, cells_pointOfInterest_Mountain,
-        cells_pointOfInterest_City;
-    mx::Array cells_resource_consumer_Food, cells_resource_consumer_Fish, cells_resource_consumer_Wood,
-        cells_resource_consumer_Meat, cells_resource_consumer_Mineral, cells_resource_consumer_Production;
-    mx::WeakRef<mx::Node> canvas, navgation2D_node;
-    mx::WeakRef<mx::Node> userSelectedUnit, userSelectedObject, userSelectedMapCell;
-    mx::Variant userSelectedPos;
 
     // ---- ready, build, state ----------------------------------------------------------------
     void initTilesetRef();

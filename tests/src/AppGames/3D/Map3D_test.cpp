@@ -18,6 +18,7 @@
 #include "engine/ui/ColorRect.h"
 #include "engine/ui/TextureRect.h"
 #include "scenes/UI/UiWidgetSupport.h"
+#include "src/AppGames/Map.h"
 #include "src/global_var.h"
 #include "tests/support/AddNode.h"
 #include "tests/support/TestEnv.h"
@@ -244,6 +245,30 @@ TEST_F(Map3DTest, SharedCellAndCompassOperationsByName) {
     EXPECT_EQ(map_->cells_resource_consumer_Food, (Array{Vector2(9, 9)}));
     EXPECT_TRUE(map_->cells_pointOfInterest_City.empty());
     EXPECT_EQ(map_->toStringDebug(), "Map:build 16x16 obstacles=0");
+}
+
+// Settings, fields and constants carry the 2D map's names and defaults.
+TEST_F(Map3DTest, SettingsFieldsAndConstantsByNameAsOnTheFlatMap) {
+    testing::internal::CaptureStdout();
+    Map* flat = add<Map>(scene_, "Flat");
+    testing::internal::GetCapturedStdout();
+    for (const char* name :
+         {"DEBUG", "map_cell_size_km", "map_size", "force_map_size", "force_background_size", "map_size_useAlsoNegative",
+          "draw_map_grid", "draw_map_coords", "draw_map_useCameraRef", "movement_diagonals", "buildingCity_autocreate",
+          "building_City_Class", "building_Default_Class", "rangeDistMapCellResource", "buildingCity_Dataset_File",
+          "draw_fogOfWar", "UNKNOWN", "obstacles", "obstaclesDynamic", "collisionsToDrawDebugMode", "mapCellweights",
+          "mapCellweights_Default", "AI_Astar_local_engines", "userSelectedUnit", "userSelectedPos", "min_distQ_poi",
+          "buildingCity_used_names", "cell_type_blank", "cell_type_editor_resource_Production",
+          "cells_pointOfInterest_City", "tmp_update_pointOfInterest_Mountain", "DIRECTION_UNKNOWN", "DIRECTION_NO",
+          "DISTANCEQ_ADJACENTMAPTILES", "DIRECTION_ARRAY", "DIRECTION_DEGREE_ARRAY"})
+        EXPECT_EQ(map_->get(name), flat->get(name)) << name;
+    struct Value { const char* name; Variant want; };
+    for (Value c : {Value{"UNKNOWN", "Unknown"}, Value{"DIRECTION_SO", "SO"}, Value{"DISTANCEQ_ADJACENTMAPTILES", 2},
+                    Value{"mapCellweights_Default", 4.0}, Value{"cell_type_terrain_Grass", -1},
+                    Value{"DIR_NE", Vector3(0.5, 0, -0.5)}, Value{"DIR_O", Vector3(-1, 0, 0)},
+                    Value{"cell_quadrant_size", 16}})
+        EXPECT_EQ(map_->get(c.name), c.want) << c.name;
+    EXPECT_FALSE(map_->has_property("DIR_N_ISO"));  // no isometric mode
 }
 
 TEST_F(Map3DTest, AccessAndNeedsWithoutATileSet) {

@@ -6,7 +6,7 @@ MX_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbox2d-dev
   libxml2-dev libssl-dev openssl libcurl4-openssl-dev libenet-dev libzip-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsimdjson-dev
-  libboost-graph-dev fonts-dejavu-core
+  libboost-graph-dev fonts-dejavu-core python3 python3-cryptography
 )
 
 mx_missing_packages() {

@@ -1,6 +1,8 @@
 // The screens' shared steps of a web-service request and reply.
 #include "scenes/UI/WebServiceReply.h"
 
+#include <algorithm>
+
 #include "engine/core/Print.h"
 #include "src/NodeVisibility.h"
 #include "src/global_var.h"
@@ -86,6 +88,25 @@ int64_t as_int(const Variant& cell) {
 }
 
 String form_value(const String& text) { return Lib_network_DataLayer::urlEncode(text); }
+
+namespace {
+String escaped(const Variant& v) { return Lib_network_DataLayer::cleanStringSpecialChars(v.is_nil() ? String() : mx::str(v)); }
+}  // namespace
+
+String filter_equals(const String& column, const Variant& text) { return "AND " + column + " = '" + escaped(text) + "'"; }
+
+String filter_starts(const String& column, const Variant& text) {
+    return "AND " + column + " LIKE '" + escaped(text) + "%'";
+}
+
+String filter_title(const String& title) {
+    String t = title;
+    if (t.empty())
+        if (global_var* g = get_global_var()) t = g->APPLICATION_TITLE;
+    // The bars delimit the title: one inside it would end the value early.
+    t.erase(std::remove(t.begin(), t.end(), '|'), t.end());
+    return "AND APPLICATION = |" + t + "|";
+}
 
 mx::Node* child(mx::Node* self, const String& path) { return self ? self->get_node(path) : nullptr; }
 

@@ -48,8 +48,14 @@ bool post_page(mx::Node* caller, const mx::String& page, const mx::String& form,
 mx::String restored(const mx::Variant& cell);
 // A cell read as a whole number (0 for anything else).
 int64_t as_int(const mx::Variant& cell);
-// The value of a FILTER condition as a form-safe text ("%" and "&" and the rest encoded).
+// A form field's value encoded for the form text ("%", "&", "=" and the rest).
 mx::String form_value(const mx::String& text);
+// Conditions of an export page's FILTER: a column equal to a text (quoted and escaped),
+// a column starting with a text, and the column APPLICATION equal to the title between
+// vertical bars (or to `title` when given, such as the APPLICATION_TITLE placeholder).
+mx::String filter_equals(const mx::String& column, const mx::Variant& text);
+mx::String filter_starts(const mx::String& column, const mx::Variant& text);
+mx::String filter_title(const mx::String& title = "");
 
 // Children by path; a missing one gives nullptr.
 mx::Node* child(mx::Node* self, const mx::String& path);

@@ -611,14 +611,19 @@ struct ClassRegistrar {
 
 // In the class body (anywhere; it leaves the access at private). It declares
 // `static void _bind(mx::ClassBinder<Self>&)`, which the class defines in its .cpp.
-#define MX_CLASS(Self, Base)                                                                   \
+#define MX_CLASS(Self, Base) MX_CLASS_NAMED(Self, Base, #Self)
+
+// As MX_CLASS, under another name in the registry: for a script whose name an engine class
+// already holds (the UI kit's `CheckBox` beside the engine's check box); scene files name
+// it `Name`.
+#define MX_CLASS_NAMED(Self, Base, Name)                                                       \
 public:                                                                                        \
     using self_type = Self;                                                                    \
     using base_type = Base;                                                                    \
     static void _bind(::mx::ClassBinder<Self>& b);                                             \
     static const ::mx::ClassInfo& static_class_info();                                         \
     const ::mx::ClassInfo& get_class_info() const override { return static_class_info(); }    \
-    static constexpr const char* class_name_static() { return #Self; }                         \
+    static constexpr const char* class_name_static() { return Name; }                          \
                                                                                                \
 private:
 

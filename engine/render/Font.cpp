@@ -281,25 +281,38 @@ std::vector<String> Font::wrap_lines(const String& text, real_t width) const {
                 lines.push_back(line);
                 line = word;
             }
-            // A single word wider than the line is broken between characters.
-            while (width > 0 && get_string_size(line).x > width) {
-                size_t i = 0, cut = 0;
-                while (i < line.size()) {
-                    size_t before = i;
-                    next_codepoint(line, i);
-                    if (get_string_size(line.substr(0, i)).x > width) {
-                        cut = before;
-                        break;
+            // A single word wider than the line is broken between characters. The widths
+            // add up as get_string_size's do, in one pass per piece, so a very long word
+            // costs time in proportion to its length.
+            if (width > 0 && get_string_size(line).x > width) {
+                size_t from = 0;
+                while (from < line.size()) {
+                    real_t w = 0;
+                    uint32_t prev = 0;
+                    size_t i = from, cut = String::npos;
+                    while (i < line.size()) {
+                        size_t before = i;
+                        uint32_t cp = next_codepoint(line, i);
+                        if (prev) w += get_kerning(prev, cp);
+                        const FontFace::GlyphEntry& g = face_->glyph(cp);
+                        w += (g.ok ? g.advance : face_->glyph(' ').advance) + extra_spacing_char +
+                             (cp == ' ' ? extra_spacing_space : 0);
+                        prev = cp;
+                        if (w > width) {
+                            cut = before;
+                            break;
+                        }
                     }
+                    if (cut == String::npos) break;  // the rest fits
+                    if (cut == from) {
+                        cut = from;
+                        next_codepoint(line, cut);
+                    }
+                    if (cut >= line.size()) break;
+                    lines.push_back(line.substr(from, cut - from));
+                    from = cut;
                 }
-                if (cut == 0) {
-                    size_t one = 0;
-                    next_codepoint(line, one);
-                    cut = one;
-                }
-                if (cut >= line.size()) break;
-                lines.push_back(line.substr(0, cut));
-                line = line.substr(cut);
+                line = line.substr(from);
             }
             if (sp == String::npos) break;
             p = sp + 1;

@@ -154,9 +154,9 @@ TEST_F(GlobalVarScene, TemplateBindsEveryWellKnownNode) {
                            "Scene_UI_Header_Toolbar", "counter_Toolbar", "counter_Toolbar2", "counter_Toolbar3",
                            "labelDateTime", "label_turn", "progress_bar", "node_progressBar_TextureProgress",
                            "currentPlayerInfo", "authenticatedUserNode", "reportWindow", "screenSplash",
-                           "screenGameOver", "screenYouWin", "JoypadController", "JoypadButtons"};
+                           "screenGameOver", "screenYouWin", "JoypadController", "JoypadButtons", "effectFadeIn"};
     for (const char* name : bound) EXPECT_TRUE(gv_->get(name).to_object()) << name;
-    for (const char* name : {"fpsPlayerUnit", "vrOriginNode", "effectFadeIn"})
+    for (const char* name : {"fpsPlayerUnit", "vrOriginNode"})
         EXPECT_FALSE(gv_->get(name).to_object()) << name;
     EXPECT_EQ(gv_->toolbar.get(), scene->get_node("UserInterface/UserInterfaceCanvasLayer/ToolbarDesktop"));
     EXPECT_EQ(gv_->audioPlayer.get()->get_class(), "Lib_audioPlayer_server");
@@ -171,7 +171,7 @@ TEST_F(GlobalVarScene, TemplateBindsEveryWellKnownNode) {
     gv_->setTreeNodes();
     gv_->DEBUG = false;
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "global_var:setTreeNodes() unbound: fpsPlayerUnit, vrOriginNode, effectFadeIn\n");
+              "global_var:setTreeNodes() unbound: fpsPlayerUnit, vrOriginNode\n");
 }
 
 TEST_F(GlobalVarScene, RebindingEmptiesWhatTheSceneLacks) {

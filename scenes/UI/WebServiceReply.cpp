@@ -112,6 +112,8 @@ mx::Node* child(mx::Node* self, const String& path) { return self ? self->get_no
 
 void show(mx::Node* n, bool on) { set_node_visible(n, on); }
 
+bool is_shown(const mx::Node* n) { return is_node_visible(n); }
+
 String get_text(mx::Node* n) {
     if (!n) return "";
     if (n->has_property("text")) return mx::str(n->get("text"));

@@ -60,6 +60,7 @@ mx::String filter_title(const mx::String& title = "");
 // Children by path; a missing one gives nullptr.
 mx::Node* child(mx::Node* self, const mx::String& path);
 void show(mx::Node* n, bool on);
+bool is_shown(const mx::Node* n);
 // A widget's text through its "text" property or its setText/getText.
 mx::String get_text(mx::Node* n);
 void set_text(mx::Node* n, const mx::String& text);

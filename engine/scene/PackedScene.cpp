@@ -140,6 +140,11 @@ struct SceneParser {
                 }
                 continue;
             }
+            if (k == "replace") {
+                if (v.get_type() != Variant::BOOL) return fail(line, "replace must be true or false");
+                e.replace = v.to_bool();
+                continue;
+            }
             String* target = k == "name" ? &e.name
                              : k == "parent" ? &e.parent
                              : k == "class" ? &e.class_name
@@ -179,6 +184,8 @@ struct SceneParser {
             auto p = paths.find(e.parent == "." ? String() : e.parent);
             if (p != paths.end()) e.parent_entry = p->second;
             path = entry_path(e.parent, e.name);
+            if (e.replace && (!makes || !scene.base_ || paths.count(path) || !may_exist(path)))
+                return fail(line, "replace needs a class or an instance and a node '" + path + "' of the base");
             if (makes && paths.count(path)) return fail(line, "duplicate node '" + path + "'");
             if (!makes && !may_exist(path)) return fail(line, "no node '" + path + "' to override");
         }
@@ -351,12 +358,22 @@ Node* PackedScene::build() const {
             made[i] = existing;
             continue;
         }
-        if (parent->get_node(e.name)) return fail(e.line, "duplicate node '" + e.name + "' under '" + e.parent + "'");
+        Node* old = parent->get_node(e.name);
+        if (old && !e.replace) return fail(e.line, "duplicate node '" + e.name + "' under '" + e.parent + "'");
+        if (!old && e.replace) return fail(e.line, "no node '" + e.name + "' under '" + e.parent + "' to replace");
         Node* node = make(e);
         if (!node) return fail(e.line, "cannot make node '" + e.name + "'");
         node->set_name(e.name);
         apply(node, e);
+        int index = -1;
+        if (old) {
+            // The base's node goes with its subtree; the new one takes its place.
+            index = old->get_index();
+            parent->remove_child(old);
+            old->free();
+        }
         parent->add_child(node);
+        if (index >= 0) parent->move_child(node, index);
         node->set_owner(root);
         made[i] = node;
     }

@@ -3,10 +3,12 @@
 
 MX_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbox2d-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbox2d-dev libpolyclipping-dev
   libxml2-dev libssl-dev openssl libcurl4-openssl-dev libenet-dev libzip-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsimdjson-dev
-  libboost-graph-dev fonts-dejavu-core python3 python3-cryptography
+  libboost-graph-dev fonts-dejavu-core
+  libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglm-dev
+  python3 python3-cryptography
 )
 
 mx_missing_packages() {

@@ -5,7 +5,6 @@ namespace mx {
 
 MX_REGISTER_CLASS(Polygon2D)
 
-namespace {
 Array points_to_array(const std::vector<Vector2>& pts) {
     Array a;
     for (Vector2 p : pts) a.push_back(p);
@@ -16,7 +15,6 @@ std::vector<Vector2> array_to_points(const Array& a) {
     for (const Variant& v : a) out.push_back(v.to_vector2());
     return out;
 }
-}  // namespace
 
 void Polygon2D::_bind(ClassBinder<Polygon2D>& b) {
     b.property("polygon", &Polygon2D::get_polygon_array, &Polygon2D::set_polygon_array);

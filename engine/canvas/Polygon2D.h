@@ -6,6 +6,10 @@
 
 namespace mx {
 
+// Point lists as scripts and scene files hold them (polygons, shapes, outlines).
+Array points_to_array(const std::vector<Vector2>& pts);
+std::vector<Vector2> array_to_points(const Array& a);
+
 class Polygon2D : public Node2D {
     MX_CLASS(Polygon2D, Node2D)
 public:

@@ -36,6 +36,9 @@ Viewport::ClipQueryFn g_clip_query = nullptr;
 
 void Viewport::set_clip_query(ClipQueryFn fn) { g_clip_query = fn; }
 
+static Viewport::WorldDrawFn g_world_draw = nullptr;
+void Viewport::set_world_draw(WorldDrawFn fn) { g_world_draw = fn; }
+
 Viewport* Viewport::get_singleton() {
     // Lives for the whole program; never freed so late users at exit stay safe.
     static Viewport* vp = new Viewport();
@@ -279,6 +282,7 @@ void Viewport::draw(Node* root, Renderer* renderer) {
     });
 
     renderer->begin_frame(clear_color_);
+    if (g_world_draw) g_world_draw(root, renderer, size_);
     Renderer::Stats& st = renderer->stats();
     Rect2 screen(Vector2(), size_);
     Batcher batch;

@@ -68,6 +68,9 @@ public:
     // answer through this hook with the rectangle in their own space.
     using ClipQueryFn = bool (*)(const class CanvasItem* item, Rect2& local_rect);
     static void set_clip_query(ClipQueryFn fn);
+    // The 3D module draws the world's view through this hook, as the frame's bottom layer.
+    using WorldDrawFn = void (*)(Node* root, Renderer* renderer, Vector2 size);
+    static void set_world_draw(WorldDrawFn fn);
 
     // Camera bookkeeping (Camera2D).
     void _camera_set_current(Camera2D* camera);

@@ -46,6 +46,7 @@ SceneTree::~SceneTree() {
         root_ = nullptr;
     }
     flush_deletes();
+    modules_.clear();
     deferred_.clear();
     input_queue_.clear();
     timers_.clear();  // waits on them are dropped
@@ -63,6 +64,13 @@ Node* SceneTree::get_current_scene() const {
     if (!root_ || root_->children_.empty()) return nullptr;
     return root_->children_.back();
 }
+
+Object* SceneTree::get_module(const String& key) const {
+    auto it = modules_.find(key);
+    return it == modules_.end() ? nullptr : it->second.get();
+}
+
+void SceneTree::set_module(const String& key, Ref<Object> module) { modules_[key] = std::move(module); }
 
 void SceneTree::set_current_scene(Node* scene) { current_scene_ = scene ? scene->get_instance_id() : 0; }
 

@@ -87,6 +87,9 @@ public:
         std::function<void()> after_process;                  // before deferred calls (layout, drawing)
     };
     FrameHooks& hooks() { return hooks_; }
+    // Per-tree state of an engine module (the 2D physics world), freed after the tree's nodes.
+    Object* get_module(const String& key) const;
+    void set_module(const String& key, Ref<Object> module);
 
     // Pointer tests of the UI module, in screen units (false / nullptr without it):
     // the front-most visible control of the group "UI" whose rectangle holds the point.
@@ -141,6 +144,7 @@ private:
     double physics_accum_ = 0;
     double process_delta_ = 0;
     FrameHooks hooks_;
+    std::unordered_map<String, Ref<Object>> modules_;
 };
 
 }  // namespace mx

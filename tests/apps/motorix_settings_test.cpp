@@ -15,15 +15,11 @@ namespace {
 // The first scene's self-test writes into the resources: the runs use a copy of the project.
 std::string run(const std::string& user_dir, const std::string& device) {
     static const std::string project = mx::test::make_temp_project();
-    std::string cmd = "MOTORIX_DEVICE_ID=" + device + " " MOTORIX_BINARY_DIR "/motorix --headless --frames 3 --user-dir " +
-                      user_dir + " --res-dir " + project + " 2>&1";
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0) << out;
+    int code = -1;
+    std::string out = mx::test::run_command("MOTORIX_DEVICE_ID=" + device + " " MOTORIX_BINARY_DIR
+                                            "/motorix --headless --frames 3 --user-dir " + user_dir + " --res-dir " +
+                                            project, &code);
+    EXPECT_EQ(code, 0) << out;
     return out;
 }
 

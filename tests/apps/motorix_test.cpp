@@ -21,15 +21,8 @@ Result run(const std::string& args, const std::string& env = "", const std::stri
     std::string cmd = env + " " + program;
     if (args.find("--user-dir") == std::string::npos) cmd += " --user-dir " + user;
     cmd += " " + args;
-    cmd += " 2>&1";
     Result r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.output = mx::test::run_command(cmd, &r.code);
     return r;
 }
 

@@ -13,6 +13,9 @@ std::string make_temp_dir(const std::string& label);
 std::string read_file(const std::string& path);
 // Writes the bytes as they are to a file of the OS and gives its path.
 std::string write_file(const std::string& path, const std::string& bytes);
+// Runs a shell command and gives what it printed (standard output and error together);
+// `code` gets its exit status, -1 when it did not exit.
+std::string run_command(const std::string& cmd, int* code = nullptr);
 // A throw-away project folder for runs of the program: a copy of project.cfg with the
 // repository's assets, scenes and src linked in, and a copy of the program as
 // bin/motorix. What a run writes into its resources lands there, not in the source tree.

@@ -2,47 +2,12 @@
 // size, shows what the scene holds (ground, tiles, UI), and is the same on every run.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "engine/io/FileAccess.h"
-#include "engine/io/Paths.h"
-#include "engine/io/ProjectSettings.h"
-#include "engine/io/ResourceLoader.h"
-#include "engine/main/MainLoop.h"
 #include "engine/render/Image.h"
+#include "tests/support/DemoRun.h"
 #include "tests/support/TestEnv.h"
 
 namespace mx {
 namespace {
-
-// The repository's scenes and pictures under a project of their own, without the titles'
-// singletons (which this test program does not hold).
-String demo_project() {
-    static String dir = [] {
-        String d = test::make_temp_dir("demores");
-        std::filesystem::create_directory_symlink(String(MOTORIX_SOURCE_DIR) + "/scenes", d + "/scenes");
-        std::filesystem::create_directory_symlink(String(MOTORIX_SOURCE_DIR) + "/assets", d + "/assets");
-        FileAccess::write_file_atomic(d + "/project.cfg", String("[application]\nconfig/name=\"DemoTest\"\n"));
-        return d;
-    }();
-    return dir;
-}
-
-Ref<Image> run_demo(const String& shot) {
-    RunOptions o;
-    o.headless = true;
-    o.frames = 3;
-    o.scene = "scenes/Demo/EngineDemo";
-    o.res_dir = demo_project();
-    o.user_dir = test::make_temp_dir("demouser");
-    o.screenshot = shot;
-    testing::internal::CaptureStdout();
-    int code = run_main(o);
-    String out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(code, 0);
-    EXPECT_NE(out.find("Screenshot saved to " + shot), String::npos) << out;
-    return Image::load_from_file(shot);
-}
 
 // The runs of the main loop change the paths, the viewport and the settings; the
 // fixture puts them back.
@@ -51,9 +16,8 @@ class RenderPlatform : public testing::Test {
 };
 
 TEST_F(RenderPlatform, DemoScreenshotHeadlessIsTheSameEachRun) {
-    String dir = test::make_temp_dir("shots");
-    Ref<Image> a = run_demo(dir + "/a.png");
-    Ref<Image> b = run_demo(dir + "/b.png");
+    Ref<Image> a = test::run_demo_screenshot("scenes/Demo/EngineDemo", 3);
+    Ref<Image> b = test::run_demo_screenshot("scenes/Demo/EngineDemo", 3);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->get_size(), Vector2(1024, 600));
     EXPECT_EQ(a->get_format(), Image::FORMAT_RGB8);

@@ -1,0 +1,185 @@
+// The world's registries and its collision queries.
+#include "engine/spatial/World3D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/spatial/Bodies3D.h"
+#include "engine/spatial/Camera3D.h"
+#include "engine/spatial/GridMap.h"
+#include "engine/spatial/MeshInstance3D.h"
+
+namespace mx {
+
+World3D& World3D::get() {
+    static World3D w;
+    return w;
+}
+
+template <class T>
+static void erase_from(std::vector<T*>& v, T* p) {
+    v.erase(std::remove(v.begin(), v.end(), p), v.end());
+}
+
+void World3D::_remove_body(CollisionObject3D* body) { erase_from(bodies_, body); }
+void World3D::_remove_grid(GridMap* grid) { erase_from(grids_, grid); }
+void World3D::_remove_mesh(MeshInstance3D* mesh) { erase_from(meshes_, mesh); }
+
+Camera3D* World3D::get_current_camera() const {
+    return dynamic_cast<Camera3D*>(ObjectDB::get_instance(current_camera_));
+}
+
+void World3D::_set_current_camera(Camera3D* camera) { current_camera_ = camera ? camera->get_instance_id() : 0; }
+
+void World3D::_camera_entered(Camera3D* camera) {
+    cameras_.push_back(camera);
+    if (!get_current_camera()) _set_current_camera(camera);
+}
+
+void World3D::_camera_exited(Camera3D* camera) {
+    erase_from(cameras_, camera);
+    if (get_current_camera() == camera) _set_current_camera(cameras_.empty() ? nullptr : cameras_.front());
+}
+
+namespace {
+
+// Calls fn(x, y, z, item, world_box) for the solid cells of a grid whose world boxes may
+// overlap `region`.
+template <class F>
+void for_cells_near(const GridMap* g, const AABB3& region, F&& fn) {
+    if (g->get_cells().empty() || !g->get_mesh_library()) return;
+    Transform3D gt = g->get_global_transform();
+    AABB3 local = region.transformed(gt.affine_inverse());
+    Vector3 cs = g->get_cell_size();
+    int lo[3], hi[3];
+    double count = 1;
+    for (int i = 0; i < 3; ++i) {
+        int r = g->get_item_reach(i);
+        double a = std::floor(vec3_get(local.position, i) / vec3_get(cs, i)) - r;
+        double b = std::floor(vec3_get(local.end(), i) / vec3_get(cs, i)) + r;
+        a = std::clamp(a, double(-GridMap::CELL_LIMIT + 1), double(GridMap::CELL_LIMIT - 1));
+        b = std::clamp(b, double(-GridMap::CELL_LIMIT + 1), double(GridMap::CELL_LIMIT - 1));
+        lo[i] = int(a);
+        hi[i] = int(b);
+        count *= double(hi[i] - lo[i] + 1);
+    }
+    auto visit = [&](int x, int y, int z, int item) {
+        AABB3 box;
+        bool solid = false;
+        if (!g->get_item_box(x, y, z, item, box, &solid) || !solid) return;
+        fn(x, y, z, item, box.transformed(gt));
+    };
+    if (count > double(g->get_cells().size())) {
+        for (const auto& [k, item] : g->get_cells()) {
+            int x, y, z;
+            GridMap::unkey(k, x, y, z);
+            if (x >= lo[0] && x <= hi[0] && y >= lo[1] && y <= hi[1] && z >= lo[2] && z <= hi[2]) visit(x, y, z, item);
+        }
+        return;
+    }
+    for (int x = lo[0]; x <= hi[0]; ++x)
+        for (int y = lo[1]; y <= hi[1]; ++y)
+            for (int z = lo[2]; z <= hi[2]; ++z) {
+                int item = g->get_cell_item(x, y, z);
+                if (item >= 0) visit(x, y, z, item);
+            }
+}
+
+}  // namespace
+
+void World3D::gather(const AABB3& region, uint32_t mask, const Object* self, std::vector<Obstacle>& out) const {
+    for (CollisionObject3D* b : bodies_) {
+        if (b == self || !(b->get_collision_layer() & mask)) continue;
+        AABB3 box;
+        if (!b->get_world_box(box) || !box.intersects(region)) continue;
+        out.push_back(Obstacle{box, b, b->get_carry_velocity()});
+    }
+    for (GridMap* g : grids_) {
+        if (g == self || !(g->get_collision_layer() & mask)) continue;
+        for_cells_near(g, region, [&](int, int, int, int, const AABB3& box) {
+            if (box.intersects(region)) out.push_back(Obstacle{box, g, Vector3()});
+        });
+    }
+}
+
+bool World3D::intersect_ray(const Vector3& from, const Vector3& to, uint32_t mask, const std::vector<ObjectID>& exclude,
+                            RayHit& hit) const {
+    if (!vec3_is_finite(from) || !vec3_is_finite(to)) return false;
+    Vector3 dir = to - from;
+    real_t best = 2;
+    auto excluded = [&](const Object* o) {
+        return std::find(exclude.begin(), exclude.end(), o->get_instance_id()) != exclude.end();
+    };
+    auto consider = [&](const AABB3& box, Object* who) {
+        real_t t;
+        Vector3 n;
+        if (box.intersect_ray(from, dir, 1, t, n) && t < best) {
+            best = t;
+            hit.collider = who;
+            hit.normal = n;
+        }
+    };
+    for (CollisionObject3D* b : bodies_) {
+        if (!(b->get_collision_layer() & mask) || excluded(b)) continue;
+        AABB3 box;
+        if (b->get_world_box(box)) consider(box, b);
+    }
+    AABB3 span(from, Vector3());
+    span = span.merged(AABB3(to, Vector3()));
+    for (GridMap* g : grids_) {
+        if (!(g->get_collision_layer() & mask) || excluded(g)) continue;
+        // Long rays over big grids walk the cells they pass; short ones test the cells near them.
+        Vector3 cs = g->get_cell_size();
+        real_t span_cells = span.size.x / cs.x + span.size.y / cs.y + span.size.z / cs.z;
+        if (span_cells <= 6 || g->get_cells().size() < 64) {
+            for_cells_near(g, span, [&](int, int, int, int, const AABB3& box) { consider(box, g); });
+            continue;
+        }
+        // Amanatides-Woo walk in the grid's own space; items are tested as world boxes.
+        Transform3D gt = g->get_global_transform();
+        Transform3D inv = gt.affine_inverse();
+        Vector3 a = inv.xform(from), b = inv.xform(to), d = b - a;
+        int cell[3], step[3], last[3];
+        real_t tmax[3], tdelta[3];
+        for (int i = 0; i < 3; ++i) {
+            real_t c = vec3_get(cs, i), p = vec3_get(a, i), q = vec3_get(b, i), di = vec3_get(d, i);
+            cell[i] = int(std::floor(p / c));
+            last[i] = int(std::floor(q / c));
+            step[i] = di > 0 ? 1 : di < 0 ? -1 : 0;
+            if (step[i] == 0) {
+                tmax[i] = tdelta[i] = 1e30;
+            } else {
+                real_t boundary = (cell[i] + (step[i] > 0 ? 1 : 0)) * c;
+                tmax[i] = (boundary - p) / di;
+                tdelta[i] = c / std::abs(di);
+            }
+        }
+        int r = std::max({g->get_item_reach(0), g->get_item_reach(1), g->get_item_reach(2)});
+        int guard = std::abs(last[0] - cell[0]) + std::abs(last[1] - cell[1]) + std::abs(last[2] - cell[2]) + 2;
+        for (int n = 0; n <= guard; ++n) {
+            for (int dx = -r; dx <= r; ++dx)
+                for (int dy = -r; dy <= r; ++dy)
+                    for (int dz = -r; dz <= r; ++dz) {
+                        int x = cell[0] + dx, y = cell[1] + dy, z = cell[2] + dz;
+                        int item = g->get_cell_item(x, y, z);
+                        AABB3 box;
+                        bool solid = false;
+                        if (item >= 0 && g->get_item_box(x, y, z, item, box, &solid) && solid)
+                            consider(box.transformed(gt), g);
+                    }
+            real_t t_cell = std::min({tmax[0], tmax[1], tmax[2]});
+            // The hit found lies before the cell boundary: nothing further can be nearer.
+            if (best <= t_cell) break;
+            if (t_cell > 1) break;
+            int i = tmax[0] == t_cell ? 0 : tmax[1] == t_cell ? 1 : 2;
+            cell[i] += step[i];
+            tmax[i] += tdelta[i];
+        }
+    }
+    if (best > 1) return false;
+    hit.fraction = best;
+    hit.position = from + dir * best;
+    return true;
+}
+
+}  // namespace mx

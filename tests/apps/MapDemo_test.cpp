@@ -1,0 +1,58 @@
+// The map demo run headless with --screenshot: the picture shows the demo scenario's
+// terrain tiles, the overlay's grid and coordinates, and the building cells.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/render/Image.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+std::string run_demo(const std::string& shot, int* code) {
+    static const std::string project = mx::test::make_temp_project();
+    return mx::test::run_command(MOTORIX_BINARY_DIR "/motorix --headless --frames 3 --scene scenes/Demo/MapDemo --res-dir " +
+                                     project + " --user-dir " + mx::test::make_temp_dir("mapdemo") + " --screenshot " + shot,
+                                 code);
+}
+
+int brightness(mx::Color c) { return int((c.r + c.g + c.b) * 255); }
+
+}  // namespace
+
+TEST(MapDemo, HeadlessScreenshotShowsTilesGridAndCells) {
+    const std::string shot = mx::test::make_temp_dir("mapshot") + "/map.png";
+    int code = -1;
+    std::string out = run_demo(shot, &code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("Map\\TileMap:Map:time_build_ms:"), std::string::npos) << out;
+    mx::Ref<mx::Image> a = mx::Image::load_from_file(shot);
+    ASSERT_TRUE(a) << out;
+    EXPECT_EQ(a->get_size(), mx::Vector2(1024, 600));
+
+    // Terrain tiles from the sheet: the river at column 6, the deep sea at column 14, the road at row 4.
+    mx::Ref<mx::Image> sheet = mx::Image::load_from_file(MOTORIX_SOURCE_DIR "/assets/images/map/map_tiles.png");
+    ASSERT_TRUE(sheet);
+    struct Probe {
+        int col, row, sheet_x;
+    } probes[] = {{6, 0, 64}, {14, 0, 0}, {3, 4, 448}, {12, 7, 320}};
+    for (Probe p : probes)
+        EXPECT_EQ(a->get_pixel_rgba32(p.col * 64 + 40, p.row * 64 + 50), sheet->get_pixel_rgba32(p.sheet_x + 40, 50) | 0xff)
+            << p.col << "," << p.row;
+
+    // A blank cell shows the colour rectangle behind the layers; the grid line at its left
+    // edge and its coordinate text are lighter.
+    const mx::Color ground = a->get_pixel(3 * 64 + 40, 2 * 64 + 50);
+    EXPECT_EQ(a->get_pixel_rgba32(3 * 64 + 40, 2 * 64 + 50), mx::Color(0.31, 0.63, 0.24).to_rgba32() | 0xff);
+    EXPECT_GT(brightness(a->get_pixel(3 * 64, 2 * 64 + 50)), brightness(ground) + 40);
+    int lit = 0;
+    for (int y = 2 * 64 + 16; y < 2 * 64 + 32; ++y)
+        for (int x = 3 * 64 + 10; x < 3 * 64 + 30; ++x) lit += brightness(a->get_pixel(x, y)) > brightness(ground) + 80;
+    EXPECT_GT(lit, 10);  // "3,2"
+
+    // The camp's picture on its cell (48 pixels, centred at (32, 30) of the cell).
+    mx::Ref<mx::Image> house = mx::Image::load_from_file(MOTORIX_SOURCE_DIR "/assets/images/map/building.png");
+    ASSERT_TRUE(house);
+    EXPECT_EQ(a->get_pixel_rgba32(2 * 64 + 8 + 24, 3 * 64 + 6 + 30), house->get_pixel_rgba32(24, 30) | 0xff);
+    EXPECT_EQ(a->get_pixel_rgba32(8 * 64 + 8 + 24, 6 * 64 + 6 + 30), house->get_pixel_rgba32(24, 30) | 0xff);
+}

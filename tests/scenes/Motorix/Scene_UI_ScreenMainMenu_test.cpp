@@ -130,6 +130,16 @@ TEST_F(TitleScreensTest, MainMenuSyncsTheBadgeAndShowsTheWelcomeTexts) {
               2);
 }
 
+TEST_F(TitleScreensTest, VersionFromTheSiteIsUsedOnlyWhenItIsAVersionNumber) {
+    service().query("UPDATE SWD_APPLICATIONS SET VERSION = '9.9; rm -rf' WHERE ID = 13");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(start("scenes/Motorix/Scene_UI_ScreenMainMenu", site));
+    String out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("ignoring version '9.9; rm -rf': not a version number"), String::npos) << out;
+    EXPECT_EQ(gv->VERSION_NEW_ONSITE, "");
+    EXPECT_EQ(out.find("Please update the application"), String::npos);
+}
+
 TEST_F(TitleScreensTest, InboxListsReadsRepliesAndMarksRead) {
     ASSERT_TRUE(start("scenes/Motorix/Scene_UI_ScreenMainMenu", site));
     ui("ScreenMainMenu")->call("_on_AuthenticatedUser__on_MessageArrived_Click");

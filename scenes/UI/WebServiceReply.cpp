@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Print.h"
+#include "src/AuthenticatedUser.h"
 #include "src/NodeVisibility.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_java.h"
@@ -39,6 +40,36 @@ bool take(const Variant& parameters, const String& handler, mx::Node* panel, Rep
 String text_of_body(const Variant& body) { return body.is_string() ? body.to_string() : String(); }
 
 bool executed(const Variant& body) { return text_of_body(body).find("Executed successfully") != String::npos; }
+
+bool write_done(const Reply& r, const String& error_message, const String& prefix) {
+    if (executed(r.body)) {
+        print(prefix + "local_HttpHandler(" + r.id + ") " + r.tag + " EXECUTED");
+        return true;
+    }
+    if (!error_message.empty()) alert(error_message);
+    print("local_HttpHandler(" + r.id + ") " + r.tag + " FAILED: " + text_of_body(r.body));
+    return false;
+}
+
+void requestSent(const Reply& r, mx::Node* panel) {
+    if (!executed(r.body)) {
+        write_done(r, "Error sending request.");
+        return;
+    }
+    alert("Request has been sent.");
+    show(panel, false);
+    write_done(r, "");
+    if (panel) panel->emit_signal("_on_Update");
+}
+
+void untagged(const Reply& r) {
+    if (r.tag.empty()) print("local_HttpHandler(" + r.id + ") get http SUCCESS");
+}
+
+int64_t own_user_id() {
+    global_var* g = get_global_var();
+    return g && g->authenticatedUser ? as_int(g->authenticatedUser->userIdDB) : 0;
+}
 
 Variant table_of(const Variant& body) {
     Lib_network_DataLayer* net = get_network_DataLayer();

@@ -26,6 +26,17 @@ bool take(const mx::Variant& parameters, const mx::String& handler, mx::Node* pa
 
 // The body of a write that succeeded holds "Executed successfully".
 bool executed(const mx::Variant& body);
+// The outcome of a write: prints `prefix` + "local_HttpHandler(" + id + ") " + tag +
+// " EXECUTED" on success; otherwise shows `error_message` (when not empty) and prints the
+// "FAILED: " line with the body. True when the write succeeded.
+bool write_done(const Reply& r, const mx::String& error_message, const mx::String& prefix = "");
+// A write that sends something to another user (a friend request, a message): "Request
+// has been sent." and `panel` hides, raising its `_on_Update`; else "Error sending request.".
+void requestSent(const Reply& r, mx::Node* panel);
+// The line of a reply without a tag.
+void untagged(const Reply& r);
+// The local user's web-service id, 0 for none.
+int64_t own_user_id();
 // The reply table of a body, or nil when it holds none.
 mx::Variant table_of(const mx::Variant& body);
 // The body as text ("" for nil).

@@ -6,20 +6,13 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestWebService.h"
 
 namespace {
 
-int light(const mx::Image& img, int x0, int y0, int w, int h) {
-    int k = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) {
-            mx::Color p = img.get_pixel(x, y);
-            if (p.r > 0.7 && p.g > 0.7 && p.b > 0.7) ++k;
-        }
-    return k;
-}
+int light(const mx::Image& img, int x0, int y0, int w, int h) { return mx::test::light_pixels(img, x0, y0, w, h); }
 
 TEST(TitleSceneRun, HeadlessScreenshotWithTheServicesData) {
     mx::test::TestWebService service;

@@ -54,9 +54,9 @@ std::string TestWebServer::https_untrusted(const std::string& path) const {
     return "https://127.0.0.1:" + std::to_string(untrusted_port) + path;
 }
 
-std::vector<Dictionary> TestWebServer::requests() const {
+std::vector<Dictionary> read_json_lines(const std::string& path) {
     std::vector<Dictionary> out;
-    std::ifstream f(dir + "/requests.log");
+    std::ifstream f(path);
     std::string line;
     while (std::getline(f, line)) {
         auto r = JSON::parse(line);
@@ -64,6 +64,8 @@ std::vector<Dictionary> TestWebServer::requests() const {
     }
     return out;
 }
+
+std::vector<Dictionary> TestWebServer::requests() const { return read_json_lines(dir + "/requests.log"); }
 
 void TestWebServer::clear_requests() const { std::ofstream(dir + "/requests.log", std::ios::trunc); }
 

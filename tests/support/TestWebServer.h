@@ -49,6 +49,9 @@ private:
     ChildProcess child_;
 };
 
+// The JSON lines of a request log, oldest first (lines that do not parse are skipped).
+std::vector<Dictionary> read_json_lines(const std::string& path);
+
 // A port on 127.0.0.1 where nothing listens (connections are refused); held by the test
 // program, so it stays refused.
 int closed_port();

@@ -2,10 +2,10 @@
 #include "tests/support/TestWebService.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "engine/core/Json.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestWebServer.h"
 
 namespace mx::test {
 
@@ -44,15 +44,6 @@ Variant TestWebService::value(const std::string& sql) {
 
 bool TestWebService::reset() { return child_.write_line("reset") && child_.read_line(10) == "OK"; }
 
-std::vector<Dictionary> TestWebService::requests() const {
-    std::vector<Dictionary> out;
-    std::ifstream f(dir + "/requests.log");
-    std::string line;
-    while (std::getline(f, line)) {
-        auto r = JSON::parse(line);
-        if (r.error == OK) out.push_back(r.result.to_dictionary());
-    }
-    return out;
-}
+std::vector<Dictionary> TestWebService::requests() const { return read_json_lines(dir + "/requests.log"); }
 
 }  // namespace mx::test

@@ -2,8 +2,7 @@
 // local user record with the user table (look-up, insert, statistics, upload).
 #include "scenes/UI/AppAuthenticatedUser/AppAuthenticatedUser.h"
 
-#include "engine/input/InputEvents.h"
-#include "engine/input/Keys.h"
+#include "scenes/UI/UiWidgetSupport.h"
 #include "scenes/UI/WebServiceReply.h"
 #include "src/AuthenticatedUser.h"
 #include "src/global_var.h"
@@ -18,10 +17,7 @@ namespace wr = web_reply;
 namespace {
 const char* const RANKING_PAGE = "php/SoftwareDistribution/viewUserStatListUserRanking.php";
 
-bool is_click(const mx::InputEventRef& event) {
-    auto* mb = dynamic_cast<mx::InputEventMouseButton*>(event.get());
-    return mb && mb->button_index == mx::BUTTON_LEFT && !mb->pressed && !mb->doubleclick;
-}
+bool is_click(const mx::InputEventRef& event) { return ui_kit::is_left_release(event); }
 }  // namespace
 
 MX_REGISTER_CLASS(AppAuthenticatedUser)
@@ -214,14 +210,9 @@ void AppAuthenticatedUser::local_HttpHandler(const Variant& parameters) {
             wr::show(get_node(r.tag == "GET_REQUESTS" ? "Container/IconFriendRequestNotify" : "Container/IconMessageNotify"),
                      true);
     } else if (r.tag == "UPDATE") {
-        if (wr::executed(r.body)) {
-            wr::print("AppAuthenticatedUser - local_HttpHandler(" + r.id + ") UPDATE EXECUTED");
-        } else {
-            wr::alert("Error updating request.");
-            wr::print("local_HttpHandler(" + r.id + ") UPDATE FAILED: " + wr::text_of_body(r.body));
-        }
-    } else if (r.tag.empty()) {
-        wr::print("local_HttpHandler(" + r.id + ") get http SUCCESS");
+        wr::write_done(r, "Error updating request.", "AppAuthenticatedUser - ");
+    } else {
+        wr::untagged(r);
     }
 }
 

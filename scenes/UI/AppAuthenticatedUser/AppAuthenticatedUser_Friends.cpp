@@ -16,11 +16,6 @@ namespace {
 const char* const BUTTONS[] = {"Friends_Buttons/MessageButton", "Friends_Buttons/Remove_Friend",
                                "Requests_Buttons/Accept_Button", "Requests_Buttons/Decline_Button"};
 
-// The local user's web-service id, 0 for none.
-int64_t own_id() {
-    global_var* g = get_global_var();
-    return g && g->authenticatedUser ? wr::as_int(g->authenticatedUser->userIdDB) : 0;
-}
 }  // namespace
 
 MX_REGISTER_CLASS(AppAuthenticatedUser_Friends)
@@ -76,7 +71,7 @@ void AppAuthenticatedUser_Friends::show() {
     if (List* l = friends_list()) l->setData(Array(), Array());
     if (List* l = requests_list()) l->setData(Array(), Array());
     wr::data_layer();
-    const int64_t me = own_id();
+    const int64_t me = wr::own_user_id();
     if (me <= 0) return;
     wr::send(this,
              "SELECT f.ID, u.NAME FROM GM_USER_FRIENDS f JOIN SWD_USER u ON u.ID = f.FK_USER"
@@ -108,18 +103,17 @@ void AppAuthenticatedUser_Friends::local_HttpHandler(const Variant& parameters) 
         if (r.tag == "GET_FRIENDS") listContainerFriends_USER_DB_ID = ids;
         if (List* l = r.tag == "GET_FRIENDS" ? friends_list() : requests_list()) l->setData(labels, values);
     } else if (r.tag == "UPDATE") {
-        if (wr::executed(r.body)) {
-            wr::alert("Update has been completed.");
-            set_visible(false);
-            wr::print("local_HttpHandler(" + r.id + ") UPDATE EXECUTED");
-            show();
-            emit_signal("_on_Update");
-        } else {
-            wr::alert("Error updating request.");
-            wr::print("local_HttpHandler(" + r.id + ") UPDATE FAILED: " + wr::text_of_body(r.body));
+        if (!wr::executed(r.body)) {
+            wr::write_done(r, "Error updating request.");
+            return;
         }
-    } else if (r.tag.empty()) {
-        wr::print("local_HttpHandler(" + r.id + ") get http SUCCESS");
+        wr::alert("Update has been completed.");
+        set_visible(false);
+        wr::write_done(r, "");
+        show();
+        emit_signal("_on_Update");
+    } else {
+        wr::untagged(r);
     }
 }
 
@@ -147,9 +141,9 @@ void AppAuthenticatedUser_Friends::set_approved(int value) {
         return;
     }
     // Only a request made to this user can be answered by it.
-    if (own_id() > 0)
+    if (wr::own_user_id() > 0)
         wr::send(this, "UPDATE GM_USER_FRIENDS SET APPROVED = %d WHERE ID = %d AND FK_FRIEND = %d",
-                 Array{value, selectedRequestId, own_id()}, "local_HttpHandler", "UPDATE");
+                 Array{value, selectedRequestId, wr::own_user_id()}, "local_HttpHandler", "UPDATE");
 }
 
 void AppAuthenticatedUser_Friends::_on_Accept_Button_button_up() { set_approved(1); }
@@ -164,8 +158,8 @@ void AppAuthenticatedUser_Friends::_on_Remove_Friend_button_up() {
 }
 
 void AppAuthenticatedUser_Friends::_on_InputMsgBox_YesNo__on_InputSelected(int index) {
-    if (index != 1 || selectedFriendIndex < 0 || own_id() <= 0) return;
-    const int64_t me = own_id();
+    if (index != 1 || selectedFriendIndex < 0 || wr::own_user_id() <= 0) return;
+    const int64_t me = wr::own_user_id();
     wr::send(this, "DELETE FROM GM_USER_FRIENDS WHERE ID = %d AND (FK_USER = %d OR FK_FRIEND = %d)",
              Array{selectedFriendId, me, me}, "local_HttpHandler", "UPDATE");
 }

@@ -100,15 +100,9 @@ void AppAuthenticatedUser_FriendsView::local_HttpHandler(const Variant& paramete
         }
         if (List* l = friends_list()) l->setData(labels, values);
     } else if (r.tag == "UPDATE") {
-        if (wr::executed(r.body)) {
-            wr::print("AppAuthenticatedUser_FriendsView - local_HttpHandler(" + r.id + ") UPDATE EXECUTED");
-            emit_signal("_on_Update");
-        } else {
-            wr::alert("Error updating request.");
-            wr::print("local_HttpHandler(" + r.id + ") UPDATE FAILED: " + wr::text_of_body(r.body));
-        }
-    } else if (r.tag.empty()) {
-        wr::print("local_HttpHandler(" + r.id + ") get http SUCCESS");
+        if (wr::write_done(r, "Error updating request.", "AppAuthenticatedUser_FriendsView - ")) emit_signal("_on_Update");
+    } else {
+        wr::untagged(r);
     }
 }
 

@@ -13,12 +13,6 @@ using mx::String;
 using mx::Variant;
 namespace wr = web_reply;
 
-namespace {
-int64_t own_id() {
-    global_var* g = get_global_var();
-    return g && g->authenticatedUser ? wr::as_int(g->authenticatedUser->userIdDB) : 0;
-}
-}  // namespace
 
 MX_REGISTER_CLASS(AppAuthenticatedUser_SearchFriend)
 void AppAuthenticatedUser_SearchFriend::_bind(mx::ClassBinder<AppAuthenticatedUser_SearchFriend>& b) {
@@ -45,7 +39,7 @@ void AppAuthenticatedUser_SearchFriend::show() {
 }
 
 void AppAuthenticatedUser_SearchFriend::_on_Search_Button_button_up() {
-    const int64_t me = own_id();
+    const int64_t me = wr::own_user_id();
     if (me <= 0) return;
     const String text = wr::get_text(get_node("UserInterface/InputBoxContainer_Panel"));
     wr::send(this,
@@ -71,17 +65,9 @@ void AppAuthenticatedUser_SearchFriend::local_HttpHandler(const Variant& paramet
             }
         if (List* l = users_list()) l->setData(labels, values);
     } else if (r.tag == "UPDATE") {
-        if (wr::executed(r.body)) {
-            wr::alert("Request has been sent.");
-            set_visible(false);
-            wr::print("local_HttpHandler(" + r.id + ") UPDATE EXECUTED");
-            emit_signal("_on_Update");
-        } else {
-            wr::alert("Error sending request.");
-            wr::print("local_HttpHandler(" + r.id + ") UPDATE FAILED: " + wr::text_of_body(r.body));
-        }
-    } else if (r.tag.empty()) {
-        wr::print("local_HttpHandler(" + r.id + ") get http SUCCESS");
+        wr::requestSent(r, this);
+    } else {
+        wr::untagged(r);
     }
 }
 
@@ -93,7 +79,7 @@ void AppAuthenticatedUser_SearchFriend::_on_ListContainer_Friends__on_ItemList_i
 }
 
 void AppAuthenticatedUser_SearchFriend::_on_Accept_Button_button_up() {
-    const int64_t me = own_id();
+    const int64_t me = wr::own_user_id();
     if (selectedUserId < 0 || me <= 0) return;
     wr::data_layer();
     wr::send(this, "INSERT INTO GM_USER_FRIENDS (ID, FK_USER, FK_FRIEND) VALUES (ID_INSERT, %d, %d)",

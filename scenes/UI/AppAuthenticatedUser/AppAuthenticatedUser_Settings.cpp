@@ -93,15 +93,10 @@ void AppAuthenticatedUser_Settings::local_HttpHandler(const Variant& parameters)
     wr::Reply r;
     if (!wr::take(parameters, "local_HttpHandler", this, r)) return;
     if (r.tag == "UPDATE") {
-        if (wr::executed(r.body)) {
-            set_visible(false);
-            wr::print("local_HttpHandler(" + r.id + ") UPDATE EXECUTED");
-            emit_signal("_on_Update");
-        } else {
-            wr::alert("Error updating request.");
-            wr::print("local_HttpHandler(" + r.id + ") UPDATE FAILED: " + wr::text_of_body(r.body));
-        }
-    } else if (r.tag.empty()) {
-        wr::print("local_HttpHandler(" + r.id + ") get http SUCCESS");
+        if (!wr::write_done(r, "Error updating request.")) return;
+        set_visible(false);
+        emit_signal("_on_Update");
+    } else {
+        wr::untagged(r);
     }
 }

@@ -45,17 +45,8 @@ void AppMessage_Write::_on_Send_Button_button_up() {
 void AppMessage_Write::local_HttpHandler(const Variant& parameters) {
     wr::Reply r;
     if (!wr::take(parameters, "local_HttpHandler", this, r)) return;
-    if (r.tag == "UPDATE") {
-        if (wr::executed(r.body)) {
-            wr::alert("Request has been sent.");
-            set_visible(false);
-            wr::print("local_HttpHandler(" + r.id + ") UPDATE EXECUTED");
-            emit_signal("_on_Update");
-        } else {
-            wr::alert("Error sending request.");
-            wr::print("local_HttpHandler(" + r.id + ") UPDATE FAILED: " + wr::text_of_body(r.body));
-        }
-    } else if (r.tag.empty()) {
-        wr::print("local_HttpHandler(" + r.id + ") get http SUCCESS");
-    }
+    if (r.tag == "UPDATE")
+        wr::requestSent(r, this);
+    else
+        wr::untagged(r);
 }

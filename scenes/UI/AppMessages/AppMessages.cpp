@@ -16,10 +16,6 @@ const char* const TEXT_BOX = "UserInterface/RightBoxContainer/TextBoxContainer_P
 const char* const REMOVE = "MsgList_Buttons/RemoveMsg_Button";
 const char* const REPLY = "MsgContent_Buttons/SendMsg_Button";
 
-int64_t own_id() {
-    global_var* g = get_global_var();
-    return g && g->authenticatedUser ? wr::as_int(g->authenticatedUser->userIdDB) : 0;
-}
 }  // namespace
 
 MX_REGISTER_CLASS(AppMessages)
@@ -50,7 +46,7 @@ void AppMessages::show() {
     wr::set_text(box, "");
     if (box && box->has_method("setLabel")) box->call("setLabel", " ");
     wr::data_layer();
-    const int64_t me = own_id();
+    const int64_t me = wr::own_user_id();
     if (me > 0)
         wr::send(this,
                  "SELECT m.ID, m.CRT_DATE, m.LABEL, m.DESCRIPTION, m.FK_USERS_FROM, m.FK_USERS_TO, u.NAME "
@@ -75,20 +71,12 @@ void AppMessages::local_HttpHandler(const Variant& parameters) {
         }
         if (List* l = messages_list()) l->setData(labels, values);
     } else if (r.tag == "UPDATE") {
-        if (wr::executed(r.body)) {
-            wr::print("local_HttpHandler(" + r.id + ") UPDATE EXECUTED");
-            show();
-        } else {
-            wr::alert("Error updating messages.");
-            wr::print("local_HttpHandler(" + r.id + ") UPDATE FAILED: " + wr::text_of_body(r.body));
-        }
+        if (wr::write_done(r, "Error updating messages.")) show();
     } else if (r.tag == "UPDATE_STATE_OF_MESSAGES") {
-        if (!wr::executed(r.body)) {
-            wr::alert("Error updating messages.");
-            wr::print("local_HttpHandler(" + r.id + ") UPDATE_STATE_OF_MESSAGES FAILED: " + wr::text_of_body(r.body));
-        }
-    } else if (r.tag.empty()) {
-        wr::print("local_HttpHandler(" + r.id + ") get http SUCCESS");
+        // Success is silent.
+        if (!wr::executed(r.body)) wr::write_done(r, "Error updating messages.");
+    } else {
+        wr::untagged(r);
     }
 }
 
@@ -114,16 +102,16 @@ void AppMessages::_on_RemoveMsg_Button_button_up() {
         return;
     }
     // Only a message sent to this user can be removed by it.
-    if (own_id() > 0)
-        wr::send(this, "DELETE FROM GM_MESSAGES WHERE ID = %d AND FK_USERS_TO = %d", Array{selectedMessageId, own_id()},
+    if (wr::own_user_id() > 0)
+        wr::send(this, "DELETE FROM GM_MESSAGES WHERE ID = %d AND FK_USERS_TO = %d", Array{selectedMessageId, wr::own_user_id()},
                  "local_HttpHandler", "UPDATE");
 }
 
 void AppMessages::_on_SendMsg_Button_button_up() { emit_signal("_on_NewMsgButton", to_user_db_id, to_user_name); }
 
 void AppMessages::_on_Exit_Button_button_up() {
-    if (own_id() > 0)
-        wr::send(this, "UPDATE GM_MESSAGES SET STATE = 1 WHERE FK_USERS_TO = %d", Array{own_id()}, "local_HttpHandler",
+    if (wr::own_user_id() > 0)
+        wr::send(this, "UPDATE GM_MESSAGES SET STATE = 1 WHERE FK_USERS_TO = %d", Array{wr::own_user_id()}, "local_HttpHandler",
                  "UPDATE_STATE_OF_MESSAGES");
     // Leaving closes the inbox as well.
     set_visible(false);

@@ -38,14 +38,25 @@ mx_ensure_packages() {
   fi
 }
 
+# The build folder: MX_BUILD_DIR, else build-asan for the sanitizer build, else build.
+mx_build_dir() {
+  if [ -n "${MX_BUILD_DIR:-}" ]; then echo "$MX_BUILD_DIR"
+  elif [ "${MX_SANITIZE:-0}" = "1" ]; then echo build-asan
+  else echo build
+  fi
+}
+
+# MX_SANITIZE=1: AddressSanitizer and UndefinedBehaviorSanitizer, no benchmarks.
 mx_build() {
-  local build_dir=${MX_BUILD_DIR:-build}
+  local build_dir
+  build_dir=$(mx_build_dir)
   local flags=(-G Ninja -DCMAKE_BUILD_TYPE=${MX_BUILD_TYPE:-RelWithDebInfo})
+  if [ "${MX_SANITIZE:-0}" = "1" ]; then flags+=(-DMOTORIX_SANITIZE=ON -DMOTORIX_BUILD_BENCH=OFF); fi
   # On CI (CI=true) warnings in the project's own code are errors.
   if [ "${CI:-}" = "true" ]; then flags+=(-DMOTORIX_WERROR=ON); fi
   if [ ! -f "$build_dir/build.ninja" ] ||
      { [ "${CI:-}" = "true" ] && ! grep -q '^MOTORIX_WERROR:BOOL=ON$' "$build_dir/CMakeCache.txt"; }; then
     cmake -S . -B "$build_dir" "${flags[@]}" >/dev/null
   fi
-  cmake --build "$build_dir" -j"$(nproc)"
+  cmake --build "$build_dir" -j"${MX_JOBS:-$(nproc)}"
 }

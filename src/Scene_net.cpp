@@ -159,16 +159,16 @@ void Scene::downloadPckAssetsFile_HttpHandler(const Variant& parameters) {
     Dictionary request = params.pop_back().to_dictionary();
     g->PCK_ASSETS_FILE_NETWORK_DOWNLOADING = false;
     const bool success = request["result_code"].is_num() && request["result_code"].to_int() == Lib_network_http::RESULT_SUCCESS;
+    bool loaded = false;
     if (success) {
         const String path = params.size() > 0 ? mx::str(params[0]) : "user://" + g->PCK_ASSETS_FILE;
         const int64_t bytes = std::max<int64_t>(0, bytes_of(path));
         print_line("downloadPckAssetsFile_HttpHandler:" + path + " downloaded!");
         print_line("downloadPckAssetsFile_HttpHandler:size " + std::to_string(bytes / ONE_MB) + " MB");
-        if (bytes < ONE_MB) {
-            g->alertWindow("Network problems downloading asset file, please close the app and retry.");
-        } else {
+        if (bytes >= ONE_MB) {
             print_line("Loading Assets File: " + path);
             if (mount(path)) {
+                loaded = true;
                 g->PCK_ASSETS_FILE_LOADED = true;
                 set_node_visible(g->progress_bar.get(), false);
                 set_node_visible(g->toolbar.get(), true);
@@ -185,10 +185,14 @@ void Scene::downloadPckAssetsFile_HttpHandler(const Variant& parameters) {
                 }
                 g->USERLASTDATEACCESS = Date().getDateYYYYMMDD();
                 g->save_settings();
-            } else {
-                g->alertWindow("Network problems downloading asset file, please close the app and retry.");
             }
         }
+    }
+    // Every way a download can fail (transfer, error status, refused redirect, a file too
+    // small or not a pack) ends the same for the user: the message, and the bar put away.
+    if (!loaded) {
+        set_node_visible(g->progress_bar.get(), false);
+        g->alertWindow("Network problems downloading asset file, please close the app and retry.");
     }
     if (g->NETWORK_REQUIRED && !g->NETWORK_ACTIVE) {
         set_node_visible(g->progress_bar.get(), false);

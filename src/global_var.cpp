@@ -90,7 +90,7 @@ bool latin1_text_as_bytes(const String& s, PackedByteArray& out) {
 bool is_empty_value(const Variant& v) {
     switch (v.get_type()) {
         case Variant::NIL: return true;
-        case Variant::STRING: return v.to_string().empty();
+        case Variant::STRING: return v.as_string_ref().empty();
         case Variant::ARRAY: return v.to_array().empty();
         case Variant::DICTIONARY: return v.to_dictionary().empty();
         default: return false;
@@ -708,9 +708,13 @@ int global_var::load_settings() {
     if (err != mx::OK) {
         print_line("Error loading the settings. Error code: " + std::to_string(int(err)));
         print_line("Creating default settings file.");
-        // The unreadable file is kept for the user, beside the defaults that replace it.
+        // The unreadable file is kept for the user, beside the defaults that replace it; an
+        // earlier one stays, the next takes the first free number.
         String bad = CONFIGFILE_SAVE_PATH + ".bad";
+        for (int n = 1; mx::FileAccess::file_exists(bad) || mx::DirAccess::dir_exists(bad); ++n)
+            bad = CONFIGFILE_SAVE_PATH + ".bad." + std::to_string(n);
         if (mx::DirAccess::rename(CONFIGFILE_SAVE_PATH, bad) == mx::OK) {
+            print_line("The unreadable settings file is kept as " + bad);
             String os_bad = mx::Paths::globalize(bad);
             if (!os_bad.empty()) ::chmod(os_bad.c_str(), 0600);
         }
@@ -718,10 +722,8 @@ int global_var::load_settings() {
         return LOAD_ERROR_COULDNT_OPEN;
     }
     for (const String& section : configFile.get_sections()) {
-        for (const String& key : configFile.get_section_keys(section)) {
-            Variant v = configFile.get_value(section, key);
+        for (const auto& [key, v] : configFile.get_section_entries(section))
             if (!is_empty_value(v)) set_setting(section, key, v);
-        }
     }
     members_from_settings();
     return LOAD_SUCCESS;

@@ -224,15 +224,15 @@ public:
     void renameChildrenNodesAsAlliedEnemy(mx::Node* parentNode, const mx::String& prefixName, bool isVisible);
     void renameChildrenNodesAsPlayerNames(mx::Node* parentNode, const mx::String& prefixName, bool isVisible);
 
+    // Nodes taken off the scene and left detached (the VR rig or first-person player the VR
+    // switch removes, a controller moved to no actor), with their scene: freed with it.
+    std::vector<std::pair<mx::WeakRef<mx::Node>, mx::Node*>> parkedNodes_;
     // Frees the scenes the stack still holds, and nodes the VR switch detached, when
-    // global_var goes.
+    // global_var goes. Declared after what it walks, so it runs while they still exist.
     struct SceneStackKeeper {
         global_var* owner;
         ~SceneStackKeeper();
     } sceneStackKeeper_{this};
-    // Nodes taken off the scene and left detached (the VR rig or first-person player the VR
-    // switch removes, a controller moved to no actor), with their scene: freed with it.
-    std::vector<std::pair<mx::WeakRef<mx::Node>, mx::Node*>> parkedNodes_;
 
 
     // ==== well-known nodes and view control ========================================

@@ -118,11 +118,47 @@ Rect2 clip_intersection(const Rect2& a, const Rect2& b) {
     return Rect2(p, Vector2(std::max<real_t>(0, e.x - p.x), std::max<real_t>(0, e.y - p.y)));
 }
 
+// Collects the items to draw in drawing order. The walk keeps its own stack instead of
+// recursing, so a node chain of any depth cannot overflow the call stack.
 class Collector {
 public:
     std::vector<CanvasInfo> canvases;
     std::vector<Entry> entries;
     Vector2 screen;
+
+    void walk_all(Node* root) {
+        tasks_.push_back(Task{Task::WALK, root, nullptr, Ctx(), Vector2(), 0});
+        while (!tasks_.empty()) {
+            Task t = std::move(tasks_.back());
+            tasks_.pop_back();
+            switch (t.kind) {
+                case Task::WALK: walk(t.node, t.ctx); break;
+                case Task::HIDDEN: walk_hidden(t.node, t.ctx.canvas); break;
+                case Task::ITEM: walk_item(t.item, t.ctx, t.shift); break;
+                case Task::EMIT:
+                    entries.push_back(Entry{t.item, t.ctx.xform, t.ctx.modulate * t.item->get_self_modulate(), t.ctx.z,
+                                            t.canvas, t.ctx.has_clip, t.ctx.clip});
+                    break;
+            }
+        }
+    }
+
+private:
+    struct Task {
+        enum Kind { WALK, HIDDEN, ITEM, EMIT } kind;
+        Node* node;
+        CanvasItem* item;
+        Ctx ctx;
+        Vector2 shift;
+        int canvas;
+    };
+    std::vector<Task> tasks_;  // last pushed runs first: pushes go in reverse order
+
+    void push_walk(Node* n, const Ctx& c) { tasks_.push_back(Task{Task::WALK, n, nullptr, c, Vector2(), 0}); }
+    void push_children(Node* n, const Ctx& c) {
+        const auto& children = n->get_children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) push_walk(*it, c);
+    }
 
     void walk(Node* n, const Ctx& ctx) {
         if (auto* layer = dynamic_cast<CanvasLayer*>(n)) {
@@ -135,7 +171,7 @@ public:
             canvases.push_back(ci);
             Ctx c;
             c.canvas = int(canvases.size()) - 1;
-            for (Node* child : n->get_children()) walk(child, c);
+            push_children(n, c);
             return;
         }
         auto* item = dynamic_cast<CanvasItem*>(n);
@@ -143,11 +179,13 @@ public:
             // A plain node starts a new chain of items on the same canvas.
             Ctx c;
             c.canvas = ctx.canvas;
-            for (Node* child : n->get_children()) walk(child, c);
+            push_children(n, c);
             return;
         }
         if (!item->is_visible()) {
-            walk_hidden(item, ctx.canvas);
+            Ctx c;
+            c.canvas = ctx.canvas;
+            tasks_.push_back(Task{Task::HIDDEN, item, nullptr, c, Vector2(), 0});
             return;
         }
         if (auto* pl = dynamic_cast<ParallaxLayer*>(item); pl && (pl->get_mirroring().x > 0 || pl->get_mirroring().y > 0)) {
@@ -160,17 +198,16 @@ public:
     // Below a hidden item its chain stays hidden, but plain nodes and layers start new
     // chains that draw as usual.
     void walk_hidden(Node* n, int canvas) {
-        for (Node* child : n->get_children()) {
-            if (dynamic_cast<CanvasItem*>(child)) {
-                walk_hidden(child, canvas);
-                continue;
-            }
-            Ctx c;
-            c.canvas = canvas;
-            walk(child, c);
+        const auto& children = n->get_children();
+        Ctx c;
+        c.canvas = canvas;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (dynamic_cast<CanvasItem*>(*it)) tasks_.push_back(Task{Task::HIDDEN, *it, nullptr, c, Vector2(), 0});
+            else push_walk(*it, c);
         }
     }
 
+    // The item's children drawn behind it, the item, then its other children.
     void walk_item(CanvasItem* item, const Ctx& ctx, Vector2 shift) {
         Transform2D local = item->get_transform();
         local.origin += shift;
@@ -191,16 +228,16 @@ public:
             c.clip = c.has_clip ? clip_intersection(c.clip, on_screen) : on_screen;
             c.has_clip = true;
         }
+        auto behind = [](Node* child) {
+            auto* ci = dynamic_cast<CanvasItem*>(child);
+            return ci && ci->is_draw_behind_parent_enabled();
+        };
         const auto& children = item->get_children();
-        for (Node* child : children) {
-            auto* ci = dynamic_cast<CanvasItem*>(child);
-            if (ci && ci->is_draw_behind_parent_enabled()) walk(child, c);
-        }
-        entries.push_back(Entry{item, c.xform, c.modulate * item->get_self_modulate(), c.z, ctx.canvas, c.has_clip, c.clip});
-        for (Node* child : children) {
-            auto* ci = dynamic_cast<CanvasItem*>(child);
-            if (!(ci && ci->is_draw_behind_parent_enabled())) walk(child, c);
-        }
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (!behind(*it)) push_walk(*it, c);
+        tasks_.push_back(Task{Task::EMIT, nullptr, item, c, Vector2(), ctx.canvas});
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (behind(*it)) push_walk(*it, c);
     }
 
     // Repeats a mirrored parallax layer across the screen, one period at a time.
@@ -222,8 +259,10 @@ public:
         }
         nx = std::clamp(nx, 1, 64);
         ny = std::clamp(ny, 1, 64);
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) walk_item(pl, ctx, start + Vector2(i * step.x, j * step.y));
+        // Each period whole (its children included) before the next, in row order.
+        for (int j = ny - 1; j >= 0; --j)
+            for (int i = nx - 1; i >= 0; --i)
+                tasks_.push_back(Task{Task::ITEM, nullptr, pl, ctx, start + Vector2(i * step.x, j * step.y), 0});
     }
 };
 
@@ -270,7 +309,7 @@ void Viewport::draw(Node* root, Renderer* renderer) {
     col.screen = size_;
     // Canvas 0 is the default canvas, drawn through the camera.
     col.canvases.push_back(CanvasInfo{0, -1, get_canvas_transform()});
-    if (root) col.walk(root, Ctx());
+    if (root) col.walk_all(root);
     for (Entry& e : col.entries) e.item->_refresh_draw_list();
 
     std::stable_sort(col.entries.begin(), col.entries.end(), [&](const Entry& a, const Entry& b) {

@@ -32,7 +32,7 @@ int DictionaryData::find(const Variant& key) const {
         }
         return -1;
     }
-    return find(key, key.hash());
+    return find(key, key_hash(key));
 }
 
 int DictionaryData::find(const Variant& key, uint32_t h) const {
@@ -65,7 +65,7 @@ void DictionaryData::rebuild_index() {
     }
     if (hashes.size() != entries.size()) {
         hashes.resize(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) hashes[i] = entries[i].first.hash();
+        for (size_t i = 0; i < entries.size(); ++i) hashes[i] = key_hash(entries[i].first);
     }
     size_t cap = 16;
     while (cap < entries.size() * 2) cap *= 2;
@@ -86,7 +86,7 @@ void DictionaryData::append_new(Variant&& key, Variant&& value, uint32_t h) {
 
 int DictionaryData::find_or_insert(const Variant& key) {
     bool indexed = !index.empty() || int(entries.size()) >= INDEX_THRESHOLD;
-    uint32_t h = indexed ? key.hash() : 0;
+    uint32_t h = indexed ? key_hash(key) : 0;
     int pos = find(key, h);
     if (pos >= 0) return pos;
     Variant k = key;
@@ -96,7 +96,7 @@ int DictionaryData::find_or_insert(const Variant& key) {
 
 void DictionaryData::insert_or_assign(Variant&& key, Variant&& value) {
     bool indexed = !index.empty() || int(entries.size()) >= INDEX_THRESHOLD;
-    uint32_t h = indexed ? key.hash() : 0;
+    uint32_t h = indexed ? key_hash(key) : 0;
     int pos = find(key, h);
     if (pos >= 0) {
         entries[size_t(pos)].second = std::move(value);

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/SignalData.h"
 #include "engine/core/Task.h"
+#include "engine/core/VariantData.h"
 #include "engine/scene/SceneTree.h"
 
 namespace mx {
@@ -85,6 +86,21 @@ void Object::free() {
 }
 
 String Object::to_string() const { return "[" + get_class() + ":" + std::to_string(id_) + "]"; }
+
+uint64_t Object::stable_hash(int depth) const {
+    const String cls = get_class();
+    uint64_t h = hash_bytes(cls.data(), cls.size(), 0x6f626a5f73746174ULL);
+    // Objects that hold each other: past a few levels only the class counts.
+    if (depth > 4) return h;
+    for (const ClassInfo* level = &get_class_info(); level; level = level->base) {
+        for (const PropertyInfo& p : level->properties) {
+            if (!p.get) continue;
+            h = hash_mix(h ^ hash_bytes(p.name.data(), p.name.size(), h));
+            h = hash_mix(h + variant_hash64(p.get(this), depth + 1));
+        }
+    }
+    return h;
+}
 
 void Object::_add_coroutine(void* handle_address) { coroutines_.push_back(handle_address); }
 

@@ -199,6 +199,10 @@ public:
 
     // Text form "[ClassName:id]"; classes may override.
     virtual String to_string() const;
+    // What Variant::hash() takes for the object: the same in every run for equal content,
+    // never the instance id. Objects: the class and the values of the registered
+    // properties (objects met there, past a few levels, by class only); nodes: their path.
+    virtual uint64_t stable_hash(int depth) const;
 
     // Frees the object now. Nodes should prefer queue_free().
     void free();

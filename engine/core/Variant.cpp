@@ -592,7 +592,8 @@ bool Variant::same_key(const Variant& o) const { return same_key_at(*this, o, 0)
 
 // ---- hashing ----------------------------------------------------------------------------------
 // Own algorithm, fixed constants and little-endian reads, so the value is the same in every
-// run and on every machine. Objects hash by instance id.
+// run and on every machine. Objects hash by what identifies them across runs (Object::stable_hash),
+// never by instance id; only the dictionary index hashes object keys by id (key_hash).
 
 uint64_t hash_mix(uint64_t h) {
     h ^= h >> 33;
@@ -703,12 +704,20 @@ uint64_t variant_hash64(const Variant& v, int depth) {
             }
             return h;
         }
-        case T::OBJECT: return combine(h, v.object_id());
+        case T::OBJECT: {
+            const Object* o = v.to_object();
+            return o ? combine(h, o->stable_hash(depth)) : hash_mix(h);  // freed objects equal null
+        }
         default: return h;
     }
 }
 
 uint32_t string_hash(const char* data, size_t len) { return hash_fold(hash_bytes(data, len, type_seed(Variant::STRING))); }
+
+uint32_t key_hash(const Variant& key) {
+    if (key.get_type() == Variant::OBJECT) return hash_fold(hash_mix(type_seed(Variant::OBJECT) ^ key.object_id()));
+    return key.hash();
+}
 
 uint32_t Variant::hash() const {
     // Strings are the common dictionary key: skip the generic walk for them.

@@ -41,7 +41,7 @@ struct DictionaryData {
     // Appends a key known to be absent.
     void append_new(Variant&& key, Variant&& value, uint32_t h);
     void insert_or_assign(Variant&& key, Variant&& value);
-    // Same, with the key's hash already known (h == key.hash()).
+    // Same, with the key's hash already known (h == key_hash(key)).
     void insert_or_assign(Variant&& key, Variant&& value, uint32_t h);
     // Sizes an empty dictionary for n entries (the index too, when n is large).
     void reserve(size_t n);
@@ -107,6 +107,10 @@ uint64_t variant_hash64(const Variant& v, int depth);
 inline uint32_t hash_fold(uint64_t h) { return uint32_t(h ^ (h >> 32)); }
 // Variant::hash() of a String holding these bytes.
 uint32_t string_hash(const char* data, size_t len);
+// The hash of a key in a dictionary's index: Variant::hash(), except that an object key
+// hashes by its instance id, the identity its key equality compares (a node's path or an
+// object's state may change while it is a key).
+uint32_t key_hash(const Variant& key);
 
 // Comparison of an int with a real without losing precision: -1, 0 or 1 (NaN sorts last).
 int compare_int_real(int64_t i, double r);

@@ -6,14 +6,42 @@
 
 namespace mx {
 
+std::pair<String, Variant>* ConfigFile::Section::find(const String& key) {
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &entries[it->second];
+}
+
+void ConfigFile::Section::put(const String& key, const Variant& value) {
+    auto [it, added] = index.try_emplace(key, entries.size());
+    if (added)
+        entries.emplace_back(key, value);
+    else
+        entries[it->second].second = value;
+}
+
+void ConfigFile::Section::rebuild_index() {
+    index.clear();
+    for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].first, i);
+}
+
 ConfigFile::Section* ConfigFile::find(const String& section) {
-    for (auto& s : sections_)
-        if (s.name == section) return &s;
-    return nullptr;
+    auto it = section_index_.find(section);
+    return it == section_index_.end() ? nullptr : &sections_[it->second];
 }
 
 const ConfigFile::Section* ConfigFile::find(const String& section) const {
     return const_cast<ConfigFile*>(this)->find(section);
+}
+
+ConfigFile::Section& ConfigFile::add_section(const String& section) {
+    section_index_.emplace(section, sections_.size());
+    sections_.push_back(Section{section, {}, {}});
+    return sections_.back();
+}
+
+void ConfigFile::rebuild_section_index() {
+    section_index_.clear();
+    for (size_t i = 0; i < sections_.size(); ++i) section_index_.emplace(sections_[i].name, i);
 }
 
 void ConfigFile::set_value(const String& section, const String& key, const Variant& value) {
@@ -22,33 +50,21 @@ void ConfigFile::set_value(const String& section, const String& key, const Varia
         if (s) erase_section_key(section, key);
         return;
     }
-    if (!s) {
-        sections_.push_back(Section{section, {}});
-        s = &sections_.back();
-    }
-    for (auto& e : s->entries) {
-        if (e.first == key) {
-            e.second = value;
-            return;
-        }
-    }
-    s->entries.emplace_back(key, value);
+    if (!s) s = &add_section(section);
+    s->put(key, value);
 }
 
 Variant ConfigFile::get_value(const String& section, const String& key, const Variant& fallback) const {
-    if (const Section* s = find(section))
-        for (const auto& e : s->entries)
-            if (e.first == key) return e.second;
+    if (Section* s = const_cast<ConfigFile*>(this)->find(section))
+        if (const auto* e = s->find(key)) return e->second;
     return fallback;
 }
 
 bool ConfigFile::has_section(const String& section) const { return find(section) != nullptr; }
 
 bool ConfigFile::has_section_key(const String& section, const String& key) const {
-    if (const Section* s = find(section))
-        for (const auto& e : s->entries)
-            if (e.first == key) return true;
-    return false;
+    Section* s = const_cast<ConfigFile*>(this)->find(section);
+    return s && s->find(key);
 }
 
 std::vector<String> ConfigFile::get_sections() const {
@@ -57,40 +73,49 @@ std::vector<String> ConfigFile::get_sections() const {
     return out;
 }
 
+const std::vector<std::pair<String, Variant>>& ConfigFile::get_section_entries(const String& section) const {
+    static const std::vector<std::pair<String, Variant>> none;
+    const Section* s = find(section);
+    return s ? s->entries : none;
+}
+
 std::vector<String> ConfigFile::get_section_keys(const String& section) const {
     std::vector<String> out;
-    if (const Section* s = find(section))
+    if (const Section* s = find(section)) {
+        out.reserve(s->entries.size());
         for (const auto& e : s->entries) out.push_back(e.first);
+    }
     return out;
 }
 
 void ConfigFile::erase_section(const String& section) {
-    for (auto it = sections_.begin(); it != sections_.end(); ++it) {
-        if (it->name == section) {
-            sections_.erase(it);
-            return;
-        }
-    }
+    auto it = section_index_.find(section);
+    if (it == section_index_.end()) return;
+    sections_.erase(sections_.begin() + std::ptrdiff_t(it->second));
+    rebuild_section_index();
 }
 
 void ConfigFile::erase_section_key(const String& section, const String& key) {
     Section* s = find(section);
     if (!s) return;
-    for (auto it = s->entries.begin(); it != s->entries.end(); ++it) {
-        if (it->first == key) {
-            s->entries.erase(it);
-            break;
-        }
+    auto it = s->index.find(key);
+    if (it != s->index.end()) {
+        s->entries.erase(s->entries.begin() + std::ptrdiff_t(it->second));
+        s->rebuild_index();
     }
     if (s->entries.empty()) erase_section(section);
 }
 
-void ConfigFile::clear() { sections_.clear(); }
+void ConfigFile::clear() {
+    sections_.clear();
+    section_index_.clear();
+}
 
 Error ConfigFile::parse(const String& text) {
     ConfigFile parsed;
     SectionReader reader(text);
     String section;
+    Section* current = nullptr;  // the section of `section`, once it has a key or a header
     for (;;) {
         SectionReader::Kind kind = reader.next();
         if (kind == SectionReader::END) break;
@@ -102,7 +127,8 @@ Error ConfigFile::parse(const String& text) {
         if (kind == SectionReader::HEADER) {
             section = reader.header();
             // An empty section still exists after a load, so it is written back.
-            if (!parsed.find(section)) parsed.sections_.push_back(Section{section, {}});
+            current = parsed.find(section);
+            if (!current) current = &parsed.add_section(section);
             continue;
         }
         Variant value;
@@ -113,9 +139,11 @@ Error ConfigFile::parse(const String& text) {
             return ERR_PARSE_ERROR;
         }
         if (value.is_nil()) continue;  // "key=null" holds nothing, as set_value(nil) erases
-        parsed.set_value(section, reader.key(), value);
+        if (!current) current = &parsed.add_section(section);
+        current->put(reader.key(), value);
     }
     sections_ = std::move(parsed.sections_);
+    section_index_ = std::move(parsed.section_index_);
     error_line_ = 0;
     error_message_.clear();
     return OK;

@@ -7,6 +7,7 @@
 //   USER_FRIENDS=[ { "ID": 3 }, { "ID": 7 } ]
 #pragma once
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     bool has_section_key(const String& section, const String& key) const;
     std::vector<String> get_sections() const;
     std::vector<String> get_section_keys(const String& section) const;  // empty when missing
+    // The keys and values of a section in file order (empty when missing); valid until the
+    // next change.
+    const std::vector<std::pair<String, Variant>>& get_section_entries(const String& section) const;
     void erase_section(const String& section);
     void erase_section_key(const String& section, const String& key);
     void clear();
@@ -41,14 +45,22 @@ public:
     const String& get_error_message() const { return error_message_; }
 
 private:
+    // Entries keep their order; the indexes give a key's or a section's place at once.
     struct Section {
         String name;
         std::vector<std::pair<String, Variant>> entries;
+        std::unordered_map<String, size_t> index;
+        std::pair<String, Variant>* find(const String& key);
+        void put(const String& key, const Variant& value);
+        void rebuild_index();
     };
     Section* find(const String& section);
     const Section* find(const String& section) const;
+    Section& add_section(const String& section);
+    void rebuild_section_index();
 
     std::vector<Section> sections_;
+    std::unordered_map<String, size_t> section_index_;
     int error_line_ = 0;
     String error_message_;
 };

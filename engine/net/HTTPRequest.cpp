@@ -154,7 +154,6 @@ Error HTTPRequest::request(const String& url, const Array& custom_headers, int m
         curl_easy_reset(e);
         options_ = {};
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -181,6 +180,8 @@ Error HTTPRequest::request(const String& url, const Array& custom_headers, int m
         options_ = {true, method, ca_os, timeout_, stall_timeout_, max_redirects_};
     }
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    // An https request never follows a redirect to anything but https.
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, url.rfind("https://", 0) == 0 ? "https" : "http,https");
     if (method == METHOD_POST || ((method == METHOD_PUT || method == METHOD_DELETE) && !post_data_.empty())) {
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(post_data_.size()));
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, post_data_.c_str());

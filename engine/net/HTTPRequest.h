@@ -8,7 +8,8 @@
 // https addresses always verify the server's certificate and host name; there is no
 // switch to turn that off. The trusted authorities are the system's, or the file given
 // with set_ca_file() (per node) or set_default_ca_file() (every node without its own).
-// Only http and https are accepted, redirects included.
+// Only http and https are accepted, redirects included; a request to an https address
+// follows redirects only to https addresses (a redirect to plain http fails the request).
 #pragma once
 
 #include <cstdio>

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "engine/core/VariantData.h"
 #include "engine/scene/SceneTree.h"
 
 namespace mx {
@@ -338,6 +339,15 @@ String Node::get_path() const {
     String out;
     for (auto it = up.rbegin(); it != up.rend(); ++it) out += "/" + (*it)->name_;
     return out;
+}
+
+uint64_t Node::stable_hash(int) const {
+    // The path: from the tree's root in a tree, else from the node's topmost ancestor.
+    std::vector<const Node*> up;
+    for (const Node* n = this; n; n = n->parent_) up.push_back(n);
+    String path;
+    for (auto it = up.rbegin(); it != up.rend(); ++it) path += "/" + (*it)->name_;
+    return hash_bytes(path.data(), path.size(), 0x6e6f64655f706174ULL);
 }
 
 String Node::get_path_to(const Node* node) const {

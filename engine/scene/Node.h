@@ -123,6 +123,7 @@ public:
     void print_tree_pretty() const;
 
     String to_string() const override;  // "Name:[Class:id]"
+    uint64_t stable_hash(int depth) const override;  // by its path
 
 protected:
     // Engine-side classes (canvas items, controls) hook notifications here; scripts use

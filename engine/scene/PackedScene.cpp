@@ -1,6 +1,7 @@
 // Scene files: parsing into a template, and instancing node trees from it.
 #include "engine/scene/PackedScene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 
@@ -20,7 +21,32 @@ void PackedScene::_bind(ClassBinder<PackedScene>& b) {
 
 namespace {
 
-void report(const String& line) { print_error(line); }
+// Control bytes of a bad file are shown as escapes, never sent to the terminal as they are.
+String printable(const String& line) {
+    static const char* hex = "0123456789abcdef";
+    String out;
+    out.reserve(line.size());
+    for (unsigned char c : line) {
+        if (c >= 0x20 && c != 0x7f) out += char(c);
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+void report(const String& line) { print_error(printable(line)); }
+
+// Scenes nest (sub-scenes and base scenes) at most this deep: a deeper chain is refused
+// with one line instead of exhausting the stack while it loads or instances.
+constexpr int MAX_SCENE_NESTING = 256;
+int loading_depth = 0;       // scene files being parsed, one inside the other
+bool nesting_refused = false;  // the enclosing loads of a refused chain fail quietly
 
 String display_path(const String& normalized) {
     return Paths::is_res_path(normalized) ? Paths::res_relative(normalized) : normalized;
@@ -121,9 +147,25 @@ struct SceneParser {
         if (key.empty()) return fail(line, String("missing ") + what + " '" + path + "'");
         if (ResourceLoader::is_loading(key))
             return fail(line, String(what) + " '" + path + "' leads back to this scene (a cycle)");
+        if (loading_depth >= MAX_SCENE_NESTING) return refuse_nesting(line, what, path);
         out = ResourceLoader::load_as<PackedScene>(key);
+        if (!out && nesting_refused) return quiet_fail();
         if (!out) return fail(line, String(what) + " '" + path + "' failed to load");
+        // A scene loaded before (cached) brings its own nesting along.
+        if (out->nesting_ + 1 > MAX_SCENE_NESTING) return refuse_nesting(line, what, path);
+        scene.nesting_ = std::max(scene.nesting_, out->nesting_ + 1);
         return true;
+    }
+
+    bool refuse_nesting(int line, const char* what, const String& path) {
+        nesting_refused = true;
+        return fail(line, String(what) + " '" + path + "' nests scenes more than " +
+                              std::to_string(MAX_SCENE_NESTING) + " levels deep");
+    }
+    bool quiet = false;
+    bool quiet_fail() {
+        quiet = true;
+        return false;
     }
 
     bool node_section(int line, const std::vector<std::pair<String, Variant>>& attrs) {
@@ -299,8 +341,12 @@ Ref<PackedScene> PackedScene::parse(const String& text, const String& path) {
     scene->file_ = display_path(n.empty() ? path : n);
     scene->scene_path_ = Paths::get_extension(scene->file_) == "scene" ? Paths::get_basename(scene->file_) : scene->file_;
     SceneParser parser(*scene);
-    if (!parser.run(text)) {
-        report(scene->where(parser.error_line) + ": " + parser.error);
+    ++loading_depth;
+    const bool ok = parser.run(text);
+    --loading_depth;
+    if (!ok) {
+        if (!parser.quiet) report(scene->where(parser.error_line) + ": " + parser.error);
+        if (loading_depth == 0) nesting_refused = false;
         return nullptr;
     }
     return scene;

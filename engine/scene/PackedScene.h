@@ -53,6 +53,7 @@ private:
     void apply(Node* node, const Entry& e) const;
     String where(int line) const;
 
+    int nesting_ = 0;    // levels of scenes below this one (sub-scenes, base scenes)
     String file_;        // for messages
     String scene_path_;  // for `filename`
     Ref<PackedScene> base_;

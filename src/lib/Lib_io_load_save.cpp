@@ -193,6 +193,13 @@ Node* Lib_io_load_save::create_loaded_node(const String& path, const Dictionary&
         print_line("Lib_io_load_save: Skipping " + path + ": no parent node " + parent_path);
         return nullptr;
     }
+    // Made nodes go only into the running scene, never beside it or into the services.
+    Node* current = root->get_tree() ? root->get_tree()->get_current_scene() : nullptr;
+    if (!current || (parent != current && !current->is_a_parent_of(parent))) {
+        print_line("Lib_io_load_save: Skipping " + path + ": the parent " + parent_path +
+                   " is not inside the current scene");
+        return nullptr;
+    }
     mx::Ref<mx::PackedScene> scene = load_scene(filename);
     Node* node = scene ? scene->instance() : nullptr;
     if (!node) {

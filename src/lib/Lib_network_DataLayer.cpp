@@ -30,6 +30,7 @@ void Lib_network_DataLayer::_bind(mx::ClassBinder<Lib_network_DataLayer>& b) {
     b.method("parseDataFullColInfo", &Lib_network_DataLayer::parseDataFullColInfo);
     b.method("getData_Handler", &Lib_network_DataLayer::getData_Handler);
     b.method("testDataLayer", &Lib_network_DataLayer::testDataLayer);
+    b.method("_report_unsent", &Lib_network_DataLayer::_report_unsent);
     b.method_v("cleanStringSpecialChars", [](Lib_network_DataLayer&, const Array& a) {
         return Variant(cleanStringSpecialChars(mx::str(a.get(0, ""))));
     });
@@ -74,8 +75,21 @@ String Lib_network_DataLayer::encodeToken(const String& text) const {
 
 Dictionary Lib_network_DataLayer::getData(const String& text, mx::Object* object, const Variant& method, const Array& args) {
     // No placeholder substitution: the token is sent as made.
-    return queue_page(internetSite_DB, "DATA=" + encodeToken(text) + "&ENCRYPTED=1", object, method, args, false);
+    const String token = encodeToken(text);
+    if (token.empty()) {
+        // Every text, the empty one too, encrypts to at least one block: no token means no
+        // valid key. A request the service cannot read is not sent; the caller hears of it
+        // from the next frame, as of any failed request.
+        print("getData: the cipher is off (no valid key file), request not sent");
+        Dictionary record = new_record(internetSite_DB, Variant(), Variant(), object, method, args);
+        record["result_code"] = int64_t(RESULT_REQUEST_FAILED);
+        call_deferred("_report_unsent", record);
+        return record;
+    }
+    return queue_page(internetSite_DB, "DATA=" + token + "&ENCRYPTED=1", object, method, args, false);
 }
+
+void Lib_network_DataLayer::_report_unsent(const Dictionary& record) { run_actions(record, false); }
 
 Dictionary Lib_network_DataLayer::getDataFullColInfo(const String& table, const String& text, mx::Object* object,
                                                      const Variant& method, const Array& args) {

@@ -23,7 +23,8 @@ public:
     mx::String internetSite_DB;  // set only by init
 
     void init(const mx::String& website);
-    // Encrypts the text and queues the form post; the record is never null.
+    // Encrypts the text and queues the form post; the record is never null. With the
+    // cipher off nothing is sent: the handler gets the record with a failure result.
     mx::Dictionary getData(const mx::String& text, mx::Object* object, const mx::Variant& method, const mx::Array& args);
     // The unencrypted form with column information.
     mx::Dictionary getDataFullColInfo(const mx::String& table, const mx::String& text, mx::Object* object,
@@ -51,6 +52,7 @@ public:
 
 private:
     void _ready();
+    void _report_unsent(const mx::Dictionary& record);
     mx::String get_HTTPDB_STARTDB() const { return HTTPDB_STARTDB; }
     mx::String get_HTTPDB_ENDDB() const { return HTTPDB_ENDDB; }
     mx::String get_HTTPDB_ROWSEPARATOR() const { return HTTPDB_ROWSEPARATOR; }

@@ -376,6 +376,14 @@ void Lib_network_http::run_actions(const Dictionary& record, bool success) {
         }
         args.push_back(r);
         obj->callv(m, Array{args});
+        // The caller's array holds the record now, and the record this action: unless the
+        // handler took the record off, the action keeps its arguments without it, so the
+        // record does not keep itself alive.
+        if (const int n = args.size(); n > 0 && args[n - 1].is_dictionary() && args[n - 1].to_dictionary().same_as(r)) {
+            Array kept = args.duplicate();
+            kept.pop_back();
+            a[k.args] = kept;
+        }
     }
 }
 

@@ -62,14 +62,14 @@ protected:
                               const mx::Variant& method, const mx::Array& args, bool substitute);
     static void printDebug(const mx::String& line);
     static void print(const mx::String& line);
+    mx::Dictionary new_record(const mx::String& url, const mx::Variant& file, const mx::Variant& data,
+                              mx::Object* object, const mx::Variant& method, const mx::Array& args) const;
+    void run_actions(const mx::Dictionary& record, bool success);
 
 private:
     void _ready();
-    mx::Dictionary new_record(const mx::String& url, const mx::Variant& file, const mx::Variant& data,
-                              mx::Object* object, const mx::Variant& method, const mx::Array& args) const;
     mx::Dictionary enqueue(const mx::Dictionary& record);
     void start_next();
-    void run_actions(const mx::Dictionary& record, bool success);
     void set_network_active(bool on);
     static void set_network_active(global_var* g, bool on);
     mx::String error_text(int code) const;

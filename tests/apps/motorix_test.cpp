@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -72,6 +73,28 @@ TEST(Motorix, ScreenshotSavesAPictureOfTheLastFrame) {
     EXPECT_EQ(img->get_width(), 1024);
     EXPECT_EQ(img->get_height(), 600);
     EXPECT_NE(img->get_pixel_rgba32(4, 4), img->get_pixel_rgba32(4, 100));
+}
+
+// Sub-scenes nested thousands deep (enough to exhaust the stack) are refused with one line
+// naming a scene of the chain, and the run ends with exit code 1.
+TEST(Motorix, DeeplyNestedScenesAreRefused) {
+    const std::string res = mx::test::make_temp_dir("deep_res");
+    mx::test::write_file(res + "/project.cfg", "[application]\n\nconfig/name=\"Deep\"\n");
+    std::string dir = res + "/scenes";
+    std::filesystem::create_directories(dir);
+    for (int i = 0; i < 4000; ++i) {
+        std::string text = "[node name=\"L" + std::to_string(i) + "\" class=\"Node\"]\n";
+        if (i + 1 < 4000)
+            text += "[node name=\"Next\" parent=\".\" instance=\"scenes/Deep" + std::to_string(i + 1) + "\"]\n";
+        mx::test::write_file(dir + "/Deep" + std::to_string(i) + ".scene", text);
+    }
+    Result r = run("--headless --frames 1 --scene scenes/Deep0 --res-dir " + res);
+    EXPECT_EQ(r.code, 1) << r.output;
+    const size_t at = r.output.find("nests scenes more than 256 levels deep");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("nests scenes", at + 1), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("scenes/Deep"), std::string::npos) << r.output;
+    EXPECT_LE(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;
 }
 
 TEST(Motorix, BadCommandLines) {

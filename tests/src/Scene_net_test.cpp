@@ -260,6 +260,46 @@ TEST_F(AssetPackTest, PacksFromServersThatDoNotVerifyOrWithoutHttpsAreRefused) {
     }
 }
 
+TEST_F(AssetPackTest, EveryFailedDownloadEndsWithTheMessageAndTheBarHidden) {
+    const String problem = "alertWindow:Network problems downloading asset file, please close the app and retry.";
+    struct Case {
+        const char* what;
+        String url;
+        bool loaded;
+    } cases[] = {
+        // A redirect may not lead an https download to plain http, even to the same pack.
+        {"redirect to http", server->https("/redirect?to=" + server->http("/files/" + kPack)), false},
+        {"redirect to https", server->https("/redirect?to=" + server->https("/files/" + kPack)), true},
+        {"not found", server->https("/files/missing.pck"), false},
+        {"server error", server->https("/reply?status=500&body=oops"), false},
+        {"too small", server->https("/bytes/1000"), false},
+        {"no server", "https://127.0.0.1:" + std::to_string(mx::test::closed_port()) + "/" + kPack, false},
+    };
+    for (const auto& c : cases) {
+        server->clear_requests();
+        mx::DirAccess::remove("user://" + kPack);
+        mx::ResourcePack::unmount_all();
+        NetRun run([](Scene& s) { pack_scene(s, server->https("/files")); });
+        testing::internal::CaptureStdout();
+        run.scene->downloadPckAssetsFile_Http(c.url);
+        EXPECT_TRUE(run.bar->is_visible()) << c.what;
+        const bool idle = run.idle();
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(idle) << c.what;
+        EXPECT_FALSE(run.gv->PCK_ASSETS_FILE_NETWORK_DOWNLOADING) << c.what;
+        EXPECT_EQ(run.gv->PCK_ASSETS_FILE_LOADED, c.loaded) << c.what;
+        EXPECT_EQ(mx::ResourcePack::is_mounted("user://" + kPack), c.loaded) << c.what;
+        EXPECT_FALSE(run.bar->is_visible()) << c.what;
+        EXPECT_EQ(out.find(problem) != std::string::npos, !c.loaded) << c.what << "\n" << out;
+        for (const auto& r : server->requests()) {
+            EXPECT_NE(int(r["port"].to_int()), server->http_port) << c.what << ": fetched over http";
+        }
+        if (!c.loaded && String(c.what) != "too small") {
+            EXPECT_FALSE(mx::FileAccess::file_exists("user://" + kPack)) << c.what;
+        }
+    }
+}
+
 TEST_F(AssetPackTest, HeldPacksBySizeAndVersion) {
     // Small packs in the user directory are not loaded; the user is asked instead.
     for (int64_t size : {int64_t(1999999), int64_t(1000000)}) {

@@ -600,6 +600,10 @@ TEST_F(GlobalVarScene, BoundsAndVrSwitch) {
     EXPECT_TRUE(rigCam->is_current());
     EXPECT_FALSE(fps->get_parent());  // kept in memory, off the scene
     mx::VRServer::remove_interface(fake);
+    // The parked player goes with global_var (after the scenes of its stack).
+    mx::WeakRef<Node> parked(fps);
+    tree_.reset();
+    EXPECT_FALSE(parked.is_valid());
 }
 
 TEST_F(GlobalVarScene, FilesAndImages) {

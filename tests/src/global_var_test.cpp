@@ -374,6 +374,20 @@ TEST_F(global_varSettings, UnreadableFileIsKeptAsBad) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(run.gv->load_settings(), global_var::LOAD_SUCCESS);  // the new file reads
     testing::internal::GetCapturedStdout();
+
+    // Later unreadable files take numbered names; the earlier ones stay as they were.
+    for (int n = 1; n <= 2; ++n) {
+        std::string again = "[broken " + std::to_string(n) + "\n";
+        write_file(dir + "/config.cfg", again);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(run.gv->load_settings(), global_var::LOAD_ERROR_COULDNT_OPEN);
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string kept = "config.cfg.bad." + std::to_string(n);
+        EXPECT_EQ(read_file(dir + "/" + kept), again);
+        EXPECT_NE(out.find("The unreadable settings file is kept as "), std::string::npos) << out;
+        EXPECT_NE(out.find(kept + "\n"), std::string::npos) << out;
+    }
+    EXPECT_EQ(read_file(dir + "/config.cfg.bad"), garbage);
 }
 
 TEST_F(global_varSettings, DictionaryOperationsAndDamagedRecord) {

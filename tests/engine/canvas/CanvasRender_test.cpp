@@ -213,6 +213,23 @@ TEST_F(CanvasRenderTest, HiddenItemsHideTheirChainAndAPlainNodeStartsANewOne) {
     EXPECT_TRUE(loose->is_visible_in_tree());
 }
 
+TEST_F(CanvasRenderTest, AChainThousandsOfNodesDeepDrawsInOrder) {
+    Node* parent = root();
+    DrawProbe* last = nullptr;
+    for (int i = 0; i < 5000; ++i) {
+        last = rect(parent, i == 4998 ? Rect2(0, 0, 12, 12) : Rect2(), Color(0, 0, 1));
+        last->set_position(Vector2(i % 2 ? 0.001 : -0.001, 0));
+        parent = last;
+    }
+    last->paint = [](DrawProbe& self) { self.draw_rect(Rect2(2, 2, 4, 4), Color(1, 0, 0)); };
+    render();
+    EXPECT_EQ(px(3, 3), RED);  // the child over its parent
+    EXPECT_EQ(px(9, 9), BLUE);
+    last->set_draw_behind_parent(true);
+    render();
+    EXPECT_EQ(px(3, 3), BLUE);
+}
+
 TEST_F(CanvasRenderTest, DrawingIsRecordedOnceUntilUpdate) {
     Color color(1, 0, 0);
     auto* p = add<DrawProbe>();

@@ -6,9 +6,11 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Object.h"
+#include "engine/scene/SceneTree.h"
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace mx {
@@ -357,6 +359,60 @@ TEST(VariantHash, FollowsContentAndKeyIdentity) {
     EXPECT_EQ(Variant(d).hash(), d.duplicate(true).hash());
 }
 
+// An object with state of its own, for hashing by class and state.
+class HashedThing : public Object {
+    MX_CLASS(HashedThing, Object)
+public:
+    int hp = 0;
+    String label;
+};
+MX_REGISTER_CLASS(HashedThing)
+void HashedThing::_bind(ClassBinder<HashedThing>& b) {
+    b.property("hp", &HashedThing::hp);
+    b.property("label", &HashedThing::label);
+}
+
+// Objects inside a value hash by what a later run (or a peer) also has: a node by its path,
+// another object by its class and state; never by instance id.
+TEST(VariantHash, ObjectsInsideHashTheSameInEveryRun) {
+    auto one_run = [](int hp, const char* name) {
+        // Objects made before give this run's objects other instance ids.
+        std::vector<std::unique_ptr<Object>> others;
+        for (int i = 0; i < hp + 3; ++i) others.push_back(std::make_unique<Object>());
+        SceneTree tree;
+        auto* world = new Node();
+        world->set_name("World");
+        tree.get_root()->add_child(world);
+        auto* unit = new Node();
+        unit->set_name(name);
+        world->add_child(unit);
+        auto thing = std::make_shared<HashedThing>();
+        thing->hp = hp;
+        thing->label = "sword";
+        Dictionary state{{"unit", Variant(unit)}, {"item", Variant(std::static_pointer_cast<Object>(thing))},
+                         {"list", Array{Variant(unit), 1}}};
+        return state.hash();
+    };
+    const uint32_t first = one_run(5, "Unit1");
+    EXPECT_EQ(one_run(5, "Unit1"), first);
+    EXPECT_NE(one_run(5, "Unit2"), first);  // another node path
+    EXPECT_NE(one_run(6, "Unit1"), first);  // another object state
+
+    // Object keys still find their entries when the node's path changes under them.
+    SceneTree tree;
+    Dictionary by_node;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 20; ++i) {
+        auto* n = new Node();
+        n->set_name("N" + std::to_string(i));
+        tree.get_root()->add_child(n);
+        nodes.push_back(n);
+        by_node[Variant(n)] = i;
+    }
+    nodes[7]->set_name("Renamed");
+    EXPECT_EQ(by_node.get(Variant(nodes[7]), -1).to_int(), 7);
+}
+
 class Labelled : public Object {
 public:
     String to_string() const override { return "<labelled>"; }
@@ -388,7 +444,7 @@ TEST(VariantObject, WeakReferencesReadAsNullOnceFreed) {
     EXPECT_EQ(str(v), "[Deleted Object]");
     EXPECT_EQ(str(holder), "[[Deleted Object]]");
     EXPECT_TRUE(v == Variant());
-    EXPECT_EQ(v.hash(), h);  // objects hash by instance id
+    EXPECT_NE(v.hash(), h);  // a freed object hashes as a freed one, whatever it was
     EXPECT_EQ(str(by_object.get(v)), "first");
     EXPECT_EQ(JSON::print(holder), "[\"[Deleted Object]\"]");
     EXPECT_EQ(var_to_str(v), "null");

@@ -98,6 +98,41 @@ TEST(ConfigFile, EditingCalls) {
     EXPECT_FALSE(cfg.has_section("c"));
 }
 
+// Large sections and many sections: every key is found where it is, also after keys and
+// sections before it were erased, and a repeated key in a file keeps its first place.
+TEST(ConfigFile, ManyKeysAndSectionsStayFoundAfterEdits) {
+    String text;
+    for (int s = 0; s < 50; ++s) {
+        text += "[s" + std::to_string(s) + "]\n";
+        for (int k = 0; k < 400; ++k) text += "k" + std::to_string(k) + "=" + std::to_string(s * 1000 + k) + "\n";
+        text += "k7=\"again\"\n";  // a repeated key: its last value, at its first place
+    }
+    ConfigFile cfg;
+    ASSERT_EQ(cfg.parse(text), OK);
+    EXPECT_EQ(cfg.get_value("s49", "k399").to_int(), 49399);
+    EXPECT_EQ(cfg.get_value("s3", "k7"), Variant("again"));
+    EXPECT_EQ(cfg.get_section_keys("s3").size(), 400u);
+    EXPECT_EQ(cfg.get_section_keys("s3")[7], "k7");
+    cfg.erase_section_key("s3", "k0");
+    cfg.erase_section_key("s3", "k100");
+    EXPECT_FALSE(cfg.has_section_key("s3", "k100"));
+    EXPECT_EQ(cfg.get_value("s3", "k399").to_int(), 3399);
+    cfg.set_value("s3", "k200", "changed");
+    EXPECT_EQ(cfg.get_section_keys("s3")[198], "k200");  // in place, two keys earlier now
+    EXPECT_EQ(cfg.get_value("s3", "k200"), Variant("changed"));
+    cfg.erase_section("s0");
+    cfg.erase_section("s10");
+    EXPECT_FALSE(cfg.has_section("s10"));
+    EXPECT_EQ(cfg.get_value("s49", "k1").to_int(), 49001);
+    EXPECT_EQ(cfg.get_value("s11", "k1").to_int(), 11001);
+    EXPECT_EQ(cfg.get_sections().size(), 48u);
+    cfg.set_value("new", "a", 1);
+    EXPECT_EQ(cfg.get_sections().back(), "new");
+    ConfigFile copy = cfg;
+    EXPECT_EQ(copy.get_value("new", "a").to_int(), 1);
+    EXPECT_EQ(copy.get_value("s3", "k200"), Variant("changed"));
+}
+
 TEST(ConfigFile, ValuesOverSeveralLinesAndComments) {
     const char* text =
         "\xEF\xBB\xBFtop=1\n"

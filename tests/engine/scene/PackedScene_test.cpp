@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/io/DirAccess.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/Paths.h"
@@ -354,6 +356,52 @@ TEST_F(PackedSceneTest, BrokenFilesGiveOneLineAndNoScene) {
     String err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("scenes/Self.scene:2: sub-scene 'scenes/Self' leads back to this scene (a cycle)"), String::npos)
         << err;
+}
+
+TEST_F(PackedSceneTest, ErrorLinesShowControlBytesEscaped) {
+    write("scenes/Broken.scene", String("[node name=\"R\" class=\"No\x1b[2J\x07" "Class\"]\n"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ResourceLoader::load("scenes/Broken"));
+    String err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("scenes/Broken.scene:1: unknown class 'No\\x1b[2J\\x07Class'"), String::npos) << err;
+    EXPECT_EQ(err.find('\x1b'), String::npos);
+    EXPECT_EQ(err.find('\x07'), String::npos);
+}
+
+// Scenes nested hundreds deep are refused with one line before they exhaust the stack;
+// nesting within the limit loads and instances, also when part of it was loaded before.
+TEST_F(PackedSceneTest, NestingBeyondTheLimitIsRefusedWithOneLine) {
+    auto chain = [](const String& prefix, int levels) {
+        for (int i = 0; i < levels; ++i) {
+            String text = "[node name=\"L" + std::to_string(i) + "\" class=\"Node\"]\n";
+            if (i + 1 < levels)
+                text += "[node name=\"Next\" parent=\".\" instance=\"scenes/" + prefix + std::to_string(i + 1) + "\"]\n";
+            write("scenes/" + prefix + std::to_string(i) + ".scene", text);
+        }
+    };
+    chain("Ok", 200);
+    Node* n = instance("scenes/Ok0");
+    ASSERT_TRUE(n);
+    EXPECT_TRUE(n->get_node("Next/Next/Next"));
+    n->free();
+
+    chain("Deep", 400);
+    struct Case {
+        const char* what;
+        const char* preload;  // loaded first, so the rest of the chain comes from the cache
+    } cases[] = {{"loaded at once", nullptr}, {"partly cached", "scenes/Deep200"}};
+    for (const auto& c : cases) {
+        ResourceLoader::clear_cache();
+        if (c.preload) {
+            ASSERT_TRUE(ResourceLoader::load(c.preload)) << c.what;
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ResourceLoader::load("scenes/Deep0")) << c.what;
+        const String err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << "\n" << err;
+        EXPECT_NE(err.find("scenes/Deep"), String::npos) << err;
+        EXPECT_NE(err.find("nests scenes more than 256 levels deep"), String::npos) << err;
+    }
 }
 
 TEST_F(PackedSceneTest, ParsesTextGivenDirectly) {

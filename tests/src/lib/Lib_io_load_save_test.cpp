@@ -81,6 +81,7 @@ protected:
         gv->GAME_SAVE_PATH = "user://save_test.json";
         tree.get_root()->add_child(gv);
         scene = add(tree.get_root(), new Node(), "Scene");
+        tree.set_current_scene(scene);
         Node* world = add(scene, new Node(), "World");
         units = add(world, new Node(), "Units");
         dead = add(world, new Node(), "UnitsDead");
@@ -194,6 +195,12 @@ TEST_F(LoadSaveTest, EntriesWithoutASafeSceneOrAParentAreSkipped) {
         {"NotAScene", "tests/src/lib/Lib_io_load_save/NotAScene.txt", u, false},
         {"NoFilename", "", u, false},
         {"NoParent", PROBE_SCENE, "/root/Scene/Nowhere", false},
+        // Only under the current scene: not beside it, not in the services, not by "..".
+        {"AtRoot", PROBE_SCENE, "/root", false},
+        {"InGlobalVar", PROBE_SCENE, "/root/global_var", false},
+        {"ClimbsOut", PROBE_SCENE, "/root/Scene/..", false},
+        {"ClimbsIntoGlobalVar", PROBE_SCENE, "/root/Scene/World/../../global_var", false},
+        {"ClimbsBackIn", PROBE_SCENE, "/root/Scene/World/../World/Units", true},
         {"BadName", PROBE_SCENE, u, false},
         {"Good", PROBE_SCENE, u, true},
         {"GoodRes", String("res://") + PROBE_SCENE, u, true},
@@ -214,7 +221,17 @@ TEST_F(LoadSaveTest, EntriesWithoutASafeSceneOrAParentAreSkipped) {
             EXPECT_NE(out.find("Skipping " + u + "/" + c.name + ":"), String::npos) << c.name << "\n" << out;
         }
     }
-    EXPECT_EQ(units->get_child_count(), 2);
+    EXPECT_EQ(units->get_child_count(), 3);
+    EXPECT_EQ(tree.get_root()->get_child_count(), 2);  // global_var and the scene
+    EXPECT_EQ(gv->get_child_count(), 0);
+    EXPECT_NE(out.find("Skipping " + u + "/AtRoot: the parent /root is not inside the current scene\n"), String::npos)
+        << out;
+
+    // Another scene running: nothing is made in this one.
+    tree.set_current_scene(dead);
+    units->get_node("Good")->free();
+    out = load_output();
+    EXPECT_EQ(units->get_node("Good"), nullptr) << out;
 }
 
 TEST_F(LoadSaveTest, AnEntryWaitsForTheEntryThatMakesItsParent) {
@@ -379,6 +396,7 @@ TEST_F(LoadSaveWithGlobalVar, ReadsAndWritesTheMembersOfTheApplicationState) {
     Node* units = new Node();
     units->set_name("Units");
     tree.get_root()->add_child(units);
+    tree.set_current_scene(units);
     auto* lib = new Lib_io_load_save();
     tree.get_root()->add_child(lib);
     gv->setApplicationTitle("Bellatrox - Aquilon");

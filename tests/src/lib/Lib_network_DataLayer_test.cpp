@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/io/FileAccess.h"
@@ -134,6 +135,13 @@ TEST_F(NetworkQueueTest, EqualRequestsMergeEvenWithTheOneInTransfer) {
     EXPECT_TRUE(record_of(b->calls[0]).same_as(first));
     EXPECT_EQ(first["response_body"].to_string(), "shared");
     EXPECT_EQ(first["actions"].to_array().size(), 2);
+    // The callers keep their arrays with the record; the record does not hold it back
+    // through its actions, so nothing keeps it once the callers let go.
+    for (const Variant& action : first["actions"].to_array()) {
+        for (const Variant& arg : action.to_dictionary()["args"].to_array()) {
+            EXPECT_FALSE(arg.is_dictionary() && arg.to_dictionary().same_as(first));
+        }
+    }
     EXPECT_TRUE(second["result_code"].is_nil());  // the merged caller's own record never runs
     // The merged post keeps the post's place in the queue, before the download.
     EXPECT_EQ(b->calls[1].params[0].to_string(), "POST_B");
@@ -329,6 +337,28 @@ TEST_F(NetworkQueueTest, DataRequestsSendTheTokenAndReadTheReplyTable) {
     EXPECT_EQ(info[0].to_array()[0].to_string(), "INFO_SWD_USER");
     ASSERT_EQ(rows.to_array().size(), 1);
     EXPECT_EQ(rows.to_array()[0].to_array()[0].to_string(), "SELECT NAME FROM SWD_USER");
+}
+
+TEST_F(NetworkQueueTest, WithTheCipherOffDataRequestsAreNotSentAndFail) {
+    net->init(server->http(""));
+    gv->encryption_key = mx::PackedByteArray();  // no valid key file
+    testing::internal::CaptureStdout();
+    Dictionary r = net->getData("SELECT ID FROM SWD_USER", a, "onReply", Array{"GET_USER"});
+    EXPECT_TRUE(a->calls.empty());  // not from inside the call
+    for (int i = 0; i < 3; ++i) tree.iteration(0.016);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(server->requests().empty());
+    EXPECT_TRUE(net->queue.empty());
+    ASSERT_EQ(a->calls.size(), 1u);
+    ASSERT_EQ(a->calls[0].params.size(), 2);
+    EXPECT_EQ(a->calls[0].params[0].to_string(), "GET_USER");
+    Dictionary got = record_of(a->calls[0]);
+    EXPECT_NE(got["result_code"].to_int(), Lib_network_http::RESULT_SUCCESS);
+    EXPECT_TRUE(got["response_body"].is_nil());
+    EXPECT_TRUE(gv->NETWORK_ACTIVE);  // the network itself is not in question
+    EXPECT_NE(out.find("cipher is off"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_FALSE(r.empty());
 }
 
 }  // namespace

@@ -118,6 +118,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 time.sleep(delay / 1000.0)
             self.reply(int(query.get("status", ["200"])[0]),
                        query.get("body", [""])[0].encode("latin-1"))
+        elif path == "/redirect":
+            self.send_response(302)
+            self.send_header("Location", query.get("to", ["/"])[0])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
         elif path == "/echo":
             self.reply(200, (self.command + " " + self.path + "\n").encode() + body)
         elif path == "/stall":

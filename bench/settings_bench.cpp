@@ -1,0 +1,155 @@
+// Reading the settings file at start-up: a 10 MB file of 400,000 keys in one section, read
+// by global_var's load_settings (the store's parse and the settings dictionary), the store's
+// load alone, and a bare reference (the file read and split into an unordered_map of
+// key and value texts). Goal: load_settings under one second.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "engine/io/ConfigFile.h"
+#include "engine/io/FileAccess.h"
+#include "engine/io/Paths.h"
+#include "engine/scene/SceneTree.h"
+#include "src/global_var.h"
+
+namespace {
+
+constexpr int KEYS = 400000;
+
+struct World {
+    World() {
+        auto dir = std::filesystem::temp_directory_path() / ("motorix-bench-settings-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        user_dir = dir.string();
+        mx::Paths::set_resource_root(MOTORIX_SOURCE_DIR);
+        mx::Paths::set_user_dir(user_dir);
+        std::string text = "[user]\n\nUSERNAMELABEL=\"bench\"\n\n[bulk]\n\n";
+        for (int i = 0; i < KEYS; ++i) text += "key_" + std::to_string(i) + "=\"value text number " + std::to_string(i) + "\"\n";
+        path = user_dir + "/config.cfg";
+        std::ofstream(path, std::ios::binary) << text;
+        bytes = text.size();
+    }
+    ~World() {
+        std::error_code ec;
+        std::filesystem::remove_all(user_dir, ec);
+    }
+    std::string user_dir, path;
+    size_t bytes = 0;
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+// The service's log lines go to /dev/null while it runs.
+struct Quiet {
+    Quiet() {
+        std::fflush(stdout);
+        saved = ::dup(1);
+        int fd = ::open("/dev/null", O_WRONLY);
+        ::dup2(fd, 1);
+        ::close(fd);
+    }
+    ~Quiet() {
+        std::fflush(stdout);
+        ::dup2(saved, 1);
+        ::close(saved);
+    }
+    int saved;
+};
+
+void BM_ReferenceReadAndSplitIntoAMap(benchmark::State& state) {
+    const std::string& path = world().path;
+    for (auto _ : state) {
+        std::string text = mx::FileAccess::get_file_as_string(path);
+        std::unordered_map<std::string, std::string> keys;
+        size_t pos = 0;
+        while (pos < text.size()) {
+            size_t end = text.find('\n', pos);
+            if (end == std::string::npos) end = text.size();
+            size_t eq = text.find('=', pos);
+            if (eq != std::string::npos && eq < end) keys.emplace(text.substr(pos, eq - pos), text.substr(eq + 1, end - eq - 1));
+            pos = end + 1;
+        }
+        benchmark::DoNotOptimize(keys.size());
+    }
+}
+BENCHMARK(BM_ReferenceReadAndSplitIntoAMap)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ConfigFileLoad(benchmark::State& state) {
+    const std::string& path = world().path;
+    for (auto _ : state) {
+        mx::ConfigFile cfg;
+        if (cfg.load(path) != mx::OK) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(cfg.get_value("bulk", "key_1"));
+    }
+}
+BENCHMARK(BM_ConfigFileLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_global_var_load_settings(benchmark::State& state) {
+    world();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<mx::SceneTree>();
+        global_var* gv = nullptr;
+        {
+            Quiet quiet;
+            gv = new global_var();
+            gv->set_name("global_var");
+            tree->get_root()->add_child(gv);
+        }
+        state.ResumeTiming();
+        int result = 0;
+        {
+            Quiet quiet;
+            result = gv->load_settings();
+        }
+        state.PauseTiming();
+        if (result != global_var::LOAD_SUCCESS || gv->get_setting("bulk", "key_399999").to_string().empty())
+            state.SkipWithError("settings not loaded");
+        tree.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_global_var_load_settings)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class TimesReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.iterations > 0 && r.run_type == Run::RT_Iteration)
+                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::printf("settings file: %zu bytes, %d keys\n", world().bytes, KEYS);
+    TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ms = [&](const char* name) {
+        auto it = reporter.seconds.find(name);
+        return it == reporter.seconds.end() ? -1.0 : it->second * 1e3;
+    };
+    const double ref = ms("BM_ReferenceReadAndSplitIntoAMap"), store = ms("BM_ConfigFileLoad"),
+                 load = ms("BM_global_var_load_settings");
+    if (ref > 0 && store > 0) std::printf("store load: %.1f ms, %.1fx the reference's %.1f ms\n", store, store / ref, ref);
+    if (ref > 0 && load > 0) std::printf("load_settings: %.1f ms, %.1fx the reference's %.1f ms\n", load, load / ref, ref);
+    std::printf("goal settings_load_400k_keys: %.1f ms (target < 1000 ms) %s\n", load,
+                load >= 0 && load < 1000 ? "met" : "missed");
+    benchmark::Shutdown();
+    return 0;
+}

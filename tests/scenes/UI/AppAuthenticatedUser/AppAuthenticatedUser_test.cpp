@@ -71,6 +71,22 @@ TEST_F(AccountTest, BadgeFindsInsertsOrReplacesTheDevicesRow) {
     EXPECT_TRUE(b->is_visible());
 }
 
+TEST_F(AccountTest, BadgeTakesTheStatisticsOfTheRankingPage) {
+    AppAuthenticatedUser* b = badge();
+    for (auto [points, level] : {std::pair{4999, 0}, {5000, 1}, {12345, 2}}) {
+        service().query("UPDATE SWD_USER_STATS SET POINTS = " + std::to_string(points) + " WHERE ID = 1");
+        b->syncDataFromNetworkDB();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(gv->authenticatedUser->experience.to_int(), level) << points;
+        EXPECT_EQ(mx::str(b->get_node("CounterContainer/LivCounter")->get("text")), "Liv." + std::to_string(level));
+    }
+    // Two games, one of them lost: one won.
+    EXPECT_EQ(mx::str(b->get_node("Counter2mdRowContainer/GameCompletedCounter")->get("text")), "1");
+    gv->authenticatedUser->userLogin = "";
+    b->update();
+    EXPECT_EQ(mx::str(b->get_node("Label")->get("text")), "Type user name");
+}
+
 TEST_F(AccountTest, BadgeGivesUpOnAServiceThatNeverKeepsTheRow) {
     service().query("CREATE TRIGGER lose_users AFTER INSERT ON SWD_USER BEGIN DELETE FROM SWD_USER WHERE ID = NEW.ID; END");
     be_user("dev-lost", "", "Lost");

@@ -16,6 +16,8 @@ MX_REGISTER_CLASS(AppAuthenticatedUser_Settings)
 void AppAuthenticatedUser_Settings::_bind(mx::ClassBinder<AppAuthenticatedUser_Settings>& b) {
     b.property("aspectDataFile", &AppAuthenticatedUser_Settings::aspectDataFile);
     b.method("show", &AppAuthenticatedUser_Settings::show);
+    b.method("_on_AuthenticatedUserSettings_visibility_changed",
+             &AppAuthenticatedUser_Settings::_on_AuthenticatedUserSettings_visibility_changed);
     b.method("local_HttpHandler", &AppAuthenticatedUser_Settings::local_HttpHandler);
     b.method("_on_GridContainer_Panel__on_ItemGrid_item_selected",
              &AppAuthenticatedUser_Settings::_on_GridContainer_Panel__on_ItemGrid_item_selected);
@@ -48,6 +50,15 @@ Variant AppAuthenticatedUser_Settings::selected_image() const {
 }
 
 void AppAuthenticatedUser_Settings::show() {
+    fill();
+    set_visible(true);
+}
+
+void AppAuthenticatedUser_Settings::_on_AuthenticatedUserSettings_visibility_changed() {
+    if (is_visible()) fill();
+}
+
+void AppAuthenticatedUser_Settings::fill() {
     global_var* gv = get_global_var();
     AuthenticatedUser* u = gv ? gv->authenticatedUser : nullptr;
     if (u) {
@@ -58,7 +69,6 @@ void AppAuthenticatedUser_Settings::show() {
             if (i >= 0) g->call("setSelectedItemIndex", i);
         }
     }
-    set_visible(true);
 }
 
 void AppAuthenticatedUser_Settings::_on_GridContainer_Panel__on_ItemGrid_item_selected(int, const Variant& rowObj) {
@@ -78,7 +88,11 @@ void AppAuthenticatedUser_Settings::_on_Exit_Button_button_up() {
     const Variant image = selected_image();
     const bool changed = typed != gv->USERNAMELABEL || mx::str(u->userLogin) != gv->USERNAMELABEL ||
                          (!image.is_nil() && mx::str(image) != mx::str(u->userGamePlayerImage));
-    if (!changed) return;
+    // Closing without a change, or offline, just closes the panel.
+    if (!changed) {
+        set_visible(false);
+        return;
+    }
     gv->USERNAMELABEL = typed;
     u->userLogin = typed;
     if (!image.is_nil()) u->userGamePlayerImage = image;
@@ -87,6 +101,7 @@ void AppAuthenticatedUser_Settings::_on_Exit_Button_button_up() {
     wr::data_layer();
     AppAuthenticatedUser::uploadUserRecord(this, u, "local_HttpHandler");
     emit_signal("_on_Update");
+    if (!wr::network_active()) set_visible(false);
 }
 
 void AppAuthenticatedUser_Settings::local_HttpHandler(const Variant& parameters) {

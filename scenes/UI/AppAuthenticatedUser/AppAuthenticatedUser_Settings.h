@@ -11,6 +11,9 @@ public:
     mx::String aspectDataFile;  // JSON file of the avatars, read by the grid
 
     void show();
+    // A panel made visible by other means (a menu's node to show) fills itself too, so
+    // that Close never takes an empty name box for a change.
+    void _on_AuthenticatedUserSettings_visibility_changed();
     void local_HttpHandler(const mx::Variant& parameters);
     void _on_GridContainer_Panel__on_ItemGrid_item_selected(int index, const mx::Variant& rowObj);
     void _on_Exit_Button_button_up();
@@ -24,4 +27,5 @@ private:
     mx::Node* name_box() const { return get_node("UserInterface/NameInputBox"); }
     // Column 0 of the selected grid row, or nil without a selection.
     mx::Variant selected_image() const;
+    void fill();
 };

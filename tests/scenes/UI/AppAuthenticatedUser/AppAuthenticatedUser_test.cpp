@@ -218,7 +218,7 @@ TEST_F(AccountTest, SettingsRenameIsStoredAsTypedAndChangesNoOtherRow) {
     auto* p = load<AppAuthenticatedUser_Settings>("scenes/UI/AppAuthenticatedUser/AppAuthenticatedUser_Settings");
     int updates = 0;
     p->connect_fn("_on_Update", p, [&](const Array&) { ++updates; });
-    p->show();
+    p->set_visible(true);  // as a menu's node to show does: the panel fills itself
     EXPECT_EQ(mx::str(p->get_node("UserInterface/NameInputBox")->get("text")), "Ann");
     p->_on_Exit_Button_button_up();  // nothing changed: nothing sent, nothing raised
     EXPECT_TRUE(net->queue.empty());

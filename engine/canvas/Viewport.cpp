@@ -32,9 +32,13 @@ void Viewport::_bind(ClassBinder<Viewport>& b) {
 
 namespace {
 Viewport::ClipQueryFn g_clip_query = nullptr;
-}
+Viewport::ChildrenQueryFn g_children_query = nullptr;
+// Fewer children than this are walked without asking.
+constexpr size_t CHILDREN_QUERY_MIN = 32;
+}  // namespace
 
 void Viewport::set_clip_query(ClipQueryFn fn) { g_clip_query = fn; }
+void Viewport::set_children_query(ChildrenQueryFn fn) { g_children_query = fn; }
 
 static Viewport::WorldDrawFn g_world_draw = nullptr;
 void Viewport::set_world_draw(WorldDrawFn fn) { g_world_draw = fn; }
@@ -232,7 +236,13 @@ private:
             auto* ci = dynamic_cast<CanvasItem*>(child);
             return ci && ci->is_draw_behind_parent_enabled();
         };
-        const auto& children = item->get_children();
+        const std::vector<Node*>* kids = &item->get_children();
+        std::vector<Node*> in_view;
+        if (c.has_clip && g_children_query && kids->size() >= CHILDREN_QUERY_MIN) {
+            Transform2D full = canvases[size_t(ctx.canvas)].xform * c.xform;
+            if (g_children_query(item, full.affine_inverse().xform(c.clip), in_view)) kids = &in_view;
+        }
+        const auto& children = *kids;
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             if (!behind(*it)) push_walk(*it, c);
         tasks_.push_back(Task{Task::EMIT, nullptr, item, c, Vector2(), ctx.canvas});

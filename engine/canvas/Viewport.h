@@ -3,6 +3,8 @@
 // frame: canvas layers in order, then z order, then tree order.
 #pragma once
 
+#include <vector>
+
 #include "engine/canvas/Transform2D.h"
 #include "engine/core/Object.h"
 
@@ -68,6 +70,11 @@ public:
     // answer through this hook with the rectangle in their own space.
     using ClipQueryFn = bool (*)(const class CanvasItem* item, Rect2& local_rect);
     static void set_clip_query(ClipQueryFn fn);
+    // Items that place many children in a row (box containers) can name, for a clipped
+    // view given in their own space, the children that may show there, in child order;
+    // the others are not drawn. False: every child is drawn.
+    using ChildrenQueryFn = bool (*)(const class CanvasItem* item, const Rect2& local_view, std::vector<Node*>& out);
+    static void set_children_query(ChildrenQueryFn fn);
     // The 3D module draws the world's view through this hook, as the frame's bottom layer.
     using WorldDrawFn = void (*)(Node* root, Renderer* renderer, Vector2 size);
     static void set_world_draw(WorldDrawFn fn);

@@ -211,6 +211,7 @@ void Node::detach_child(Node* child) {
     suffix_hint_.clear();
     child->parent_ = nullptr;
     tree_changed();
+    _notification(NOTIFICATION_CHILDREN_CHANGED);
 }
 
 // Owners must be ancestors: a detached subtree forgets owners outside it.
@@ -261,6 +262,7 @@ void Node::move_child(Node* child, int to_index) {
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + to_index, child);
     tree_changed();
+    _notification(NOTIFICATION_CHILDREN_CHANGED);
 }
 
 void Node::raise() {
@@ -535,15 +537,27 @@ void Node::run_input(const InputEventRef& e, bool unhandled) {
     }
 }
 
-void Node::set_process(bool on) { process_ = on ? 1 : 0; }
+void Node::set_process(bool on) {
+    process_ = on ? 1 : 0;
+    ++process_flags_version_;
+}
 bool Node::is_processing() const { return process_ < 0 ? get_class_info().steps().process : process_ > 0; }
-void Node::set_physics_process(bool on) { physics_process_ = on ? 1 : 0; }
+void Node::set_physics_process(bool on) {
+    physics_process_ = on ? 1 : 0;
+    ++process_flags_version_;
+}
 bool Node::is_physics_processing() const {
     return physics_process_ < 0 ? get_class_info().steps().physics_process : physics_process_ > 0;
 }
-void Node::set_process_input(bool on) { input_ = on ? 1 : 0; }
+void Node::set_process_input(bool on) {
+    input_ = on ? 1 : 0;
+    ++process_flags_version_;
+}
 bool Node::is_processing_input() const { return input_ < 0 ? get_class_info().steps().input : input_ > 0; }
-void Node::set_process_unhandled_input(bool on) { unhandled_input_ = on ? 1 : 0; }
+void Node::set_process_unhandled_input(bool on) {
+    unhandled_input_ = on ? 1 : 0;
+    ++process_flags_version_;
+}
 bool Node::is_processing_unhandled_input() const {
     return unhandled_input_ < 0 ? get_class_info().steps().unhandled_input : unhandled_input_ > 0;
 }
@@ -599,6 +613,17 @@ void Node::call_deferred_fn(std::function<void()> fn) {
 
 // ---- copies and replacement --------------------------------------------------------------
 
+namespace {
+// Properties computed from others: global forms (set on a detached copy they would move
+// it to the original's global place) and a control's rectangle, which its anchors and
+// margins already give (set on a detached copy it would rewrite the margins against the
+// viewport).
+bool is_derived_property(const String& name) {
+    return name.rfind("global_", 0) == 0 || name == "rect_global_position" || name == "rect_position" ||
+           name == "rect_size";
+}
+}  // namespace
+
 Node* Node::duplicate() const {
     Object* obj = ClassDB::instantiate(get_class());
     Node* dup = dynamic_cast<Node*>(obj);
@@ -611,7 +636,7 @@ Node* Node::duplicate() const {
     for (const Variant& p : get_property_list()) {
         String name = p.to_string();
         const PropertyInfo* pi = get_class_info().find_property(name);
-        if (!pi || !pi->set || name == "name") continue;
+        if (!pi || !pi->set || name == "name" || is_derived_property(name)) continue;
         dup->set(name, get(name).duplicate(true));
     }
     dup->set_name(name_);

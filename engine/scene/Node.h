@@ -30,6 +30,7 @@ public:
         NOTIFICATION_PHYSICS_PROCESS = 16,
         NOTIFICATION_PARENTED = 18,
         NOTIFICATION_UNPARENTED = 19,
+        NOTIFICATION_CHILDREN_CHANGED = 20,  // to a node whose list lost a child or was reordered
         NOTIFICATION_INTERNAL_PROCESS = 25,
         NOTIFICATION_INTERNAL_PHYSICS_PROCESS = 26,
         NOTIFICATION_PREDELETE = 1,
@@ -106,9 +107,15 @@ public:
     bool is_processing_unhandled_input() const;
     // Engine-side per-frame work (timers, animations) that scripts' switches do not stop:
     // the node gets NOTIFICATION_INTERNAL_PROCESS / _PHYSICS_PROCESS each frame / step.
-    void set_process_internal(bool on) { process_internal_ = on; }
+    void set_process_internal(bool on) {
+        process_internal_ = on;
+        ++process_flags_version_;
+    }
     bool is_processing_internal() const { return process_internal_; }
-    void set_physics_process_internal(bool on) { physics_internal_ = on; }
+    void set_physics_process_internal(bool on) {
+        physics_internal_ = on;
+        ++process_flags_version_;
+    }
     bool is_physics_processing_internal() const { return physics_internal_; }
     double get_process_delta_time() const;
     double get_physics_process_delta_time() const;
@@ -171,6 +178,8 @@ private:
     bool exiting_ = false;
     bool removing_ = false;
     bool process_internal_ = false, physics_internal_ = false;
+    // Bumped by every change of a node's processing switches (the tree keeps its lists by it).
+    static inline uint64_t process_flags_version_ = 0;
     int8_t process_ = -1, physics_process_ = -1, input_ = -1, unhandled_input_ = -1;  // -1: by registration
 };
 

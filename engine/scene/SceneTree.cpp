@@ -156,7 +156,18 @@ void SceneTree::call_group_v(const String& group, const String& method, const Ar
 
 // Depth-first (tree) order of the nodes that pass `want`, by id so that steps may free nodes.
 std::vector<ObjectID> SceneTree::nodes_in_order(bool (*want)(const Node*)) const {
-    std::vector<ObjectID> out;
+    OrderList* list = nullptr;
+    for (OrderList& l : order_lists_)
+        if (l.want == want) list = &l;
+    if (!list) {
+        order_lists_.push_back(OrderList{want, ~uint64_t(0), 0, {}});
+        list = &order_lists_.back();
+    }
+    if (list->order == order_version_ && list->flags == Node::process_flags_version_) return list->ids;
+    list->order = order_version_;
+    list->flags = Node::process_flags_version_;
+    std::vector<ObjectID>& out = list->ids;
+    out.clear();
     if (!root_) return out;
     std::vector<Node*> stack{root_};
     while (!stack.empty()) {

@@ -119,7 +119,15 @@ private:
     void deliver_input(const InputEventRef& e);
     void process_timers(double delta);
     void number_tree();  // refreshes Node::tree_order_ when the tree changed
+    // The nodes that `want` picks, in tree order; kept until the tree or a node's
+    // processing switches change.
     std::vector<ObjectID> nodes_in_order(bool (*want)(const Node*)) const;
+    struct OrderList {
+        bool (*want)(const Node*) = nullptr;
+        uint64_t order = 0, flags = 0;
+        std::vector<ObjectID> ids;
+    };
+    mutable std::vector<OrderList> order_lists_;
 
     Node* root_ = nullptr;
     SceneTree* previous_singleton_ = nullptr;

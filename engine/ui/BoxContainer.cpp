@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/canvas/Viewport.h"
+
 namespace mx {
 
 MX_REGISTER_CLASS(BoxContainer)
@@ -55,6 +57,14 @@ Vector2 BoxContainer::_get_minimum_size() const {
 
 void BoxContainer::_sort_children() {
     std::vector<Control*> kids = get_sortable_children();
+    placed_.clear();
+    unplaced_.clear();
+    const auto& all = get_children();
+    for (size_t i = 0, k = 0; i < all.size(); ++i) {
+        bool placed = k < kids.size() && all[i] == kids[k];
+        (placed ? placed_ : unplaced_).emplace_back(int(i), all[i]->get_instance_id());
+        if (placed) ++k;
+    }
     if (kids.empty()) return;
     int sep = get_constant("separation");
     Vector2 size = get_size();
@@ -116,5 +126,49 @@ void BoxContainer::_sort_children() {
         exact += sep;
     }
 }
+
+bool BoxContainer::get_children_in_view(const Rect2& view, std::vector<Node*>& out) const {
+    if (is_sort_pending() || placed_.size() + unplaced_.size() != get_children().size()) return false;
+    auto control = [](ObjectID id) { return dynamic_cast<Control*>(ObjectDB::get_instance(id)); };
+    auto along = [this](const Control* c, bool end) {
+        Vector2 p = c->get_position();
+        real_t from = vertical_ ? p.y : p.x;
+        return end ? from + (vertical_ ? c->get_size().y : c->get_size().x) : from;
+    };
+    real_t lo = (vertical_ ? view.position.y : view.position.x) - 1;
+    real_t hi = (vertical_ ? view.end().y : view.end().x) + 1;
+    // The first placed child that ends past the view's start.
+    size_t a = 0, b = placed_.size();
+    while (a < b) {
+        size_t m = (a + b) / 2;
+        Control* c = control(placed_[m].second);
+        if (!c) return false;
+        if (along(c, true) < lo) a = m + 1;
+        else b = m;
+    }
+    out.clear();
+    size_t u = 0;
+    auto take_unplaced_before = [&](int index) {
+        for (; u < unplaced_.size() && (index < 0 || unplaced_[u].first < index); ++u)
+            if (Node* n = dynamic_cast<Node*>(ObjectDB::get_instance(unplaced_[u].second))) out.push_back(n);
+    };
+    for (size_t i = a; i < placed_.size(); ++i) {
+        Control* c = control(placed_[i].second);
+        if (!c) return false;
+        if (along(c, false) > hi) break;
+        take_unplaced_before(placed_[i].first);
+        out.push_back(c);
+    }
+    take_unplaced_before(-1);
+    return true;
+}
+
+namespace {
+bool box_children_in_view(const CanvasItem* item, const Rect2& view, std::vector<Node*>& out) {
+    auto* box = dynamic_cast<const BoxContainer*>(item);
+    return box && box->get_children_in_view(view, out);
+}
+const bool children_query_installed = (Viewport::set_children_query(&box_children_in_view), true);
+}  // namespace
 
 }  // namespace mx

@@ -23,6 +23,11 @@ public:
     // Adds a control that only takes up space.
     void add_spacer(bool begin);
 
+    // The children that may show in `view` (in this container's space), in child order:
+    // the placed children that reach into it along the axis and every child the last sort
+    // did not place. False while a sort is pending.
+    bool get_children_in_view(const Rect2& view, std::vector<Node*>& out) const;
+
 protected:
     Vector2 _get_minimum_size() const override;
     void _sort_children() override;
@@ -30,6 +35,9 @@ protected:
 private:
     bool vertical_;
     int align_ = ALIGN_BEGIN;
+    // What the last sort placed, in child order (their positions grow along the axis), and
+    // the children it left alone, with their child indexes.
+    std::vector<std::pair<int, ObjectID>> placed_, unplaced_;
 };
 
 class HBoxContainer : public BoxContainer {

@@ -14,11 +14,7 @@ void Container::_bind(ClassBinder<Container>& b) {
     b.signal("sort_children");
 }
 
-Container::Container() {
-    set_mouse_filter(MOUSE_FILTER_PASS);
-    // Catches what no notification reports (children reordered, removed outside a tree).
-    set_process_internal(true);
-}
+Container::Container() { set_mouse_filter(MOUSE_FILTER_PASS); }
 
 void Container::queue_sort() {
     if (sort_pending_) return;
@@ -33,12 +29,13 @@ void Container::queue_sort() {
 void Container::run_sort() {
     sort_pending_ = false;
     ObjectID self = get_instance_id();
+    if (min_changed_pending_) {
+        min_changed_pending_ = false;
+        minimum_size_changed();
+        if (!ObjectDB::get_instance(self)) return;
+    }
     _sort_children();
     if (!ObjectDB::get_instance(self)) return;
-    // After the sort, which may reorder its own parts.
-    std::vector<ObjectID> now;
-    for (Node* c : get_children()) now.push_back(c->get_instance_id());
-    last_children_ = std::move(now);
     emit_signal("sort_children");
 }
 
@@ -74,7 +71,8 @@ void Container::fit_child_in_rect(Control* child, Rect2 rect) {
 }
 
 void Container::_child_layout_changed(Control* child) {
-    minimum_size_changed();
+    _invalidate_minimum_size();
+    min_changed_pending_ = true;
     queue_sort();
 }
 
@@ -82,15 +80,8 @@ void Container::_notification(int what) {
     Control::_notification(what);
     if (what == NOTIFICATION_RESIZED || what == NOTIFICATION_THEME_CHANGED) queue_sort();
     if (what == NOTIFICATION_VISIBILITY_CHANGED && is_visible()) queue_sort();
-    if (what == NOTIFICATION_INTERNAL_PROCESS && !sort_pending_) {
-        const auto& kids = get_children();
-        bool same = kids.size() == last_children_.size();
-        for (size_t i = 0; same && i < kids.size(); ++i) same = kids[i]->get_instance_id() == last_children_[i];
-        if (!same) {
-            minimum_size_changed();
-            queue_sort();
-        }
-    }
+    // A child removed (in or outside a tree) or moved among its siblings.
+    if (what == NOTIFICATION_CHILDREN_CHANGED) _child_layout_changed(nullptr);
 }
 
 }  // namespace mx

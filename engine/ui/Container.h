@@ -1,7 +1,8 @@
 // Containers place their child controls themselves: after a child is added, removed,
-// shown, hidden or changes its minimum size or size flags, and after the container is
-// resized, the children are sorted again at the end of the frame (queue_sort). Top-level
-// and hidden children are left alone. Containers let the pointer through by default.
+// moved, shown, hidden or changes its minimum size or size flags, and after the container
+// is resized, the children are sorted again at the end of the frame (queue_sort). Top-level
+// and hidden children are left alone. Containers let the pointer through by default. A
+// container keeps its minimum size until one of these changes.
 #pragma once
 
 #include <vector>
@@ -26,13 +27,17 @@ public:
 protected:
     // Places the children; emits "sort_children" afterwards.
     virtual void _sort_children() {}
+    // A child's change marks the minimum sizes up the chain at once; the re-layout and the
+    // notice to the parent wait for the sort, so that adding or removing many children
+    // measures the list once.
     void _child_layout_changed(Control* child) override;
+    bool _keeps_minimum_size() const override { return true; }
     void _notification(int what) override;
 
 private:
     void run_sort();
     bool sort_pending_ = false;
-    std::vector<ObjectID> last_children_;
+    bool min_changed_pending_ = false;
 };
 
 }  // namespace mx

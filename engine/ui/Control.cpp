@@ -481,7 +481,16 @@ void Control::set_clip_contents(bool on) {
 // ---- minimum size ---------------------------------------------------------------------------
 
 Vector2 Control::get_combined_minimum_size() const {
-    Vector2 m = _get_minimum_size();
+    Vector2 m;
+    if (_keeps_minimum_size()) {
+        if (!min_kept_) {
+            min_size_kept_ = _get_minimum_size();
+            min_kept_ = true;
+        }
+        m = min_size_kept_;
+    } else {
+        m = _get_minimum_size();
+    }
     return Vector2(std::max(m.x, custom_min_size_.x), std::max(m.y, custom_min_size_.y));
 }
 
@@ -491,7 +500,16 @@ void Control::set_custom_minimum_size(Vector2 s) {
     minimum_size_changed();
 }
 
+// A kept size below a container that is not kept means every container above is not kept
+// either, so the walk stops there.
+void Control::_invalidate_minimum_size() {
+    min_kept_ = false;
+    for (Control* c = get_parent_control(); c && c->_keeps_minimum_size() && c->min_kept_; c = c->get_parent_control())
+        c->min_kept_ = false;
+}
+
 void Control::minimum_size_changed() {
+    _invalidate_minimum_size();
     if (laying_out_) return;  // a re-layout asked from inside one
     laying_out_ = true;
     _size_changed();
@@ -680,6 +698,7 @@ void Control::_exit_tree_control() {
 
 void Control::_notification(int what) {
     CanvasItem::_notification(what);
+    if (what == NOTIFICATION_CHILDREN_CHANGED) _invalidate_minimum_size();
     if (what == NOTIFICATION_PARENTED) {
         _size_changed();
         if (Control* p = get_parent_control()) p->_child_layout_changed(this);

@@ -122,6 +122,8 @@ public:
     // Call when what _get_minimum_size() returns changed: re-lays out this control and
     // tells the parent container. Emits "minimum_size_changed".
     void minimum_size_changed();
+    // Forgets the kept minimum sizes of this control and of the containers holding it.
+    void _invalidate_minimum_size();
     int get_h_size_flags() const { return h_size_flags_; }
     void set_h_size_flags(int f);
     int get_v_size_flags() const { return v_size_flags_; }
@@ -193,6 +195,9 @@ protected:
     virtual void _gui_input(const InputEventRef& event) {}
     // A child control's minimum size or size flags changed (containers re-sort).
     virtual void _child_layout_changed(Control* child) {}
+    // Containers keep their minimum size (the sum of their children's) until a child, a
+    // child list or a setting changes it, so that a long list is not measured every time.
+    virtual bool _keeps_minimum_size() const { return false; }
     void _notification(int what) override;
     // Sets the rectangle directly (containers place children with it): margins follow.
     void _set_rect_direct(Rect2 rect);
@@ -241,6 +246,8 @@ private:
     int focus_mode_ = FOCUS_NONE;
     bool clip_contents_ = false;
     bool laying_out_ = false;
+    mutable bool min_kept_ = false;
+    mutable Vector2 min_size_kept_;
     String tooltip_;
     int cursor_shape_ = 0;
     std::map<String, Ref<Font>> font_overrides_;

@@ -42,7 +42,10 @@ void ScrollContainer::_bind(ClassBinder<ScrollContainer>& b) {
     b.signal("scroll_ended");
 }
 
-ScrollContainer::ScrollContainer() { set_clip_contents(true); }
+ScrollContainer::ScrollContainer() {
+    set_clip_contents(true);
+    set_process_internal(true);  // follows the focus
+}
 
 bool ScrollContainer::is_bar(const Node* n) const {
     ObjectID id = n ? n->get_instance_id() : 0;

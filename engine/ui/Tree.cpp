@@ -334,7 +334,7 @@ TreeItem* Tree::create_item(TreeItem* parent, int idx) {
     if (!parent) {
         if (!root_) {
             root_ = std::move(item);
-            update();
+            layout_changed();
             return raw;
         }
         parent = root_.get();
@@ -343,7 +343,7 @@ TreeItem* Tree::create_item(TreeItem* parent, int idx) {
     auto& list = parent->children_;
     if (idx < 0 || idx > int(list.size())) list.push_back(std::move(item));
     else list.insert(list.begin() + idx, std::move(item));
-    update();
+    layout_changed();
     return raw;
 }
 
@@ -354,10 +354,11 @@ void Tree::clear() {
     selected_item_ = 0;
     selected_col_ = -1;
     scroll_ = 0;
-    update();
+    layout_changed();
 }
 
 void Tree::_item_removed(TreeItem* item) {
+    rows_valid_ = false;
     if (clearing_) return;
     if (item->get_instance_id() == selected_item_) {
         selected_item_ = 0;
@@ -367,7 +368,7 @@ void Tree::_item_removed(TreeItem* item) {
 }
 
 void Tree::_item_collapsed(TreeItem* item) {
-    update();
+    layout_changed();
     emit_signal("item_collapsed", static_cast<Object*>(item));
 }
 
@@ -379,7 +380,7 @@ void Tree::set_columns(int n) {
     columns_ = n;
     column_info_.resize(size_t(n));
     if (selected_col_ >= n) selected_col_ = n - 1;
-    update();
+    layout_changed();
 }
 
 void Tree::set_column_title(int column, const String& title) {
@@ -411,7 +412,7 @@ void Tree::set_column_min_width(int column, int width) {
 
 void Tree::set_hide_root(bool on) {
     hide_root_ = on;
-    update();
+    layout_changed();
 }
 
 void Tree::set_select_mode(int mode) {
@@ -535,20 +536,53 @@ int Tree::depth_of(const TreeItem* item) const {
     return hide_root_ ? d - 1 : d;
 }
 
-std::vector<TreeItem*> Tree::visible_items() const {
-    std::vector<TreeItem*> out;
-    if (!root_) return out;
+std::vector<TreeItem*> Tree::visible_items() const { return rows(); }
+
+void Tree::layout_changed() {
+    rows_valid_ = false;
+    update();
+}
+
+void Tree::_notification(int what) {
+    Control::_notification(what);
+    if (what == NOTIFICATION_THEME_CHANGED) rows_valid_ = false;  // the font sets the row height
+}
+
+void Tree::refresh_rows() const {
+    rows_valid_ = true;
+    rows_.clear();
+    tops_.assign(1, 0);
+    if (!root_) return;
     std::vector<TreeItem*> stack{root_.get()};
     while (!stack.empty()) {
         TreeItem* it = stack.back();
         stack.pop_back();
         if (!it->visible_) continue;
-        if (!(it == root_.get() && hide_root_)) out.push_back(it);
+        if (!(it == root_.get() && hide_root_)) {
+            rows_.push_back(it);
+            tops_.push_back(tops_.back() + row_height(it));
+        }
         // A hidden root always shows its children.
         if (it->collapsed_ && !(it == root_.get() && hide_root_)) continue;
         for (auto c = it->children_.rbegin(); c != it->children_.rend(); ++c) stack.push_back(c->get());
     }
-    return out;
+}
+
+const std::vector<TreeItem*>& Tree::rows() const {
+    if (!rows_valid_) refresh_rows();
+    return rows_;
+}
+
+const std::vector<real_t>& Tree::row_tops() const {
+    if (!rows_valid_) refresh_rows();
+    return tops_;
+}
+
+size_t Tree::row_at_or_after(real_t y) const {
+    const std::vector<real_t>& tops = row_tops();
+    // tops[i + 1] is where row i ends: the first row ending past y.
+    auto it = std::upper_bound(tops.begin() + 1, tops.end(), y);
+    return size_t(it - (tops.begin() + 1));
 }
 
 std::vector<real_t> Tree::column_widths() const {
@@ -575,8 +609,7 @@ int Tree::get_column_width(int column) const {
 }
 
 real_t Tree::get_v_scroll_max() const {
-    real_t h = 0;
-    for (TreeItem* it : visible_items()) h += row_height(it);
+    real_t h = row_tops().back();
     return std::max<real_t>(0, h - (content_rect().size.y - titles_height()));
 }
 
@@ -593,8 +626,11 @@ Rect2 Tree::get_item_area_rect(TreeItem* item, int column) const {
     if (!item) return Rect2();
     Rect2 area = content_rect();
     real_t y = area.position.y + titles_height() - get_v_scroll_value();
-    for (TreeItem* it : visible_items()) {
-        real_t h = row_height(it);
+    const std::vector<real_t>& tops = row_tops();
+    const std::vector<TreeItem*>& shown = rows();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        TreeItem* it = shown[i];
+        real_t h = tops[i + 1] - tops[i];
         if (it == item) {
             if (column < 0 || column >= columns_) return Rect2(area.position.x, y, area.size.x, h);
             std::vector<real_t> w = column_widths();
@@ -611,13 +647,10 @@ TreeItem* Tree::get_item_at_position(Vector2 p) const {
     Rect2 area = content_rect();
     real_t top = area.position.y + titles_height();
     if (p.y < top || p.x < area.position.x || p.x >= area.end().x) return nullptr;
-    real_t y = top - get_v_scroll_value();
-    for (TreeItem* it : visible_items()) {
-        real_t h = row_height(it);
-        if (p.y >= y && p.y < y + h) return it;
-        y += h;
-    }
-    return nullptr;
+    real_t in_rows = p.y - top + get_v_scroll_value();
+    size_t i = row_at_or_after(in_rows);
+    const std::vector<TreeItem*>& shown = rows();
+    return i < shown.size() && in_rows >= row_tops()[i] ? shown[i] : nullptr;
 }
 
 int Tree::get_column_at_position(Vector2 p) const {
@@ -771,13 +804,15 @@ void Tree::_draw() {
         y += th;
     }
     real_t top = y;
-    y -= get_v_scroll_value();
-    for (TreeItem* it : visible_items()) {
-        real_t h = row_height(it);
-        if (y + h <= top) {
-            y += h;
-            continue;
-        }
+    real_t scroll = get_v_scroll_value();
+    const std::vector<TreeItem*>& shown = rows();
+    const std::vector<real_t>& tops = row_tops();
+    // Rows above the view are skipped at once.
+    size_t first = row_at_or_after(scroll);
+    y = top - scroll + (first < shown.size() ? tops[first] : 0);
+    for (size_t i = first; i < shown.size(); ++i) {
+        TreeItem* it = shown[i];
+        real_t h = tops[i + 1] - tops[i];
         if (y >= area.end().y) break;
         real_t x = area.position.x;
         real_t indent = depth_of(it) * ITEM_MARGIN;

@@ -155,15 +155,25 @@ public:
 
     // Engine side (TreeItem).
     void _item_removed(TreeItem* item);
-    void _item_changed() { update(); }
+    void _item_changed() { layout_changed(); }
     void _item_collapsed(TreeItem* item);
     void _select_cell(TreeItem* item, int column, bool on);
 
 protected:
     void _draw() override;
     void _gui_input(const InputEventRef& event) override;
+    void _notification(int what) override;
 
 private:
+    // The shown rows and where each starts (one more entry: the total height), kept until
+    // an item, the font or a setting changes, so that scrolling and drawing a long tree
+    // look at the rows in view only.
+    const std::vector<TreeItem*>& rows() const;
+    const std::vector<real_t>& row_tops() const;
+    void refresh_rows() const;
+    void layout_changed();
+    // The first shown row reaching below `y` (in rows from the top of the content).
+    size_t row_at_or_after(real_t y) const;
     real_t row_height(const TreeItem* item) const;
     real_t titles_height() const;
     Rect2 content_rect() const;
@@ -189,6 +199,9 @@ private:
     int selected_col_ = -1;
     real_t scroll_ = 0;
     bool clearing_ = false;
+    mutable bool rows_valid_ = false;
+    mutable std::vector<TreeItem*> rows_;
+    mutable std::vector<real_t> tops_;
 };
 
 }  // namespace mx

@@ -147,12 +147,12 @@ void set_visible(mx::Node* n, bool on) {
 }
 
 mx::Variant prop(const mx::Node* n, const mx::String& name) {
-    return n && n->has_property(name) ? n->get(name) : mx::Variant();
+    return n && (n->has_property(name) || n->has_meta(name)) ? n->get(name) : mx::Variant();
 }
 mx::Object* obj_of(const mx::Variant& v) { return v.to_object(); }
 mx::Variant prop(const mx::Variant& obj, const mx::String& name) {
     mx::Object* o = obj.to_object();
-    return o && o->has_property(name) ? o->get(name) : mx::Variant();
+    return o && (o->has_property(name) || o->has_meta(name)) ? o->get(name) : mx::Variant();
 }
 mx::Variant call_if(mx::Object* o, const mx::String& method, const mx::Array& args) {
     return o && o->has_method(method) ? o->callv(method, args) : mx::Variant();

@@ -39,7 +39,7 @@ mx::Variant import_text_file(const mx::String& path);
 
 bool is_visible(const mx::Node* n);
 void set_visible(mx::Node* n, bool on);
-// The property of a node, or nil when the node or the property is absent.
+// The property (or metadata entry) of a node, or nil when the node or the property is absent.
 mx::Variant prop(const mx::Node* n, const mx::String& name);
 mx::Variant prop(const mx::Variant& obj, const mx::String& name);
 mx::Object* obj_of(const mx::Variant& v);

@@ -388,8 +388,9 @@ protected:
         String res = mx::test::make_temp_dir("devkeys");
         fs::create_directories(res + "/scenes/Template");
         fs::copy_file(saved_root_ + "/scenes/Template/SceneTemplate.scene", res + "/scenes/Template/SceneTemplate.scene");
-        // The template instances the UI kit's widget scenes.
+        // The template instances the UI kit's widget scenes, which show pictures.
         fs::create_directory_symlink(saved_root_ + "/scenes/UI", res + "/scenes/UI");
+        fs::create_directory_symlink(saved_root_ + "/assets", res + "/assets");
         auto write = [&](const String& rel, const String& text) {
             fs::create_directories(fs::path(res + "/" + rel).parent_path());
             std::ofstream(res + "/" + rel) << text;

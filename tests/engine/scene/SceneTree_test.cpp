@@ -98,6 +98,34 @@ TEST_F(SceneTreeTest, OneFrameRunsItsPhasesInOrder) {
     EXPECT_EQ(tree.get_frame(), 1u);
 }
 
+// The tree keeps its lists of stepping nodes: a switch turned, a node added, moved or
+// removed shows in the next frame.
+TEST_F(SceneTreeTest, StepListsFollowSwitchesAndTheTreeOrder) {
+    Phased* a = phased("A", root());
+    Phased* b = phased("B", root());
+    a->set_physics_process(false);
+    b->set_physics_process(false);
+    auto frame = [&] {
+        trace.clear();
+        tree.iteration(1.0 / 60);
+        return trace;
+    };
+    EXPECT_EQ(frame(), (std::vector<String>{"A.process", "B.process"}));
+    b->set_process(false);
+    EXPECT_EQ(frame(), (std::vector<String>{"A.process"}));
+    b->set_process(true);
+    root()->move_child(b, 0);
+    EXPECT_EQ(frame(), (std::vector<String>{"B.process", "A.process"}));
+    Phased* c = phased("C", a);
+    c->set_physics_process(false);
+    EXPECT_EQ(frame(), (std::vector<String>{"B.process", "A.process", "C.process"}));
+    root()->remove_child(a);
+    EXPECT_EQ(frame(), (std::vector<String>{"B.process"}));
+    a->set_process_internal(true);  // outside the tree: nothing changes
+    EXPECT_EQ(frame(), (std::vector<String>{"B.process"}));
+    delete a;
+}
+
 TEST_F(SceneTreeTest, FixedRateStepsFollowTheElapsedTime) {
     phased("A", root());
     auto steps = [&](double delta) {

@@ -6,6 +6,7 @@
 #include "engine/ui/GridContainer.h"
 #include "engine/ui/MarginContainer.h"
 #include "engine/ui/ProgressBar.h"
+#include "engine/ui/ScrollContainer.h"
 #include "engine/ui/StyleBox.h"
 #include "engine/ui/TextureProgress.h"
 #include "tests/support/CanvasFixture.h"
@@ -272,6 +273,72 @@ TEST_F(UiContainerTest, ClippingControlsCutTheirDescendants) {
     top->set_size(Vector2(4, 4));
     render();
     EXPECT_EQ(px(3, 41), 0x00ff00ffu);
+}
+
+// A container keeps its minimum size; every kind of change reaches it at once, through
+// nested containers too, in the tree or outside it.
+TEST_F(UiContainerTest, KeptMinimumSizesFollowEveryChange) {
+    auto* outer = add<VBoxContainer>();
+    auto* row = add<HBoxContainer>(outer);
+    Control* a = child(row, Vector2(10, 5));
+    Control* b = child(outer, Vector2(20, 8));
+    frame();
+    EXPECT_EQ(outer->get_combined_minimum_size(), Vector2(20, 5 + 4 + 8));
+    a->set_custom_minimum_size(Vector2(30, 12));  // a grandchild
+    EXPECT_EQ(outer->get_combined_minimum_size(), Vector2(30, 12 + 4 + 8));
+    outer->set_separation(1);
+    EXPECT_EQ(outer->get_combined_minimum_size(), Vector2(30, 21));
+    b->hide();
+    EXPECT_EQ(outer->get_combined_minimum_size(), Vector2(30, 12));
+    b->show();
+    outer->move_child(b, 0);
+    frame();
+    EXPECT_EQ(b->get_rect().position.y, 0);
+    EXPECT_EQ(row->get_rect().position.y, 9);
+    // Outside a tree: a removed child, then an added one.
+    root()->remove_child(outer);
+    outer->remove_child(b);
+    EXPECT_EQ(outer->get_combined_minimum_size(), Vector2(30, 12));
+    child(row, Vector2(5, 40));
+    EXPECT_EQ(outer->get_combined_minimum_size(), Vector2(35 + 4, 40));
+    delete b;
+    delete outer;
+}
+
+// A long list in a scrolling view draws the rows in view only, and the right ones after
+// scrolling; a top-level child of the list is drawn wherever the list has scrolled.
+TEST_F(UiContainerTest, ScrolledListDrawsOnlyTheRowsInView) {
+    auto* view = add<ScrollContainer>();
+    view->set_size(Vector2(W, H));
+    auto* list = add<VBoxContainer>(view);
+    list->set_separation(0);
+    for (int i = 0; i < 300; ++i) {
+        auto* r = add<ColorRect>(list);
+        r->set_custom_minimum_size(Vector2(40, 10));
+        r->set_frame_color(i % 2 ? Color(0, 0, 1, 1) : Color(1, 0, 0, 1));
+    }
+    auto* badge = add<ColorRect>(list);
+    badge->set_as_toplevel(true);
+    badge->set_frame_color(Color(0, 1, 0, 1));
+    badge->set_position(Vector2(0, 0));
+    badge->set_size(Vector2(4, 4));
+    frame();
+    frame();
+    render();
+    EXPECT_EQ(px(20, 5), RED);
+    EXPECT_EQ(px(20, 15), BLUE);
+    EXPECT_EQ(px(1, 1), 0x00ff00ffu);
+    view->set_v_scroll(2015);  // row 201 starts at 2010
+    frame();
+    render();
+    EXPECT_EQ(px(20, 0), BLUE);   // row 201
+    EXPECT_EQ(px(20, 10), RED);   // row 202
+    EXPECT_EQ(px(20, 40), BLUE);  // row 205
+    EXPECT_EQ(px(1, 1), 0x00ff00ffu);
+    // A row in view redrawn while scrolled.
+    dynamic_cast<ColorRect*>(list->get_child(202))->set_frame_color(Color(0, 1, 0, 1));
+    render();
+    EXPECT_EQ(px(20, 10), 0x00ff00ffu);
 }
 
 TEST_F(UiContainerTest, ClassesAndCallsByName) {

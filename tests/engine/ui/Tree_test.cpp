@@ -171,5 +171,34 @@ TEST_F(TreeTest, ColumnsIconsAndFreeing) {
     EXPECT_EQ(fresh, tree_ctl->get_root());
 }
 
+// A long tree scrolled: hit tests and row rectangles follow the scroll, a fold, a taller
+// icon and a removal at once.
+TEST_F(TreeTest, LongTreeFollowsScrollFoldsAndIcons) {
+    std::vector<TreeItem*> leaves;
+    for (int i = 0; i < 300; ++i) {
+        leaves.push_back(tree_ctl->create_item(tools));
+        leaves.back()->set_text(0, "leaf " + std::to_string(i));
+    }
+    real_t h = tree_ctl->get_item_area_rect(apple).size.y;
+    ASSERT_GT(h, 0);
+    Vector2 top = tree_ctl->get_item_area_rect(fruits).position + Vector2(30, 1);
+    tree_ctl->set_v_scroll_value(h * 105);  // rows: Fruits, apple, pear, Tools, saw, leaves...
+    EXPECT_EQ(tree_ctl->get_item_at_position(top), leaves[100]);
+    EXPECT_EQ(tree_ctl->get_item_area_rect(leaves[100]).position.y, top.y - 1);
+    // Folding Fruits lifts every later row by two.
+    fruits->set_collapsed(true);
+    EXPECT_EQ(tree_ctl->get_item_at_position(top), leaves[102]);
+    // An icon taller than the text makes its row taller: 2h + 4 more pushes the rows below
+    // down past the top row (leaf 100 now starts 3 pixels below the point).
+    auto tall = ImageTexture::from_image(Image::create_image(8, int(h) * 3, Image::FORMAT_RGBA8), 0);
+    saw->set_icon(0, tall);
+    EXPECT_EQ(tree_ctl->get_item_area_rect(saw).size.y, 3 * int(h) + 4);
+    EXPECT_EQ(tree_ctl->get_item_at_position(top), leaves[99]);
+    // Without the leaves nothing scrolls.
+    root->remove_child(tools);
+    EXPECT_EQ(tree_ctl->get_v_scroll_max(), 0);
+    EXPECT_EQ(tree_ctl->get_item_at_position(top), fruits);
+}
+
 }  // namespace
 }  // namespace mx

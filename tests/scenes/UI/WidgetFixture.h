@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/canvas/CanvasLayer.h"
 #include "engine/canvas/Viewport.h"
 #include "engine/core/Clock.h"
+#include "engine/core/InputMap.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvents.h"
 #include "engine/input/Keys.h"
+#include "engine/io/ProjectSettings.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -64,6 +67,16 @@ protected:
         mx::Input::get_singleton()->release_all();
         tree_.reset();
         renderer_.reset();
+        if (project_actions_) {
+            mx::InputMap::get_singleton().clear();
+            mx::ProjectSettings::get_singleton().reset();
+        }
+    }
+    // The project's input actions (the joypad raises them, keys map to them).
+    void use_project_actions() {
+        mx::ProjectSettings::get_singleton().load();
+        mx::ProjectSettings::get_singleton().register_input_actions();
+        project_actions_ = true;
     }
     mx::Node* root() { return tree_->get_root(); }
     // A user-interface layer bound as global_var's, as a scene's would be.
@@ -85,6 +98,19 @@ protected:
         (parent ? parent : root())->add_child(n);
         return dynamic_cast<T*>(n);
     }
+    // The scene instanced on the user-interface layer (or under `parent`), at `pos`.
+    template <class T = mx::Node>
+    T* instance(const mx::String& path, mx::Vector2 pos = mx::Vector2(), mx::Node* parent = nullptr) {
+        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(path);
+        EXPECT_TRUE(packed) << path;
+        if (!packed) return nullptr;
+        mx::Node* n = packed->instance();
+        if (auto* c = dynamic_cast<mx::Control*>(n)) c->set_position(pos);
+        (parent ? parent : ui_layer())->add_child(n);
+        T* t = dynamic_cast<T*>(n);
+        EXPECT_TRUE(t) << path;
+        return t;
+    }
     template <class T>
     T* add(mx::Node* parent, const mx::String& name) {
         T* n = new T();
@@ -92,15 +118,38 @@ protected:
         (parent ? parent : root())->add_child(n);
         return n;
     }
-    void frames(int n) { tree_->step_frames(n); }
-    // The left button or the first finger, each step delivered by one frame.
-    void press(mx::Vector2 p) {
-        mx::Input::get_singleton()->press_mouse_button(mx::BUTTON_LEFT, p);
+    void frames(int n = 1) { tree_->step_frames(n); }
+    // Frames of 10 ms until `ms` have passed (for the gestures' time limits).
+    void wait_ms(int ms) { tree_->step_frames(ms / 10, 0.010); }
+    int64_t now() const { return mx::Clock::system_time_msecs(); }
+    // A mouse button (the left one by default) or the first finger, each step delivered
+    // by one frame.
+    void press(mx::Vector2 p, int button = mx::BUTTON_LEFT) {
+        mx::Input::get_singleton()->press_mouse_button(button, p);
         frames(1);
     }
-    void release(mx::Vector2 p) {
-        mx::Input::get_singleton()->release_mouse_button(mx::BUTTON_LEFT, p);
+    void release(mx::Vector2 p, int button = mx::BUTTON_LEFT) {
+        mx::Input::get_singleton()->release_mouse_button(button, p);
         frames(1);
+    }
+    void move(mx::Vector2 p) {
+        mx::Input::get_singleton()->move_mouse(p);
+        frames(1);
+    }
+    void touch(int index, bool pressed, mx::Vector2 p) {
+        mx::Input::get_singleton()->parse_input_event(mx::InputEventScreenTouch::make(index, pressed, p));
+        frames(1);
+    }
+    void touch_drag(int index, mx::Vector2 p, mx::Vector2 rel = mx::Vector2()) {
+        mx::Input::get_singleton()->parse_input_event(mx::InputEventScreenDrag::make(index, p, rel));
+        frames(1);
+    }
+    // Records every emission of a signal as the text of its argument list.
+    std::vector<mx::String>& record(mx::Object* obj, const mx::String& signal) {
+        logs_.push_back(std::make_unique<std::vector<mx::String>>());
+        auto* log = logs_.back().get();
+        obj->connect_fn(signal, nullptr, [log](const mx::Array& a) { log->push_back(mx::Variant(a).to_string()); });
+        return *log;
     }
     void click(mx::Vector2 p) {
         press(p);
@@ -168,6 +217,8 @@ protected:
     global_var* gv_ = nullptr;
     mx::Ref<mx::Image> frame_;
     mx::Node* layer_ = nullptr;
+    bool project_actions_ = false;
+    std::vector<std::unique_ptr<std::vector<mx::String>>> logs_;
 };
 
 }  // namespace ui_test

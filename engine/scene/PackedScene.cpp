@@ -182,6 +182,11 @@ struct SceneParser {
                 }
                 continue;
             }
+            if (k == "replace") {
+                if (v.get_type() != Variant::BOOL) return fail(line, "replace must be true or false");
+                e.replace = v.to_bool();
+                continue;
+            }
             String* target = k == "name" ? &e.name
                              : k == "parent" ? &e.parent
                              : k == "class" ? &e.class_name
@@ -225,6 +230,8 @@ struct SceneParser {
                 if (parent.slot < 0) parent.slot = scene.slots_++;
             }
             path = entry_path(e.parent, e.name);
+            if (e.replace && (!makes || !scene.base_ || paths.count(path) || !may_exist(path)))
+                return fail(line, "replace needs a class or an instance and a node '" + path + "' of the base");
             if (makes && paths.count(path)) return fail(line, "duplicate node '" + path + "'");
             if (!makes && !may_exist(path)) return fail(line, "no node '" + path + "' to override");
         }
@@ -416,13 +423,22 @@ Node* PackedScene::build() const {
             continue;
         }
         const bool only_ours = in && parent->get_child_count() == in->added;
-        if (!only_ours && parent->get_node(e.name))
-            return fail(e.line, "duplicate node '" + e.name + "' under '" + e.parent + "'");
+        Node* old = only_ours && !e.replace ? nullptr : parent->get_node(e.name);
+        if (old && !e.replace) return fail(e.line, "duplicate node '" + e.name + "' under '" + e.parent + "'");
+        if (!old && e.replace) return fail(e.line, "no node '" + e.name + "' under '" + e.parent + "' to replace");
         Node* node = make(e);
         if (!node) return fail(e.line, "cannot make node '" + e.name + "'");
         node->set_name(e.name);
         apply(node, e);
+        int index = -1;
+        if (old) {
+            // The base's node goes with its subtree; the new one takes its place.
+            index = old->get_index();
+            parent->remove_child(old);
+            old->free();
+        }
         parent->add_child(node);
+        if (index >= 0) parent->move_child(node, index);
         node->set_owner(root);
         if (in && node->get_parent() == parent) ++in->added;
         if (e.slot >= 0) slots[e.slot].node = node;

@@ -37,6 +37,7 @@ private:
     struct Entry {
         String name, parent, class_name;
         bool is_root = false;
+        bool replace = false;  // takes the place of the base's node of that path
         const ClassInfo* cls = nullptr;
         Ref<PackedScene> instance;
         std::vector<String> groups;

@@ -227,6 +227,34 @@ TEST_F(PackedSceneTest, InheritedScenesOverrideAndAdd) {
     unit->free();
 }
 
+TEST_F(PackedSceneTest, InheritedScenesReplaceANodeOfTheBase) {
+    write("scenes/Frame.scene",
+          "[node name=\"Frame\" class=\"SceneTestProbe\"]\n"
+          "[node name=\"A\" parent=\".\" class=\"Node\"]\n"
+          "[node name=\"Menu\" parent=\".\" class=\"Node\"]\n"
+          "[node name=\"Old\" parent=\"Menu\" class=\"Node\"]\n"
+          "[node name=\"Z\" parent=\".\" class=\"Node\"]\n");
+    write("scenes/Titled.scene",
+          "[scene base=\"scenes/Frame\"]\n"
+          "[node name=\"Frame\"]\n"
+          "[node name=\"Menu\" parent=\".\" class=\"SceneTestProbe\" replace=true]\n"
+          "value = 7\n"
+          "[node name=\"New\" parent=\"Menu\" class=\"Node\"]\n");
+    Node* root = instance("scenes/Titled");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(at(root, "Menu"));
+    EXPECT_EQ(at(root, "Menu")->value, 7);
+    EXPECT_EQ(root->get_node("Menu")->get_index(), 1);  // where the base had it
+    EXPECT_FALSE(root->has_node("Menu/Old"));
+    EXPECT_TRUE(root->has_node("Menu/New"));
+    root->free();
+    // Only a node of the base can be replaced, and only by a new one.
+    write("scenes/BadReplace.scene",
+          "[scene base=\"scenes/Frame\"]\n"
+          "[node name=\"Nope\" parent=\".\" class=\"Node\" replace=true]\n");
+    EXPECT_FALSE(instance("scenes/BadReplace"));
+}
+
 TEST_F(PackedSceneTest, ConnectionsAreWiredWithBindsAndFlags) {
     write("scenes/Wired.scene",
           "[node name=\"Root\" class=\"SceneTestProbe\"]\n"

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 
+#include "bench/BenchGoals.h"
 #include "engine/canvas/Camera2D.h"
 #include "engine/canvas/Sprite2D.h"
 #include "engine/canvas/Viewport.h"
@@ -240,4 +241,12 @@ BENCHMARK(BM_ReferenceRawSdlQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 }  // namespace mx
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return mx::bench::run_benchmarks_with_goals(argc, argv, [](const mx::bench::TimeReporter& rep, mx::bench::Goals& goals) {
+        const double engine = rep.time_of("BM_TileMapNodeAndSprites"), raw = rep.time_of("BM_ReferenceRawSdlQuads");
+        if (engine > 0 && raw > 0)
+            std::printf("engine %.0f frames a second, raw SDL quads %.0f (engine takes %.2fx the time)\n", 1 / engine,
+                        1 / raw, engine / raw);
+        goals.add("frames_per_second", engine > 0 ? 1 / engine : NAN, ">=", 60, 0);
+    });
+}

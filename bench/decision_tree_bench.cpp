@@ -1,15 +1,20 @@
 // Decision-tree training speed: 20,000 generated rows of 8 categorical input columns and an
 // output, written as a ".data" file and read back as the owners do; the tree is trained on
-// the first four fifths and scored on the held-out fifth. bench/decision_tree_vs_sklearn.py
-// runs this program and fits scikit-learn's entropy tree on the same file, in the same run.
+// the first four fifths and scored on the held-out fifth. The reference, in the same run:
+// scikit-learn's entropy tree fitted on the same file by bench/decision_tree_vs_sklearn.py
+// (Debian's python3-sklearn). Goal: faster than scikit-learn at equal or better accuracy.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 
+#include "bench/BenchGoals.h"
 #include "engine/core/Variant.h"
 #include "src/lib/AI/Lib_AI_DecisionTree.h"
 #include "src/lib/Lib_math_dataset.h"
@@ -39,14 +44,18 @@ mx::Array generate_rows() {
     return rows;
 }
 
+std::string data_path() {
+    const char* env = std::getenv("MX_DTREE_CSV");
+    return env && *env ? env : "/tmp/motorix_dtree_bench.data";
+}
+
 struct Data {
     mx::Array names, train, test;
 };
 
 Data& data() {
     static Data* d = [] {
-        const char* env = std::getenv("MX_DTREE_CSV");
-        std::string path = env && *env ? env : "/tmp/motorix_dtree_bench.data";
+        const std::string path = data_path();
         Lib_math_dataset made;
         made.data = generate_rows();
         made.buildColnamesFromData();
@@ -62,6 +71,32 @@ Data& data() {
         return out;
     }();
     return *d;
+}
+
+// For the shell: the text in single quotes.
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// scikit-learn's best fit time in ms and held-out accuracy on the same file; NaN for both
+// when the script or scikit-learn is missing.
+std::pair<double, double> sklearn_reference() {
+    // Run by its own first line, which names Debian's python3.
+    const std::string cmd = quoted(std::string(MOTORIX_SOURCE_DIR) + "/bench/decision_tree_vs_sklearn.py") +
+                            " --sklearn-only " + quoted(data_path());
+    std::pair<double, double> ref{NAN, NAN};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return ref;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+        std::fputs(line, stdout);
+        double ms = 0, acc = 0;
+        if (std::sscanf(line, "sklearn fit_ms=%lf %*s %*s %*s accuracy=%lf", &ms, &acc) == 2) ref = {ms, acc};
+    }
+    if (::pclose(p) != 0) std::printf("no scikit-learn reference (Debian package python3-sklearn)\n");
+    return ref;
 }
 
 void BM_BuildDecisionTree(benchmark::State& state) {
@@ -104,9 +139,17 @@ int main(int argc, char** argv) {
     int hits = 0;
     const int outCol = d.names.size() - 1;
     for (const mx::Variant& row : d.test) hits += dt.calcOutput(row.to_array(), root, d.names) == row.to_array()[outCol];
-    std::printf("motorix fit_ms=%.3f accuracy=%.4f\n", best_ms, double(hits) / d.test.size());
+    const double accuracy = double(hits) / d.test.size();
+    std::printf("motorix fit_ms=%.3f accuracy=%.4f\n", best_ms, accuracy);
+    std::fflush(stdout);
+    const auto [sk_ms, sk_acc] = sklearn_reference();
+    if (!std::isnan(sk_ms)) std::printf("time ratio motorix/sklearn fit: %.3f\n", best_ms / sk_ms);
     std::fflush(stdout);
     benchmark::RunSpecifiedBenchmarks();
+    mx::bench::Goals goals;
+    goals.add("fit_time_vs_sklearn", std::isnan(sk_ms) ? NAN : best_ms / sk_ms, "<", 1.0, 3);
+    goals.add("accuracy_minus_sklearn", std::isnan(sk_acc) ? NAN : accuracy - sk_acc, ">=", 0.0, 4);
+    goals.print();
     benchmark::Shutdown();
     return 0;
 }

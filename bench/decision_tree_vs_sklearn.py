@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Decision-tree training: the Motorix tree against scikit-learn's entropy tree.
 
-Runs decision_tree_bench (which writes the generated ".data" file and prints its own best
-fit time and held-out accuracy), then fits DecisionTreeClassifier(criterion="entropy") on
-the same first four fifths of the rows and scores it on the same held-out fifth.
+Runs decision_tree_bench, which writes the generated ".data" file, prints its own best fit
+time and held-out accuracy, calls this script with --sklearn-only to fit
+DecisionTreeClassifier(criterion="entropy") on the same first four fifths of the rows and
+score it on the same held-out fifth, and ends with its goal lines.
 
 usage: decision_tree_vs_sklearn.py [path/to/decision_tree_bench] [--full]
+       decision_tree_vs_sklearn.py --sklearn-only path/to/rows.data
   --full  also run the Google Benchmark cases of the program
 """
 import os
@@ -28,22 +30,7 @@ def find_bench(args):
     sys.exit("decision_tree_bench not found: give its path")
 
 
-def main():
-    args = sys.argv[1:]
-    bench = find_bench(args)
-    data_path = os.environ.get("MX_DTREE_CSV", "/tmp/motorix_dtree_bench.data")
-    env = dict(os.environ, MX_DTREE_CSV=data_path)
-    cmd = [bench]
-    if "--full" not in args:
-        cmd.append("--benchmark_filter=BM_BuildDecisionTree/kept_tables:0")
-        cmd.append("--benchmark_min_time=0.01")
-    out = subprocess.run(cmd, env=env, check=True, capture_output=True, text=True).stdout
-    sys.stdout.write(out)
-    m = re.search(r"motorix fit_ms=([0-9.]+) accuracy=([0-9.]+)", out)
-    if not m:
-        sys.exit("no result line from " + bench)
-    mx_ms, mx_acc = float(m.group(1)), float(m.group(2))
-
+def sklearn_only(data_path):
     try:
         from sklearn.preprocessing import OneHotEncoder
         from sklearn.tree import DecisionTreeClassifier
@@ -73,12 +60,27 @@ def main():
         best_fit = min(best_fit, (t2 - t1) * 1000)
         best_all = min(best_all, (t2 - t0) * 1000)
     sk_acc = clf.score(enc.transform(x_test), y_test)
-
     print("sklearn fit_ms=%.3f (with encoding %.3f) accuracy=%.4f" % (best_fit, best_all, sk_acc))
-    print("time ratio motorix/sklearn fit: %.3f" % (mx_ms / best_fit))
-    faster = mx_ms < best_fit
-    as_accurate = mx_acc >= sk_acc
-    print("goal (faster at equal or better accuracy): %s" % ("met" if faster and as_accurate else "not met"))
+
+
+def main():
+    args = sys.argv[1:]
+    if args and args[0] == "--sklearn-only":
+        if len(args) != 2:
+            sys.exit("usage: decision_tree_vs_sklearn.py --sklearn-only path/to/rows.data")
+        sklearn_only(args[1])
+        return
+    bench = find_bench(args)
+    data_path = os.environ.get("MX_DTREE_CSV", "/tmp/motorix_dtree_bench.data")
+    env = dict(os.environ, MX_DTREE_CSV=data_path)
+    cmd = [bench]
+    if "--full" not in args:
+        cmd.append("--benchmark_filter=BM_BuildDecisionTree/kept_tables:0")
+        cmd.append("--benchmark_min_time=0.01")
+    out = subprocess.run(cmd, env=env, check=True, capture_output=True, text=True).stdout
+    sys.stdout.write(out)
+    if not re.search(r"motorix fit_ms=([0-9.]+) accuracy=([0-9.]+)", out):
+        sys.exit("no result line from " + bench)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "bench/BenchGoals.h"
 #include "engine/core/Json.h"
 
 #if __has_include(<nlohmann/json.hpp>)
@@ -159,36 +160,10 @@ void BM_SimdjsonParse(benchmark::State& state) {
 BENCHMARK(BM_SimdjsonParse)->Unit(benchmark::kMillisecond);
 #endif
 
-// Keeps the time per iteration of each benchmark for the ratio lines: the median when
-// the run is repeated (--benchmark_repetitions), else the single measurement.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.iterations <= 0) continue;
-            const std::string& name = r.run_name.function_name;
-            double per_iter = r.real_accumulated_time / double(r.iterations);
-            if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name == "median") seconds[name] = per_iter;
-            } else if (!medians_.count(name)) {
-                seconds[name] = per_iter;
-            }
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") medians_.insert(name);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-private:
-    std::set<std::string> medians_;
-};
-
-void print_ratio(const RatioReporter& rep, const char* label, const char* engine, const char* other) {
-    auto e = rep.seconds.find(engine);
-    auto o = rep.seconds.find(other);
-    if (e == rep.seconds.end() || o == rep.seconds.end()) return;
-    std::printf("%s: engine %.2f ms, other %.2f ms, engine is %.2fx as fast\n", label, e->second * 1e3,
-                o->second * 1e3, o->second / e->second);
+void print_ratio(const mx::bench::TimeReporter& rep, const char* label, const char* engine, const char* other) {
+    double e = rep.time_of(engine), o = rep.time_of(other);
+    if (e <= 0 || o <= 0) return;
+    std::printf("%s: engine %.2f ms, other %.2f ms, engine is %.2fx as fast\n", label, e * 1e3, o * 1e3, o / e);
 }
 
 }  // namespace
@@ -197,13 +172,22 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("document: %zu bytes\n", save_text().size());
-    RatioReporter reporter;
+    mx::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratio(reporter, "parse vs nlohmann::ordered_json", "BM_EngineParse", "BM_NlohmannParse");
     print_ratio(reporter, "print vs nlohmann::ordered_json dump", "BM_EnginePrint", "BM_NlohmannDump");
     print_ratio(reporter, "pretty print vs nlohmann::ordered_json dump(1, tab)", "BM_EnginePrintPretty",
                 "BM_NlohmannDumpPretty");
     print_ratio(reporter, "parse vs simdjson DOM", "BM_EngineParse", "BM_SimdjsonParse");
+    // Goal: parsing and printing at least twice as fast as nlohmann::ordered_json.
+    mx::bench::Goals goals;
+    auto speedup = [&](const char* engine, const char* other) {
+        return mx::bench::ratio(reporter.time_of(other), reporter.time_of(engine));
+    };
+    goals.add("parse_speed_vs_nlohmann", speedup("BM_EngineParse", "BM_NlohmannParse"), ">=", 2.0);
+    goals.add("print_speed_vs_nlohmann", speedup("BM_EnginePrint", "BM_NlohmannDump"), ">=", 2.0);
+    goals.add("pretty_print_speed_vs_nlohmann", speedup("BM_EnginePrintPretty", "BM_NlohmannDumpPretty"), ">=", 2.0);
+    goals.print();
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/BenchGoals.h"
 #include "engine/core/Json.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/Paths.h"
@@ -210,4 +211,10 @@ BENCHMARK(BM_load_game_2000Nodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return mx::bench::run_benchmarks_with_goals(argc, argv, [](const mx::bench::TimeReporter& rep, mx::bench::Goals& goals) {
+        const double r = mx::bench::ratio(rep.time_of("BM_load_game_xmlWargame"), rep.time_of("BM_BareLibxml2ReaderOfTheFile"));
+        if (!std::isnan(r)) std::printf("scenario file into the battle dictionary: %.2fx the bare libxml2 pass\n", r);
+        goals.add("scenario_read_vs_bare_libxml2", r, "<=", 3.0);
+    });
+}

@@ -2,10 +2,10 @@
 // queue's two headers) to the local test server, one at a time, in the same run.
 // Both sides reuse one connection (keep-alive) and neither installs signal handlers.
 // Counters: requests per second of each side, the queue's extra time per request and the
-// extra in percent against plain libcurl keeping bodies in memory (goal: under 10%); the
-// same against plain libcurl that also stores each body in a file, as the queue must
-// ("http_download"), done the leanest plain way; and this process's CPU time per request
-// on each side (the server is another process).
+// extra in percent against plain libcurl keeping bodies in memory; the same against plain
+// libcurl that also stores each body in a file, as the queue must ("http_download"), done
+// the leanest plain way (goal: under 10%, median of the rounds); and this process's CPU
+// time per request on each side (the server is another process).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchGoals.h"
 #include "engine/core/Clock.h"
 #include "engine/io/OS.h"
 #include "engine/io/Paths.h"
@@ -214,26 +215,31 @@ static void BM_Queue_1000Pages(benchmark::State& st) {
 static void BM_QueueOverheadAgainstPlainCurl(benchmark::State& st) {
     server();
     Run plain, plain_file, queue;
-    std::vector<double> round_pct;
+    std::vector<double> round_pct, round_pct_file;
     int turn = 0;
     for (auto _ : st) {
-        Run p, q;
+        Run p, pf, q;
         for (int k = 0; k < 3; ++k) {
             switch ((turn + k) % 3) {
             case 0: p = run_plain(); break;
-            case 1: plain_file += run_plain(true); break;
+            case 1: pf = run_plain(true); break;
             default: q = run_queue(); break;
             }
         }
         ++turn;
         plain += p;
+        plain_file += pf;
         queue += q;
         round_pct.push_back((q.wall / p.wall - 1.0) * 100.0);
+        round_pct_file.push_back((q.wall / pf.wall - 1.0) * 100.0);
         st.SetIterationTime(q.wall);
     }
-    std::sort(round_pct.begin(), round_pct.end());
-    const size_t m = round_pct.size();
-    const double median_pct = m == 0 ? 0 : (m % 2 ? round_pct[m / 2] : (round_pct[m / 2 - 1] + round_pct[m / 2]) / 2);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t m = v.size();
+        return m == 0 ? 0 : (m % 2 ? v[m / 2] : (v[m / 2 - 1] + v[m / 2]) / 2);
+    };
+    const double median_pct = median(round_pct), median_pct_file = median(round_pct_file);
     const double reqs = double(N) * double(st.iterations());
     const double extra_pct = (queue.wall / plain.wall - 1.0) * 100.0;
     st.counters["plain_req_per_s"] = reqs / plain.wall;
@@ -243,6 +249,7 @@ static void BM_QueueOverheadAgainstPlainCurl(benchmark::State& st) {
     st.counters["queue_extra_pct_median_round"] = median_pct;
     st.counters["plain_file_req_per_s"] = reqs / plain_file.wall;
     st.counters["queue_extra_pct_vs_file"] = (queue.wall / plain_file.wall - 1.0) * 100.0;
+    st.counters["queue_extra_pct_vs_file_median_round"] = median_pct_file;
     st.counters["plain_cpu_us_per_req"] = plain.cpu / reqs * 1e6;
     st.counters["plain_file_cpu_us_per_req"] = plain_file.cpu / reqs * 1e6;
     st.counters["queue_cpu_us_per_req"] = queue.cpu / reqs * 1e6;
@@ -250,13 +257,13 @@ static void BM_QueueOverheadAgainstPlainCurl(benchmark::State& st) {
     st.counters["idle_frame_us"] = idle_frame_s * 1e6;
     st.counters["queueing_us_per_req"] = queueing_s / N * 1e6;
     std::printf("\nqueue %.0f req/s, plain libcurl %.0f req/s (bodies in memory), %.0f req/s (bodies also in a file)\n"
-                "queue adds %.1f%% (%.1f us a request; goal: under 10%%; median of the rounds %.1f%%), "
-                "%.1f%% against plain libcurl storing bodies in a file too\n"
+                "queue adds %.1f%% (%.1f us a request; median of the rounds %.1f%%), "
+                "%.1f%% against plain libcurl storing bodies in a file too (median of the rounds %.1f%%)\n"
                 "CPU of this process a request: queue %.1f us, plain %.1f us, plain with the file %.1f us "
                 "(of which system: %.1f, %.1f, %.1f)\n\n",
                 reqs / queue.wall, reqs / plain.wall, reqs / plain_file.wall, extra_pct,
                 (queue.wall - plain.wall) / reqs * 1e6, median_pct, (queue.wall / plain_file.wall - 1.0) * 100.0,
-                queue.cpu / reqs * 1e6, plain.cpu / reqs * 1e6, plain_file.cpu / reqs * 1e6, queue.sys / reqs * 1e6,
+                median_pct_file, queue.cpu / reqs * 1e6, plain.cpu / reqs * 1e6, plain_file.cpu / reqs * 1e6, queue.sys / reqs * 1e6,
                 plain.sys / reqs * 1e6, plain_file.sys / reqs * 1e6);
 }
 
@@ -264,4 +271,11 @@ BENCHMARK(BM_PlainCurl_1000Pages)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_Queue_1000Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QueueOverheadAgainstPlainCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return mx::bench::run_benchmarks_with_goals(argc, argv, [](const mx::bench::TimeReporter& rep, mx::bench::Goals& goals) {
+        // Goal: the queue adds under 10% to plain libcurl that stores each body in a file.
+        goals.add("queue_extra_pct_vs_plain_file", rep.counter_of("BM_QueueOverheadAgainstPlainCurl",
+                                                                  "queue_extra_pct_vs_file_median_round"),
+                  "<", 10.0, 1);
+    });
+}

@@ -1,9 +1,15 @@
-// Instancing a 1,000-node scene from its file, against building the same tree by hand.
+// Instancing a 1,000-node scene from its file, against building the same tree by hand (goal:
+// at most 1.5 times its time, the median of rounds that alternate the two, so that a burst
+// of load elsewhere on the machine spoils one round rather than the figure).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <map>
+#include <vector>
 
+#include "bench/BenchGoals.h"
 #include "engine/canvas/Node2D.h"
 #include "engine/core/Clock.h"
 #include "engine/scene/PackedScene.h"
@@ -39,23 +45,15 @@ void BM_ParseScene(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseScene)->Unit(benchmark::kMicrosecond);
 
-void BM_InstanceScene(benchmark::State& state) {
-    const auto& scene = packed();
-    if (!scene) {
-        state.SkipWithError("the scene did not parse");
-        return;
-    }
-    for (auto _ : state) {
-        mx::Node* root = scene->instance();
-        benchmark::DoNotOptimize(root);
-        root->free();
-    }
+void instance_once(const mx::PackedScene& scene) {
+    mx::Node* root = scene.instance();
+    benchmark::DoNotOptimize(root);
+    root->free();
 }
-BENCHMARK(BM_InstanceScene)->Unit(benchmark::kMicrosecond);
 
 // The reference: the same nodes, names, positions and groups made directly in C++.
-void BM_BuildByHand(benchmark::State& state) {
-    for (auto _ : state) {
+void build_by_hand_once() {
+    {
         auto* root = new mx::Node2D();
         root->set_name("Map");
         root->set_position(mx::Vector2(0, 0));
@@ -78,18 +76,59 @@ void BM_BuildByHand(benchmark::State& state) {
         root->free();
     }
 }
+
+void BM_InstanceScene(benchmark::State& state) {
+    const auto& scene = packed();
+    if (!scene) {
+        state.SkipWithError("the scene did not parse");
+        return;
+    }
+    for (auto _ : state) instance_once(*scene);
+}
+BENCHMARK(BM_InstanceScene)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildByHand(benchmark::State& state) {
+    for (auto _ : state) build_by_hand_once();
+}
 BENCHMARK(BM_BuildByHand)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
+// Rounds of 100 instances and 100 trees built by hand, in alternating order; counters: the
+// median of the rounds' ratios and the time of each side per tree.
+void BM_InstanceAgainstHand(benchmark::State& state) {
+    const auto& scene = packed();
+    if (!scene) {
+        state.SkipWithError("the scene did not parse");
+        return;
     }
-};
+    constexpr int PER_ROUND = 100;
+    auto timed = [](auto&& once) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < PER_ROUND; ++i) once();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / PER_ROUND;
+    };
+    std::vector<double> ratios;
+    double inst_total = 0, hand_total = 0;
+    for (auto _ : state) {
+        double inst = 0, hand = 0;
+        if (ratios.size() % 2 == 0) {
+            inst = timed([&] { instance_once(*scene); });
+            hand = timed(build_by_hand_once);
+        } else {
+            hand = timed(build_by_hand_once);
+            inst = timed([&] { instance_once(*scene); });
+        }
+        ratios.push_back(inst / hand);
+        inst_total += inst;
+        hand_total += hand;
+        state.SetIterationTime(inst + hand);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const size_t m = ratios.size();
+    state.counters["ratio_median_round"] = m % 2 ? ratios[m / 2] : (ratios[m / 2 - 1] + ratios[m / 2]) / 2;
+    state.counters["instance_us"] = inst_total / double(m) * 1e6;
+    state.counters["hand_us"] = hand_total / double(m) * 1e6;
+}
+BENCHMARK(BM_InstanceAgainstHand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 
 }  // namespace
 
@@ -97,14 +136,21 @@ int main(int argc, char** argv) {
     mx::Clock::set_virtual(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    mx::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto it = reporter.seconds.find("BM_InstanceScene");
-    auto ref = reporter.seconds.find("BM_BuildByHand");
-    if (it != reporter.seconds.end() && ref != reporter.seconds.end()) {
-        std::printf("1,000-node scene: %.1f us per instance, %.2fx the time of building it by hand\n",
-                    it->second * 1e6, it->second / ref->second);
-    }
+    const double inst = reporter.time_of("BM_InstanceScene"), hand = reporter.time_of("BM_BuildByHand");
+    if (inst > 0 && hand > 0)
+        std::printf("each side on its own: %.1f us per instance, %.1f us by hand (%.2fx)\n", inst * 1e6, hand * 1e6,
+                    inst / hand);
+    const char* rounds = "BM_InstanceAgainstHand";
+    const double r = reporter.counter_of(rounds, "ratio_median_round");
+    if (!std::isnan(r))
+        std::printf("1,000-node scene: %.1f us per instance, %.1f us by hand; %.2fx the time of building it by hand "
+                    "(median of the rounds)\n",
+                    reporter.counter_of(rounds, "instance_us"), reporter.counter_of(rounds, "hand_us"), r);
+    mx::bench::Goals goals;
+    goals.add("instance_vs_hand_built", r, "<=", 1.5);
+    goals.print();
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <libxml/xmlreader.h>
 
+#include <cstdio>
+
+#include "bench/BenchGoals.h"
 #include "src/lib/Lib_io_xmlParser.h"
 
 namespace {
@@ -60,4 +63,10 @@ BENCHMARK(BM_XmlHelperToDictionary)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return mx::bench::run_benchmarks_with_goals(argc, argv, [](const mx::bench::TimeReporter& rep, mx::bench::Goals& goals) {
+        const double r = mx::bench::ratio(rep.time_of("BM_XmlHelperToDictionary"), rep.time_of("BM_BareLibxml2Reader"));
+        if (!std::isnan(r)) std::printf("XML helper: %.2fx the bare libxml2 pass\n", r);
+        goals.add("xml_helper_vs_bare_libxml2", r, "<=", 3.0);
+    });
+}

@@ -8,6 +8,7 @@ MX_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsimdjson-dev
   libboost-graph-dev fonts-dejavu-core
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglm-dev
+  python3 python3-cryptography
 )
 
 mx_missing_packages() {

@@ -2,6 +2,8 @@
 // leaving steps, the scene events and the developer keys.
 #include "src/Scene.h"
 
+#include <cstdlib>
+
 #include "engine/canvas/Viewport.h"
 #include "engine/core/Print.h"
 #include "engine/input/Input.h"
@@ -137,7 +139,9 @@ void Scene::hand_over_title_settings() {
     g->PCK_ASSETFILE_REQUIRED = PCK_ASSETFILE_REQUIRED;
     g->PCK_ASSETS_FILE = pack_file_name(g->APPLICATION_TITLE, g->VERSION);
     g->NETWORK_REQUIRED = NETWORK_REQUIRED;
-    g->TECH_WEBSITE = TECH_WEBSITE;
+    // A local run points every title at a stand-in of the web service.
+    const char* local_site = std::getenv("MOTORIX_TECH_WEBSITE");
+    g->TECH_WEBSITE = local_site && *local_site ? String(local_site) : TECH_WEBSITE;
     g->TECH_WEBSITE_PCK_ASSETS_SITE = TECH_WEBSITE_PCK_ASSETS_SITE;
     g->APPLICATION_WEBDEFINITION_ID = APPLICATION_WEBDEFINITION_ID;
     g->TECH_IMAGEBROADCAST_URL = TECH_IMAGEBROADCAST_URL;

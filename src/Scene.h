@@ -70,6 +70,11 @@ public:
     static void _bind_net(mx::ClassBinder<Scene>& b);
     // The asset pack's file name: the title without blanks, "_", the version, ".pck".
     static mx::String pack_file_name(const mx::String& title, const mx::String& version);
+    // A version taken from outside (a reply, a settings file) is used only when it is
+    // digits with at most one dot between them ("1", "1.20").
+    static bool is_decimal_version(const mx::String& v);
+    // Such a version read as a decimal number; anything else reads as 0.
+    static double version_number(const mx::String& v);
 
 private:
     void _enter_tree();

@@ -39,22 +39,6 @@ const char* const NETWORK_MASTER_META = "network_master";
 
 using mx::print_line;
 
-// A version text names a pack file only as a plain decimal number ("1", "1.20").
-bool is_decimal_version(const String& v) {
-    if (v.empty() || v.size() > 16) return false;
-    bool dot = false, digit = false;
-    for (size_t i = 0; i < v.size(); ++i) {
-        char c = v[i];
-        if (c >= '0' && c <= '9') digit = true;
-        else if (c == '.' && !dot && i > 0 && i + 1 < v.size()) dot = true;
-        else return false;
-    }
-    return digit;
-}
-
-// A version read as a decimal number; an empty or non-numeric text reads as 0.
-double version_number(const String& v) { return is_decimal_version(v) ? std::strtod(v.c_str(), nullptr) : 0.0; }
-
 int64_t bytes_of(const String& path) { return mx::FileAccess::get_file_size(path); }
 
 // The toolbar's new-game button back in use, with its picture.
@@ -76,6 +60,20 @@ bool mount(const String& path) {
 }  // namespace
 
 // ---- asset packs --------------------------------------------------------------------------
+
+bool Scene::is_decimal_version(const String& v) {
+    if (v.empty() || v.size() > 16) return false;
+    bool dot = false, digit = false;
+    for (size_t i = 0; i < v.size(); ++i) {
+        char c = v[i];
+        if (c >= '0' && c <= '9') digit = true;
+        else if (c == '.' && !dot && i > 0 && i + 1 < v.size()) dot = true;
+        else return false;
+    }
+    return digit;
+}
+
+double Scene::version_number(const String& v) { return is_decimal_version(v) ? std::strtod(v.c_str(), nullptr) : 0.0; }
 
 String Scene::pack_file_name(const String& title, const String& version) {
     String name;

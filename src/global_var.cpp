@@ -3,6 +3,8 @@
 // global_var_scenes.cpp, global_var_view.cpp, global_var_ui.cpp and global_var_files.cpp.
 #include "src/global_var.h"
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 
 #include "engine/core/Print.h"
@@ -408,6 +410,8 @@ global_var::global_var() {
     OS_MOBILE_ARRAY = Array{"Android", "BlackBerry 10", "iOS"};
     // Base addresses of the author's services; a title's root scene normally sets them.
     TECH_WEBSITE = "https://www.motorix.example/ws/";
+    // A local run points every scene at a stand-in of the web service.
+    if (const char* local_site = std::getenv("MOTORIX_TECH_WEBSITE"); local_site && *local_site) TECH_WEBSITE = local_site;
     BUSINESS_DATA_WEBSITE = "https://www.motorix.example/bd/";
     AUTHOR_WEBSITE = "https://www.motorix.example/";
     last_instance() = this;

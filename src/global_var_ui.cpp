@@ -185,8 +185,12 @@ void global_var::printDebug(const String& text) {
 
 Variant global_var::format_label_string(const Variant& value) {
     if (!value.is_string()) return value;
-    String s = value.to_string();
-    if (s.empty()) return value;
+    const String& text = value.as_string_ref();
+    // Most texts hold no placeholder: they come back as they are, without copies.
+    if (text.find("APPLICATION_TITLE") == String::npos && text.find("USERABSOLUTEID") == String::npos &&
+        text.rfind("OBJ_SCENE", 0) != 0)
+        return value;
+    String s = text;
     // The keyname first: "APPLICATION_TITLE" is the start of "APPLICATION_TITLE_KEYNAME".
     s = Lib_java::replace_all(s, "APPLICATION_TITLE_KEYNAME", APPLICATION_TITLE_KEYNAME);
     s = Lib_java::replace_all(s, "APPLICATION_TITLE", APPLICATION_TITLE);

@@ -2,6 +2,8 @@
 #include "engine/ai/AStar.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Print.h"
@@ -13,6 +15,8 @@ namespace {
 // Ids up to this far beyond a few times the point count go into the dense table.
 constexpr int64_t DENSE_SLACK = 1024;
 
+constexpr real_t SQRT2_MINUS_1 = 0.41421356237309504880;
+
 }  // namespace
 
 const int32_t* AStar::links_of(int32_t slot) const {
@@ -20,7 +24,15 @@ const int32_t* AStar::links_of(int32_t slot) const {
     return l.n > Links::INLINE ? spill_.find(slot)->second.data() : l.inl;
 }
 
+bool AStar::off_grid(int32_t from, int32_t to) const {
+    const Vector3& a = nodes_[size_t(from)].pos;
+    const Vector3& b = nodes_[size_t(to)].pos;
+    const real_t dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y);
+    return dx != 0 && dy != 0 && dx != dy;
+}
+
 void AStar::push_link(int32_t from, int32_t to) {
+    if (off_grid(from, to)) ++off_grid_links_;
     Links& l = out_[size_t(from)];
     if (l.n < Links::INLINE) {
         l.inl[l.n++] = to;
@@ -40,6 +52,7 @@ bool AStar::erase_link(int32_t from, int32_t to) {
         if (it == e) return false;
         std::copy(it + 1, e, it);
         --l.n;
+        if (off_grid(from, to)) --off_grid_links_;
         return true;
     }
     auto sp = spill_.find(from);
@@ -47,6 +60,7 @@ bool AStar::erase_link(int32_t from, int32_t to) {
     auto it = std::find(v.begin(), v.end(), to);
     if (it == v.end()) return false;
     v.erase(it);
+    if (off_grid(from, to)) --off_grid_links_;
     if (--l.n == Links::INLINE) {
         std::copy(v.begin(), v.end(), l.inl);
         spill_.erase(sp);
@@ -99,7 +113,15 @@ void AStar::reserve(int64_t n) {
 void AStar::add_point(int64_t id, const Vector3& position) {
     int32_t s = slot_of(id);
     if (s >= 0) {
-        nodes_[size_t(s)].pos = position;  // link costs are read from the positions
+        // Link costs are read from the positions; the links' directions are counted again.
+        auto recount = [this, s](int64_t sign) {
+            const int32_t* d = links_of(s);
+            for (int i = 0; i < out_[size_t(s)].n; ++i) off_grid_links_ += sign * off_grid(s, d[i]);
+            for (int32_t from : in_[size_t(s)]) off_grid_links_ += sign * off_grid(from, s);
+        };
+        recount(-1);
+        nodes_[size_t(s)].pos = position;
+        recount(+1);
         return;
     }
     if (!free_slots_.empty()) {
@@ -212,8 +234,52 @@ int AStar::get_point_connection_count(int64_t id) const {
     return s < 0 ? 0 : int(out_[size_t(s)].n);
 }
 
+// Lowest f first; on equal f the deeper entry, which reaches the goal with fewer pops: one
+// 128-bit comparison, so that choosing between two children in the heap needs no branch
+// (which child wins is not predictable).
+inline bool AStar::before(const HeapEntry& a, const HeapEntry& b) {
+    using Key = unsigned __int128;
+    return (Key(a.f) << 64 | a.shallow) < (Key(b.f) << 64 | b.shallow);
+}
+
+// Puts `e` into the hole at `hole`, moving it up past the entries it goes before.
+void AStar::sift_up(size_t hole, const HeapEntry& e) {
+    HeapEntry* h = heap_.data();
+    while (hole > 0) {
+        const size_t up = (hole - 1) / 2;
+        if (!before(e, h[up])) break;
+        h[hole] = h[up];
+        hole = up;
+    }
+    h[hole] = e;
+}
+
+void AStar::heap_push(const HeapEntry& e) {
+    heap_.push_back(e);
+    sift_up(heap_.size() - 1, e);
+}
+
+AStar::HeapEntry AStar::heap_pop() {
+    HeapEntry* h = heap_.data();
+    const HeapEntry top = h[0], last = heap_.back();
+    heap_.pop_back();
+    const size_t n = heap_.size();
+    if (n == 0) return top;
+    // The hole at the top goes down along the better children to the bottom, then the last
+    // entry rises from there to its place.
+    size_t hole = 0;
+    for (size_t child = 1; child < n; child = 2 * hole + 1) {
+        if (child + 1 < n) child += size_t(before(h[child + 1], h[child]));
+        h[hole] = h[child];
+        hole = child;
+    }
+    sift_up(hole, last);
+    return top;
+}
+
 std::vector<int32_t> AStar::search(int32_t from, int32_t to, real_t* cost) {
     std::vector<int32_t> chain;
+    expanded_ = 0;
     if (cost) *cost = -1;
     if (from == to) {
         chain.push_back(from);
@@ -228,30 +294,49 @@ std::vector<int32_t> AStar::search(int32_t from, int32_t to, real_t* cost) {
     const uint32_t open = 2 * generation_, closed = open + 1;
     Node* nodes = nodes_.data();
     const Vector3 goal = nodes[to].pos;
+    // The estimate of the remaining cost never exceeds it. With every link along an axis or
+    // a diagonal of the plane (a grid), a step (dx, dy, dz) costs exactly the octile distance
+    // of (dx, dy) combined with dz, and so does any chain at least that much: the octile form
+    // is the tightest such bound. Other links may cut across, so then the straight line.
+    const bool grid = off_grid_links_ == 0;
+    auto estimate = [grid, goal](const Vector3& p) {
+        if (!grid) return p.distance_to(goal);
+        const real_t dx = std::fabs(p.x - goal.x), dy = std::fabs(p.y - goal.y), dz = p.z - goal.z;
+        const real_t plane = dx < dy ? dy + SQRT2_MINUS_1 * dx : dx + SQRT2_MINUS_1 * dy;
+        return std::sqrt(plane * plane + dz * dz);
+    };
 
-    // Lowest f first; on equal f the deeper entry, which reaches the goal with fewer pops.
-    auto worse = [](const HeapEntry& a, const HeapEntry& b) { return a.f > b.f || (a.f == b.f && a.g < b.g); };
+    // Non-negative doubles order as their bits do. Totals of the same steps added in another
+    // order differ in their last bits, so f is compared without its lowest ten bits.
+    auto entry = [](real_t f, real_t g, int32_t slot) {
+        uint64_t fb, gb;
+        std::memcpy(&fb, &f, sizeof fb);
+        std::memcpy(&gb, &g, sizeof gb);
+        return HeapEntry{fb >> 10, ~gb, slot};
+    };
     heap_.clear();
     nodes[from].g = 0;
     nodes[from].parent = -1;
     nodes[from].mark = open;
-    heap_.push_back(HeapEntry{nodes[from].pos.distance_to(goal), 0, from});
+    heap_push(entry(estimate(nodes[from].pos), 0, from));
 
     bool found = false;
     while (!heap_.empty()) {
-        std::pop_heap(heap_.begin(), heap_.end(), worse);
-        const HeapEntry top = heap_.back();
-        heap_.pop_back();
+        const HeapEntry top = heap_pop();
         Node& cur = nodes[top.slot];
         // Stale entries (a cheaper one was pushed later) are dropped here.
-        if (cur.mark == closed || top.g > cur.g) continue;
+        if (cur.mark == closed || top.g() > cur.g) continue;
         cur.mark = closed;
+        ++expanded_;
         if (top.slot == to) {
             found = true;
             break;
         }
         const int n = out_[size_t(top.slot)].n;
         const int32_t* links = n > Links::INLINE ? links_of(top.slot) : out_[size_t(top.slot)].inl;
+        // The neighbours' nodes are fetched together, and the links of each point put on the
+        // open list ahead of its turn: the search waits on memory more than it computes.
+        for (int i = 0; i < n; ++i) __builtin_prefetch(&nodes[links[i]]);
         for (int i = 0; i < n; ++i) {
             const int32_t nb = links[i];
             Node& nn = nodes[nb];
@@ -261,8 +346,8 @@ std::vector<int32_t> AStar::search(int32_t from, int32_t to, real_t* cost) {
             nn.g = g;
             nn.parent = top.slot;
             nn.mark = open;
-            heap_.push_back(HeapEntry{g + nn.pos.distance_to(goal), g, nb});
-            std::push_heap(heap_.begin(), heap_.end(), worse);
+            __builtin_prefetch(&out_[size_t(nb)]);
+            heap_push(entry(g + estimate(nn.pos), g, nb));
         }
     }
     if (!found) return chain;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     // given, receives the chain's cost (-1 when there is none).
     std::vector<int64_t> get_id_path(int64_t from, int64_t to, real_t* cost = nullptr);
     std::vector<Vector3> get_point_path(int64_t from, int64_t to, real_t* cost = nullptr);
+    // Points the last path query took off its open list (0 when it searched nothing).
+    int64_t get_last_expanded_count() const { return expanded_; }
 
 private:
     // A point's position with its search marks: a search reads both for every neighbour,
@@ -62,11 +65,21 @@ private:
         int32_t inl[INLINE];
         int32_t n = 0;
     };
+
+    // An open-list entry: the bits of the estimated total f (a non-negative double) rounded
+    // down, and those of the cost so far g inverted, so that deeper entries compare lower.
     struct HeapEntry {
-        real_t f;
-        real_t g;
+        uint64_t f;
+        uint64_t shallow;
         int32_t slot;
+        real_t g() const {
+            const uint64_t bits = ~shallow;
+            real_t v;
+            std::memcpy(&v, &bits, sizeof v);
+            return v;
+        }
     };
+    static bool before(const HeapEntry& a, const HeapEntry& b);
 
     int32_t slot_of(int64_t id) const;
     void bind_id(int64_t id, int32_t slot);
@@ -75,8 +88,14 @@ private:
     void push_link(int32_t from, int32_t to);
     bool erase_link(int32_t from, int32_t to);  // keeps the order links were made in
     void unlink(int32_t from, int32_t to);
+    // Whether the link's step leaves the grid directions: its offset in the plane is
+    // neither along an axis nor a diagonal, so it may be cheaper than the octile distance.
+    bool off_grid(int32_t from, int32_t to) const;
     // Slots of the cheapest chain, or empty.
     std::vector<int32_t> search(int32_t from, int32_t to, real_t* cost);
+    void heap_push(const HeapEntry& e);
+    void sift_up(size_t hole, const HeapEntry& e);
+    HeapEntry heap_pop();  // the heap is not empty
     // search() between two ids; empty, with the cost -1, when either point is missing.
     std::vector<int32_t> search_ids(int64_t from, int64_t to, real_t* cost);
 
@@ -92,8 +111,11 @@ private:
     std::unordered_map<int64_t, int32_t> sparse_;
     int count_ = 0;
 
+    int64_t off_grid_links_ = 0;  // links for which off_grid() holds
+
     std::vector<HeapEntry> heap_;
     uint32_t generation_ = 0;
+    int64_t expanded_ = 0;
 };
 
 }  // namespace mx

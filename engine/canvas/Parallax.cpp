@@ -39,10 +39,18 @@ void ParallaxBackground::set_scroll_base_scale(Vector2 s) {
     place_layers();
 }
 
-void ParallaxBackground::_process_parallax(double) { follow_camera(); }
+// Only a camera that moved (or zoomed) sets the scroll, so a scroll given by a script stays
+// while the view stands still.
+void ParallaxBackground::_process_parallax(double) {
+    Transform2D ct = Viewport::get_singleton()->get_canvas_transform();
+    if (followed_ && ct == last_transform_) return;
+    follow_camera();
+}
 
 void ParallaxBackground::follow_camera() {
     Transform2D ct = Viewport::get_singleton()->get_canvas_transform();
+    last_transform_ = ct;
+    followed_ = true;
     Vector2 s = ct.get_scale();
     scroll_scale_ = ignore_camera_zoom_ ? Vector2(1, 1) : s;
     Vector2 ofs = ct.get_origin();

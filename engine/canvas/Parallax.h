@@ -28,7 +28,8 @@ public:
     bool is_ignore_camera_zoom() const { return ignore_camera_zoom_; }
     void set_ignore_camera_zoom(bool on) { ignore_camera_zoom_ = on; }
 
-    // Takes the scroll from the viewport's canvas transform and places the layers.
+    // Takes the scroll from the viewport's canvas transform and places the layers. Each frame
+    // does so only when that transform changed since the last time.
     void follow_camera();
 
 private:
@@ -39,6 +40,8 @@ private:
     Vector2 limit_begin_, limit_end_;
     Vector2 scroll_scale_{1, 1};
     bool ignore_camera_zoom_ = false;
+    Transform2D last_transform_;
+    bool followed_ = false;
 };
 
 class ParallaxLayer : public Node2D {

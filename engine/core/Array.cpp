@@ -1,6 +1,8 @@
 // Array: an ordered list of Variants whose storage is shared by every copy.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <random>
 
 #include "engine/core/VariantData.h"
@@ -19,6 +21,19 @@ Variant& scratch_nil() {
 
 void index_error(const char* what, int i, int size) {
     std::fprintf(stderr, "Array.%s: index %d out of range (size %d)\n", what, i, size);
+}
+
+// Removes items[i]. Variants are trivially relocatable (see their move constructor), so the
+// ones behind slide down bytewise instead of one move at a time: taking the first of a long
+// queue stays cheap. The last slot, left holding a copy of its neighbour's bytes, is made
+// nil without releasing them, then dropped.
+void erase_at(std::vector<Variant>& items, size_t i) {
+    items[i] = Variant();
+    Variant* p = items.data();
+    const size_t after = items.size() - i - 1;
+    std::memmove(static_cast<void*>(p + i), static_cast<const void*>(p + i + 1), after * sizeof(Variant));
+    new (static_cast<void*>(p + items.size() - 1)) Variant();
+    items.pop_back();
 }
 
 Array duplicate_at(const Array& a, bool deep, int depth);
@@ -139,7 +154,7 @@ Variant Array::pop_back() {
 Variant Array::pop_front() {
     if (empty()) return Variant();
     Variant v = std::move(data_->items.front());
-    data_->items.erase(data_->items.begin());
+    erase_at(data_->items, 0);
     return v;
 }
 
@@ -151,12 +166,12 @@ void Array::remove(int pos) {
         index_error("remove", pos, size());
         return;
     }
-    data_->items.erase(data_->items.begin() + pos);
+    erase_at(data_->items, size_t(pos));
 }
 
 void Array::erase(const Variant& v) {
     int i = find(v);
-    if (i >= 0) data_->items.erase(data_->items.begin() + i);
+    if (i >= 0) erase_at(data_->items, size_t(i));
 }
 
 int Array::find(const Variant& v, int from) const {

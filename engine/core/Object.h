@@ -194,6 +194,7 @@ public:
     void emit_signalv(const String& signal, const Array& args);
     template <class... A>
     void emit_signal(const String& signal, const A&... args) {
+        if (signals_.get() == nullptr) return;  // nothing connected: no argument list to make
         emit_signalv(signal, Array{Variant(args)...});
     }
 

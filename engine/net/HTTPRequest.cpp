@@ -240,6 +240,7 @@ size_t HTTPRequest::on_header(char* data, size_t size, size_t n, void* self_p) {
         return len;
     }
     if (end == 0) return len;
+    if (self->headers_.empty()) self->headers_.items().reserve(16);
     String line(data, end);
     static constexpr size_t kLengthName = sizeof("content-length:") - 1;
     if (end >= kLengthName && strncasecmp(data, "content-length:", kLengthName) == 0)

@@ -182,6 +182,11 @@ struct SceneParser {
                 }
                 continue;
             }
+            if (k == "replace") {
+                if (v.get_type() != Variant::BOOL) return fail(line, "replace must be true or false");
+                e.replace = v.to_bool();
+                continue;
+            }
             String* target = k == "name" ? &e.name
                              : k == "parent" ? &e.parent
                              : k == "class" ? &e.class_name
@@ -219,8 +224,14 @@ struct SceneParser {
             if (e.parent.empty()) return fail(line, "empty parent path");
             if (!may_exist(e.parent)) return fail(line, "missing parent '" + e.parent + "'");
             auto p = paths.find(e.parent == "." ? String() : e.parent);
-            if (p != paths.end()) e.parent_entry = p->second;
+            if (p != paths.end()) {
+                e.parent_entry = p->second;
+                PackedScene::Entry& parent = scene.entries_[size_t(p->second)];
+                if (parent.slot < 0) parent.slot = scene.slots_++;
+            }
             path = entry_path(e.parent, e.name);
+            if (e.replace && (!makes || !scene.base_ || paths.count(path) || !may_exist(path)))
+                return fail(line, "replace needs a class or an instance and a node '" + path + "' of the base");
             if (makes && paths.count(path)) return fail(line, "duplicate node '" + path + "'");
             if (!makes && !may_exist(path)) return fail(line, "no node '" + path + "' to override");
         }
@@ -346,14 +357,20 @@ Ref<PackedScene> PackedScene::parse(const String& text, const String& path) {
 }
 
 void PackedScene::apply(Node* node, const Entry& e) const {
+    const ClassInfo& cls = node->get_class_info();
     for (const Property& p : e.properties) {
         if (p.skip) continue;
-        if (!node->has_property(p.name)) {
+        if (p.found_on != &cls) {
+            p.found = cls.find_property(p.name);
+            p.found_on = &cls;
+        }
+        if (!p.found) {
             report(where(p.line) + ": unknown property '" + p.name + "' of " + node->get_class() + " skipped");
             p.skip = true;
             continue;
         }
-        node->set(p.name, instance_value(p.value));
+        if (p.found->set) p.found->set(node, instance_value(p.value));
+        else node->set(p.name, p.value);  // read-only: says so
     }
     for (const String& g : e.groups) node->add_to_group(g, true);
 }
@@ -371,11 +388,20 @@ Node* PackedScene::build() const {
     };
     auto make = [](const Entry& e) -> Node* {
         if (e.instance) return e.instance->instance();
-        return dynamic_cast<Node*>(e.cls->factory());
+        return static_cast<Node*>(e.cls->factory());  // the class is a node: checked when read
     };
-    std::vector<Node*> made(entries_.size(), nullptr);
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
+    // The nodes that later entries name as parent, with the children this build gave them:
+    // while a node has no others, the names of its children are those of their entries,
+    // which are distinct, so adding one needs no check for a clash.
+    struct Made {
+        Node* node = nullptr;
+        int added = 0;
+    };
+    constexpr int INLINE_SLOTS = 64;
+    Made inline_slots[INLINE_SLOTS];
+    std::vector<Made> more_slots(slots_ > INLINE_SLOTS ? size_t(slots_) : 0);
+    Made* slots = slots_ > INLINE_SLOTS ? more_slots.data() : inline_slots;
+    for (const Entry& e : entries_) {
         if (e.is_root) {
             if (!root) {
                 root = make(e);
@@ -383,28 +409,39 @@ Node* PackedScene::build() const {
             }
             root->set_name(e.name);
             apply(root, e);
-            made[i] = root;
+            if (e.slot >= 0) slots[e.slot].node = root;
             continue;
         }
-        Node* parent = e.parent == "." ? root
-                       : e.parent_entry >= 0 ? made[size_t(e.parent_entry)]
-                                             : root->get_node(e.parent);
+        Made* in = e.parent_entry >= 0 ? &slots[entries_[size_t(e.parent_entry)].slot] : nullptr;
+        Node* parent = in ? in->node : e.parent == "." ? root : root->get_node(e.parent);
         if (!parent) return fail(e.line, "missing parent '" + e.parent + "'");
         if (!e.cls && !e.instance) {
             Node* existing = parent->get_node(e.name);
             if (!existing) return fail(e.line, "no node '" + e.name + "' under '" + e.parent + "' to override");
             apply(existing, e);
-            made[i] = existing;
+            if (e.slot >= 0) slots[e.slot].node = existing;
             continue;
         }
-        if (parent->get_node(e.name)) return fail(e.line, "duplicate node '" + e.name + "' under '" + e.parent + "'");
+        const bool only_ours = in && parent->get_child_count() == in->added;
+        Node* old = only_ours && !e.replace ? nullptr : parent->get_node(e.name);
+        if (old && !e.replace) return fail(e.line, "duplicate node '" + e.name + "' under '" + e.parent + "'");
+        if (!old && e.replace) return fail(e.line, "no node '" + e.name + "' under '" + e.parent + "' to replace");
         Node* node = make(e);
         if (!node) return fail(e.line, "cannot make node '" + e.name + "'");
         node->set_name(e.name);
         apply(node, e);
+        int index = -1;
+        if (old) {
+            // The base's node goes with its subtree; the new one takes its place.
+            index = old->get_index();
+            parent->remove_child(old);
+            old->free();
+        }
         parent->add_child(node);
+        if (index >= 0) parent->move_child(node, index);
         node->set_owner(root);
-        made[i] = node;
+        if (in && node->get_parent() == parent) ++in->added;
+        if (e.slot >= 0) slots[e.slot].node = node;
     }
     for (const Connection& c : connections_) {
         Node* from = root->get_node(c.from);

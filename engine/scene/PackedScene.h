@@ -30,15 +30,20 @@ private:
         Variant value;
         int line = 0;
         mutable bool skip = false;  // unknown on the node: reported once, then skipped
+        // The property as found on the class of the node last set, looked up once per class.
+        mutable const ClassInfo* found_on = nullptr;
+        mutable const PropertyInfo* found = nullptr;
     };
     struct Entry {
         String name, parent, class_name;
         bool is_root = false;
+        bool replace = false;  // takes the place of the base's node of that path
         const ClassInfo* cls = nullptr;
         Ref<PackedScene> instance;
         std::vector<String> groups;
         std::vector<Property> properties;
         int parent_entry = -1;  // index of the entry that made the parent, -1: look it up
+        int slot = -1;          // where build() keeps this entry's node for its children, -1: none
         int line = 0;
     };
     struct Connection {
@@ -57,6 +62,7 @@ private:
     String scene_path_;  // for `filename`
     Ref<PackedScene> base_;
     std::vector<Entry> entries_;
+    int slots_ = 0;  // entries that later entries name as their parent
     std::vector<Connection> connections_;
 
     friend struct SceneParser;

@@ -169,7 +169,8 @@ std::vector<ObjectID> SceneTree::nodes_in_order(bool (*want)(const Node*)) const
     std::vector<ObjectID>& out = list->ids;
     out.clear();
     if (!root_) return out;
-    std::vector<Node*> stack{root_};
+    std::vector<Node*>& stack = walk_;  // `want` calls nothing that walks again
+    stack.assign(1, root_);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();

@@ -128,6 +128,7 @@ private:
         std::vector<ObjectID> ids;
     };
     mutable std::vector<OrderList> order_lists_;
+    mutable std::vector<Node*> walk_;  // nodes_in_order()'s stack, kept between frames
 
     Node* root_ = nullptr;
     SceneTree* previous_singleton_ = nullptr;

@@ -250,11 +250,16 @@ Vector2 TileMap::map_to_world(Vector2 cell, bool) const {
 
 void TileMap::update_cell_bitmask(int x, int y) {
     auto it = cells_.find(key(x, y));
-    if (it == cells_.end() || !tile_set_) return;
-    Cell& c = it->second;
+    if (it == cells_.end()) return;
+    apply_bitmask(it->second, [&](int dx, int dy) { return get_cell(x + dx, y + dy); });
+}
+
+template <class Neighbour>
+void TileMap::apply_bitmask(Cell& c, const Neighbour& id_at) {
+    if (!tile_set_) return;
     const TileSet::Tile* t = tile_set_->get_tile(c.id);
     if (!t || t->mode != TileSet::AUTO_TILE) return;
-    auto same = [&](int dx, int dy) { return get_cell(x + dx, y + dy) == c.id; };
+    auto same = [&](int dx, int dy) { return id_at(dx, dy) == c.id; };
     bool top = same(0, -1), bottom = same(0, 1), left = same(-1, 0), right = same(1, 0);
     bool tl = same(-1, -1), tr = same(1, -1), bl = same(-1, 1), br = same(1, 1);
     int mask = 0;
@@ -287,8 +292,20 @@ void TileMap::update_cell_bitmask(int x, int y) {
 
 void TileMap::update_bitmask_area(Vector2 cell) {
     int cx = int(std::floor(cell.x)), cy = int(std::floor(cell.y));
-    for (int y = cy - 1; y <= cy + 1; ++y)
-        for (int x = cx - 1; x <= cx + 1; ++x) update_cell_bitmask(x, y);
+    // The 5 x 5 block the nine masks read, looked up once (the nodes of the map stay put).
+    Cell* block[5][5];
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i) {
+            auto it = cells_.find(key(cx - 2 + i, cy - 2 + j));
+            block[j][i] = it == cells_.end() ? nullptr : &it->second;
+        }
+    for (int j = 1; j <= 3; ++j)
+        for (int i = 1; i <= 3; ++i)
+            if (Cell* c = block[j][i])
+                apply_bitmask(*c, [&](int dx, int dy) {
+                    const Cell* n = block[j + dy][i + dx];
+                    return n ? n->id : INVALID_CELL;
+                });
 }
 
 void TileMap::update_bitmask_region(Vector2 start, Vector2 end) {

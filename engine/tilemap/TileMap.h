@@ -90,6 +90,9 @@ private:
     static int key_y(uint64_t k) { return int32_t(uint32_t(k >> 32)); }
     const Cell* find(int x, int y) const;
     void update_cell_bitmask(int x, int y);
+    // Sets the cell's subtile from which neighbours hold its tile; id_at(dx, dy) gives them.
+    template <class Neighbour>
+    void apply_bitmask(Cell& c, const Neighbour& id_at);
     // Keys of the used cells row by row, rebuilt when cells come or go.
     const std::vector<uint64_t>& sorted_keys() const;
     void cells_changed(bool keys_changed);

@@ -2,6 +2,8 @@
 // pipeline (generated terrain, editor layer, main layer, battle dictionary, consumers,
 // path graph). Look-ups, geometry and selection are in Map_lookups.cpp and Map_geometry.cpp.
 #include "src/AppGames/Map.h"
+#include "src/AppGames/MapGeometry.h"
+#include "src/AppGames/MapQueries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,139 +33,25 @@ using namespace map_support;
 MX_REGISTER_CLASS(Map)
 
 void Map::_bind(mx::ClassBinder<Map>& b) {
-    // settings
-    b.property("DEBUG", &Map::DEBUG);
-    b.property("map_cell_size_km", &Map::map_cell_size_km);
-    b.property("map_size", &Map::map_size);
-    b.property("force_map_size", &Map::force_map_size);
-    b.property("force_background_size", &Map::force_background_size);
-    b.property("map_size_useAlsoNegative", &Map::map_size_useAlsoNegative);
-    b.property("draw_map_grid", &Map::draw_map_grid);
-    b.property("draw_map_coords", &Map::draw_map_coords);
-    b.property("draw_map_useCameraRef", &Map::draw_map_useCameraRef);
-    b.property("movement_diagonals", &Map::movement_diagonals);
-    b.property("buildingCity_autocreate", &Map::buildingCity_autocreate);
-    b.property("building_City_Class", &Map::building_City_Class);
-    b.property("building_Default_Class", &Map::building_Default_Class);
-    b.property("rangeDistMapCellResource", &Map::rangeDistMapCellResource);
-    b.property("buildingCity_Dataset_File", &Map::buildingCity_Dataset_File);
-    b.property("draw_fogOfWar", &Map::draw_fogOfWar);
-    // fields
-    b.property("UNKNOWN", &Map::get_UNKNOWN);
-    b.property("obstacles", &Map::obstacles);
-    b.property("obstaclesDynamic", &Map::obstaclesDynamic);
-    b.property("collisionsToDrawDebugMode", &Map::collisionsToDrawDebugMode);
-    b.property("mapCellweights", &Map::mapCellweights);
-    b.property("mapCellweights_Default", &Map::mapCellweights_Default);
+    bind_fields(b);
     b.property("AI_Astar", &Map::get_AI_Astar);
-    b.property("AI_Astar_local_engines", &Map::AI_Astar_local_engines);
-    b.property("userSelectedUnit", &Map::userSelectedUnit);
-    b.property("userSelectedObject", &Map::userSelectedObject);
-    b.property("userSelectedMapCell", &Map::userSelectedMapCell);
-    b.property("userSelectedPos", &Map::userSelectedPos);
-    b.property("data_dict", &Map::data_dict);
     b.property("_half_cell_size", &Map::_half_cell_size);
-    b.property("min_distQ_poi", &Map::min_distQ_poi);
-    b.property("min_dist_poi_px", &Map::min_dist_poi_px);
-    b.property("buildingCity_used_names", &Map::buildingCity_used_names);
-    b.property("inited", &Map::inited);
     b.property("map_tileset", &Map::map_tileset);
     b.property("mapEditor_tileset", &Map::mapEditor_tileset);
     b.property("mapWallEditor_tileset", &Map::mapWallEditor_tileset);
-    b.property("canvas", &Map::canvas);
-    b.property("navgation2D_node", &Map::navgation2D_node);
-    b.property("cell_type_blank", &Map::cell_type_blank);
-#define MX_MAP_INDEX(n) b.property(#n, &Map::n)
-    MX_MAP_INDEX(cell_type_hide_on_enter);
-    MX_MAP_INDEX(cell_type_not_accessible);
-    MX_MAP_INDEX(cell_type_terrain_WaterDeep);
-    MX_MAP_INDEX(cell_type_terrain_Water);
-    MX_MAP_INDEX(cell_type_terrain_Grass);
-    MX_MAP_INDEX(cell_type_terrain_Forest);
-    MX_MAP_INDEX(cell_type_terrain_Hill);
-    MX_MAP_INDEX(cell_type_terrain_Mountain);
-    MX_MAP_INDEX(cell_type_terrain_MountainRocks);
-    MX_MAP_INDEX(cell_type_terrain_Road);
-    MX_MAP_INDEX(cell_type_terrain_Sand);
-    MX_MAP_INDEX(cell_type_pointOfInterest);
-    MX_MAP_INDEX(cell_type_buildingCity);
-    MX_MAP_INDEX(cell_type_resource_Mineral);
-    MX_MAP_INDEX(cell_type_resource_Wood);
-    MX_MAP_INDEX(cell_type_resource_Food);
-    MX_MAP_INDEX(cell_type_resource_Meat);
-    MX_MAP_INDEX(cell_type_resource_Fish);
-    MX_MAP_INDEX(cell_type_resource_Production);
-    MX_MAP_INDEX(cell_type_editor_hide_on_enter);
-    MX_MAP_INDEX(cell_type_editor_not_accessible);
-    MX_MAP_INDEX(cell_type_editor_terrain_WaterDeep);
-    MX_MAP_INDEX(cell_type_editor_terrain_Water);
-    MX_MAP_INDEX(cell_type_editor_terrain_Grass);
-    MX_MAP_INDEX(cell_type_editor_terrain_Forest);
-    MX_MAP_INDEX(cell_type_editor_terrain_Hill);
-    MX_MAP_INDEX(cell_type_editor_terrain_Mountain);
-    MX_MAP_INDEX(cell_type_editor_terrain_MountainRocks);
-    MX_MAP_INDEX(cell_type_editor_terrain_Road);
-    MX_MAP_INDEX(cell_type_editor_terrain_Sand);
-    MX_MAP_INDEX(cell_type_editor_pointOfInterest);
-    MX_MAP_INDEX(cell_type_editor_resource_Mineral);
-    MX_MAP_INDEX(cell_type_editor_resource_Wood);
-    MX_MAP_INDEX(cell_type_editor_resource_Food);
-    MX_MAP_INDEX(cell_type_editor_resource_Meat);
-    MX_MAP_INDEX(cell_type_editor_resource_Fish);
-    MX_MAP_INDEX(cell_type_editor_resource_Production);
-    MX_MAP_INDEX(editor_cell_type_array);
-    MX_MAP_INDEX(editor_cell_name_array);
-    MX_MAP_INDEX(cells_pointOfInterest_Grass);
-    MX_MAP_INDEX(cells_pointOfInterest_Grass2);
-    MX_MAP_INDEX(cells_pointOfInterest_Water);
-    MX_MAP_INDEX(cells_pointOfInterest_Forest);
-    MX_MAP_INDEX(cells_pointOfInterest_Hill);
-    MX_MAP_INDEX(cells_pointOfInterest_Mountain);
-    MX_MAP_INDEX(cells_resource_consumer_Food);
-    MX_MAP_INDEX(cells_resource_consumer_Fish);
-    MX_MAP_INDEX(cells_resource_consumer_Wood);
-    MX_MAP_INDEX(cells_resource_consumer_Meat);
-    MX_MAP_INDEX(cells_resource_consumer_Mineral);
-    MX_MAP_INDEX(cells_resource_consumer_Production);
-    MX_MAP_INDEX(cells_pointOfInterest_City);
-    MX_MAP_INDEX(tmp_update_pointOfInterest_Grass);
-    MX_MAP_INDEX(tmp_update_pointOfInterest_Grass2);
-    MX_MAP_INDEX(tmp_update_pointOfInterest_Water);
-    MX_MAP_INDEX(tmp_update_pointOfInterest_Forest);
-    MX_MAP_INDEX(tmp_update_pointOfInterest_Hill);
-    MX_MAP_INDEX(tmp_update_pointOfInterest_Mountain);
-#undef MX_MAP_INDEX
-    // constants
-    b.property("DIRECTION_UNKNOWN", &Map::constant_<&Map::DIRECTION_UNKNOWN>);
-    b.property("DIRECTION_N", &Map::constant_<&Map::DIRECTION_N>);
-    b.property("DIRECTION_NE", &Map::constant_<&Map::DIRECTION_NE>);
-    b.property("DIRECTION_E", &Map::constant_<&Map::DIRECTION_E>);
-    b.property("DIRECTION_SE", &Map::constant_<&Map::DIRECTION_SE>);
-    b.property("DIRECTION_S", &Map::constant_<&Map::DIRECTION_S>);
-    b.property("DIRECTION_SO", &Map::constant_<&Map::DIRECTION_SO>);
-    b.property("DIRECTION_O", &Map::constant_<&Map::DIRECTION_O>);
-    b.property("DIRECTION_NO", &Map::constant_<&Map::DIRECTION_NO>);
-    b.property("DIR_N", &Map::constant_<&Map::DIR_N>);
-    b.property("DIR_NE", &Map::constant_<&Map::DIR_NE>);
-    b.property("DIR_E", &Map::constant_<&Map::DIR_E>);
-    b.property("DIR_SE", &Map::constant_<&Map::DIR_SE>);
-    b.property("DIR_S", &Map::constant_<&Map::DIR_S>);
-    b.property("DIR_SO", &Map::constant_<&Map::DIR_SO>);
-    b.property("DIR_O", &Map::constant_<&Map::DIR_O>);
-    b.property("DIR_NO", &Map::constant_<&Map::DIR_NO>);
-    b.property("DIR_N_ISO", &Map::constant_<&Map::DIR_N_ISO>);
-    b.property("DIR_NE_ISO", &Map::constant_<&Map::DIR_NE_ISO>);
-    b.property("DIR_E_ISO", &Map::constant_<&Map::DIR_E_ISO>);
-    b.property("DIR_SE_ISO", &Map::constant_<&Map::DIR_SE_ISO>);
-    b.property("DIR_S_ISO", &Map::constant_<&Map::DIR_S_ISO>);
-    b.property("DIR_SO_ISO", &Map::constant_<&Map::DIR_SO_ISO>);
-    b.property("DIR_O_ISO", &Map::constant_<&Map::DIR_O_ISO>);
-    b.property("DIR_NO_ISO", &Map::constant_<&Map::DIR_NO_ISO>);
-    b.property("DIRECTION_ARRAY", &Map::get_DIRECTION_ARRAY);
-    b.property("DIRECTION_DEGREE_ARRAY", &Map::get_DIRECTION_DEGREE_ARRAY);
+    bind_compass(b);
+#define MX_MAP_DIR(n) b.property(#n, &Map::constant_<&Map::n>)
+    MX_MAP_DIR(DIR_N_ISO);
+    MX_MAP_DIR(DIR_NE_ISO);
+    MX_MAP_DIR(DIR_E_ISO);
+    MX_MAP_DIR(DIR_SE_ISO);
+    MX_MAP_DIR(DIR_S_ISO);
+    MX_MAP_DIR(DIR_SO_ISO);
+    MX_MAP_DIR(DIR_O_ISO);
+    MX_MAP_DIR(DIR_NO_ISO);
+#undef MX_MAP_DIR
     b.property("DIR_VEC_ARRAY", &Map::get_DIR_VEC_ARRAY);
     b.property("DIR_VEC_ARRAY_ISO", &Map::get_DIR_VEC_ARRAY_ISO);
-    b.property("DISTANCEQ_ADJACENTMAPTILES", &Map::get_DISTANCEQ_ADJACENTMAPTILES);
 
     // vocabulary, building
     b.method("initTilesetRef", &Map::initTilesetRef);
@@ -278,47 +166,20 @@ Variant Map::get_AI_Astar() const {
     return AI_Astar ? Variant(std::static_pointer_cast<mx::Object>(AI_Astar)) : Variant();
 }
 
-Array Map::get_DIRECTION_ARRAY() const {
-    return Array{DIRECTION_UNKNOWN, DIRECTION_N, DIRECTION_NE, DIRECTION_E, DIRECTION_SE,
-                 DIRECTION_S,       DIRECTION_SO, DIRECTION_O, DIRECTION_NO};
-}
-Array Map::get_DIRECTION_DEGREE_ARRAY() const {
-    return Array{DIRECTION_DEGREE_UNKNOWN, DIRECTION_DEGREE_N,  DIRECTION_DEGREE_NE,
-                 DIRECTION_DEGREE_E,       DIRECTION_DEGREE_SE, DIRECTION_DEGREE_S,
-                 DIRECTION_DEGREE_SO,      DIRECTION_DEGREE_O,  DIRECTION_DEGREE_NO};
-}
-Array Map::get_DIR_VEC_ARRAY() const { return Array{DIR_N, DIR_NE, DIR_NO, DIR_S, DIR_SE, DIR_SO, DIR_E, DIR_O}; }
-Array Map::get_DIR_VEC_ARRAY_ISO() const {
-    return Array{DIR_N_ISO, DIR_NE_ISO, DIR_NO_ISO, DIR_S_ISO, DIR_SE_ISO, DIR_SO_ISO, DIR_E_ISO, DIR_O_ISO};
-}
-
 // ---- nodes the map reads -------------------------------------------------------------------
 
-String Map::log_prefix() const {
-    Node* p = get_parent();
-    return (p ? p->get_name() : String()) + "\\" + get_name() + ":Map:";
-}
+String Map::log_prefix() const { return map_queries::log_prefix(this); }
 
 Node* Map::node_of(const mx::WeakRef<Node>& ref, const char*) const { return ref.get(); }
 
-Node* Map::container(const char* member) const {
-    global_var* g = get_global_var();
-    if (!g) return nullptr;
-    Variant v = g->get(member);
-    return dynamic_cast<Node*>(v.to_object());
-}
+Node* Map::container(const char* member) const { return map_queries::global_node(member); }
 
 Node* Map::editor_layer() const {
     if (global_var* g = get_global_var(); g && g->mapEditor.get()) return g->mapEditor.get();
     return get_node("TileMap_Editor");
 }
 
-// The geographic layer counts only when it is a terrain generator.
-Node* Map::geo_layer() const {
-    global_var* g = get_global_var();
-    Node* geo = g ? g->mapGeoNode.get() : nullptr;
-    return geo && geo->has_property("procgen_seed") ? geo : nullptr;
-}
+Node* Map::geo_layer() const { return map_queries::geo_layer(); }
 
 mx::TileMap* Map::editor_tilemap() const { return dynamic_cast<mx::TileMap*>(editor_layer()); }
 
@@ -394,57 +255,17 @@ void Map::_ready() {
         if (Node* walls = g->mapWalls_mapEditor.get())
             if (auto* tm = dynamic_cast<mx::TileMap*>(walls)) mapWallEditor_tileset = tm->get_tileset();
     }
-    if (!force_map_size && force_background_size && g) {
-        if (Node* bg = g->mapBackground.get()) {
-            Variant tex = bg->has_property("texture") ? bg->get("texture") : Variant();
-            if (tex.to_object() && bg->get("visible").to_bool()) setBackground(tex);
-        }
-    }
+    if (Variant tex = map_queries::background_texture(force_map_size, force_background_size); !tex.is_nil())
+        setBackground(tex);
     if (g)
         if (Node* rect = g->mapBackColorRect.get()) size_rect(rect, map_size * get_cell_size());
-    min_distQ_poi = rangeDistMapCellResource * rangeDistMapCellResource - 1;
-    min_dist_poi_px = rangeDistMapCellResource * get_cell_size().x - get_cell_size().x / 2;
-
-    data_dict = Dictionary();
-    data_dict["filename"] = get_filename().empty() && get_owner() ? get_owner()->get_filename() : get_filename();
-    data_dict["name"] = get_name();
-    data_dict["type"] = "Map";
-    data_dict["parent"] = get_parent() ? get_parent()->get_path() : String();
-    get_state();
-
-    navgation2D_node = get_node("Navigation2D");
+    map_queries::ready_tail(*this, get_cell_size().x);
     if (!navgation2D_node.get()) AI_Astar = std::make_shared<Lib_AI_Astar>();
-    ui_kit::join_dead_listeners(this);
 }
 
 void Map::setBackground(const Variant& texture) {
-    global_var* g = get_global_var();
-    Node* bg = g ? g->mapBackground.get() : nullptr;
-    auto tex = std::dynamic_pointer_cast<mx::Texture>(texture.to_shared_object());
-    if (!bg || !tex) {
-        print_line(log_prefix() + "setBackground: no background node or texture");
-        return;
-    }
-    bg->set("texture", texture);
-    print_line(log_prefix() + "setBackground: mapBackground.rect_size=" + mx::str(bg->get("rect_size")));
-    print_line(log_prefix() + "setBackground: textureSize=" + mx::str(tex->get_size()));
-    Vector2 scale = bg->has_property("rect_scale") ? bg->get("rect_scale").to_vector2() : Vector2(1, 1);
-    Vector2 size = tex->get_size() * scale;
-    bg->set("rect_size", size);
-    print_line(log_prefix() + "setBackground: mapBackground.rect_size scaled=" + mx::str(size));
-    Vector2 cs = get_cell_size();
-    Vector2 wanted(std::floor(size.x / cs.x), std::floor(size.y / cs.y));
-    if (wanted.x > MAP_SIZE_MAX || wanted.y > MAP_SIZE_MAX) {
-        print_line(log_prefix() + "setBackground: map size " + mx::str(wanted) + " refused, above " +
-                   std::to_string(MAP_SIZE_MAX) + "x" + std::to_string(MAP_SIZE_MAX));
-    } else {
-        map_size = wanted;
-        set_quadrant_size(std::clamp(int(map_size.x), 1, 128));
-    }
-    if (Node* rect = g->mapBackColorRect.get()) {
-        size_rect(rect, size);
-        rect->set("visible", false);
-    }
+    if (!map_queries::fit_background(log_prefix(), texture, get_cell_size(), map_size)) return;
+    set_quadrant_size(std::clamp(int(map_size.x), 1, 128));
     print_line(log_prefix() + "setBackground: set map_size=" + mx::str(map_size) +
                " cell_quadrant_size=" + std::to_string(get_quadrant_size()));
 }
@@ -687,18 +508,9 @@ void Map::buildResourceConsumer_FindAveragePoi(Vector2 p, Array candidates, Arra
     }
 }
 
-void Map::removeNearResourceConsumers(Vector2 cell) {
-    for (Array* list : {&cells_pointOfInterest_City, &cells_resource_consumer_Food, &cells_resource_consumer_Fish,
-                        &cells_resource_consumer_Meat, &cells_resource_consumer_Wood, &cells_resource_consumer_Mineral})
-        removeNearResourceConsumerArray(cell, *list);
-}
+void Map::removeNearResourceConsumers(Vector2 cell) { map_geometry::remove_near_consumers(*this, cell); }
 
-void Map::removeNearResourceConsumerArray(Vector2 cell, Array list) {
-    for (int i = 0; i < list.size();) {
-        if (square_dist(list[i].to_vector2(), cell) <= min_distQ_poi) list.remove(i);
-        else ++i;
-    }
-}
+void Map::removeNearResourceConsumerArray(Vector2 cell, Array list) { map_geometry::remove_near(*this, cell, list); }
 
 // ---- the battle dictionary ---------------------------------------------------------------
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "engine/tilemap/TileMap.h"
-#include "src/AppGames/MapDirections.h"
+#include "src/AppGames/MapFields.h"
 
 class Lib_AI_Astar;
 class MapCell;
 
-class Map : public mx::TileMap, public MapDirections {
+class Map : public mx::TileMap, public MapFields {
     MX_CLASS(Map, mx::TileMap)
 public:
     Map();
@@ -28,75 +28,11 @@ public:
         DIR_SO{-0.5, 0.5}, DIR_O{-1, 0}, DIR_NO{-0.5, -0.5};
     inline static const mx::Vector2 DIR_N_ISO{0, -1}, DIR_NE_ISO{0.86, -0.5}, DIR_E_ISO{1, 0}, DIR_SE_ISO{0.86, 0.5},
         DIR_S_ISO{0, 1}, DIR_SO_ISO{-0.86, 0.5}, DIR_O_ISO{-1, 0}, DIR_NO_ISO{-0.86, -0.5};
-    // The largest map the build accepts, per side.
-    static constexpr int MAP_SIZE_MAX = 4096;
 
-    // ---- settings ---------------------------------------------------------------------------
-    bool DEBUG = false;
-    int map_cell_size_km = 128;
-    mx::Vector2 map_size{16, 16};
-    bool force_map_size = false;
-    bool force_background_size = true;
-    bool map_size_useAlsoNegative = false;
-    bool draw_map_grid = false;
-    bool draw_map_coords = false;
-    bool draw_map_useCameraRef = false;
-    bool movement_diagonals = true;
-    bool buildingCity_autocreate = false;
-    mx::Variant building_City_Class;  // a scene path or a loaded scene
-    // The scene of a dictionary "Building" whose "extends" is a kind rather than a scene.
-    mx::Variant building_Default_Class;
-    int rangeDistMapCellResource = 3;
-    mx::String buildingCity_Dataset_File = "";
-    bool draw_fogOfWar = false;
-
-    // ---- fields -----------------------------------------------------------------------------
-    inline static const mx::String UNKNOWN = "Unknown";
-    mx::Array obstacles;
-    mx::Array obstaclesDynamic;
-    mx::Array collisionsToDrawDebugMode;
-    mx::Variant mapCellweights;
-    double mapCellweights_Default = 4.0;
+    // ---- fields of its own --------------------------------------------------------------------
     std::shared_ptr<Lib_AI_Astar> AI_Astar;
-    mx::Array AI_Astar_local_engines;
-    mx::WeakRef<mx::Node> userSelectedUnit, userSelectedObject, userSelectedMapCell;
-    mx::Variant userSelectedPos;
-    mx::Dictionary data_dict;
     mx::Vector2 _half_cell_size;
-    int min_distQ_poi = 0;
-    double min_dist_poi_px = 0;
-    mx::Array buildingCity_used_names;
-    bool inited = false;
     mx::Ref<mx::TileSet> map_tileset, mapEditor_tileset, mapWallEditor_tileset;
-    mx::WeakRef<mx::Node> canvas, navgation2D_node;
-
-    // Tile indexes of the vocabulary on the main layer and on the editor layer (-1: absent).
-    int cell_type_blank = -1;
-    int cell_type_hide_on_enter = -1, cell_type_not_accessible = -1, cell_type_terrain_WaterDeep = -1,
-        cell_type_terrain_Water = -1, cell_type_terrain_Grass = -1, cell_type_terrain_Forest = -1,
-        cell_type_terrain_Hill = -1, cell_type_terrain_Mountain = -1, cell_type_terrain_MountainRocks = -1,
-        cell_type_terrain_Road = -1, cell_type_terrain_Sand = -1, cell_type_pointOfInterest = -1,
-        cell_type_buildingCity = -1, cell_type_resource_Mineral = -1, cell_type_resource_Wood = -1,
-        cell_type_resource_Food = -1, cell_type_resource_Meat = -1, cell_type_resource_Fish = -1,
-        cell_type_resource_Production = -1;
-    int cell_type_editor_hide_on_enter = -1, cell_type_editor_not_accessible = -1,
-        cell_type_editor_terrain_WaterDeep = -1, cell_type_editor_terrain_Water = -1,
-        cell_type_editor_terrain_Grass = -1, cell_type_editor_terrain_Forest = -1, cell_type_editor_terrain_Hill = -1,
-        cell_type_editor_terrain_Mountain = -1, cell_type_editor_terrain_MountainRocks = -1,
-        cell_type_editor_terrain_Road = -1, cell_type_editor_terrain_Sand = -1, cell_type_editor_pointOfInterest = -1,
-        cell_type_editor_resource_Mineral = -1, cell_type_editor_resource_Wood = -1,
-        cell_type_editor_resource_Food = -1, cell_type_editor_resource_Meat = -1,
-        cell_type_editor_resource_Fish = -1, cell_type_editor_resource_Production = -1;
-    mx::Array editor_cell_type_array, editor_cell_name_array;
-
-    // Points of interest, consumers, new city places and the work lists (cells).
-    mx::Array cells_pointOfInterest_Grass, cells_pointOfInterest_Grass2, cells_pointOfInterest_Water,
-        cells_pointOfInterest_Forest, cells_pointOfInterest_Hill, cells_pointOfInterest_Mountain;
-    mx::Array cells_resource_consumer_Food, cells_resource_consumer_Fish, cells_resource_consumer_Wood,
-        cells_resource_consumer_Meat, cells_resource_consumer_Mineral, cells_resource_consumer_Production;
-    mx::Array cells_pointOfInterest_City;
-    mx::Array tmp_update_pointOfInterest_Grass, tmp_update_pointOfInterest_Grass2, tmp_update_pointOfInterest_Water,
-        tmp_update_pointOfInterest_Forest, tmp_update_pointOfInterest_Hill, tmp_update_pointOfInterest_Mountain;
 
     // ---- tile vocabulary and size -----------------------------------------------------------
     void initTilesetRef();
@@ -225,12 +161,6 @@ public:
 
 private:
     using Ref_tileset = mx::Ref<mx::TileSet>;
-    template <const auto* P>
-    auto constant_() const { return *P; }
-    mx::String get_UNKNOWN() const { return UNKNOWN; }
-    int get_DISTANCEQ_ADJACENTMAPTILES() const { return DISTANCEQ_ADJACENTMAPTILES; }
-    mx::Array get_DIRECTION_ARRAY() const;
-    mx::Array get_DIRECTION_DEGREE_ARRAY() const;
     mx::Array get_DIR_VEC_ARRAY() const;
     mx::Array get_DIR_VEC_ARRAY_ISO() const;
     mx::Array* poi_list_for_main_tile(const mx::String& name);

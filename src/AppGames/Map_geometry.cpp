@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "src/AppGames/Map.h"
+#include "src/AppGames/MapGeometry.h"
 #include "src/AppGames/Map_support.h"
 #include "src/lib/AI/Lib_AI_Astar.h"
 
@@ -15,6 +16,7 @@ using mx::Variant;
 using mx::Vector2;
 using mx::print_line;
 using namespace map_support;
+namespace mg = map_geometry;
 
 namespace {
 
@@ -22,15 +24,10 @@ int64_t mask_of(Node* actor, const char* field) {
     return actor && actor->has_property(field) ? actor->get(field).to_int() : 0;
 }
 
-// atan2 of the cross and dot products, as written, so that a zero cross product keeps its sign.
-double signed_angle(Vector2 a, Vector2 b) { return std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y); }
-
-constexpr double RAD2DEG = 180.0 / std::numbers::pi;
-
 }  // namespace
 
 int64_t Map::distanceQ(int64_t row1, int64_t col1, int64_t row2, int64_t col2) const {
-    return (row1 - row2) * (row1 - row2) + (col1 - col2) * (col1 - col2);
+    return mg::distanceQ(row1, col1, row2, col2);
 }
 
 Vector2 Map::pixel2tileRelativeCoord(double x, double y) const {
@@ -38,19 +35,10 @@ Vector2 Map::pixel2tileRelativeCoord(double x, double y) const {
     return Vector2(std::floor(x / cs.x), std::floor(y / cs.y));
 }
 
-Vector2 Map::cartesian_to_isometric(Vector2 c) const { return Vector2(c.x - c.y, (c.x + c.y) / 2); }
-
-Vector2 Map::isometric_to_cartesian(Vector2 c) const { return Vector2((c.x + 2 * c.y) / 2, (2 * c.y - c.x) / 2); }
-
-bool Map::is_outside_map_bounds(Vector2 cell) const {
-    return cell.x < 0 || cell.y < 0 || cell.x >= getColCount() || cell.y >= getRowCount();
-}
-
-bool Map::isValidMapCell(int64_t row, int64_t col) const {
-    const int64_t rows = getRowCount(), cols = getColCount();
-    if (map_size_useAlsoNegative) return row >= -rows && row < rows && col >= -cols && col < cols;
-    return row >= 0 && row < rows && col >= 0 && col < cols;
-}
+Vector2 Map::cartesian_to_isometric(Vector2 c) const { return mg::cartesian_to_isometric(c); }
+Vector2 Map::isometric_to_cartesian(Vector2 c) const { return mg::isometric_to_cartesian(c); }
+bool Map::is_outside_map_bounds(Vector2 cell) const { return mg::outside_bounds(*this, cell); }
+bool Map::isValidMapCell(int64_t row, int64_t col) const { return mg::valid_cell(*this, row, col); }
 
 bool Map::isValidMapPos(Vector2 pos) const {
     Vector2 c = world_to_map(pos);
@@ -112,43 +100,16 @@ bool Map::isNeededBySprite_CellType(int cell_type, Node* actor) const {
     return false;
 }
 
-String Map::cellTypeMaskToString(int64_t mask) const {
-    String s;
-    for (int bit = 0; bit < 9; ++bit)
-        if ((mask >> bit) & 1) s += String(MASK_KIND_NAMES[bit]) + ",";
-    return s;
-}
+String Map::cellTypeMaskToString(int64_t mask) const { return mg::mask_to_string(mask); }
 
-bool Map::isAdiacentMapPos(Vector2 pos1, Vector2 pos2) const {
-    Vector2 a = world_to_map(pos1), b = world_to_map(pos2);
-    return distanceQ(int64_t(a.y), int64_t(a.x), int64_t(b.y), int64_t(b.x)) <= DISTANCEQ_ADJACENTMAPTILES;
-}
+bool Map::isAdiacentMapPos(Vector2 pos1, Vector2 pos2) const { return mg::adjacent(*this, pos1, pos2); }
 
 Variant Map::findAdjacentMapPos(const Variant& nearPos, const Variant& directionPos, Node*, int radius) const {
     if (nearPos.get_type() != Variant::VECTOR2) return Variant();
-    const Vector2 start = world_to_map(nearPos.to_vector2());
-    const bool has_dir = directionPos.get_type() == Variant::VECTOR2;
-    const Vector2 dir = has_dir ? world_to_map(directionPos.to_vector2()) : Vector2();
-    const int64_t r2 = int64_t(radius) * radius;
-    bool found = false;
-    Vector2 best;
-    double best_d = 0;
-    for (int i = -radius; i <= radius; ++i) {
-        for (int j = -radius; j <= radius; ++j) {
-            if (i == 0 && j == 0) continue;
-            const int64_t col = int64_t(start.x) + i, row = int64_t(start.y) + j;
-            if (!isValidMapCell(row, col) || int64_t(i) * i + int64_t(j) * j > r2 || !is_reachable(row, col)) continue;
-            Vector2 cand{double(col), double(row)};
-            if (!has_dir) return map_to_world(cand) + _half_cell_size;
-            double d = square_dist(cand, dir);
-            if (!found || d <= best_d) {
-                found = true;
-                best = cand;
-                best_d = d;
-            }
-        }
-    }
-    return found ? Variant(map_to_world(best) + _half_cell_size) : Variant();
+    std::optional<Vector2> dir;
+    if (directionPos.get_type() == Variant::VECTOR2) dir = world_to_map(directionPos.to_vector2());
+    std::optional<Vector2> cell = mg::adjacent_cell(*this, world_to_map(nearPos.to_vector2()), dir, radius);
+    return cell ? Variant(map_to_world(*cell) + _half_cell_size) : Variant();
 }
 
 // Cells outside the grid are never reachable, so they cannot stand for a cell of it.
@@ -163,12 +124,7 @@ bool Map::is_reachableMapPos(Vector2 pos) const {
     return is_reachable(int64_t(c.y), int64_t(c.x));
 }
 
-double Map::getCellWeight(int64_t row, int64_t col) const {
-    if (!mapCellweights.is_array() || !isValidMapCell(row, col) || row < 0 || col < 0) return mapCellweights_Default;
-    Variant column = mapCellweights.to_array().get(int(col), Variant());
-    Variant w = column.is_array() ? column.to_array().get(int(row), Variant()) : Variant();
-    return w.is_num() ? w.to_real() : mapCellweights_Default;
-}
+double Map::getCellWeight(int64_t row, int64_t col) const { return mg::cell_weight(*this, row, col); }
 
 // With units considered, their cells join the map's obstacles for this one search; the
 // engine gets the map's own obstacles back afterwards.
@@ -190,79 +146,31 @@ Variant Map::findPath(Vector2 start, Vector2 end, bool considerUnits) {
 }
 
 Variant Map::getLinearPath(int64_t rowStart, int64_t colStart, int64_t rowEnd, int64_t colEnd) const {
-    if (rowStart == rowEnd && colStart == colEnd) return Variant();
-    const int64_t dx = colEnd - colStart, dy = rowEnd - rowStart;
-    const bool cols_major = !(dx * dx < dy * dy);
-    const int64_t a = cols_major ? std::llabs(dy) : std::llabs(dx);
-    const int64_t m = cols_major ? std::llabs(dx) : std::llabs(dy);
-    const int64_t q = colStart > colEnd ? -1 : 1, s = rowStart > rowEnd ? -1 : 1;
-    int64_t d = 2 * a - m;
-    int64_t col = colStart, row = rowStart;
-    Array out;
-    out.push_back(Vector2(double(col), double(row)));
-    for (int64_t k = 0; k < m; ++k) {
-        if (d > 0) {
-            col += q;
-            row += s;
-            d += 2 * (a - m);
-        } else {
-            if (cols_major) col += q;
-            else row += s;
-            d += 2 * a;
-        }
-        out.push_back(Vector2(double(col), double(row)));
-    }
-    return out;
+    return mg::linear_path(rowStart, colStart, rowEnd, colEnd);
 }
 
 double Map::getDistanceWorld(Vector2 a, Vector2 b) const { return a.distance_to(b); }
 
+namespace {
+mg::Compass<Vector2> COMPASS = {&Map::DIR_N, &Map::DIR_NE, &Map::DIR_NO, &Map::DIR_S,
+                                &Map::DIR_SE, &Map::DIR_SO, &Map::DIR_E, &Map::DIR_O};
+mg::Compass<Vector2> COMPASS_ISO = {&Map::DIR_N_ISO, &Map::DIR_NE_ISO, &Map::DIR_NO_ISO, &Map::DIR_S_ISO,
+                                    &Map::DIR_SE_ISO, &Map::DIR_SO_ISO, &Map::DIR_E_ISO, &Map::DIR_O_ISO};
+}  // namespace
+
 String Map::getDirectionStr(Vector2 v) const {
-    const bool iso = get_mode() == MODE_ISOMETRIC;
-    const Vector2* vecs[8] = {iso ? &DIR_N_ISO : &DIR_N,   iso ? &DIR_NE_ISO : &DIR_NE, iso ? &DIR_NO_ISO : &DIR_NO,
-                              iso ? &DIR_S_ISO : &DIR_S,   iso ? &DIR_SE_ISO : &DIR_SE, iso ? &DIR_SO_ISO : &DIR_SO,
-                              iso ? &DIR_E_ISO : &DIR_E,   iso ? &DIR_O_ISO : &DIR_O};
-    const String* names[8] = {&DIRECTION_N, &DIRECTION_NE, &DIRECTION_NO, &DIRECTION_S,
-                              &DIRECTION_SE, &DIRECTION_SO, &DIRECTION_E, &DIRECTION_O};
-    for (int i = 0; i < 8; ++i)
-        if (v == *vecs[i]) return *names[i];
-    return "";
+    return mg::direction_name(get_mode() == MODE_ISOMETRIC ? COMPASS_ISO : COMPASS, v);
 }
-
 Vector2 Map::getDirection9DirMatched(Vector2 v) const {
-    const bool iso = get_mode() == MODE_ISOMETRIC;
-    Array vecs = iso ? get_DIR_VEC_ARRAY_ISO() : get_DIR_VEC_ARRAY();
-    Vector2 best = DIR_N;
-    double least = 64000;  // Integer_MAX_VALUE of the maths library
-    for (const Variant& c : vecs) {
-        Vector2 d = c.to_vector2();
-        double a = getAngleBetweenDirections(d, v);
-        if (a <= least) {
-            least = a;
-            best = d;
-        }
-    }
-    return best;
+    return mg::nearest_direction(get_mode() == MODE_ISOMETRIC ? COMPASS_ISO : COMPASS, v);
 }
-
-int Map::getDirectionDegree(Vector2 v) const {
-    int deg = -int(std::trunc(signed_angle(v, Vector2(0, -1)) * RAD2DEG));
-    if (deg < 0) deg += 360;
-    return deg;
-}
-
-double Map::getDirectionRad(Vector2 v) const { return -signed_angle(v, Vector2(0, -1)); }
-
-double Map::getAngleBetweenDirections(Vector2 a, Vector2 b) const {
-    if (a.length_squared() == 0 || b.length_squared() == 0) return 0;
-    return (1 - a.normalized().dot(b.normalized())) * 90;
-}
-
-int Map::getAngleBetweenDirections_signed(Vector2 a, Vector2 b) const {
-    return -int(std::trunc(signed_angle(a, b) * RAD2DEG));
-}
-
-bool Map::getDirectionFacingOpposite(Vector2 a, Vector2 b) const { return a.normalized().dot(b.normalized()) < 0; }
+Array Map::get_DIR_VEC_ARRAY() const { return mg::direction_array(COMPASS); }
+Array Map::get_DIR_VEC_ARRAY_ISO() const { return mg::direction_array(COMPASS_ISO); }
+int Map::getDirectionDegree(Vector2 v) const { return mg::degree(v); }
+double Map::getDirectionRad(Vector2 v) const { return mg::rad(v); }
+double Map::getAngleBetweenDirections(Vector2 a, Vector2 b) const { return mg::angle_between(a, b); }
+int Map::getAngleBetweenDirections_signed(Vector2 a, Vector2 b) const { return mg::angle_signed(a, b); }
+bool Map::getDirectionFacingOpposite(Vector2 a, Vector2 b) const { return mg::facing_opposite(a, b); }
 
 void Map::test() {
     const Vector2 up(0, -1), dirs[4] = {Vector2(0, -1), Vector2(1, 0), Vector2(0, 1), Vector2(-1, 0)};

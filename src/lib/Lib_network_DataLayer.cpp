@@ -170,14 +170,16 @@ String Lib_network_DataLayer::prepareRequest(const String& tpl, const Array& val
         if (k == '%') {
             out += '%';
             ++i;
-        } else if (k == 's') {
+        } else if (k == 's' || k == 'l') {
             Variant v = next < values.size() ? values[next] : Variant(String());
             ++next;
             String t = v.get_type() == Variant::STRING ? v.to_string() : (v.is_nil() ? String() : mx::str(v));
             // The cipher reads the text up to its first zero byte: a zero inside a value
             // would cut the rest of the statement (its conditions) away.
             t.erase(std::remove(t.begin(), t.end(), '\0'), t.end());
-            out += "'" + cleanStringSpecialChars(t) + "'";
+            // The value's own "%" and "_" are escaped, so only the pattern's wildcards match.
+            const String wild = k == 'l' ? "%" : "";
+            out += "'" + wild + cleanStringSpecialChars(t) + wild + "'";
             ++i;
         } else if (k == 'd') {
             Variant v = next < values.size() ? values[next] : Variant(int64_t(0));

@@ -4,7 +4,8 @@
 // of this class carries every request of the program.
 //
 // Request texts take outside values only through prepareRequest(): "%s" places a text
-// value quoted and escaped, "%d" a whole number; nothing else is pasted into a statement.
+// value quoted and escaped, "%l" a quoted search pattern, "%d" a whole number; nothing
+// else is pasted into a statement.
 #pragma once
 
 #include "src/lib/Lib_network_http.h"
@@ -44,6 +45,7 @@ public:
     static mx::String restoreStringSpecialChars(const mx::String& text);
 
     // Fills a statement template: each "%s" takes the next value as a quoted, escaped text,
+    // each "%l" as a quoted pattern matching any text holding it ('%' + escaped + '%'),
     // each "%d" the next value as a whole number (texts read by the whole-number rule),
     // "%%" gives "%". Missing values give '' and 0.
     static mx::String prepareRequest(const mx::String& request_template, const mx::Array& values);

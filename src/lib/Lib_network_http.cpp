@@ -49,6 +49,7 @@ Lib_network_http::Lib_network_http() {
         "RESULT_REDIRECT_LIMIT_REACHED = 11 \u2014 Request reached its maximum redirect limit, see set_max_redirects.",
     };
     http_ = new mx::HTTPRequest();
+    http_id_ = http_->get_instance_id();
     http_->set_name("HTTPRequest");
     add_child(http_);
 }
@@ -60,6 +61,9 @@ void Lib_network_http::_ready() {
 }
 
 mx::HTTPRequest* Lib_network_http::get_http_request() const {
+    // The child made with this node, while it is still alive and still that child.
+    if (mx::ObjectDB::get_instance(http_id_) == http_ && http_->get_parent() == this && http_->get_name() == "HTTPRequest")
+        return http_;
     return dynamic_cast<mx::HTTPRequest*>(get_node("HTTPRequest"));
 }
 
@@ -75,19 +79,18 @@ void Lib_network_http::printDebug(const String& line) {
 
 namespace {
 
-bool debug_network() {
-    global_var* g = get_global_var();
-    return g && g->debugNetworkMode;
-}
+bool debug_network(const global_var* g) { return g && g->debugNetworkMode; }
 
 // printDebug() prints only in debug mode: lines that cost building are built only then.
 bool debug_on(const global_var* g) { return g && g->DEBUG; }
 
-String format_label(const String& s) {
+// The label form of a text value; the value itself when that is not a text. Kept as values,
+// texts without placeholders come back without a copy.
+Variant format_label(const Variant& text) {
     global_var* g = get_global_var();
-    if (!g) return s;
-    Variant r = g->format_label_string(s);
-    return r.get_type() == Variant::STRING ? r.to_string() : s;
+    if (!g) return text;
+    Variant r = g->format_label_string(text);
+    return r.get_type() == Variant::STRING ? r : text;
 }
 
 String text_of(const Variant& v) { return v.get_type() == Variant::STRING ? v.to_string() : (v.is_nil() ? "" : mx::str(v)); }
@@ -136,7 +139,13 @@ String Lib_network_http::error_text(int code) const {
 
 String Lib_network_http::user_agent(const global_var* g) {
     if (!g) return "Mozilla/5.0 ( - _)";
-    return "Mozilla/5.0 (" + g->OS_NAME + " - " + g->OS_DEVICE + "_" + text_of(g->OS_LOCALE) + "_" + g->OS_RESOLUTION + ")";
+    String scratch;
+    const String& locale = text_ref(g->OS_LOCALE, scratch);
+    String out;
+    out.reserve(24 + g->OS_NAME.size() + g->OS_DEVICE.size() + locale.size() + g->OS_RESOLUTION.size());
+    out.append("Mozilla/5.0 (").append(g->OS_NAME).append(" - ").append(g->OS_DEVICE).append("_");
+    out.append(locale).append("_").append(g->OS_RESOLUTION).append(")");
+    return out;
 }
 
 // ---- form text --------------------------------------------------------------------------
@@ -180,7 +189,7 @@ String Lib_network_http::buildFormData(const Variant& fields) {
 
 // ---- queueing ---------------------------------------------------------------------------
 
-Dictionary Lib_network_http::new_record(const String& url, const Variant& file, const Variant& data,
+Dictionary Lib_network_http::new_record(const Variant& url, const Variant& file, const Variant& data,
                                         mx::Object* object, const Variant& method, const Array& args) const {
     const RecordKeys& k = K();
     Dictionary r;
@@ -241,18 +250,19 @@ Dictionary Lib_network_http::enqueue(const Dictionary& record) {
     return record;
 }
 
-Dictionary Lib_network_http::queue_page(const String& url_in, const Variant& data_in, mx::Object* object,
+Dictionary Lib_network_http::queue_page(const Variant& url_in, const Variant& data_in, mx::Object* object,
                                         const Variant& method, const Array& args, bool substitute) {
-    String url = substitute ? format_label(url_in) : url_in;
+    Variant url = url_in.get_type() == Variant::STRING ? url_in : Variant(text_of(url_in));
+    if (substitute) url = format_label(url);
     Variant data = data_in;
-    if (data.get_type() == Variant::STRING && substitute) data = format_label(data.to_string());
+    if (data.get_type() == Variant::STRING && substitute) data = format_label(data);
     else if (!data.is_nil() && data.get_type() != Variant::STRING) data = text_of(data);
     return enqueue(new_record(url, Variant(), data, object, method, args));
 }
 
 Dictionary Lib_network_http::getRemotePage(const Variant& url, const Variant& data, mx::Object* object,
                                            const Variant& method, const Array& args) {
-    return queue_page(text_of(url), data, object, method, args, true);
+    return queue_page(url, data, object, method, args, true);
 }
 
 Dictionary Lib_network_http::download(const String& url, const String& file, mx::Object* object,
@@ -295,16 +305,22 @@ void Lib_network_http::start_next() {
                 print("LibNetwork(" + id() + "):refused download target " + file.to_string());
                 err = mx::ERR_INVALID_PARAMETER;
             } else if (is_download) {
-                if (debug_network()) printDebug("LibNetwork(" + id() + "):Downloading " + file.to_string() + " from " + url);
+                if (debug_network(g)) printDebug("LibNetwork(" + id() + "):Downloading " + file.to_string() + " from " + url);
                 err = h->request(url);
             } else {
-                Array headers{"Content-Type: application/x-www-form-urlencoded", "User-Agent: " + user_agent(g)};
+                // Made again only when the user agent changes.
+                String agent = "User-Agent: " + user_agent(g);
+                if (agent != page_agent_ || page_headers_.size() != 2) {
+                    page_headers_ = Array{"Content-Type: application/x-www-form-urlencoded", agent};
+                    page_agent_ = std::move(agent);
+                }
+                const Array& headers = page_headers_;
                 const Variant& data = at(r, k.data);
                 if (data.get_type() == Variant::STRING) {
-                    if (debug_network()) printDebug("LibNetwork(" + id() + "):POST HTTP from " + url + " using " + data.as_string_ref());
+                    if (debug_network(g)) printDebug("LibNetwork(" + id() + "):POST HTTP from " + url + " using " + data.as_string_ref());
                     err = h->request(url, headers, mx::HTTPRequest::METHOD_POST, data.as_string_ref());
                 } else {
-                    if (debug_network()) printDebug("LibNetwork(" + id() + "):GET HTTP from " + url);
+                    if (debug_network(g)) printDebug("LibNetwork(" + id() + "):GET HTTP from " + url);
                     err = h->request(url, headers, mx::HTTPRequest::METHOD_GET, "");
                 }
             }

@@ -58,11 +58,11 @@ public:
 protected:
     // Queues a page request; `substitute` runs the placeholders of global_var over the
     // address and the form text.
-    mx::Dictionary queue_page(const mx::String& url, const mx::Variant& data, mx::Object* object,
+    mx::Dictionary queue_page(const mx::Variant& url, const mx::Variant& data, mx::Object* object,
                               const mx::Variant& method, const mx::Array& args, bool substitute);
     static void printDebug(const mx::String& line);
     static void print(const mx::String& line);
-    mx::Dictionary new_record(const mx::String& url, const mx::Variant& file, const mx::Variant& data,
+    mx::Dictionary new_record(const mx::Variant& url, const mx::Variant& file, const mx::Variant& data,
                               mx::Object* object, const mx::Variant& method, const mx::Array& args) const;
     void run_actions(const mx::Dictionary& record, bool success);
 
@@ -82,4 +82,8 @@ private:
     std::unordered_map<mx::String, mx::Dictionary> waiting_;
 
     mx::HTTPRequest* http_ = nullptr;  // child node, owned by the tree
+    mx::ObjectID http_id_ = 0;
+    // The headers of page requests, with the user agent they were made for.
+    mx::Array page_headers_;
+    mx::String page_agent_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -46,15 +47,7 @@ int count(const mx::Image& img, int x0, int y0, int w, int h, mx::Color c, doubl
             if (near(img.get_pixel(x, y), c, tol)) ++k;
     return k;
 }
-int light(const mx::Image& img, int x0, int y0, int w, int h) {
-    int k = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) {
-            mx::Color p = img.get_pixel(x, y);
-            if (p.r > 0.7 && p.g > 0.7 && p.b > 0.7) ++k;
-        }
-    return k;
-}
+int light(const mx::Image& img, int x0, int y0, int w, int h) { return mx::test::light_pixels(img, x0, y0, w, h); }
 
 TEST(UiMessagesDemo, HeadlessScreenshotShowsTheWidgetsInPlace) {
     Shot s = run_demo(40);

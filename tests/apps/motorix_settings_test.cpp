@@ -17,7 +17,8 @@ std::string run(const std::string& user_dir, const std::string& device) {
     static const std::string project = mx::test::make_temp_project();
     int code = -1;
     std::string out = mx::test::run_command("MOTORIX_DEVICE_ID=" + device + " " MOTORIX_BINARY_DIR
-                                            "/motorix --headless --frames 3 --user-dir " + user_dir + " --res-dir " +
+                                            "/motorix --headless --frames 3 --scene scenes/motorixPorting --user-dir " + user_dir +
+                                            " --res-dir " +
                                             project, &code);
     EXPECT_EQ(code, 0) << out;
     return out;

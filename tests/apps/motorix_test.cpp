@@ -9,6 +9,7 @@
 
 #include "engine/render/Image.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestWebServer.h"
 
 namespace {
 
@@ -29,10 +30,22 @@ Result run(const std::string& args, const std::string& env = "", const std::stri
 
 TEST(Motorix, RunsTheDefaultSceneHeadless) {
     // Without --res-dir and MOTORIX_RES_DIR the project is found above the executable.
-    // The default first scene is the self-test scene: the date test, then the text parser's.
-    // It runs from a copy of the project, where the text parser's test writes its file.
+    // The default first scene is the title scene with the main menu; its web service is a
+    // port where nothing listens, so the menu comes up in its offline state.
     const std::filesystem::path project = mx::test::make_temp_project();
-    Result r = run("--headless --frames 5", "env -u MOTORIX_RES_DIR", (project / "bin" / "motorix").string());
+    const std::string offline = "env -u MOTORIX_RES_DIR MOTORIX_TECH_WEBSITE=http://127.0.0.1:" +
+                                std::to_string(mx::test::closed_port());
+    Result r = run("--headless --frames 5", offline, (project / "bin" / "motorix").string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("Scene:_ready() Scene scenes/Motorix/Scene_UI_ScreenMainMenu"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("welcomeApplication_HttpHandler("), std::string::npos) << r.output;
+    // Every class the project's scenes name is in the program.
+    EXPECT_EQ(r.output.find("is not in this program"), std::string::npos) << r.output;
+
+    // The self-test scene stays reachable: the date test, then the text parser's, which
+    // writes its file in the project found.
+    r = run("--headless --frames 5 --scene scenes/motorixPorting", offline, (project / "bin" / "motorix").string());
     EXPECT_EQ(r.code, 0) << r.output;
     size_t banner = r.output.find("Motorix porting tests:\nDefault date time ");
     EXPECT_NE(banner, std::string::npos) << r.output;
@@ -40,9 +53,7 @@ TEST(Motorix, RunsTheDefaultSceneHeadless) {
     EXPECT_GT(r.output.find("splitAlsoBlankToken(source, separator)\n0<ETRUSCAN>"), r.output.find("addDay date time "))
         << r.output;
     EXPECT_EQ(r.output.find("tree alive"), std::string::npos) << r.output;
-    // Every class the project's scenes name is in the program.
-    EXPECT_EQ(r.output.find("is not in this program"), std::string::npos) << r.output;
-    EXPECT_TRUE(std::filesystem::exists(project / "txtFile.txt"));  // written in the project found
+    EXPECT_TRUE(std::filesystem::exists(project / "txtFile.txt"));
 
     r = run("--headless --frames=2 --scene scenes/TreeAlive --res-dir " MOTORIX_SOURCE_DIR);
     EXPECT_EQ(r.code, 0) << r.output;

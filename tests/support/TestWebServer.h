@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Variant.h"
+#include "tests/support/ChildProcess.h"
 
 namespace mx {
 class SceneTree;
@@ -25,7 +26,7 @@ public:
     // Starts the server and waits until it listens; false (with a printed reason) on failure.
     bool start();
     void stop();
-    bool running() const { return pid_ > 0; }
+    bool running() const { return child_.running(); }
 
     int http_port = 0, https_port = 0, wronghost_port = 0, untrusted_port = 0;
     std::string dir;        // work directory of the server
@@ -45,9 +46,11 @@ public:
     void release() const;
 
 private:
-    int pid_ = 0;
-    int to_child_ = -1;
+    ChildProcess child_;
 };
+
+// The JSON lines of a request log, oldest first (lines that do not parse are skipped).
+std::vector<Dictionary> read_json_lines(const std::string& path);
 
 // A port on 127.0.0.1 where nothing listens (connections are refused); held by the test
 // program, so it stays refused.

@@ -6,51 +6,34 @@
 
 #include "engine/core/Print.h"
 #include "engine/io/OS.h"
-#include "scenes/UI/UiWidgetSupport.h"
+#include "src/AppGames/MapGeometry.h"
+#include "src/AppGames/MapQueries.h"
 #include "src/global_var.h"
 
 using namespace mx;
 
 MX_REGISTER_CLASS(Map3D)
 
+namespace mq = map_queries;
+namespace mg = map_geometry;
+
 namespace {
-
-Vector3 position_of(Node* n) {
-    if (n->has_method("getPosition")) return n->call("getPosition").to_vector3();
-    if (auto* n3 = dynamic_cast<Node3D*>(n)) return n3->get_global_translation();
-    return Vector3();
-}
-
+mg::Compass<Vector3> COMPASS = {&Map3D::DIR_N, &Map3D::DIR_NE, &Map3D::DIR_NO, &Map3D::DIR_S,
+                                &Map3D::DIR_SE, &Map3D::DIR_SO, &Map3D::DIR_E, &Map3D::DIR_O};
 }  // namespace
 
 void Map3D::_bind(ClassBinder<Map3D>& b) {
-    b.property("DEBUG", &Map3D::DEBUG);
-    b.property("map_cell_size_km", &Map3D::map_cell_size_km);
-    b.property("map_size", &Map3D::map_size);
-    b.property("force_map_size", &Map3D::force_map_size);
-    b.property("force_background_size", &Map3D::force_background_size);
-    b.property("map_size_useAlsoNegative", &Map3D::map_size_useAlsoNegative);
-    b.property("movement_diagonals", &Map3D::movement_diagonals);
-    b.property("rangeDistMapCellResource", &Map3D::rangeDistMapCellResource);
+    bind_fields(b);
     b.property("cell_quadrant_size", &Map3D::cell_quadrant_size);
     b.property("_half_cell_size", &Map3D::_half_cell_size);
-    b.property("min_distQ_poi", &Map3D::min_distQ_poi);
-    b.property("min_dist_poi_px", &Map3D::min_dist_poi_px);
-    b.property("inited", &Map3D::inited);
-    b.property("data_dict", &Map3D::data_dict);
-    b.property("obstacles", &Map3D::obstacles);
-    b.property("obstaclesDynamic", &Map3D::obstaclesDynamic);
-    b.property("mapCellweights", &Map3D::mapCellweights);
-    b.property("mapCellweights_Default", &Map3D::mapCellweights_Default);
     b.property("AI_Astar", &Map3D::AI_Astar);
     b.property("map_tileset", &Map3D::map_tileset);
     b.property("mapEditor_tileset", &Map3D::mapEditor_tileset);
     b.property("mapWallEditor_tileset", &Map3D::mapWallEditor_tileset);
-    b.property("editor_cell_type_array", &Map3D::editor_cell_type_array);
-    b.property("editor_cell_name_array", &Map3D::editor_cell_name_array);
-    b.property("userSelectedPos", &Map3D::userSelectedPos);
+    bind_compass(b);
     b.property("DIR_VEC_ARRAY", &Map3D::get_DIR_VEC_ARRAY);
     b.method("initTilesetRef", &Map3D::initTilesetRef);
+    b.method("setBackground", &Map3D::setBackground);
     b.method("update", &Map3D::update);
     b.method("build", &Map3D::build);
     b.method("reset", &Map3D::reset);
@@ -62,6 +45,8 @@ void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.method("getColCount", &Map3D::getColCount);
     b.method("distanceQ", &Map3D::distanceQ);
     b.method("pixel2tileRelativeCoord", &Map3D::pixel2tileRelativeCoord);
+    b.method("cartesian_to_isometric", &Map3D::cartesian_to_isometric);
+    b.method("isometric_to_cartesian", &Map3D::isometric_to_cartesian);
     b.method("is_outside_map_bounds", &Map3D::is_outside_map_bounds);
     b.method("isValidMapCell", &Map3D::isValidMapCell);
     b.method("isValidMapPos", &Map3D::isValidMapPos);
@@ -70,6 +55,11 @@ void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.method("is_reachableMapPos", &Map3D::is_reachableMapPos);
     b.method("findAdjacentMapPos", &Map3D::findAdjacentMapPos, {Variant(1)});
     b.method("findPath", &Map3D::findPath, {Variant(false)});
+    b.method("getCellWeight", &Map3D::getCellWeight);
+    b.method("getLinearPath", &Map3D::getLinearPath);
+    b.method("cellTypeMaskToString", &Map3D::cellTypeMaskToString);
+    b.method("removeNearResourceConsumers", &Map3D::removeNearResourceConsumers);
+    b.method("removeNearResourceConsumerArray", &Map3D::removeNearResourceConsumerArray);
     b.method("getDistanceWorld", &Map3D::getDistanceWorld);
     b.method("isAccessibleForSprite", &Map3D::isAccessibleForSprite);
     b.method("isAccessibleForSprite_CellType", &Map3D::isAccessibleForSprite_CellType);
@@ -81,7 +71,39 @@ void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.method("getDirection9DirMatched", &Map3D::getDirection9DirMatched);
     b.method("getAngleBetweenDirections", &Map3D::getAngleBetweenDirections);
     b.method("getDirectionFacingOpposite", &Map3D::getDirectionFacingOpposite);
+    b.method("getDirectionDegree", &Map3D::getDirectionDegree);
+    b.method("getDirectionRad", &Map3D::getDirectionRad);
+    b.method("getAngleBetweenDirections_signed", &Map3D::getAngleBetweenDirections_signed);
+    b.method("getUnits", &Map3D::getUnits);
+    b.method("getObjects", &Map3D::getObjects);
+    b.method("getUnitsCivils", &Map3D::getUnitsCivils);
+    b.method("getUnitsAnimals", &Map3D::getUnitsAnimals);
+    b.method("getMapCellBuildings", &Map3D::getMapCellBuildings);
     b.method("getPlayers", &Map3D::getPlayers);
+    b.method("getUnitsMapPositionArray", &Map3D::getUnitsMapPositionArray);
+    b.method("addUnit", &Map3D::addUnit);
+    b.method("removeUnit", &Map3D::removeUnit);
+    b.method("addObject", &Map3D::addObject);
+    b.method("removeObject", &Map3D::removeObject);
+    b.method("addPlayer", &Map3D::addPlayer);
+    b.method("getPlayerFromName", &Map3D::getPlayerFromName);
+    b.method("getSpriteFromName", &Map3D::getSpriteFromName);
+    b.method("getObjectFromName", &Map3D::getObjectFromName);
+    b.method("getMapCellFromName", &Map3D::getMapCellFromName);
+    b.method("findUnitsNearPosition", &Map3D::findUnitsNearPosition);
+    b.method("findMapCellBuildingsNearPosition", &Map3D::findMapCellBuildingsNearPosition);
+    b.method("checkIsThereUnitsNearPosition", &Map3D::checkIsThereUnitsNearPosition);
+    b.method("checkIsThereMapCellBuildingsNearPosition", &Map3D::checkIsThereMapCellBuildingsNearPosition);
+    b.method("get_unit_fromMapDistancePoint", &Map3D::get_unit_fromMapDistancePoint);
+    b.method("get_unit_fromMapCoord", &Map3D::get_unit_fromMapCoord);
+    b.method("get_unit_fromShapeBounds", &Map3D::get_unit_fromShapeBounds);
+    b.method("get_object_fromMapDistancePoint", &Map3D::get_object_fromMapDistancePoint);
+    b.method("get_object_fromMapCoord", &Map3D::get_object_fromMapCoord);
+    b.method("get_object_fromShapeBounds", &Map3D::get_object_fromShapeBounds);
+    b.method("get_mapCellBuilding_fromMapDistancePoint", &Map3D::get_mapCellBuilding_fromMapDistancePoint);
+    b.method("get_mapCellBuilding_fromMapCoord", &Map3D::get_mapCellBuilding_fromMapCoord);
+    b.method("get_mapCellBuilding_fromShapeBounds", &Map3D::get_mapCellBuilding_fromShapeBounds);
+    b.method("getMapCellCityRndName", &Map3D::getMapCellCityRndName);
     b.method("setUserSelectedUnit", &Map3D::setUserSelectedUnit);
     b.method("setUserSelectedPos", &Map3D::setUserSelectedPos);
     b.method("setUserSelectedObject", &Map3D::setUserSelectedObject);
@@ -92,15 +114,7 @@ void Map3D::_bind(ClassBinder<Map3D>& b) {
     b.ready(&Map3D::_ready);
 }
 
-String Map3D::log_prefix() const {
-    Node* p = get_parent();
-    return (p ? p->get_name() : String()) + "\\" + get_name() + ":Map:";
-}
-
-Node* Map3D::geo_layer() const {
-    global_var* g = get_global_var();
-    return g ? g->mapGeoNode.get() : nullptr;
-}
+String Map3D::log_prefix() const { return mq::log_prefix(this); }
 
 // ---- ready and build ---------------------------------------------------------------------------
 
@@ -115,18 +129,19 @@ void Map3D::_ready() {
     if (g)
         if (Node* walls = g->mapWalls_mapEditor.get(); walls && walls->has_property("tile_set"))
             mapWallEditor_tileset = walls->get("tile_set");
+    if (Variant tex = mq::background_texture(force_map_size, force_background_size); !tex.is_nil())
+        setBackground(tex);
     // The background colour rectangle is sized for a 2D map only: a 3D cell size has no
-    // 2D extent, so it is left as the scene made it.
-    min_distQ_poi = rangeDistMapCellResource * rangeDistMapCellResource - 1;
-    min_dist_poi_px = rangeDistMapCellResource * get_cell_size().x - _half_cell_size.x;
-    data_dict = Dictionary();
-    data_dict["filename"] = get_filename().empty() && get_owner() ? get_owner()->get_filename() : get_filename();
-    data_dict["name"] = get_name();
-    data_dict["type"] = "Map";
-    data_dict["parent"] = get_parent() ? get_parent()->get_path() : String();
-    get_state();
-    navgation2D_node = get_node("Navigation2D");
-    ui_kit::join_dead_listeners(this);
+    // 2D extent, so it is left as the scene made it (setBackground sizes it to the picture).
+    mq::ready_tail(*this, get_cell_size().x);
+}
+
+void Map3D::setBackground(const Variant& texture) {
+    const Vector3 cs = get_cell_size();
+    if (!mq::fit_background(log_prefix(), texture, Vector2(cs.x, cs.y), map_size)) return;
+    cell_quadrant_size = int(map_size.x);
+    print_line(log_prefix() + "setBackground: set map_size=" + str(Variant(map_size)) +
+               " cell_quadrant_size=" + std::to_string(cell_quadrant_size));
 }
 
 // Without a tile set there is nothing to bind, and the 3D map never has one.
@@ -148,46 +163,23 @@ void Map3D::build() {
 }
 
 void Map3D::reset() {
-    inited = false;
-    if (geo_layer())
-        if (global_var* g = get_global_var())
-            if (Node* editor = g->mapEditor.get(); editor && editor->has_method("clear")) editor->call("clear");
+    if (mq::geo_layer())
+        if (Node* editor = mq::global_node("mapEditor"); editor && editor->has_method("clear")) editor->call("clear");
     clear();
-    buildingCity_used_names.clear();
-    for (Array* a : {&cells_pointOfInterest_Grass, &cells_pointOfInterest_Grass2, &cells_pointOfInterest_Water,
-                     &cells_pointOfInterest_Forest, &cells_pointOfInterest_Hill, &cells_pointOfInterest_Mountain,
-                     &cells_pointOfInterest_City, &cells_resource_consumer_Food, &cells_resource_consumer_Fish,
-                     &cells_resource_consumer_Wood, &cells_resource_consumer_Meat, &cells_resource_consumer_Mineral,
-                     &cells_resource_consumer_Production})
-        a->clear();
+    mq::reset_lists(*this);
 }
 
 Dictionary Map3D::get_state() {
-    Vector3 o = getPosition();
-    data_dict["pos_x"] = o.x;
-    data_dict["pos_y"] = o.y;
-    if (Node* geo = geo_layer()) {
-        data_dict["mapGeoNode.procgen_seed"] = geo->has_property("procgen_seed") ? geo->get("procgen_seed") : Variant();
-        data_dict["mapGeoNode.procgen_octaves"] =
-            geo->has_property("procgen_octaves") ? geo->get("procgen_octaves") : Variant();
-    }
+    mq::write_state(data_dict, getPosition().x, getPosition().y);
     return data_dict;
 }
 
 void Map3D::set_state(const Dictionary& data) {
-    for (const Variant& k : data.keys()) data_dict[k] = data[k];
-    if (data.has("pos_x") && data.has("pos_y")) {
+    if (mq::copy_state(data_dict, data, log_prefix())) {
         Vector3 o = getPosition();
         set_global_translation(Vector3(data["pos_x"].to_real(), data["pos_y"].to_real(), o.z));
-    } else {
-        print_line(log_prefix() + "set_state: no \"pos_x\" and \"pos_y\"; the position stays");
     }
-    if (Node* geo = geo_layer()) {
-        if (geo->has_method("reset")) geo->call("reset");
-        if (data_dict.has("mapGeoNode.procgen_seed") && geo->has_method("procgen_set_seed"))
-            geo->call("procgen_set_seed", data_dict["mapGeoNode.procgen_seed"]);
-        if (geo->has_method("updateTileMapAll")) geo->call("updateTileMapAll");
-    }
+    mq::restore_geo(data_dict);
     // The cells are the scene's and no build places them again: they outlive the reset.
     Array cells = get_cells_value();
     reset();
@@ -195,10 +187,7 @@ void Map3D::set_state(const Dictionary& data) {
     build();
 }
 
-String Map3D::toStringDebug() const {
-    return "Map:build " + std::to_string(getRowCount()) + "x" + std::to_string(getColCount()) +
-           " obstacles=" + std::to_string(obstacles.size());
-}
+String Map3D::toStringDebug() const { return mq::debug_line(*this); }
 
 // ---- cells and geometry ------------------------------------------------------------------------
 
@@ -208,7 +197,7 @@ Vector3 Map3D::cell_corner(Vector3 cell) const {
 }
 
 int64_t Map3D::distanceQ(int64_t row1, int64_t col1, int64_t row2, int64_t col2) const {
-    return (row1 - row2) * (row1 - row2) + (col1 - col2) * (col1 - col2);
+    return mg::distanceQ(row1, col1, row2, col2);
 }
 
 Vector2 Map3D::pixel2tileRelativeCoord(double x, double y) const {
@@ -216,25 +205,17 @@ Vector2 Map3D::pixel2tileRelativeCoord(double x, double y) const {
     return Vector2(std::floor(x / cs.x), std::floor(y / cs.y));
 }
 
-bool Map3D::is_outside_map_bounds(Vector2 cell) const {
-    return cell.x < 0 || cell.y < 0 || cell.x >= getColCount() || cell.y >= getRowCount();
-}
-
-bool Map3D::isValidMapCell(int64_t row, int64_t col) const {
-    const int64_t rows = getRowCount(), cols = getColCount();
-    if (map_size_useAlsoNegative) return row >= -rows && row < rows && col >= -cols && col < cols;
-    return row >= 0 && row < rows && col >= 0 && col < cols;
-}
+Vector2 Map3D::cartesian_to_isometric(Vector2 c) const { return mg::cartesian_to_isometric(c); }
+Vector2 Map3D::isometric_to_cartesian(Vector2 c) const { return mg::isometric_to_cartesian(c); }
+bool Map3D::is_outside_map_bounds(Vector2 cell) const { return mg::outside_bounds(*this, cell); }
+bool Map3D::isValidMapCell(int64_t row, int64_t col) const { return mg::valid_cell(*this, row, col); }
 
 bool Map3D::isValidMapPos(Vector3 pos) const {
     Vector3 c = cell_of(pos);
     return isValidMapCell(int64_t(c.y), int64_t(c.x));
 }
 
-bool Map3D::isAdiacentMapPos(Vector3 pos1, Vector3 pos2) const {
-    Vector3 a = cell_of(pos1), b = cell_of(pos2);
-    return distanceQ(int64_t(a.y), int64_t(a.x), int64_t(b.y), int64_t(b.x)) <= DISTANCEQ_ADJACENTMAPTILES;
-}
+bool Map3D::isAdiacentMapPos(Vector3 pos1, Vector3 pos2) const { return mg::adjacent(*this, pos1, pos2); }
 
 // No path graph: every cell is reachable.
 bool Map3D::is_reachable(int64_t, int64_t) const { return true; }
@@ -243,27 +224,13 @@ bool Map3D::is_reachableMapPos(Vector3) const { return true; }
 Variant Map3D::findAdjacentMapPos(const Variant& nearPos, const Variant& directionPos, Node*, int radius) const {
     if (nearPos.get_type() != Variant::VECTOR3) return Variant();
     const Vector3 start = cell_of(nearPos.to_vector3());
-    const bool has_dir = directionPos.get_type() == Variant::VECTOR3;
-    const Vector3 dir = has_dir ? cell_of(directionPos.to_vector3()) : Vector3();
-    const int64_t r2 = int64_t(radius) * radius;
-    bool found = false;
-    Vector3 best;
-    double best_d = 0;
-    for (int i = -radius; i <= radius; ++i)
-        for (int j = -radius; j <= radius; ++j) {
-            if (i == 0 && j == 0) continue;
-            const int64_t col = int64_t(start.x) + i, row = int64_t(start.y) + j;
-            if (!isValidMapCell(row, col) || int64_t(i) * i + int64_t(j) * j > r2 || !is_reachable(row, col)) continue;
-            const Vector3 cand(double(col), double(row), start.z);
-            if (!has_dir) return cell_corner(cand) + _half_cell_size;
-            const double dx = cand.x - dir.x, dy = cand.y - dir.y, d = dx * dx + dy * dy;
-            if (!found || d <= best_d) {
-                found = true;
-                best = cand;
-                best_d = d;
-            }
-        }
-    return found ? Variant(cell_corner(best) + _half_cell_size) : Variant();
+    std::optional<Vector2> dir;
+    if (directionPos.get_type() == Variant::VECTOR3) {
+        const Vector3 d = cell_of(directionPos.to_vector3());
+        dir = Vector2(d.x, d.y);
+    }
+    std::optional<Vector2> cell = mg::adjacent_cell(*this, Vector2(start.x, start.y), dir, radius);
+    return cell ? Variant(cell_corner(Vector3(cell->x, cell->y, start.z)) + _half_cell_size) : Variant();
 }
 
 // Units or not, the only paths are the navigation child's.
@@ -272,6 +239,14 @@ Variant Map3D::findPath(const Variant& start, const Variant& end, bool) {
         return nav->call("get_simple_path", start, end, true);
     return Variant();
 }
+
+double Map3D::getCellWeight(int64_t row, int64_t col) const { return mg::cell_weight(*this, row, col); }
+Variant Map3D::getLinearPath(int64_t rowStart, int64_t colStart, int64_t rowEnd, int64_t colEnd) const {
+    return mg::linear_path(rowStart, colStart, rowEnd, colEnd);
+}
+String Map3D::cellTypeMaskToString(int64_t mask) const { return mg::mask_to_string(mask); }
+void Map3D::removeNearResourceConsumers(Vector2 cell) { mg::remove_near_consumers(*this, cell); }
+void Map3D::removeNearResourceConsumerArray(Vector2 cell, Array list) { mg::remove_near(*this, cell, list); }
 
 bool Map3D::isAccessibleForSprite(Vector3, Node*) const { return true; }
 bool Map3D::isAccessibleForSprite_CellType(int, Node*) const { return true; }
@@ -285,75 +260,101 @@ bool Map3D::isNeededBySprite_CellType(int, Node* sprite) const {
 
 // ---- directions --------------------------------------------------------------------------------
 
-Array Map3D::get_DIR_VEC_ARRAY() const { return Array{DIR_N, DIR_NE, DIR_NO, DIR_S, DIR_SE, DIR_SO, DIR_E, DIR_O}; }
-
-String Map3D::direction_name(Vector3 v) {
-    const Vector3* vecs[8] = {&DIR_N, &DIR_NE, &DIR_NO, &DIR_S, &DIR_SE, &DIR_SO, &DIR_E, &DIR_O};
-    const String* names[8] = {&DIRECTION_N,  &DIRECTION_NE, &DIRECTION_NO, &DIRECTION_S,
-                              &DIRECTION_SE, &DIRECTION_SO, &DIRECTION_E,  &DIRECTION_O};
-    for (int i = 0; i < 8; ++i)
-        if (v == *vecs[i]) return *names[i];
-    return "";
+Array Map3D::get_DIR_VEC_ARRAY() const { return mg::direction_array(COMPASS); }
+String Map3D::direction_name(Vector3 v) { return mg::direction_name(COMPASS, v); }
+Vector3 Map3D::nearest_direction(Vector3 v) { return mg::nearest_direction(COMPASS, v); }
+std::optional<Vector3> Map3D::direction_vector(const String& name) {
+    const Vector3* v = mg::direction_named(COMPASS, name);
+    return v ? std::optional<Vector3>(*v) : std::nullopt;
 }
-
-// A tie goes to the later direction.
-Vector3 Map3D::nearest_direction(Vector3 v) {
-    Vector3 best = DIR_N;
-    double least = Integer_MAX_VALUE;
-    for (const Vector3* d : {&DIR_N, &DIR_NE, &DIR_NO, &DIR_S, &DIR_SE, &DIR_SO, &DIR_E, &DIR_O}) {
-        double a = angle_between(*d, v);
-        if (a <= least) {
-            least = a;
-            best = *d;
-        }
-    }
-    return best;
-}
-
-double Map3D::angle_between(Vector3 a, Vector3 b) {
-    if (a.length_squared() == 0 || b.length_squared() == 0) return 0;
-    return (1 - a.normalized().dot(b.normalized())) * 90;
-}
+double Map3D::angle_between(Vector3 a, Vector3 b) { return mg::angle_between(a, b); }
 
 String Map3D::getDirectionStr(Vector3 v) const { return direction_name(v); }
 Vector3 Map3D::getDirection9DirMatched(Vector3 v) const { return nearest_direction(v); }
 double Map3D::getAngleBetweenDirections(Vector3 a, Vector3 b) const { return angle_between(a, b); }
+bool Map3D::getDirectionFacingOpposite(Vector3 a, Vector3 b) const { return mg::facing_opposite(a, b); }
+int Map3D::getDirectionDegree(Vector2 v) const { return mg::degree(v); }
+double Map3D::getDirectionRad(Vector2 v) const { return mg::rad(v); }
+int Map3D::getAngleBetweenDirections_signed(Vector2 a, Vector2 b) const { return mg::angle_signed(a, b); }
 
-bool Map3D::getDirectionFacingOpposite(Vector3 a, Vector3 b) const { return a.normalized().dot(b.normalized()) < 0; }
+// ---- look-ups ---------------------------------------------------------------------------------
 
-// ---- players and selection ---------------------------------------------------------------------
+Array Map3D::getUnits() const { return mq::children("unitArmyNodeContainer"); }
+Array Map3D::getObjects() const { return mq::children("objectsNodeContainer"); }
+Variant Map3D::getUnitsCivils() const { return mq::children_or_null("unitCivilsNodeContainer"); }
+Variant Map3D::getUnitsAnimals() const { return mq::children_or_null("unitAnimalsNodeContainer"); }
+Array Map3D::getMapCellBuildings() const { return mq::buildings(this); }
+Array Map3D::getPlayers() const { return mq::children("playersNodeContainer"); }
+Array Map3D::getUnitsMapPositionArray() const { return mq::unit_cells(*this); }
+void Map3D::addUnit(Node* node) { mq::add_to("unitArmyNodeContainer", node); }
+void Map3D::removeUnit(Node* node) { mq::remove_from("unitArmyNodeContainer", node); }
+void Map3D::addObject(Node* node) { mq::add_to("objectsNodeContainer", node); }
+void Map3D::removeObject(Node* node) { mq::remove_from("objectsNodeContainer", node); }
+void Map3D::addPlayer(Node* node) { mq::add_to("playersNodeContainer", node); }
 
-Array Map3D::getPlayers() const {
-    Array out;
-    global_var* g = get_global_var();
-    if (Node* box = g ? g->playersNodeContainer.get() : nullptr)
-        for (int i = 0; i < box->get_child_count(); ++i) out.push_back(Variant(box->get_child(i)));
-    return out;
+Node* Map3D::getPlayerFromName(const Variant& name) const { return mq::player_named(name); }
+Node* Map3D::getSpriteFromName(const Variant& name) const { return mq::unit_named(name); }
+Node* Map3D::getObjectFromName(const Variant& name) const { return mq::first_named_alive(getObjects(), name); }
+Node* Map3D::getMapCellFromName(const Variant& name) const {
+    return mq::first_named_alive(getMapCellBuildings(), name);
 }
 
-Variant Map3D::getSelectionPos() const {
-    for (Node* n : {userSelectedUnit.get(), userSelectedObject.get(), userSelectedMapCell.get()})
-        if (n) return position_of(n);
-    return userSelectedPos;
+Array Map3D::findUnitsNearPosition(Vector3 pos, double radiusTo, double radiusFrom) const {
+    return mq::near(getUnits(), pos, radiusTo, radiusFrom, false);
 }
+Array Map3D::findMapCellBuildingsNearPosition(Vector3 pos, double radiusTo, double radiusFrom) const {
+    return mq::near(getMapCellBuildings(), pos, radiusTo, radiusFrom, false);
+}
+Node* Map3D::checkIsThereUnitsNearPosition(Vector3 pos, double radiusTo, double radiusFrom) const {
+    return mq::first_of(mq::near(getUnits(), pos, radiusTo, radiusFrom, true));
+}
+Node* Map3D::checkIsThereMapCellBuildingsNearPosition(Vector3 pos, double radiusTo, double radiusFrom) const {
+    return mq::first_of(mq::near(getMapCellBuildings(), pos, radiusTo, radiusFrom, true));
+}
+
+using mq::Test;
+
+Node* Map3D::get_unit_fromMapDistancePoint(Vector3 point, double distance) const {
+    return mq::first_matching(*this, getUnits(), true, Test::Distance, point, distance);
+}
+Node* Map3D::get_unit_fromMapCoord(Vector3 cell) const {
+    return mq::first_matching(*this, getUnits(), true, Test::Coord, cell);
+}
+Node* Map3D::get_unit_fromShapeBounds(Vector3 point) const {
+    return mq::first_matching(*this, getUnits(), true, Test::Bounds, point);
+}
+Node* Map3D::get_object_fromMapDistancePoint(Vector3 point, double distance) const {
+    return mq::first_matching(*this, getObjects(), false, Test::Distance, point, distance);
+}
+Node* Map3D::get_object_fromMapCoord(Vector3 cell) const {
+    return mq::first_matching(*this, getObjects(), false, Test::Coord, cell);
+}
+Node* Map3D::get_object_fromShapeBounds(Vector3 point) const {
+    return mq::first_matching(*this, getObjects(), false, Test::Bounds, point);
+}
+Node* Map3D::get_mapCellBuilding_fromMapDistancePoint(Vector3 point, double distance) const {
+    return mq::first_matching(*this, getMapCellBuildings(), false, Test::Distance, point, distance);
+}
+Node* Map3D::get_mapCellBuilding_fromMapCoord(Vector3 cell) const {
+    return mq::first_matching(*this, getMapCellBuildings(), false, Test::Coord, cell);
+}
+Node* Map3D::get_mapCellBuilding_fromShapeBounds(Vector3 point) const {
+    return mq::first_matching(*this, getMapCellBuildings(), false, Test::Bounds, point, 0, true);
+}
+
+String Map3D::getMapCellCityRndName() {
+    return mq::city_name(buildingCity_Dataset_File, buildingCity_used_names, log_prefix());
+}
+
+// ---- selection ---------------------------------------------------------------------------------
+
+Variant Map3D::getSelectionPos() const { return mq::selection_pos(*this); }
 
 void Map3D::deselectAllUserSelected() {
-    print_line("Map:deselectAllUserSelected()");
-    if (Node* u = userSelectedUnit.get(); u && u->has_method("_deselectUnit")) u->call("_deselectUnit");
-    if (Node* o = userSelectedObject.get(); o && o->has_method("_deselectObject")) o->call("_deselectObject");
-    if (Node* c = userSelectedMapCell.get(); c && c->has_method("_deselectMapCell")) c->call("_deselectMapCell");
-    userSelectedPos = Variant();
+    mq::deselect_all(*this);
     update();
 }
 
 void Map3D::spriteIsDead(Node* sprite) {
-    if (!sprite) return;
-    if (userSelectedUnit.get() == sprite) {
-        print_line("Map:spriteIsDead():" + sprite->get_name() + " map.userSelectedUnit cleaning");
-        userSelectedUnit.reset();
-        if (global_var* g = get_global_var()) g->setController(nullptr);
-        if (sprite->has_method("_deselectUnit")) sprite->call("_deselectUnit");
-    }
-    if (userSelectedObject.get() == sprite) userSelectedObject.reset();
-    if (userSelectedMapCell.get() == sprite) userSelectedMapCell.reset();
+    if (sprite) mq::forget_dead(*this, sprite);
 }

@@ -7,10 +7,12 @@
 // cell rules take (row, column) = (cell y, cell x) and do not consult z.
 #pragma once
 
-#include "engine/spatial/GridMap.h"
-#include "src/AppGames/MapDirections.h"
+#include <optional>
 
-class Map3D : public mx::GridMap, public MapDirections {
+#include "engine/spatial/GridMap.h"
+#include "src/AppGames/MapFields.h"
+
+class Map3D : public mx::GridMap, public MapFields {
     MX_CLASS(Map3D, mx::GridMap)
 public:
     // ---- directions -------------------------------------------------------------------------
@@ -18,42 +20,17 @@ public:
         DIR_SE{0.5, 0, 0.5}, DIR_SO{-0.5, 0, 0.5}, DIR_E{1, 0, 0}, DIR_O{-1, 0, 0};
     static constexpr double Integer_MAX_VALUE = 64000;  // the maths library's "largest" number
 
-    // ---- settings ---------------------------------------------------------------------------
-    bool DEBUG = false;
-    int map_cell_size_km = 128;
-    mx::Vector2 map_size{16, 16};
-    bool force_map_size = false;
-    bool force_background_size = true;
-    bool map_size_useAlsoNegative = false;
-    bool movement_diagonals = true;
-    int rangeDistMapCellResource = 3;
-
-    // ---- fields -----------------------------------------------------------------------------
+    // ---- fields of its own --------------------------------------------------------------------
     int cell_quadrant_size = 16;  // the number of columns
     mx::Vector3 _half_cell_size;
-    int min_distQ_poi = 0;
-    double min_dist_poi_px = 0;
-    bool inited = false;
-    mx::Dictionary data_dict;
-    mx::Array obstacles, obstaclesDynamic;
-    mx::Variant mapCellweights;
-    double mapCellweights_Default = 4.0;
     mx::Variant AI_Astar;  // stays empty: no path graph
-    mx::Array buildingCity_used_names;
     // Never filled: the 3D map binds no tile vocabulary.
     mx::Variant map_tileset, mapEditor_tileset, mapWallEditor_tileset;
-    mx::Array editor_cell_type_array, editor_cell_name_array;
-    mx::Array cells_pointOfInterest_Grass, cells_pointOfInterest_Grass2, cells_pointOfInterest_Water,
-        cells_pointOfInterest_Forest, cells_pointOfInterest_Hill, cells_pointOfInterest_Mountain,
-        cells_pointOfInterest_City;
-    mx::Array cells_resource_consumer_Food, cells_resource_consumer_Fish, cells_resource_consumer_Wood,
-        cells_resource_consumer_Meat, cells_resource_consumer_Mineral, cells_resource_consumer_Production;
-    mx::WeakRef<mx::Node> canvas, navgation2D_node;
-    mx::WeakRef<mx::Node> userSelectedUnit, userSelectedObject, userSelectedMapCell;
-    mx::Variant userSelectedPos;
 
     // ---- ready, build, state ----------------------------------------------------------------
     void initTilesetRef();
+    // Sizes the map from the background picture: the whole cells (width x height) in it.
+    void setBackground(const mx::Variant& texture);
     void update();
     void build();
     void reset();
@@ -70,6 +47,8 @@ public:
     mx::Vector3 cell_corner(mx::Vector3 cell) const;
     int64_t distanceQ(int64_t row1, int64_t col1, int64_t row2, int64_t col2) const;
     mx::Vector2 pixel2tileRelativeCoord(double x, double y) const;
+    mx::Vector2 cartesian_to_isometric(mx::Vector2 c) const;
+    mx::Vector2 isometric_to_cartesian(mx::Vector2 c) const;
     bool is_outside_map_bounds(mx::Vector2 cell) const;
     bool isValidMapCell(int64_t row, int64_t col) const;
     bool isValidMapPos(mx::Vector3 pos) const;
@@ -82,6 +61,11 @@ public:
     mx::Variant findAdjacentMapPos(const mx::Variant& nearPos, const mx::Variant& directionPos, mx::Node* sprite,
                                    int radius) const;
     mx::Variant findPath(const mx::Variant& start, const mx::Variant& end, bool considerUnits);
+    double getCellWeight(int64_t row, int64_t col) const;
+    mx::Variant getLinearPath(int64_t rowStart, int64_t colStart, int64_t rowEnd, int64_t colEnd) const;
+    mx::String cellTypeMaskToString(int64_t mask) const;
+    void removeNearResourceConsumers(mx::Vector2 cell);
+    void removeNearResourceConsumerArray(mx::Vector2 cell, mx::Array list);
     double getDistanceWorld(mx::Vector3 a, mx::Vector3 b) const { return a.distance_to(b); }
     bool isAccessibleForSprite(mx::Vector3 pos, mx::Node* sprite) const;
     bool isAccessibleForSprite_CellType(int cellType, mx::Node* sprite) const;
@@ -93,15 +77,54 @@ public:
     // The direction rules themselves, for the 3D actors too.
     static mx::String direction_name(mx::Vector3 v);
     static mx::Vector3 nearest_direction(mx::Vector3 v);
+    // The vector of a direction name, none for another text.
+    static std::optional<mx::Vector3> direction_vector(const mx::String& name);
     static double angle_between(mx::Vector3 a, mx::Vector3 b);
     mx::Array get_DIR_VEC_ARRAY() const;
     mx::String getDirectionStr(mx::Vector3 v) const;
     mx::Vector3 getDirection9DirMatched(mx::Vector3 v) const;
     double getAngleBetweenDirections(mx::Vector3 a, mx::Vector3 b) const;
     bool getDirectionFacingOpposite(mx::Vector3 a, mx::Vector3 b) const;
+    // Bearings and signed angles of 2D vectors, as on the 2D map.
+    int getDirectionDegree(mx::Vector2 v) const;
+    double getDirectionRad(mx::Vector2 v) const;
+    int getAngleBetweenDirections_signed(mx::Vector2 a, mx::Vector2 b) const;
 
-    // ---- players and selection --------------------------------------------------------------
+    // ---- look-ups: containers, by name, near a position, at a cell, point or distance --------
+    mx::Array getUnits() const;
+    mx::Array getObjects() const;
+    mx::Variant getUnitsCivils() const;
+    mx::Variant getUnitsAnimals() const;
+    mx::Array getMapCellBuildings() const;
     mx::Array getPlayers() const;
+    // The 3D cell of each unit.
+    mx::Array getUnitsMapPositionArray() const;
+    void addUnit(mx::Node* node);
+    void removeUnit(mx::Node* node);
+    void addObject(mx::Node* node);
+    void removeObject(mx::Node* node);
+    void addPlayer(mx::Node* node);
+    mx::Node* getPlayerFromName(const mx::Variant& name) const;
+    mx::Node* getSpriteFromName(const mx::Variant& name) const;
+    mx::Node* getObjectFromName(const mx::Variant& name) const;
+    mx::Node* getMapCellFromName(const mx::Variant& name) const;
+    mx::Array findUnitsNearPosition(mx::Vector3 pos, double radiusTo, double radiusFrom) const;
+    mx::Array findMapCellBuildingsNearPosition(mx::Vector3 pos, double radiusTo, double radiusFrom) const;
+    mx::Node* checkIsThereUnitsNearPosition(mx::Vector3 pos, double radiusTo, double radiusFrom) const;
+    mx::Node* checkIsThereMapCellBuildingsNearPosition(mx::Vector3 pos, double radiusTo, double radiusFrom) const;
+    mx::Node* get_unit_fromMapDistancePoint(mx::Vector3 point, double distance) const;
+    // By cell: the 3D cell of the actor's position equals the cell, all three indices.
+    mx::Node* get_unit_fromMapCoord(mx::Vector3 cell) const;
+    mx::Node* get_unit_fromShapeBounds(mx::Vector3 point) const;
+    mx::Node* get_object_fromMapDistancePoint(mx::Vector3 point, double distance) const;
+    mx::Node* get_object_fromMapCoord(mx::Vector3 cell) const;
+    mx::Node* get_object_fromShapeBounds(mx::Vector3 point) const;
+    mx::Node* get_mapCellBuilding_fromMapDistancePoint(mx::Vector3 point, double distance) const;
+    mx::Node* get_mapCellBuilding_fromMapCoord(mx::Vector3 cell) const;
+    mx::Node* get_mapCellBuilding_fromShapeBounds(mx::Vector3 point) const;
+    mx::String getMapCellCityRndName();
+
+    // ---- selection --------------------------------------------------------------------------
     void setUserSelectedUnit(mx::Node* unit) { userSelectedUnit = unit; }
     void setUserSelectedPos(const mx::Variant& pos) { userSelectedPos = pos; }
     void setUserSelectedObject(mx::Node* obj) { userSelectedObject = obj; }
@@ -114,5 +137,4 @@ public:
 private:
     void _ready();
     mx::String log_prefix() const;
-    mx::Node* geo_layer() const;
 };

@@ -8,7 +8,9 @@
 #include "engine/spatial/RayCast3D.h"
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/3D/Map3D.h"
+#include "src/Singletons.h"
 #include "src/global_var.h"
+#include "src/lib/Lib_math.h"
 
 using namespace mx;
 
@@ -51,6 +53,7 @@ void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
     b.property("fkTargetListPos", &Sprite3D::fkTargetListPos);
     b.property("fkTargetListPathName", &Sprite3D::fkTargetListPathName);
     b.property("pos_last", &Sprite3D::pos_last);
+    b.property("pos_last_type", &Sprite3D::pos_last_type);
     b.property("data_dict", &Sprite3D::data_dict);
     b.method("actionMoveRight", &Sprite3D::actionMoveRight);
     b.method("actionMoveLeft", &Sprite3D::actionMoveLeft);
@@ -66,6 +69,7 @@ void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
     b.method("approachTargetLoc_followPathWorld", &Sprite3D::approachTargetLoc_followPathWorld);
     b.method("setTargetPos", &Sprite3D::setTargetPos);
     b.method("setTargetListPos", &Sprite3D::setTargetListPos);
+    b.method("actionMoveToRandomWorldPos", &Sprite3D::actionMoveToRandomWorldPos);
     b.method("getPosition", &Sprite3D::getPosition);
     b.method("setPosition", &Sprite3D::setPosition);
     b.method("getLocMapPos", &Sprite3D::getLocMapPos);
@@ -79,6 +83,7 @@ void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
     b.method("get_state", &Sprite3D::get_state);
     b.method("set_state", &Sprite3D::set_state);
     b.signal("_on_ChangeLoc", {"pos_last", "newPos"});
+    b.signal("_on_ChangeLocType", {"pos_last", "pos_last_type", "newPos", "newPos_type"});
     b.signal("_on_PathFinished", {"path"});
     b.ready(&Sprite3D::_ready);
     b.physics_process(&Sprite3D::_physics_process);
@@ -261,6 +266,20 @@ void Sprite3D::setTargetListPos(const Array& points, const String& pathName) {
     fkTargetListPathName = pathName;
 }
 
+bool Sprite3D::actionMoveToRandomWorldPos(double rangePx) {
+    // A uniform offset in [-range/2, range/2).
+    auto offset = [&] {
+        constexpr int64_t STEPS = int64_t(1) << 30;
+        return (double(math()->rand(0, STEPS - 1)) / double(STEPS) - 0.5) * rangePx;
+    };
+    const double dx = offset(), dz = offset();
+    const Vector3 to = getPosition() + Vector3(dx, 0, dz);
+    global_var* g = get_global_var();
+    auto* map = g ? dynamic_cast<Map3D*>(g->map.get()) : nullptr;
+    if (map && map->isValidMapPos(to) && map->is_reachableMapPos(to)) setTargetPos(to);
+    return true;
+}
+
 // ---- position, cell, facing --------------------------------------------------------------------
 
 void Sprite3D::setPosition(Vector3 pos) {
@@ -278,6 +297,24 @@ Vector3 Sprite3D::getLocMapPos() const {
 
 void Sprite3D::handleChangeLoc(Vector3 newPos) {
     emit_signal("_on_ChangeLoc", pos_last, newPos);
+    global_var* g = get_global_var();
+    Node* session = g ? g->gameSession.get() : nullptr;
+    // The 3D map has no terrain tiles: with a terrain layer the kind is always "none".
+    if (g && g->mapEditor.get()) {
+        constexpr int kind = -1;
+        Node* map = g->map.get();
+        if (map && map->has_method("isAccessibleForSprite_CellType") &&
+            !map->call("isAccessibleForSprite_CellType", kind, Variant(this)).to_bool())
+            return;
+        if (pos_last_type.is_nil() || pos_last_type.to_int() != kind) {
+            emit_signal("_on_ChangeLocType", pos_last, pos_last_type, newPos, kind);
+            if (session && session->has_method("_on_ChangeLocType"))
+                session->call("_on_ChangeLocType", Variant(this), pos_last, pos_last_type, newPos, kind);
+        }
+        pos_last_type = kind;
+    }
+    if (session && session->has_method("_on_ChangeLoc")) session->call("_on_ChangeLoc", Variant(this), pos_last, newPos);
+    last_collider.reset();
     pos_last = newPos;
 }
 
@@ -311,16 +348,7 @@ void Sprite3D::setDirectionVector(Vector3 vec) {
     }
 }
 
-void Sprite3D::setDirectionStr(const String& dir) {
-    const Vector3* vecs[8] = {&Map3D::DIR_N, &Map3D::DIR_NE, &Map3D::DIR_NO, &Map3D::DIR_S,
-                              &Map3D::DIR_SE, &Map3D::DIR_SO, &Map3D::DIR_E, &Map3D::DIR_O};
-    for (const Vector3* v : vecs)
-        if (Map3D::direction_name(*v) == dir) {
-            setDirectionVector(*v);
-            return;
-        }
-    setDirectionVector(Map3D::DIR_S);
-}
+void Sprite3D::setDirectionStr(const String& dir) { setDirectionVector(Map3D::direction_vector(dir).value_or(Map3D::DIR_S)); }
 
 String Sprite3D::direction_name() const { return Map3D::direction_name(direction_vec); }
 

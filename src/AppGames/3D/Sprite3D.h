@@ -33,6 +33,8 @@ public:
     mx::Variant fkTargetListPos;  // waypoints (Vector3), or nil
     mx::String fkTargetListPathName = "";
     mx::Variant pos_last;         // the position at the last change of cell, or nil
+    mx::Variant pos_last_type;    // the terrain kind there (always -1 on the 3D map), or nil
+    mx::WeakRef<mx::Node> last_collider;
     mx::Dictionary data_dict;
 
     // ---- verbs ------------------------------------------------------------------------------
@@ -51,11 +53,16 @@ public:
     // Ignored while a waypoint list is being followed; nil clears the target and the list.
     void setTargetPos(const mx::Variant& pos);
     void setTargetListPos(const mx::Array& points, const mx::String& pathName);
+    // Targets a point within half the range along x and z at the same height, when the map
+    // holds it.
+    bool actionMoveToRandomWorldPos(double rangePx);
 
     // ---- position, cell, facing -------------------------------------------------------------
     mx::Vector3 getPosition() const { return get_global_translation(); }
     void setPosition(mx::Vector3 pos);
     mx::Vector3 getLocMapPos() const;
+    // The cell change: its events, the terrain kind "none" (-1) when the map has a terrain
+    // layer, and the session's events.
     void handleChangeLoc(mx::Vector3 newPos);
     // A vector of the actor's own axes (x right, z back) in world terms; y stays as given.
     mx::Vector3 getDirectionGlobal(mx::Vector3 v) const;

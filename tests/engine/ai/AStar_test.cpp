@@ -129,6 +129,63 @@ TEST(AStar, PathEndsAndUnknownPoints) {
     EXPECT_FALSE(g.are_points_connected(4, 9));
 }
 
+// On an open eight-connected grid the estimate is exact along the best paths and ties go to
+// the deeper point, so a search takes only its path's points off the open list.
+TEST(AStar, OnAnOpenGridTheSearchExpandsOnlyItsPath) {
+    const int W = 64, H = 64;
+    AStar g;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) g.add_point(x + W * y, {double(x), double(y), 1});
+    }
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if ((dx || dy) && nx >= 0 && ny >= 0 && nx < W && ny < H) g.connect_points(x + W * y, nx + W * ny);
+                }
+            }
+        }
+    }
+    const int queries[][4] = {{0, 0, 63, 20}, {5, 60, 50, 3}, {10, 10, 10, 50}, {40, 2, 3, 9}};
+    for (const auto& q : queries) {
+        double cost = 0;
+        std::vector<int64_t> path = g.get_id_path(q[0] + W * q[1], q[2] + W * q[3], &cost);
+        const double dx = std::abs(q[2] - q[0]), dy = std::abs(q[3] - q[1]);
+        EXPECT_NEAR(cost, std::max(dx, dy) + (std::sqrt(2.0) - 1) * std::min(dx, dy), 1e-9);
+        EXPECT_EQ(g.get_last_expanded_count(), int64_t(path.size())) << q[0] << "," << q[1];
+    }
+    g.get_id_path(7, 7);
+    EXPECT_EQ(g.get_last_expanded_count(), 0);
+}
+
+// A link that is neither along an axis nor a diagonal may cost less than the grid distance
+// it spans; the cheapest path through it must still be found, also once points move so.
+TEST(AStar, LinksAcrossTheGridDirectionsKeepTheCheapestPath) {
+    // 0 -> 1 -> 3 costs 1 + sqrt(5); 0 -> 2 -> 3 a little more.
+    const Vector3 at[] = {{0, 0, 0}, {1, 0, 0}, {1.5, 0.9, 0}, {3, 1, 0}};
+    for (bool moved : {false, true}) {
+        AStar g;
+        for (int i = 0; i < 4; ++i) g.add_point(i, at[i]);
+        if (moved) {
+            // Every link starts along an axis, then two points move off.
+            g.add_point(2, {2, 0, 0});
+            g.add_point(3, {3, 0, 0});
+        }
+        g.connect_points(0, 1);
+        g.connect_points(1, 3);
+        g.connect_points(0, 2);
+        g.connect_points(2, 3);
+        if (moved) {
+            g.add_point(2, at[2]);
+            g.add_point(3, at[3]);
+        }
+        double cost = 0;
+        EXPECT_EQ(g.get_id_path(0, 3, &cost), (std::vector<int64_t>{0, 1, 3})) << moved;
+        EXPECT_NEAR(cost, 1 + std::sqrt(5.0), 1e-12);
+    }
+}
+
 // Dijkstra on the same links: the reference for the cheapest cost.
 static double dijkstra(const AStar& g, int n, int64_t from, int64_t to) {
     std::vector<double> dist(size_t(n), INFINITY);

@@ -451,6 +451,35 @@ TEST(VariantObject, WeakReferencesReadAsNullOnceFreed) {
     EXPECT_TRUE(Variant(static_cast<const Object*>(nullptr)).is_nil());
 }
 
+// Removing slides the values behind down: each one keeps its payload exactly once, and the
+// removed one is released.
+TEST(VariantObject, RemovingFromAnArrayKeepsAndReleasesPayloadsOnce) {
+    const int before = ObjectDB::count();
+    Array shared{1, 2};
+    auto obj = std::make_shared<Labelled>();
+    std::weak_ptr<Object> watch = obj;
+    Array a{String("a long text that does not fit in place"), shared, Variant(std::static_pointer_cast<Object>(obj)),
+            Vector3(1, 2, 3), 7, String("tail text, long enough to live in a box")};
+    obj.reset();
+    a.remove(2);  // the only holder of the object
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(ObjectDB::count(), before);
+    EXPECT_EQ(a.size(), 5);
+    EXPECT_EQ(a.pop_front().to_string(), "a long text that does not fit in place");
+    a.erase(7);
+    ASSERT_EQ(a.size(), 3);
+    EXPECT_TRUE(a[0].to_array().same_as(shared));
+    EXPECT_EQ(a[1].to_vector3(), Vector3(1, 2, 3));
+    EXPECT_EQ(a[2].to_string(), "tail text, long enough to live in a box");
+    a.remove(2);  // the last one
+    a.remove(0);
+    ASSERT_EQ(a.size(), 1);
+    EXPECT_EQ(a[0].to_vector3(), Vector3(1, 2, 3));
+    shared.push_back(3);  // still whole after its holder moved and went
+    EXPECT_EQ(str(shared), "[1, 2, 3]");
+    a.clear();
+}
+
 TEST(VariantObject, SharedObjectsAreHeldStrongly) {
     const int before = ObjectDB::count();
     Variant held;

@@ -64,7 +64,7 @@ TEST_F(ProjectSettingsTest, RepositoryProjectNamesTheDefaultScene) {
     ProjectSettings& ps = ProjectSettings::get_singleton();
     ASSERT_EQ(ps.load(), OK);
     EXPECT_EQ(ps.get_config_name(), "Motorix");
-    EXPECT_EQ(ps.get_main_scene(), "scenes/motorixPorting");
+    EXPECT_EQ(ps.get_main_scene(), "scenes/Motorix/Scene_UI_ScreenMainMenu");
 }
 
 TEST_F(ProjectSettingsTest, InputActionsGoToTheInputMapThroughTheParser) {

@@ -37,6 +37,19 @@ void SceneTestProbe::_bind(ClassBinder<SceneTestProbe>& b) {
     b.signal("pressed", {"code"});
 }
 
+// A node that brings a child of its own.
+class SceneTestNest : public Node {
+    MX_CLASS(SceneTestNest, Node)
+public:
+    SceneTestNest() {
+        auto* inner = new Node();
+        inner->set_name("Inner");
+        add_child(inner);
+    }
+};
+MX_REGISTER_CLASS(SceneTestNest)
+void SceneTestNest::_bind(ClassBinder<SceneTestNest>&) {}
+
 namespace {
 
 class PackedSceneTest : public testing::Test {
@@ -214,6 +227,34 @@ TEST_F(PackedSceneTest, InheritedScenesOverrideAndAdd) {
     unit->free();
 }
 
+TEST_F(PackedSceneTest, InheritedScenesReplaceANodeOfTheBase) {
+    write("scenes/Frame.scene",
+          "[node name=\"Frame\" class=\"SceneTestProbe\"]\n"
+          "[node name=\"A\" parent=\".\" class=\"Node\"]\n"
+          "[node name=\"Menu\" parent=\".\" class=\"Node\"]\n"
+          "[node name=\"Old\" parent=\"Menu\" class=\"Node\"]\n"
+          "[node name=\"Z\" parent=\".\" class=\"Node\"]\n");
+    write("scenes/Titled.scene",
+          "[scene base=\"scenes/Frame\"]\n"
+          "[node name=\"Frame\"]\n"
+          "[node name=\"Menu\" parent=\".\" class=\"SceneTestProbe\" replace=true]\n"
+          "value = 7\n"
+          "[node name=\"New\" parent=\"Menu\" class=\"Node\"]\n");
+    Node* root = instance("scenes/Titled");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(at(root, "Menu"));
+    EXPECT_EQ(at(root, "Menu")->value, 7);
+    EXPECT_EQ(root->get_node("Menu")->get_index(), 1);  // where the base had it
+    EXPECT_FALSE(root->has_node("Menu/Old"));
+    EXPECT_TRUE(root->has_node("Menu/New"));
+    root->free();
+    // Only a node of the base can be replaced, and only by a new one.
+    write("scenes/BadReplace.scene",
+          "[scene base=\"scenes/Frame\"]\n"
+          "[node name=\"Nope\" parent=\".\" class=\"Node\" replace=true]\n");
+    EXPECT_FALSE(instance("scenes/BadReplace"));
+}
+
 TEST_F(PackedSceneTest, ConnectionsAreWiredWithBindsAndFlags) {
     write("scenes/Wired.scene",
           "[node name=\"Root\" class=\"SceneTestProbe\"]\n"
@@ -328,6 +369,54 @@ TEST_F(PackedSceneTest, BrokenFilesGiveOneLineAndNoScene) {
     String err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("scenes/Self.scene:2: sub-scene 'scenes/Self' leads back to this scene (a cycle)"), String::npos)
         << err;
+}
+
+// Children a node brings along (made by its class or its sub-scene) are only known when it
+// is instanced: a node of the file with the same name fails the instance.
+TEST_F(PackedSceneTest, ClashesWithChildrenANodeBringsAlongFailTheInstance) {
+    write("scenes/UI/Bar.scene",
+          "[node name=\"Bar\" class=\"SceneTestProbe\"]\n"
+          "[node name=\"Label\" parent=\".\" class=\"SceneTestProbe\"]\n");
+    const char* root = "[node name=\"R\" class=\"Node\"]\n";
+    struct Case {
+        String text;
+        String message;  // after "scenes/Clash.scene:", empty when the instance is fine
+    } cases[] = {
+        {String(root) + "[node name=\"N\" parent=\".\" class=\"SceneTestNest\"]\n"
+                        "[node name=\"Inner\" parent=\"N\" class=\"Node\"]\n",
+         "3: duplicate node 'Inner' under 'N'"},
+        {String(root) + "[node name=\"B\" parent=\".\" instance=\"scenes/UI/Bar\"]\n"
+                        "[node name=\"Label\" parent=\"B\" class=\"Node\"]\n",
+         "3: duplicate node 'Label' under 'B'"},
+        {"[node name=\"R\" class=\"SceneTestNest\"]\n[node name=\"Inner\" parent=\".\" class=\"Node\"]\n",
+         "2: duplicate node 'Inner' under '.'"},
+        {String(root) + "[node name=\"N\" parent=\".\" class=\"SceneTestNest\"]\n"
+                        "[node name=\"Other\" parent=\"N\" class=\"SceneTestProbe\"]\n"
+                        "[node name=\"Deep\" parent=\"N/Other\" class=\"Node\"]\n"
+                        "[node name=\"P\" parent=\".\" class=\"SceneTestProbe\"]\n"
+                        "[node name=\"P\" parent=\".\"]\n"  // the file's own node, set again
+                        "value = 3\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        ResourceLoader::clear_cache();
+        write("scenes/Clash.scene", c.text);
+        testing::internal::CaptureStderr();
+        Node* n = instance("scenes/Clash");
+        String err = testing::internal::GetCapturedStderr();
+        if (c.message.empty()) {
+            ASSERT_TRUE(n) << c.text << "\n" << err;
+            EXPECT_TRUE(n->has_node("N/Inner"));
+            EXPECT_TRUE(n->has_node("N/Other/Deep"));
+            EXPECT_EQ(at(n, "P")->value, 3);
+            EXPECT_EQ(n->get_node("N")->get_child_count(), 2);
+            n->free();
+            continue;
+        }
+        EXPECT_FALSE(n) << c.text;
+        if (n) n->free();
+        EXPECT_NE(err.find("scenes/Clash.scene:" + c.message), String::npos) << c.text << "\n" << err;
+    }
 }
 
 TEST_F(PackedSceneTest, ErrorLinesShowControlBytesEscaped) {

@@ -420,6 +420,8 @@ TEST(DataLayerReplies, EscapesBothWays) {
                                                     Array{"x' OR '1'='1", "7; DROP TABLE T"}),
               "UPDATE T SET A='x@00@ OR @00@1@00@=@00@1' WHERE ID=7 AND P LIKE '10%'");
     EXPECT_EQ(Lib_network_DataLayer::prepareRequest("ID=%d,%d,%s", Array{3.9, "-12"}), "ID=3,-12,''");
+    // A search pattern: the value's own wildcards are escaped, the pattern's are not.
+    EXPECT_EQ(Lib_network_DataLayer::prepareRequest("NAME LIKE %l", Array{"50%_o'k"}), "NAME LIKE '%50@06@@07@o@00@k%'");
     // A zero byte would end the text the cipher reads, cutting off the conditions after it.
     EXPECT_EQ(Lib_network_DataLayer::prepareRequest("DELETE FROM T WHERE N=%s AND ID=%d", Array{String("a\0b", 3), 5}),
               "DELETE FROM T WHERE N='ab' AND ID=5");

@@ -18,10 +18,18 @@ Paths:
   /files/NAME[?slow=1][&hold=N]      a file of WORK_DIR/files; slow: in paced pieces;
                                      hold: the first N bytes, the rest after "release"
   /bytes/N                           N bytes
+  /osm/MODE/api/interpreter?data=Q   the map-data query service over osm/world.osm: the
+                                     queries "(node(S,W,N,E);(way(S,W,N,E);>;);relation(S,W,N,E););out;"
+                                     and "(relation(ID);>;);out;"
+  /tiles/MODE/Z/X/Y.png              a raster tile: a PNG of one colour made from X and Y
+MODE: "ok"; "error" (an HTML error page with status 200); "status" (the same with 504);
+"cut" (half the body, then the connection closes, no length given); "stall" (headers,
+then nothing).
 """
 import http.server
 import json
 import os
+import re
 import socket
 import socketserver
 import ssl
@@ -31,6 +39,8 @@ import sys
 import threading
 import time
 import urllib.parse
+import xml.etree.ElementTree as ET
+import zlib
 
 WORK = sys.argv[1]
 FILES = os.path.join(WORK, "files")
@@ -68,6 +78,67 @@ def make_certificates():
         "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1")
 
 
+OSM_WORLD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "osm", "world.osm")
+ERROR_PAGE = (b"<html><head><title>Error</title></head><body><p>runtime error: Query timed out "
+              b"in \"query\" at line 1 after 25 seconds.</p></body></html>")
+
+
+def osm_world():
+    root = ET.parse(OSM_WORLD).getroot()
+    return ([e for e in root if e.tag == "node"], [e for e in root if e.tag == "way"],
+            [e for e in root if e.tag == "relation"])
+
+
+def osm_reply(nodes, ways, rels):
+    body = ['<?xml version="1.0" encoding="UTF-8"?>',
+            '<osm version="0.6" generator="Overpass API stand-in">',
+            '<note>The data included in this document is from www.openstreetmap.org.</note>',
+            '<meta osm_base="2026-12-31T00:00:00Z"/>']
+    for e in sorted(nodes, key=lambda e: int(e.get("id"))) + ways + rels:
+        body.append("  " + ET.tostring(e, encoding="unicode").strip())
+    body.append("</osm>")
+    return ("\n".join(body) + "\n").encode()
+
+
+def overpass(query):
+    """The two query forms the map layer sends, answered as the real service does: nodes,
+    then ways, then relations; a relation keeps members that the reply does not hold."""
+    nodes, ways, rels = osm_world()
+    by_id = {e.get("id"): e for e in nodes}
+    m = re.fullmatch(r"\(relation\((\d+)\);>;\);out;", query)
+    if m:
+        rel = [r for r in rels if r.get("id") == m.group(1)]
+        way_ids = {mb.get("ref") for r in rel for mb in r if mb.tag == "member" and mb.get("type") == "way"}
+        node_ids = {mb.get("ref") for r in rel for mb in r if mb.tag == "member" and mb.get("type") == "node"}
+        sel_ways = [w for w in ways if w.get("id") in way_ids]
+        node_ids |= {nd.get("ref") for w in sel_ways for nd in w if nd.tag == "nd"}
+        return osm_reply([n for n in nodes if n.get("id") in node_ids], sel_ways, rel)
+    box = r"(-?[\d.]+),(-?[\d.]+),(-?[\d.]+),(-?[\d.]+)"
+    m = re.fullmatch(r"\(node\(%s\);\(way\(%s\);>;\);relation\(%s\);\);out;" % (box, box, box), query)
+    if not m:
+        return None
+    s, w, n, e = (float(v) for v in m.groups()[:4])
+    inside = {x.get("id") for x in nodes if s <= float(x.get("lat")) <= n and w <= float(x.get("lon")) <= e}
+    sel_ways = [x for x in ways if any(nd.get("ref") in inside for nd in x if nd.tag == "nd")]
+    node_ids = inside | {nd.get("ref") for x in sel_ways for nd in x if nd.tag == "nd"}
+    way_ids = {x.get("id") for x in sel_ways}
+    sel_rels = [r for r in rels if any((mb.get("type") == "node" and mb.get("ref") in inside) or
+                                       (mb.get("type") == "way" and mb.get("ref") in way_ids)
+                                       for mb in r if mb.tag == "member")]
+    return osm_reply([by_id[i] for i in node_ids], sel_ways, sel_rels)
+
+
+def png_tile(x, y, size=256):
+    """A PNG of one colour made from the tile numbers."""
+    colour = bytes(((x * 67) % 200 + 40, (y * 101) % 200 + 40, ((x + y) * 43) % 200 + 40))
+    raw = b"".join(b"\x00" + colour * size for _ in range(size))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     # Headers and body go out in separate writes; without this each reply waits for the
@@ -90,6 +161,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    def reply_mode(self, mode, body, ctype):
+        if body is None:
+            self.reply(400, b"<html><body>bad request</body></html>")
+        elif mode == "error":
+            self.reply(200, ERROR_PAGE)
+        elif mode == "status":
+            self.reply(504, ERROR_PAGE)
+        elif mode == "cut":
+            self.send_response(200)
+            self.send_header("Content-Type", ctype)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(body[:len(body) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+        elif mode == "stall":
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.flush()
+            stop.wait(30)
+            self.close_connection = True
+        else:
+            self.reply(200, body, ctype)
 
     def handle_any(self, body):
         url = urllib.parse.urlsplit(self.path)
@@ -170,6 +266,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         time.sleep(0.02)
             else:
                 self.reply(200, data, "application/octet-stream")
+        elif path.startswith("/osm/") or path.startswith("/tiles/"):
+            parts = path.split("/")
+            mode = parts[2] if len(parts) > 2 else "ok"
+            if path.startswith("/osm/"):
+                body = overpass(query.get("data", [""])[0]) if path.endswith("/api/interpreter") else None
+                ctype = "application/osm3s+xml"
+            else:
+                try:
+                    body = png_tile(int(parts[4]), int(parts[5].split(".")[0]))
+                except (IndexError, ValueError):
+                    body = None
+                ctype = "image/png"
+            self.reply_mode(mode, body, ctype)
         elif path.startswith("/bytes/"):
             self.reply(200, b"x" * int(path[len("/bytes/"):]), "application/octet-stream")
         else:

@@ -1,18 +1,27 @@
 // The 3D map in a small 3D scene bound by global_var: its ready step, the cell rules on the
 // grid (validity without z, every cell reachable, the adjacent cell in the start's layer),
 // paths only through a navigation child, the ground-plane directions, the tile-free access
-// answers, the selection, and the state round trip that keeps the origin's z and the cells.
+// answers, the look-ups on 3D cells and distances, the background sizing, the selection,
+// and the state round trip that keeps the origin's z and the cells.
 #include "src/AppGames/3D/Map3D.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/ui/ColorRect.h"
+#include "engine/ui/TextureRect.h"
+#include "scenes/UI/UiWidgetSupport.h"
+#include "src/AppGames/Map.h"
 #include "src/global_var.h"
 #include "tests/support/AddNode.h"
+#include "tests/support/TestEnv.h"
 
 using namespace mx;
 
@@ -46,6 +55,25 @@ public:
 };
 MX_REGISTER_CLASS(Map3DNeedsDouble)
 void Map3DNeedsDouble::_bind(ClassBinder<Map3DNeedsDouble>& b) { b.property("placeNeeds", &Map3DNeedsDouble::placeNeeds); }
+
+// A 3D actor, item or building with what the look-ups ask: alive, enabled, its name and
+// bounds (a unit sphere round its position).
+class Map3DActorDouble : public Node3D {
+    MX_CLASS(Map3DActorDouble, Node3D)
+public:
+    bool alive = true;
+    bool disabled = false;
+    bool isAliveUnit() const { return alive; }
+    String getName() const { return get_name(); }
+    bool is_inside_bounds(Vector3 p) const { return p.distance_to(get_global_translation()) <= 1; }
+};
+MX_REGISTER_CLASS(Map3DActorDouble)
+void Map3DActorDouble::_bind(ClassBinder<Map3DActorDouble>& b) {
+    b.property("disabled", &Map3DActorDouble::disabled);
+    b.method("isAliveUnit", &Map3DActorDouble::isAliveUnit);
+    b.method("getName", &Map3DActorDouble::getName);
+    b.method("is_inside_bounds", &Map3DActorDouble::is_inside_bounds);
+}
 
 namespace {
 
@@ -179,6 +207,70 @@ TEST_F(Map3DTest, DirectionsOnTheGroundPlane) {
     EXPECT_FALSE(map_->getDirectionFacingOpposite(Map3D::DIR_N, Map3D::DIR_E));
 }
 
+// The operations the 3D map shares with the 2D one answer by name as there.
+TEST_F(Map3DTest, SharedCellAndCompassOperationsByName) {
+    map_->min_distQ_poi = 8;
+    map_->cells_resource_consumer_Food = Array{Vector2(1, 1), Vector2(9, 9), Vector2(3, 3)};
+    map_->cells_pointOfInterest_City = Array{Vector2(2, 2)};
+    map_->mapCellweights = Array{Array{1.5, 2.5}, Array{7}};
+    struct Case {
+        const char* method;
+        Array args;
+        Variant want;
+    };
+    const Case cases[] = {
+        {"distanceQ", {2, 3, 5, 7}, 25},
+        {"getCellWeight", {1, 0}, 2.5},  // [column][row]
+        {"getCellWeight", {0, 1}, 7},
+        {"getCellWeight", {1, 1}, 4.0},  // no weight there: the default
+        {"getCellWeight", {-1, 0}, 4.0},
+        {"getLinearPath", {0, 0, 2, 4}, Array{Vector2(0, 0), Vector2(1, 0), Vector2(2, 1), Vector2(3, 1), Vector2(4, 2)}},
+        {"getLinearPath", {3, 3, 3, 3}, Variant()},
+        {"cartesian_to_isometric", {Vector2(3, 1)}, Vector2(2, 2)},
+        {"isometric_to_cartesian", {Vector2(2, 2)}, Vector2(3, 1)},
+        {"is_outside_map_bounds", {Vector2(16, 0)}, true},
+        {"is_outside_map_bounds", {Vector2(15, 15)}, false},
+        {"cellTypeMaskToString", {5}, "WaterDeep,Grass,"},
+        {"getDirectionDegree", {Vector2(1, 0)}, 90},
+        {"getDirectionDegree", {Vector2(-1, -1)}, 315},
+        {"getAngleBetweenDirections_signed", {Vector2(0, -1), Vector2(1, 0)}, -90},
+        {"getDirectionStr", {Vector3(0.5, 0, 0.5)}, "SE"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(map_->callv(c.method, c.args), c.want) << c.method << str(Variant(c.args));
+    EXPECT_NEAR(map_->call("getDirectionRad", Vector2(0, 1)).to_real(), 3.14159265, 1e-6);
+    EXPECT_EQ(map_->get("DIRECTION_ARRAY").to_array()[8], Variant("NO"));
+    EXPECT_EQ(map_->get("DIRECTION_DEGREE_ARRAY").to_array()[0], Variant(-1));
+    // A new building clears the city and consumer cells within the point-of-interest distance.
+    map_->call("removeNearResourceConsumers", Vector2(2, 2));
+    EXPECT_EQ(map_->cells_resource_consumer_Food, (Array{Vector2(9, 9)}));
+    EXPECT_TRUE(map_->cells_pointOfInterest_City.empty());
+    EXPECT_EQ(map_->toStringDebug(), "Map:build 16x16 obstacles=0");
+}
+
+// Settings, fields and constants carry the 2D map's names and defaults.
+TEST_F(Map3DTest, SettingsFieldsAndConstantsByNameAsOnTheFlatMap) {
+    testing::internal::CaptureStdout();
+    Map* flat = add<Map>(scene_, "Flat");
+    testing::internal::GetCapturedStdout();
+    for (const char* name :
+         {"DEBUG", "map_cell_size_km", "map_size", "force_map_size", "force_background_size", "map_size_useAlsoNegative",
+          "draw_map_grid", "draw_map_coords", "draw_map_useCameraRef", "movement_diagonals", "buildingCity_autocreate",
+          "building_City_Class", "building_Default_Class", "rangeDistMapCellResource", "buildingCity_Dataset_File",
+          "draw_fogOfWar", "UNKNOWN", "obstacles", "obstaclesDynamic", "collisionsToDrawDebugMode", "mapCellweights",
+          "mapCellweights_Default", "AI_Astar_local_engines", "userSelectedUnit", "userSelectedPos", "min_distQ_poi",
+          "buildingCity_used_names", "cell_type_blank", "cell_type_editor_resource_Production",
+          "cells_pointOfInterest_City", "tmp_update_pointOfInterest_Mountain", "DIRECTION_UNKNOWN", "DIRECTION_NO",
+          "DISTANCEQ_ADJACENTMAPTILES", "DIRECTION_ARRAY", "DIRECTION_DEGREE_ARRAY"})
+        EXPECT_EQ(map_->get(name), flat->get(name)) << name;
+    struct Value { const char* name; Variant want; };
+    for (Value c : {Value{"UNKNOWN", "Unknown"}, Value{"DIRECTION_SO", "SO"}, Value{"DISTANCEQ_ADJACENTMAPTILES", 2},
+                    Value{"mapCellweights_Default", 4.0}, Value{"cell_type_terrain_Grass", -1},
+                    Value{"DIR_NE", Vector3(0.5, 0, -0.5)}, Value{"DIR_O", Vector3(-1, 0, 0)},
+                    Value{"cell_quadrant_size", 16}})
+        EXPECT_EQ(map_->get(c.name), c.want) << c.name;
+    EXPECT_FALSE(map_->has_property("DIR_N_ISO"));  // no isometric mode
+}
+
 TEST_F(Map3DTest, AccessAndNeedsWithoutATileSet) {
     auto* needy = add<Map3DNeedsDouble>(scene_, "Needy");
     needy->placeNeeds = 4;
@@ -242,6 +334,169 @@ TEST_F(Map3DTest, StateRoundTripKeepsZAndTheCells) {
     map_->reset();
     EXPECT_EQ(map_->get_cell_count(), 0);
     EXPECT_FALSE(map_->inited);
+}
+
+// ---- look-ups -------------------------------------------------------------------------------------
+
+class Map3DLookupTest : public Map3DTest {
+protected:
+    void SetUp() override {
+        Map3DTest::SetUp();
+        Node* world = scene_->get_node("World");
+        units_ = add<Node>(world, "Units");
+        objects_ = add<Node>(world, "Objects");
+        add<Node>(world, "UnitsCivils");
+        buildings_ = add<Node>(map_, "MapBuildings");
+        gv_->setTreeNodes();
+    }
+    Map3DActorDouble* actor(Node* box, const char* name, Vector3 at) {
+        auto* a = add<Map3DActorDouble>(box, name);
+        a->set_translation(at);
+        return a;
+    }
+    Node *units_ = nullptr, *objects_ = nullptr, *buildings_ = nullptr;
+};
+
+TEST_F(Map3DLookupTest, FindsByCellPointDistanceAndName) {
+    // Cells are 2 x 1 x 2: (5, 0.5, 5) is cell (2, 0, 2).
+    auto* a = actor(units_, "A", Vector3(3, 0.5, 3));
+    auto* dead = actor(units_, "Dead", Vector3(5, 0.5, 5));
+    dead->alive = false;
+    auto* off = actor(units_, "Off", Vector3(5, 0.5, 5));
+    off->disabled = true;
+    auto* b = actor(units_, "B", Vector3(5, 0.5, 5));
+    auto* up = actor(units_, "Up", Vector3(5, 1.5, 5));
+    auto* deep = actor(units_, "Deep", Vector3(5, 0.5, 7));
+    auto* broken = actor(objects_, "Broken", Vector3(1, 0.5, 1));  // items are not asked whether alive
+    broken->alive = false;
+    actor(objects_, "Crate", Vector3(5, 0.5, 5))->disabled = true;
+    auto* tower = actor(buildings_, "Tower", Vector3(9, 0.5, 9));
+    Node3D* wall = add<Node3D>(buildings_, "Wall");  // a plain node: no bounds
+    wall->set_translation(Vector3(11, 0.5, 11));
+
+    struct Case {
+        const char* what;
+        std::function<Node*()> call;
+        Node* want;
+    };
+    const Case cases[] = {
+        {"unit by cell skips the dead and the disabled", [&] { return map_->get_unit_fromMapCoord(Vector3(2, 0, 2)); }, b},
+        {"unit by cell: the vertical index counts", [&] { return map_->get_unit_fromMapCoord(Vector3(2, 1, 2)); }, up},
+        {"unit by cell: z counts", [&] { return map_->get_unit_fromMapCoord(Vector3(2, 0, 3)); }, deep},
+        {"unit by cell: a part cell is none", [&] { return map_->get_unit_fromMapCoord(Vector3(2, 0, 2.5)); }, nullptr},
+        {"unit by cell: outside the map", [&] { return map_->get_unit_fromMapCoord(Vector3(16, 0, 2)); }, nullptr},
+        {"unit by distance", [&] { return map_->get_unit_fromMapDistancePoint(Vector3(5, 0.5, 6), 1); }, b},
+        {"unit by distance: 3D", [&] { return map_->get_unit_fromMapDistancePoint(Vector3(5, 3.5, 5), 2); }, up},
+        {"unit by bounds", [&] { return map_->get_unit_fromShapeBounds(Vector3(3, 0.5, 3.5)); }, a},
+        {"unit by bounds: none", [&] { return map_->get_unit_fromShapeBounds(Vector3(30, 0, 30)); }, nullptr},
+        {"item by cell: a dead one too", [&] { return map_->get_object_fromMapCoord(Vector3(0, 0, 0)); }, broken},
+        {"item by cell: not a disabled one", [&] { return map_->get_object_fromMapCoord(Vector3(2, 0, 2)); }, nullptr},
+        {"item by distance", [&] { return map_->get_object_fromMapDistancePoint(Vector3(1, 0.5, 2), 1); }, broken},
+        {"item by bounds", [&] { return map_->get_object_fromShapeBounds(Vector3(1, 1, 1)); }, broken},
+        {"building by cell", [&] { return map_->get_mapCellBuilding_fromMapCoord(Vector3(4, 0, 4)); }, tower},
+        {"building by bounds", [&] { return map_->get_mapCellBuilding_fromShapeBounds(Vector3(9, 1, 9)); }, tower},
+        {"building by bounds: a plain node is passed over",
+         [&] { return map_->get_mapCellBuilding_fromShapeBounds(Vector3(11, 0.5, 11)); }, nullptr},
+        {"building by distance: a plain node too",
+         [&] { return map_->get_mapCellBuilding_fromMapDistancePoint(Vector3(11, 0.5, 11), 0); }, wall},
+        {"unit by name", [&] { return map_->getSpriteFromName("A"); }, a},
+        {"unit by name: not a dead one", [&] { return map_->getSpriteFromName("Dead"); }, nullptr},
+        {"unit by name: null", [&] { return map_->getSpriteFromName(Variant()); }, nullptr},
+        {"player by name", [&] { return map_->getPlayerFromName("Blue"); }, players_->get_node("Blue")},
+        {"player by name: null", [&] { return map_->getPlayerFromName(Variant()); }, nullptr},
+        {"item by name: not a dead one", [&] { return map_->getObjectFromName("Broken"); }, nullptr},
+        {"building by name", [&] { return map_->getMapCellFromName("Tower"); }, tower},
+        {"first unit near", [&] { return map_->checkIsThereUnitsNearPosition(Vector3(3, 0.5, 3), 0.5, 0); }, a},
+        {"first unit near: none in the ring",
+         [&] { return map_->checkIsThereUnitsNearPosition(Vector3(3, 0.5, 3), 0.5, 0.1); }, nullptr},
+        {"first building near",
+         [&] { return map_->checkIsThereMapCellBuildingsNearPosition(Vector3(9, 0.5, 12), 3, 0); }, tower},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.call(), c.want) << c.what;
+
+    // Near a position: inner <= d <= outer in 3D, disabled and dead ones too.
+    EXPECT_EQ(map_->findUnitsNearPosition(Vector3(5, 0.5, 5), 0, 0), (Array{dead, off, b}));
+    EXPECT_EQ(map_->findUnitsNearPosition(Vector3(5, 0.5, 5), 2, 0.5), (Array{up, deep}));
+    EXPECT_EQ(map_->findMapCellBuildingsNearPosition(Vector3(10, 0.5, 10), 2, 0), (Array{tower, wall}));
+    EXPECT_TRUE(map_->findUnitsNearPosition(Vector3(50, 0, 50), 1, 0).empty());
+    // The 3D cells of the units, in order.
+    Array cells = map_->getUnitsMapPositionArray();
+    ASSERT_EQ(cells.size(), 6);
+    EXPECT_EQ(cells[0], Variant(Vector3(1, 0, 1)));
+    EXPECT_EQ(cells[4], Variant(Vector3(2, 1, 2)));
+    // The containers: an absent one is null, a present empty one an empty list.
+    EXPECT_EQ(map_->getUnitsCivils(), Variant(Array()));
+    EXPECT_TRUE(map_->getUnitsAnimals().is_nil());
+    EXPECT_EQ(map_->getMapCellBuildings().size(), 2);
+    EXPECT_EQ(map_->getPlayers().size(), 2);
+}
+
+TEST_F(Map3DLookupTest, ContainersTakeAndGiveBackWithoutFreeing) {
+    auto* a = actor(scene_, "Walker", Vector3(1, 0, 1));
+    map_->addUnit(a);
+    EXPECT_EQ(a->get_parent(), units_);
+    EXPECT_EQ(map_->get_unit_fromMapCoord(Vector3(0, 0, 0)), a);
+    map_->removeUnit(a);
+    EXPECT_EQ(a->get_parent(), nullptr);
+    EXPECT_TRUE(map_->getUnits().empty());
+    map_->removeObject(a);  // not there: nothing happens
+    map_->addObject(a);
+    EXPECT_EQ(map_->getObjects(), (Array{a}));
+    Node* green = new Node();
+    green->set_name("Green");
+    map_->addPlayer(green);
+    EXPECT_EQ(map_->getPlayerFromName("Green"), green);
+
+    const std::string dir = mx::test::make_temp_dir("map3d_cities");
+    std::ofstream(dir + "/cities.txt") << "A\nB";
+    map_->buildingCity_Dataset_File = dir + "/cities.txt";
+    std::set<String> got{map_->getMapCellCityRndName(), map_->getMapCellCityRndName()};
+    EXPECT_EQ(got, (std::set<String>{"A", "B"}));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(map_->getMapCellCityRndName(), "");
+    testing::internal::GetCapturedStdout();
+    map_->reset();
+    EXPECT_TRUE(map_->buildingCity_used_names.empty());
+}
+
+// ---- background -------------------------------------------------------------------------------------
+
+TEST_F(Map3DTest, BackgroundSizesTheMapInWholeCells) {
+    auto* bg = add<TextureRect>(holder_, "Background");
+    bg->set("rect_scale", Vector2(2, 1));
+    auto* rect = add<ColorRect>(holder_, "BackColorRect");
+    gv_->setTreeNodes();
+    testing::internal::CaptureStdout();
+    // 33 x 20 pixels scaled to 66 x 20: 33 cells 2 wide by 20 cells 1 high.
+    map_->setBackground(Variant(std::static_pointer_cast<Object>(ui_kit::solid_texture(33, 20, Color(1, 0, 0)))));
+    String out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(map_->map_size, Vector2(33, 20));
+    EXPECT_EQ(map_->cell_quadrant_size, 33);
+    EXPECT_EQ(bg->get("rect_size"), Variant(Vector2(66, 20)));
+    EXPECT_EQ(rect->get("rect_size"), Variant(Vector2(66, 20)));
+    EXPECT_FALSE(rect->get("visible").to_bool());
+    EXPECT_NE(out.find("Map\\TileMap:Map:setBackground: set map_size=(33, 20) cell_quadrant_size=33"), String::npos) << out;
+    EXPECT_TRUE(map_->isValidMapPos(Vector3(65, 19.5, 0)));
+
+    // Above the largest side the size stays; without a texture nothing changes.
+    testing::internal::CaptureStdout();
+    map_->setBackground(Variant(std::static_pointer_cast<Object>(ui_kit::solid_texture(4097, 1, Color(1, 0, 0)))));
+    map_->setBackground(Variant());
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(map_->map_size, Vector2(33, 20));
+    EXPECT_NE(out.find("refused, above 4096x4096"), String::npos) << out;
+    EXPECT_NE(out.find("setBackground: no background node or texture"), String::npos) << out;
+
+    // The ready step sizes from a visible background unless the map size is forced.
+    bg->set("texture", Variant(std::static_pointer_cast<Object>(ui_kit::solid_texture(40, 6, Color(1, 0, 0)))));
+    for (bool forced : {false, true}) {
+        Map3D* other = make_map();
+        other->force_map_size = forced;
+        testing::internal::CaptureStdout();
+        holder_->add_child(other);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(other->map_size, forced ? Vector2(16, 16) : Vector2(40, 6)) << forced;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The 3D actor on a floor of the 3D map: standing with the snap, the jump and its trace
 // lines, walking in its own axes (turned or not), the facing on the map's directions (a
 // rising velocity keeps it), the target approach of a turned actor, the ray pointed ahead,
-// the map cell, and the state round trip with its "_z" keys.
+// the map cell, the cell-change events with the terrain kind "none", the random move on the
+// map, and the state round trip with its "_z" keys.
 #include "src/AppGames/3D/Sprite3D.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,26 @@ public:
 MX_REGISTER_CLASS(Sprite3DPathListener)
 void Sprite3DPathListener::_bind(ClassBinder<Sprite3DPathListener>& b) {
     b.method("on_finished", &Sprite3DPathListener::on_finished);
+}
+
+// The game session's cell-change events, as lines.
+class Sprite3DSessionDouble : public Node {
+    MX_CLASS(Sprite3DSessionDouble, Node)
+public:
+    std::vector<String> events;
+    void _on_ChangeLoc(Node* sprite, const Variant& last, const Variant& now) {
+        events.push_back("ChangeLoc " + sprite->get_name() + " " + str(last) + " " + str(now));
+    }
+    void _on_ChangeLocType(Node* sprite, const Variant& last, const Variant& last_type, const Variant& now,
+                           const Variant& now_type) {
+        events.push_back("ChangeLocType " + sprite->get_name() + " " + str(last) + " " + str(last_type) + " " +
+                         str(now) + " " + str(now_type));
+    }
+};
+MX_REGISTER_CLASS(Sprite3DSessionDouble)
+void Sprite3DSessionDouble::_bind(ClassBinder<Sprite3DSessionDouble>& b) {
+    b.method("_on_ChangeLoc", &Sprite3DSessionDouble::_on_ChangeLoc);
+    b.method("_on_ChangeLocType", &Sprite3DSessionDouble::_on_ChangeLocType);
 }
 
 namespace {
@@ -263,6 +284,50 @@ TEST_F(Sprite3DTest, StateRoundTripCarriesTheZKeys) {
     EXPECT_EQ(b->fkTargetPos, Variant(Vector3(4, 5, 6)));
     EXPECT_EQ(b->pos_last, Variant(Vector3(1, 2, 3)));
     EXPECT_EQ(b->get_state()["pos_z"].to_real(), 3);
+}
+
+TEST_F(Sprite3DTest, CellChangeTellsTheSessionWithTheKindNone) {
+    Node* world = map_->get_parent()->get_parent();
+    auto* session = test::add_node<Sprite3DSessionDouble>(world, "GameSession");
+    get_global_var()->setTreeNodes();
+    Sprite3D* s = actor(Vector3(7, STAND_Y, 15));
+    s->setPosition(Vector3(7, STAND_Y, 15));
+    // Without a terrain layer: only the moves, no kind.
+    session->events.clear();
+    s->setPosition(Vector3(3, STAND_Y, 3));
+    EXPECT_EQ(session->events, (std::vector<String>{"ChangeLoc Hero0 (7, 1.5, 15) (3, 1.5, 3)"}));
+    EXPECT_TRUE(s->pos_last_type.is_nil());
+    // With one the kind is "none" (-1): told once, when it first differs.
+    test::add_node<Node3D>(map_, "TileMap_Editor");
+    get_global_var()->setTreeNodes();
+    session->events.clear();
+    s->setPosition(Vector3(5, STAND_Y, 3));
+    s->setPosition(Vector3(9, STAND_Y, 3));
+    EXPECT_EQ(session->events, (std::vector<String>{"ChangeLocType Hero0 (3, 1.5, 3) Null (5, 1.5, 3) -1",
+                                                    "ChangeLoc Hero0 (3, 1.5, 3) (5, 1.5, 3)",
+                                                    "ChangeLoc Hero0 (5, 1.5, 3) (9, 1.5, 3)"}));
+    EXPECT_EQ(s->pos_last_type, Variant(-1));
+}
+
+TEST_F(Sprite3DTest, RandomMoveStaysWithinHalfTheRangeOnTheMap) {
+    Sprite3D* s = actor(Vector3(0.5, STAND_Y, 0.5));  // the corner column: half the moves leave the map
+    int taken = 0, refused = 0;
+    for (int i = 0; i < 40; ++i) {
+        s->setTargetPos(Variant());
+        EXPECT_TRUE(s->actionMoveToRandomWorldPos(4));
+        if (s->fkTargetPos.is_nil()) {
+            ++refused;
+            continue;
+        }
+        ++taken;
+        const Vector3 to = s->fkTargetPos.to_vector3(), d = to - s->getPosition();
+        EXPECT_TRUE(map_->isValidMapPos(to)) << str(Variant(to));
+        EXPECT_LT(std::abs(d.x), 2.0 + 1e-9);
+        EXPECT_LE(std::abs(d.z), 2.0);
+        EXPECT_EQ(d.y, 0);
+    }
+    EXPECT_GT(taken, 0);
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -1,0 +1,277 @@
+// The main 2D camera: glide and follow, zoom within limits and the weather rule, wheel and
+// middle button, half-screen blocks, and its state.
+#include "scenes/Cameras/Scene_Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Print.h"
+#include "engine/input/InputEvents.h"
+#include "engine/input/Keys.h"
+#include "scenes/UI/UiWidgetSupport.h"
+#include "src/global_var.h"
+
+using namespace mx;
+
+MX_REGISTER_CLASS(Scene_Camera)
+
+namespace {
+// A zoom request: a 2D factor or one number.
+Vector2 as_zoom(const Variant& v) {
+    if (v.get_type() == Variant::VECTOR2) return v.to_vector2();
+    double z = v.to_real();
+    return Vector2(z, z);
+}
+// Compared x first, y only when the x values are equal.
+bool at_most(Vector2 a, Vector2 b) { return a.x != b.x ? a.x < b.x : a.y <= b.y; }
+Vector2 position_of(Node* n) {
+    if (n->has_method("getPosition")) {
+        Variant p = n->call("getPosition");
+        if (p.get_type() == Variant::VECTOR2) return p.to_vector2();
+    }
+    if (auto* n2 = dynamic_cast<Node2D*>(n)) return n2->get_global_position();
+    return Vector2();
+}
+String vec_text(Vector2 v) { return str(Variant(v)); }
+}  // namespace
+
+void Scene_Camera::_bind(ClassBinder<Scene_Camera>& b) {
+    b.property("DEBUG_CAMERA", &Scene_Camera::DEBUG_CAMERA);
+    b.property("target_sprite", &Scene_Camera::target_sprite);
+    b.property("target_return_enabled", &Scene_Camera::target_return_enabled);
+    b.property("target_return_rate", &Scene_Camera::target_return_rate);
+    b.property("min_zoom", &Scene_Camera::min_zoom);
+    b.property("max_zoom", &Scene_Camera::max_zoom);
+    b.property("zoom_hide_weather", &Scene_Camera::zoom_hide_weather);
+    b.property("ignoreGlobalSettings", &Scene_Camera::ignoreGlobalSettings);
+    b.property("target_sprite_obj", &Scene_Camera::target_sprite_obj);
+    b.property("target_pos", &Scene_Camera::target_pos);
+    b.property("target_zoom", &Scene_Camera::target_zoom);
+    b.property("pos_last", &Scene_Camera::pos_last);
+    b.property("camera_default_position", &Scene_Camera::camera_default_position);
+    b.property("camera_default_offset", &Scene_Camera::camera_default_offset);
+    b.property("camera_default_zoom", &Scene_Camera::camera_default_zoom);
+    b.property("screen_res_vector_x_div2", &Scene_Camera::screen_res_vector_x_div2);
+    b.property("screen_res_vector_y_div2", &Scene_Camera::screen_res_vector_y_div2);
+    b.property("data_dict", &Scene_Camera::data_dict);
+    b.method("moveTo", &Scene_Camera::moveTo);
+    b.method("moveToNoAnim", &Scene_Camera::moveToNoAnim);
+    b.method("zoomTo", &Scene_Camera::zoomTo);
+    b.method("moveAndZoomTo", &Scene_Camera::moveAndZoomTo);
+    b.method("attachToSprite", &Scene_Camera::attachToSprite, {Variant()});
+    b.method("reset", &Scene_Camera::reset);
+    b.method("resetNoAnim", &Scene_Camera::resetNoAnim);
+    b.method("setInitialPosition", &Scene_Camera::setInitialPosition);
+    b.method("getPosition", &Scene_Camera::getPosition);
+    b.method("getPositionScreenQuadrantCoords", &Scene_Camera::getPositionScreenQuadrantCoords);
+    b.method("handleChangeLoc", &Scene_Camera::handleChangeLoc);
+    b.method("get_screen_size", &Scene_Camera::get_screen_size);
+    b.method("get_global_center_position", &Scene_Camera::get_global_center_position);
+    b.method("get_global_topleftCorner_position", &Scene_Camera::get_global_topleftCorner_position);
+    b.method("get_global_bottomrightCorner_position", &Scene_Camera::get_global_bottomrightCorner_position);
+    b.method("toString", &Scene_Camera::toString);
+    b.method("spriteIsDead", &Scene_Camera::spriteIsDead);
+    b.method("get_state", &Scene_Camera::get_state);
+    b.method("set_state", &Scene_Camera::set_state);
+    b.signal("_on_ChangeLoc", {"pos_last", "pos"});
+    b.signal("cameraMoveTo_completed");
+    b.ready(&Scene_Camera::_ready);
+    b.process(&Scene_Camera::_process);
+    b.input(&Scene_Camera::_input);
+}
+
+void Scene_Camera::_ready() {
+    global_var* g = get_global_var();
+    target_sprite_obj.reset();
+    if (!target_sprite.empty() && g)
+        if (Node* units = g->unitArmyNodeContainer.get()) target_sprite_obj = units->get_node(target_sprite);
+    Node* followed = target_sprite_obj.get();
+    camera_default_position = followed ? position_of(followed) : get_position();
+    target_zoom = get_zoom();
+    camera_default_zoom = get_zoom();
+    camera_default_offset = get_offset();
+    ui_kit::join_dead_listeners(this);
+    pos_last = get_position();
+    if (g && g->current_scene.get()) {
+        Vector2 res = g->getScreenResolution();
+        screen_res_vector_x_div2 = res.x / 2;
+        screen_res_vector_y_div2 = res.y / 2;
+    }
+    data_dict = Dictionary();
+    data_dict["filename"] = get_filename();
+    data_dict["name"] = get_name();
+    data_dict["type"] = "Map";
+    data_dict["parent"] = get_parent() ? get_parent()->get_path() : String();
+    get_state();
+    if (DEBUG_CAMERA)
+        print_line("Controller_camera: set global defaults  pos=" + vec_text(get_position()) + " offset=" +
+                   vec_text(get_offset()) + " zoom=" + vec_text(get_zoom()));
+}
+
+void Scene_Camera::_process(double) {
+    move_step();
+    zoom_step();
+    if (!screen_res_vector_x_div2.is_nil() && block_of(get_position()) != block_of(pos_last)) handleChangeLoc(get_position());
+}
+
+void Scene_Camera::move_step() {
+    Vector2 goal;
+    if (Node* followed = target_sprite_obj.get()) goal = position_of(followed);
+    else if (target_pos.get_type() == Variant::VECTOR2) goal = target_pos.to_vector2();
+    else return;
+    Vector2 pos = get_position();
+    if (!target_return_enabled || pos.distance_to(goal) <= STOP_DISTANCE) {
+        if (pos != goal) {
+            set_position(goal);
+            emit_signal("cameraMoveTo_completed");
+        }
+        return;
+    }
+    set_position(pos + (goal - pos) * target_return_rate);
+}
+
+void Scene_Camera::zoom_step() {
+    Vector2 z = get_zoom();
+    if (z == target_zoom) return;
+    if (z.distance_to(target_zoom) <= ZOOM_STOP_DISTANCE) set_zoom(target_zoom);
+    else set_zoom(z + (target_zoom - z) * target_return_rate);
+}
+
+// A border belongs to the higher block; negative coordinates give negative blocks.
+Vector2 Scene_Camera::block_of(Vector2 p) const {
+    double hw = screen_res_vector_x_div2.to_real(), hh = screen_res_vector_y_div2.to_real();
+    if (hw <= 0 || hh <= 0) return Vector2();
+    return Vector2(std::floor(p.x / hw), std::floor(p.y / hh));
+}
+
+void Scene_Camera::handleChangeLoc(Vector2 pos) {
+    emit_signal("_on_ChangeLoc", pos_last, pos);
+    pos_last = pos;
+}
+
+void Scene_Camera::_input(const InputEventRef& event) {
+    auto* mb = dynamic_cast<InputEventMouseButton*>(event.get());
+    if (!mb || !mb->pressed) return;
+    global_var* g = get_global_var();
+    if (!g || g->uxModalMode) return;
+    // The UI nodes are placed on the screen, so the press is tested where it happened there;
+    // the pointer-input node gives the same point in the world.
+    if (g->uxDisableZoom || g->isUIInputEvent(mb->position)) return;
+    switch (mb->button_index) {
+        case BUTTON_WHEEL_UP: zoomTo(get_zoom() - Vector2(0.5, 0.5)); break;
+        case BUTTON_WHEEL_DOWN: zoomTo(get_zoom() + Vector2(0.5, 0.5)); break;
+        case BUTTON_MIDDLE: resetNoAnim(); break;
+        default: break;
+    }
+}
+
+void Scene_Camera::moveTo(Vector2 pos) {
+    target_pos = pos;
+    target_sprite_obj.reset();
+}
+
+void Scene_Camera::moveToNoAnim(Vector2 pos) {
+    set_position(pos);
+    moveTo(pos);
+}
+
+void Scene_Camera::zoomTo(const Variant& request) {
+    Vector2 v = as_zoom(request);
+    double z = std::clamp(double(v.x), min_zoom, max_zoom);
+    target_zoom = Vector2(z, z);
+    global_var* g = get_global_var();
+    Node* weather = g ? g->screenWeather.get() : nullptr;
+    if (!weather) return;
+    if (!g->GRFX_USE_EFFECTS || g->editorMode) weather->set("visible", false);
+    else if (zoom_hide_weather != -1) weather->set("visible", !at_most(v, Vector2(zoom_hide_weather, zoom_hide_weather)));
+}
+
+void Scene_Camera::moveAndZoomTo(Vector2 pos, const Variant& zoomToSet) {
+    moveTo(pos);
+    zoomTo(zoomToSet);
+    if (DEBUG_CAMERA)
+        print_line("Controller_camera:moveAndZoomTo: set moveTo_inProgress animating offset of " + vec_text(pos) +
+                   " and zoom of " + str(zoomToSet));
+}
+
+void Scene_Camera::attachToSprite(Node* sprite, const Variant& zoomToSet) {
+    target_sprite_obj = sprite;
+    if (!zoomToSet.is_nil()) zoomTo(zoomToSet);
+}
+
+void Scene_Camera::reset() {
+    if (DEBUG_CAMERA) print_line("Controller_camera reset()");
+    set_zoom(camera_default_zoom);
+    target_zoom = camera_default_zoom;
+    set_offset(camera_default_offset);
+    target_sprite_obj.reset();
+    target_pos = Variant();
+}
+
+void Scene_Camera::resetNoAnim() {
+    if (DEBUG_CAMERA) print_line("Controller_camera resetNoAnim()");
+    reset();
+}
+
+Vector2 Scene_Camera::get_screen_size() const {
+    global_var* g = get_global_var();
+    return g ? g->getScreenResolution() : Vector2();
+}
+
+Vector2 Scene_Camera::get_global_center_position() const {
+    Vector2 p = get_global_position() + get_offset();
+    if (get_anchor_mode() == ANCHOR_MODE_DRAG_CENTER) return p;
+    return p + get_screen_size() / 2 * get_zoom();
+}
+
+Vector2 Scene_Camera::get_global_topleftCorner_position() const {
+    Vector2 p = get_global_position() + get_offset();
+    if (get_anchor_mode() == ANCHOR_MODE_DRAG_CENTER) return p - get_screen_size() / 2 * get_zoom();
+    return p;
+}
+
+Vector2 Scene_Camera::get_global_bottomrightCorner_position() const {
+    Vector2 p = get_global_position() + get_offset();
+    if (get_anchor_mode() == ANCHOR_MODE_DRAG_CENTER) return p + get_screen_size() / 2 * get_zoom();
+    return p + get_screen_size() * get_zoom();
+}
+
+String Scene_Camera::toString() const {
+    auto v = [](Vector2 p) { return "(" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + ")"; };
+    return String(get_name()) + "(pos=" + v(get_position()) + " offset=" + v(get_offset()) + " zoom=" + v(get_zoom()) + ")";
+}
+
+void Scene_Camera::spriteIsDead(Node* sprite) {
+    if (sprite && sprite == target_sprite_obj.get()) reset();
+}
+
+Dictionary Scene_Camera::get_state() {
+    Vector2 p = get_position(), z = get_zoom();
+    data_dict["pos_x"] = p.x;
+    data_dict["pos_y"] = p.y;
+    data_dict["camera_default_position_x"] = camera_default_position.x;
+    data_dict["camera_default_position_y"] = camera_default_position.y;
+    data_dict["camera_default_offset_x"] = camera_default_offset.x;
+    data_dict["camera_default_offset_y"] = camera_default_offset.y;
+    data_dict["camera_default_zoom_x"] = camera_default_zoom.x;
+    data_dict["camera_default_zoom_y"] = camera_default_zoom.y;
+    data_dict["zoom_x"] = z.x;
+    data_dict["zoom_y"] = z.y;
+    return data_dict;
+}
+
+void Scene_Camera::set_state(const Dictionary& d) {
+    print_line(String(get_parent() ? get_parent()->get_name() : String()) + "\\" + get_name() + ":Camera: set_state " +
+               get_name());
+    for (const auto& [k, v] : d) data_dict[k] = v;
+    auto num = [&](const char* k) { return d.get(k, 0.0).to_real(); };
+    camera_default_position = Vector2(num("camera_default_position_x"), num("camera_default_position_y"));
+    camera_default_offset = Vector2(num("camera_default_offset_x"), num("camera_default_offset_y"));
+    camera_default_zoom = Vector2(num("camera_default_zoom_x"), num("camera_default_zoom_y"));
+    Vector2 z(num("zoom_x"), num("zoom_y"));
+    if (z.x != 0 && z.y != 0) {
+        set_zoom(z);
+        target_zoom = z;
+    }
+    moveTo(Vector2(num("pos_x"), num("pos_y")));
+}

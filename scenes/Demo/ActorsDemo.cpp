@@ -1,0 +1,49 @@
+// The actors demo's director; see ActorsDemo.h.
+#include "scenes/Demo/ActorsDemo.h"
+
+#include "engine/core/Print.h"
+#include "src/AppGames/Sprite.h"
+#include "src/global_var.h"
+
+MX_REGISTER_CLASS(ActorsDemo)
+
+void ActorsDemo::_bind(mx::ClassBinder<ActorsDemo>& b) {
+    b.property("scenario_file", &ActorsDemo::scenario_file);
+    b.property("scenario_title", &ActorsDemo::scenario_title);
+    b.method("_on_Scene_Loaded", &ActorsDemo::_on_Scene_Loaded);
+}
+
+namespace {
+
+// A cell's centre on the demo map (64-pixel cells; x = column, y = row).
+mx::Vector2 centre(int col, int row) { return mx::Vector2(col * 64 + 32, row * 64 + 32); }
+
+Sprite* actor(mx::Node* units, const char* name) { return dynamic_cast<Sprite*>(units->get_node(name)); }
+
+}  // namespace
+
+void ActorsDemo::_on_Scene_Loaded() {
+    global_var* g = get_global_var();
+    if (!g) return;
+    if (mx::Node* lib = g->lib_IoLoadSave.get()) lib->call("load_game_xmlWargame", scenario_file, scenario_title);
+    mx::Node* map = g->map.get();
+    mx::Node* units = g->unitArmyNodeContainer.get();
+    if (!map || !units) {
+        mx::print_line("ActorsDemo:_on_Scene_Loaded() the scene has no map or no units");
+        return;
+    }
+    map->call("build");
+    g->GAME_PAUSE = false;
+    // The walkers cross the river on their A* paths, away from the fight.
+    if (Sprite* w = actor(units, "WalkerWest")) w->setTargetPos(centre(12, 8));
+    if (Sprite* w = actor(units, "WalkerEast")) w->setTargetPos(centre(3, 7));
+    Sprite* red = actor(units, "RedFighter");
+    Sprite* blue = actor(units, "BlueFighter");
+    Sprite* archer = actor(units, "RedArcher");
+    if (red && blue) {
+        red->setSpriteToAttack(mx::Variant(blue));
+        blue->setSpriteToAttack(mx::Variant(red));
+    }
+    if (archer && blue) archer->setSpriteToAttack(mx::Variant(blue));
+    map->call("update");
+}

@@ -1,0 +1,489 @@
+// The actor's registration, its ready and per-frame steps, the busy and freeze rules,
+// selection, and its accessors and small commands.
+#include "src/AppGames/Sprite.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/Print.h"
+#include "engine/canvas/Node2D.h"
+#include "engine/physics2d/CollisionShape2D.h"
+#include "engine/physics2d/RayCast2D.h"
+#include "engine/scene/SceneTree.h"
+#include "src/AppGames/Map.h"
+#include "src/AppGames/Sprite_support.h"
+#include "src/global_var.h"
+
+using namespace mx;
+using namespace sprite_support;
+
+MX_REGISTER_CLASS(Sprite)
+
+void Sprite::_bind(ClassBinder<Sprite>& b) {
+#define P(n) b.property(#n, &Sprite::n)
+    P(spriteLabelName); P(ownerPlayerName); P(disabled); P(selectable); P(draggable); P(controllable);
+    P(enableLabelName); P(enableSpeakBaloon); P(category); P(categoryDesc); P(lifePoints); P(debugAI);
+    P(useAIPathPlanner); P(activateAIPathPlannerAtDist); P(velocity_vec); P(direction_vec); P(speed);
+    P(acceleration); P(rotate_speed); P(gravity_disabled); P(gravity); P(jump); P(isFiringSprite); P(isVehicle);
+    P(onVehicleBoarding_zoom); P(attackPoints); P(defendPoints); P(attack2Points); P(money); P(resource_Food);
+    P(resource_Wood); P(resource_Mineral); P(resource_Production); P(resource_House); P(cost); P(cost_Food);
+    P(cost_Wood); P(cost_Mineral); P(cost_Production); P(cost_House); P(anim_8_dir); P(anim_1_dirFlipped);
+    P(anim_2_dir); P(anim_hasOnlyDefault); P(anim2_hasOnlyDefault); P(AnimSprite2_AlignVisibility);
+    P(AnimSprite2_HideOnMove); P(onWalking_ShowSmog); P(onDamage_ShowDamageLabel); P(onDamage_ShowBlood);
+    P(onDie_ShowSmog); P(freeMemAfterDeath); P(onLookAroundOut_forget); P(fkSoundIdle); P(fkSoundMove);
+    P(fkSoundFire); P(fkSoundDamage); P(fkSoundJump); P(fkSoundManDie); P(collisionInheritFromPlayer);
+    P(bulletTypeSceneObj); P(fkTargetListPathName); P(moveAccessDenied); P(placeNeeds);
+    P(timeDelay_lastActionAttack_ms);
+    P(type); P(map); P(gameSession); P(AI_Astar); P(ownerPlayer); P(actionInProgress); P(fkTargetPos);
+    P(fkTargetListPos); P(fkSpriteToAttack); P(fkSpriteToFollow); P(lastAttackedSprite); P(lastAttackedBySprite);
+    P(last_collider); P(pos_last); P(pos_last_type); P(fkHomePos); P(aroundSprites); P(aroundObjects);
+    P(aroundNamedCells); P(objectBag); P(bulletObj); P(clock_bornTime_ms); P(clock_lastAction_ms);
+    P(clock_lastActionAttack_ms); P(last_fired_bullet_time_ms); P(freeze_time_limit_ms); P(lastDamage);
+    P(difficulty_level); P(jumping); P(rotation_dir); P(activateAIPathPlanner); P(anim_is_looping);
+    P(lifePointsDefault); P(speedDefault); P(attackPointsDefault); P(defendPointsDefault); P(attack2PointsDefault);
+    P(debugTrace); P(data_dict); P(data_dict_lastHash); P(orig_zindex); P(fkSoundIdleDisabled);
+    P(fkSoundMoveDisabled); P(fkSoundFireDisabled); P(fkSoundDamageDisabled); P(fkSoundJumpDisabled);
+    P(fkSoundManDieDisabled);
+#undef P
+#define M(n) b.method(#n, &Sprite::n)
+    M(giveLife); M(freeFromBusyStatus); M(resetPlan); M(freezeForMs); M(isBusy); M(isBusyBecauseMoving);
+    M(isBusyBecauseAttacking); M(isBusyForOneTimeAnimation); M(_selectUnit); M(_deselectUnit); M(getName);
+    M(getType); M(getCategory); M(getCategoryDesc); M(getOwnerPlayer); M(getPlayerOwner); M(setPlayerOwner);
+    M(getCpu); M(isAliveUnit); M(isMoving); M(isEnemyOf); M(isAlliedOf); M(getPosition); M(setPosition);
+    M(getLocMapPos); M(getAgeMs); M(getAgeSec); M(getActionInProgress); M(is_inside_bounds); M(setLabel);
+    M(_speak); M(setVisible); M(setTargetPos); M(setSpriteToFollow); M(setSpriteToAttack); M(setBulletTypeScene);
+    M(setBulletObj); M(setDifficultyLevel); M(toString); M(toStringPositionInfo); M(toStringDebug); M(printDebug);
+    M(get_state); M(set_state); M(complete_state); M(isNetworkHandledByMe); M(execNetworkSync);
+    M(execNetworkMethod); M(_updateAnimatedSprite); M(_updateAnimatedSpriteDamage);
+    M(_updateAnimatedSpriteDamageEffect); M(getLoopingCurrentAnim); M(setLoopingCurrentAnim);
+    M(setDirectionVector); M(setDirectionStr); M(getDirectionVector); M(getDirectionStr); M(getTexture);
+    M(actionMoveUp); M(actionMoveDown); M(actionMoveLeft); M(actionMoveRight); M(actionRotateLeft);
+    M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle); M(actionMoveToTargetPos);
+    M(actionMoveToDirection); M(actionMoveToRandomWorldPos); M(actionMoveToRandomPlatformPos);
+    M(actionMoveToMapNavigationPath); M(actionFollowSprite); M(approachTargetLoc_followPathWorld);
+    M(findPathWorld); M(actionFallForGravity); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
+    M(getMovementFwdProjection); M(_move_and_collide_to_target); M(actionAttack); M(actionAttack2);
+    M(actionAttackFkSprite); M(actionMoveToEnemy); M(actionFireToSprite); M(actionAttack_DamageLogic);
+    M(fireBullet); M(fireBulletDirection); M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints);
+    M(die); M(spriteIsDead); M(handleCollision); M(actionPickupObject); M(actionUseObject);
+    M(activate_collision); M(stop_collision); M(stop_emitters);
+#undef M
+    b.method_v("_move_to_target", [](Sprite& s, const Array& a) {
+        if (a.size() >= 2) s._move_to_target(a[0].to_vector2(), a[1].to_vector2());
+        return Variant();
+    });
+    b.method_v("mem_free", [](Sprite& s, const Array&) {
+        s.mem_free();
+        return Variant();
+    });
+    b.signal("_on_SelectSprite", {"sprite"});
+    b.signal("_on_DeselectSprite", {"sprite"});
+    b.signal("_on_ChangeLoc", {"pos_last", "newPos"});
+    b.signal("_on_ChangeLocType", {"pos_last", "pos_last_type", "newPos", "newPos_type"});
+    b.signal("_on_PathFinished", {"path"});
+    b.signal("_on_AttackedBySprite", {"attacker"});
+    b.signal("_on_SpriteIsDead", {"sprite"});
+    b.signal("_on_LookAround_In", {"obj"});
+    b.signal("_on_LookAround_Out", {"obj"});
+    b.signal("_on_Collision", {"colliderType", "collider", "where"});
+    b.signal("_on_SelectObject", {"obj"});
+    b.signal("_on_UseObject", {"obj"});
+    b.signal("_on_DropObject", {"obj"});
+    b.signal("_on_InteractSprite", {"obj"});
+    b.signal("_on_ProgressBarFinished", {"sprite"});
+    b.ready(&Sprite::_ready);
+    b.process(&Sprite::_process);
+}
+
+// ---- ready and per frame -----------------------------------------------------------------------
+
+void Sprite::find_children() {
+    global_var* gv = get_global_var();
+    Node* main_pic = gv ? gv->configureGrfxNode(this) : get_node("AnimatedSpriteSheet");
+    node_animatedSprite = main_pic;
+    node_animatedSprite2 = get_node("AnimatedSpriteSheet2");
+    node_animationPlayer = get_node("AnimationPlayer");
+    node_animationPlayer2 = get_node("AnimationPlayer2");
+    node_rayCast = get_node("RayCast2D");
+    node_collisionShape = get_node("CollisionShape2D");
+    node_damageArea = get_node("DamageArea");
+    node_label = get_node("Label");
+    node_labelSpeak = get_node("LabelSpeak");
+    node_labelDamage = get_node("LabelDamage");
+    node_labelDamage_tween = node_labelDamage ? node_labelDamage->get_node("Tween") : nullptr;
+    node_tween = get_node("Tween");
+    node_bloodEmitter = get_node("Emitters/BloodEmitter");
+    node_smogEmitter = get_node("Emitters/SmogEmitter");
+    node_smokeWalking = get_node("Emitters/SmokeWalking");
+    node_particles2D = get_node("Emitters/Particles2D");
+    node_referenceRect = get_node("ReferenceRect");
+    if (!node_referenceRect) node_referenceRect = main_pic;
+    node_progressBar = get_node("Bar");
+    node_posDirRotating = get_node("PosDirRotatingNode");
+    node_vehiclePassengerNode = get_node("VehiclePassengers");
+    node_flag = get_node("Flag");
+    node_selectionCursor = get_node("SelectionAnimatedSprite");
+    node_image = get_node("Sprite");
+    node_lookAroundArea = get_node("LookAroundArea");
+}
+
+void Sprite::_ready() {
+    global_var* gv = get_global_var();
+    map = gv ? Variant(gv->map.get()) : Variant();
+    gameSession = gv ? Variant(gv->gameSession.get()) : Variant();
+    find_children();
+    if (auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get())) {
+        orig_scale = pic->get_scale();
+        orig_zindex = pic->get_z_index();
+    }
+    _speak(Variant());
+    setBulletTypeScene(bulletTypeSceneObj);
+    if (auto* m = dynamic_cast<Map*>(map_node())) AI_Astar = m->get_AI_Astar();
+    data_dict = Dictionary();
+    data_dict["filename"] = get_filename();
+    data_dict["name"] = get_name();
+    data_dict["type"] = type;
+    data_dict["parent"] = get_parent() ? String(get_parent()->get_path()) : String();
+    data_dict["attackPoints"] = 0;
+    data_dict["defendPoints"] = 0;
+    data_dict["attack2Points"] = 0;
+    // Held from the start (null without an owner), so that every actor's dictionary keeps
+    // one order of keys and equal states hash alike.
+    data_dict["ownerPlayerName"] = Variant();
+    lifePointsDefault = lifePoints;
+    speedDefault = speed;
+    attackPointsDefault = attackPoints;
+    defendPointsDefault = defendPoints;
+    attack2PointsDefault = attack2Points;
+    get_state();
+    setVisible(is_visible());
+    fkHomePos = get_position();
+    setLabel(spriteLabelName);
+    if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
+        if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
+    join_owner_on_ready();
+    setup_ray_mask();
+    if (node_animatedSprite) _updateAnimatedSprite();
+    if (Node* s = session_node()) {
+        Array listeners = s->get("spriteDeadListeners").to_array();
+        if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));
+    }
+}
+
+void Sprite::join_owner_on_ready() {
+    Node* owner = getOwnerPlayer();
+    if (!owner) return;
+    Array units = owner->get("unitsAtCommand").to_array();
+    if (units.has(Variant(this))) return;
+    units.push_back(Variant(this));
+    int64_t layer = owner->get("collision_layer").to_int(), mask = owner->get("collision_mask").to_int();
+    if (auto* area = dynamic_cast<CollisionObject2D*>(node_damageArea.get())) {
+        if (collisionInheritFromPlayer) {
+            area->set_collision_layer(layer);
+            area->set_collision_mask(mask);
+        }
+        area->set_collision_layer_bit(0, false);
+        area->set_collision_mask_bit(0, false);
+    } else if (collisionInheritFromPlayer) {
+        set_collision_layer(layer);
+        set_collision_mask(mask);
+    }
+}
+
+void Sprite::setup_ray_mask() {
+    auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get());
+    auto* m = dynamic_cast<Map*>(map_node());
+    Node* owner = getOwnerPlayer();
+    if (!ray || !m || !owner) return;
+    ray->set_collision_mask_bit(0, false);
+    for (const Variant& pv : m->getPlayers()) {
+        Node* p = as_node(pv);
+        if (!p || p == owner) continue;
+        ray->set_collision_mask_bit(int(p->get("node_index").to_int()) + 1, true);
+    }
+}
+
+void Sprite::_process(double delta) {
+    global_var* gv = get_global_var();
+    if (gv && (gv->GAME_PAUSE || gv->GAME_END)) return;
+    if (!is_visible()) return;
+    int64_t now = Clock::system_time_msecs();
+    if (freeze_time_limit_ms != -1 && disabled && now >= freeze_time_limit_ms) {
+        freeze_time_limit_ms = -1;
+        disabled = false;
+    }
+    if (disabled) return;
+    resolve_pending_refs(true);
+    if (clock_bornTime_ms == -1) clock_bornTime_ms = now;
+    giveLife(delta);
+    get_state();
+    int64_t h = int64_t(data_dict.hash());
+    if (h != data_dict_lastHash) {
+        data_dict_lastHash = h;
+        if (isNetworkHandledByMe()) execNetworkSync();
+    }
+}
+
+void Sprite::giveLife(double delta) {
+    if (!isAliveUnit()) return;
+    global_var* gv = get_global_var();
+    if (!isBusyForOneTimeAnimation() && (!gv || !gv->netGameMode || isNetworkHandledByMe())) {
+        clock_lastAction_ms = Clock::system_time_msecs();
+        actionFollowSprite(delta);
+        actionMoveToTargetPos(delta);
+        approachTargetLoc_followPathWorld(delta);
+        actionAttackFkSprite(delta);
+    }
+    // A living actor may have freed itself in one of the plans above.
+    if (!isAliveUnit() || !is_inside_tree()) return;
+    actionFallForGravity(delta);
+    actionCommit(delta);
+}
+
+// ---- busy, freeze, plan --------------------------------------------------------------------------
+
+void Sprite::freezeForMs(int64_t ms) {
+    disabled = true;
+    freeze_time_limit_ms = Clock::system_time_msecs() + ms;
+}
+
+void Sprite::freeFromBusyStatus() {
+    setTargetPos(Variant());
+    resetPlan();
+    fkSpriteToAttack = Variant();
+    fkSpriteToFollow = Variant();
+    actionInProgress = Variant();
+    if (node_animatedSprite) _updateAnimatedSprite();
+}
+
+void Sprite::resetPlan() {
+    global_var* gv = get_global_var();
+    if (gv && gv->DEBUG && gv->debugMoveMode) printDebug("resetPlan()");
+    fkTargetListPos = Variant();
+    fkTargetListPathName = "";
+}
+
+bool Sprite::isBusy() const { return isBusyBecauseMoving() || isBusyBecauseAttacking(); }
+bool Sprite::isBusyBecauseMoving() const { return !fkTargetPos.is_nil() || !fkTargetListPos.is_nil(); }
+bool Sprite::isBusyBecauseAttacking() const { return as_node(fkSpriteToAttack) != nullptr; }
+bool Sprite::isBusyForOneTimeAnimation() const { return !anim_is_looping && anim_player_playing(); }
+
+// ---- selection -----------------------------------------------------------------------------------
+
+void Sprite::_selectUnit(const Variant& zoom) {
+    if (!selectable || !isAliveUnit()) return;
+    auto* m = dynamic_cast<Map*>(session_map());
+    if (m)
+        if (Node* prev = m->userSelectedUnit.get(); prev && prev != this && prev->has_method("_deselectUnit"))
+            prev->call("_deselectUnit");
+    global_var* gv = get_global_var();
+    if (gv && gv->VIDEO_AUTOZOOM) gv->setCamera(this, zoom);
+    if (gv && controllable) gv->setController(this);
+    if (gv) gv->setUnitManifest(this);
+    if (m) m->setUserSelectedUnit(this);
+    emit_signal("_on_SelectSprite", Variant(this));
+    if (Node* c = node_selectionCursor.get()) {
+        set_node_visible(c, true);
+        if (c->has_method("play")) c->call("play", String());
+    }
+}
+
+void Sprite::_deselectUnit() {
+    auto* m = dynamic_cast<Map*>(session_map());
+    if (!m || m->userSelectedUnit.get() != this) return;
+    if (Node* c = node_selectionCursor.get()) {
+        if (c->has_method("stop")) c->call("stop");
+        set_node_visible(c, false);
+    }
+    m->setUserSelectedUnit(nullptr);
+    emit_signal("_on_DeselectSprite", Variant(this));
+}
+
+// ---- accessors and small commands ----------------------------------------------------------------
+
+Node* Sprite::getOwnerPlayer() const { return as_node(ownerPlayer); }
+
+void Sprite::setPlayerOwner(Node* player) {
+    ownerPlayer = player ? Variant(player) : Variant();
+    if (!player) return;
+    Node* flag = node_flag.get();
+    if (!flag) return;
+    for (int i = 0; i < player->get_child_count(); ++i) {
+        Node* c = player->get_child(i);
+        if (c->has_property("texture")) {
+            flag->set("texture", c->get("texture"));
+            break;
+        }
+    }
+}
+
+bool Sprite::getCpu() const {
+    Node* owner = getOwnerPlayer();
+    if (!owner) return true;
+    return owner->has_method("getCpu") ? owner->call("getCpu").to_bool() : owner->get("cpu").to_bool();
+}
+
+bool Sprite::isEnemyOf(Node* other) const {
+    Node* owner = getOwnerPlayer();
+    if (!owner || !other || !owner->has_method("isEnemyOf")) return false;
+    return owner->call("isEnemyOf", Variant(owner_of(other))).to_bool();
+}
+
+bool Sprite::isAlliedOf(Node* other) const {
+    Node* owner = getOwnerPlayer();
+    if (!owner || !other || !owner->has_method("isAlliedOf")) return false;
+    return owner->call("isAlliedOf", Variant(owner_of(other))).to_bool();
+}
+
+Node* Sprite::owner_of(Node* actor) const {
+    if (!actor) return nullptr;
+    if (actor->has_method("getOwnerPlayer")) return as_node(actor->call("getOwnerPlayer"));
+    return as_node(actor->get("ownerPlayer"));
+}
+
+void Sprite::setPosition(Vector2 pos) {
+    set_position(pos);
+    handleChangeLoc(pos);
+}
+
+Vector2 Sprite::getLocMapPos() const {
+    auto* m = dynamic_cast<Map*>(map_node());
+    if (!m) return Vector2();
+    Vector2 c = m->world_to_map(get_position());
+    return Vector2(c.y, c.x);
+}
+
+int64_t Sprite::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
+
+bool Sprite::is_inside_bounds(Vector2 point) const {
+    Node* r = node_referenceRect.get();
+    if (!r) return false;
+    if (auto* ci = dynamic_cast<CanvasItem*>(r)) {
+        Vector2 local = ci->get_global_transform().affine_inverse().xform(point);
+        if (r->has_method("get_rect")) return r->call("get_rect").to_rect2().has_point(local);
+        if (r->has_property("rect_size")) return Rect2(Vector2(), r->get("rect_size").to_vector2()).has_point(local);
+    }
+    return false;
+}
+
+void Sprite::setLabel(const Variant& text) {
+    spriteLabelName = text.is_nil() ? String() : text.to_string();
+    Node* l = node_label.get();
+    if (!l) return;
+    set_node_visible(l, enableLabelName);
+    if (spriteLabelName.empty()) spriteLabelName = get_name();
+    l->set("text", spriteLabelName);
+}
+
+void Sprite::_speak(const Variant& text) {
+    Node* b = node_labelSpeak.get();
+    if (!enableSpeakBaloon) {
+        if (b) set_node_visible(b, false);
+        return;
+    }
+    if (!b) return;
+    if (text.is_nil()) {
+        b->set("text", String());
+        set_node_visible(b, false);
+    } else {
+        b->set("text", text.to_string());
+        set_node_visible(b, true);
+    }
+}
+
+void Sprite::setVisible(bool value) {
+    set_visible(value);
+    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(!value);
+}
+
+void Sprite::setTargetPos(const Variant& pos) {
+    if (!isAliveUnit()) return;
+    if (!pos.is_nil()) {
+        if (!fkTargetListPos.is_nil()) return;
+        Vector2 p = pos.to_vector2();
+        fkTargetPos = p;
+        setDirectionVector(p - get_position());
+        if (get_position().distance_to(p) > activateAIPathPlannerAtDist && useAIPathPlanner)
+            activateAIPathPlanner = true;
+        global_var* gv = get_global_var();
+        if (gv && gv->DEBUG && gv->debugMoveMode) printDebug("setTargetPos:" + str(Variant(p)));
+        return;
+    }
+    fkTargetPos = Variant();
+    velocity_vec = Vector2();
+    resetPlan();
+}
+
+void Sprite::setSpriteToAttack(const Variant& sprite) {
+    Node* s = as_node(sprite);
+    if (s == as_node(fkSpriteToAttack) && (s || fkSpriteToAttack.is_nil())) return;
+    fkSpriteToAttack = s ? Variant(s) : Variant();
+    if (!s) return;
+    if (s->has_method("getPosition")) setDirectionVector(s->call("getPosition").to_vector2() - get_position());
+    if (node_animatedSprite) _updateAnimatedSprite();
+    global_var* gv = get_global_var();
+    if (gv && gv->DEBUG && (gv->debugActionMode || gv->debugAttackDefendMode))
+        printDebug("decides to attack " + s->get_name());
+}
+
+void Sprite::setBulletTypeScene(const Variant& scene) {
+    bulletTypeSceneObj = scene;
+    isFiringSprite = !scene.is_nil();
+}
+
+void Sprite::setBulletObj(const Variant& obj) {
+    if (obj.is_nil()) {
+        Node* held = as_node(bulletObj);
+        if (held && objectBag.has(Variant(held))) {
+            objectBag.erase(Variant(held));
+            emit_signal("_on_UseObject", Variant(held));
+        }
+    }
+    bulletObj = as_node(obj) ? obj : Variant();
+    isFiringSprite = as_node(bulletObj) || !bulletTypeSceneObj.is_nil();
+}
+
+void Sprite::setDifficultyLevel(int64_t level) {
+    difficulty_level = level;
+    timeDelay_lastActionAttack_ms =
+        level == 0 ? TIME_DELAY_ACTIONATTACK_DEFAULT : TIME_DELAY_ACTIONATTACK_DEFAULT / level;
+}
+
+String Sprite::toString() const {
+    Vector2 p = get_position();
+    return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + "))";
+}
+
+String Sprite::toStringDebug() {
+    get_state();
+    String out = toString();
+    for (const Variant& k : data_dict.keys()) {
+        const Variant& v = data_dict[k];
+        out += k.to_string() + "=" + (v.is_nil() ? String("NULL") : v.to_string()) + "\n";
+    }
+    return out;
+}
+
+void Sprite::printDebug(const String& text) {
+    global_var* gv = get_global_var();
+    if (gv && gv->DEBUG) print_line(get_name() + ":" + text);
+    debugTrace.push_back(text);
+    while (debugTrace.size() > DEBUG_TRACE_MAX) debugTrace.remove(0);
+}
+
+// ---- helpers -------------------------------------------------------------------------------------
+
+Node* Sprite::map_node() const { return as_node(map); }
+Node* Sprite::session_map() const {
+    if (Node* s = session_node())
+        if (Node* m = as_node(prop(s, "map"))) return m;
+    return map_node();
+}
+Node* Sprite::session_node() const {
+    if (Node* s = as_node(gameSession)) return s;
+    global_var* gv = get_global_var();
+    return gv ? gv->gameSession.get() : nullptr;
+}
+
+double Sprite::cell_width() const {
+    auto* m = dynamic_cast<Map*>(map_node());
+    return m ? m->get_cell_size().x : 64;
+}

@@ -1,0 +1,321 @@
+// The actor's animation selection by action, facing and layout, with its one-shot waits,
+// sounds and effects, the damage display, and the facing itself.
+#include <cmath>
+
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/anim/Tween.h"
+#include "engine/canvas/CPUParticles2D.h"
+#include "engine/canvas/Node2D.h"
+#include "engine/core/Print.h"
+#include "engine/physics2d/CollisionShape2D.h"
+#include "engine/physics2d/RayCast2D.h"
+#include "src/AppGames/Map.h"
+#include "src/AppGames/Sprite.h"
+#include "src/AppGames/Sprite_support.h"
+#include "src/global_var.h"
+
+using namespace mx;
+using namespace sprite_support;
+
+namespace {
+
+AnimationPlayer* player_of(const WeakRef<Node>& n) { return dynamic_cast<AnimationPlayer*>(n.get()); }
+
+// The direction class of a facing; the zero facing counts as "Down".
+String direction_suffix(Vector2 f) {
+    if (f.x == 0) return f.y < 0 ? "Up" : "Down";
+    if (f.y == 0) return f.x < 0 ? "Left" : "Right";
+    if (f.y > 0) return f.x < 0 ? "Down_Left" : "Down_Right";
+    return f.x < 0 ? "Up_Left" : "Up_Right";
+}
+
+void set_emitting(Node* n, bool on) {
+    if (auto* e = dynamic_cast<CPUParticles2D*>(n)) e->set_emitting(on);
+    else if (n && n->has_property("emitting")) n->set("emitting", on);
+}
+// Labels are controls: their place is "rect_position"; other nodes' is "position".
+String place_property(Node* n) { return n->has_property("rect_position") ? "rect_position" : "position"; }
+
+bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("emitting").to_bool(); }
+
+}  // namespace
+
+bool Sprite::anim_player_playing() const {
+    AnimationPlayer* p = player_of(node_animationPlayer);
+    return p && p->is_playing();
+}
+
+void Sprite::play_sound(const Variant& sound, bool muted, bool at_once) {
+    if (muted || sound.is_nil()) return;
+    global_var* gv = get_global_var();
+    if (!gv) return;
+    if (at_once) gv->playSoundFast(sound);
+    else gv->playSound(sound);
+}
+
+// Plays `base` through the layouts that are on; at x = 0 the one-direction layout plays
+// `one_dir_x0` (nothing when empty) and the two-direction layout `two_dir_x0`.
+void Sprite::play_layouts(const String& base, const String& one_dir_x0, const String& two_dir_x0, bool keep_scale_at_x0) {
+    AnimationPlayer* p = player_of(node_animationPlayer);
+    auto play = [&](const String& name) {
+        if (p->has_animation(name)) p->play(name);
+    };
+    auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get());
+    auto set_scale_x = [&](double sx) {
+        if (pic) pic->set_scale(Vector2(real_t(sx), orig_scale.y));
+    };
+    const Vector2 f = direction_vec;
+    const bool idle = base == "Default" || base == "Idle";
+    if (anim_8_dir) play(base + "_" + direction_suffix(f));
+    if (anim_1_dirFlipped) {
+        const String one = idle ? String("Default") : base;
+        if (f.x < 0) {
+            set_scale_x(-orig_scale.x);
+            play(one);
+        } else if (f.x > 0) {
+            set_scale_x(orig_scale.x);
+            play(one);
+        } else if (!one_dir_x0.empty()) {
+            if (!keep_scale_at_x0) set_scale_x(orig_scale.x);
+            play(one_dir_x0);
+        }
+    }
+    if (anim_2_dir) {
+        const String two = idle ? String("Default") : base;
+        if (f.x != 0) {
+            if (idle) set_scale_x(orig_scale.x);
+            play(two + (f.x < 0 ? "_Left" : "_Right"));
+        } else if (!two_dir_x0.empty()) {
+            play(two_dir_x0);
+        }
+    }
+}
+
+void Sprite::_updateAnimatedSprite() {
+    if (disabled) return;
+    AnimationPlayer* p = player_of(node_animationPlayer);
+    const bool action_changed = actionInProgress != lastActionInProgress;
+    const bool facing_changed = last_direction_vec != Variant(direction_vec);
+    if (!action_changed && !facing_changed && (!p || p->is_playing())) return;
+    lastActionInProgress = actionInProgress;
+    last_direction_vec = direction_vec;
+    if (!p || p->get_animation_list().empty()) return;
+
+    Node* smog = node_smokeWalking.get();
+    const bool none = actionInProgress.is_nil();
+    const String action = none ? String() : actionInProgress.to_string();
+    if (smog && is_node_visible(smog) && is_emitting(smog) && action != STATE_ACTION_WALK) set_emitting(smog, false);
+    Node* pic = node_animatedSprite.get();
+    Node* pic2 = node_animatedSprite2.get();
+    AnimationPlayer* p2 = player_of(node_animationPlayer2);
+    if (pic2 && AnimSprite2_AlignVisibility) set_node_visible(pic2, is_node_visible(pic));
+    if (anim2_hasOnlyDefault && pic2 && is_node_visible(pic2)) {
+        play_sound(fkSoundIdle, fkSoundIdleDisabled, false);
+        if (anim_8_dir && p2 && p2->has_animation("Default_" + direction_suffix(direction_vec)))
+            p2->play("Default_" + direction_suffix(direction_vec));
+    }
+
+    const bool idle_branch = anim_hasOnlyDefault || none || action == STATE_ACTION_IDLE;
+    String base;
+    if (idle_branch) base = "Idle";
+    else if (action == STATE_ACTION_JUMP) base = "Jump";
+    else if (action == STATE_ACTION_FIGHT) base = "Attack";
+    else if (action == STATE_ACTION_FIGHT2) base = "Attack2";
+    else if (action == STATE_ACTION_DAMAGE) base = "Damage";
+    else if (action == STATE_ACTION_WALK) base = "Move";
+    else if (action == STATE_ACTION_SLEEP) base = "Sleep";
+    else if (action == STATE_ACTION_DIE) base = "Die";
+    else return;
+
+    const bool dying = !idle_branch && action == STATE_ACTION_DIE;
+    if (!idle_branch && action == STATE_ACTION_DAMAGE) velocity_vec = Vector2();
+    if (dying) {
+        disabled = true;
+        print_line(get_name() + ":_updateAnimatedSprite(STATE_ACTION_DIE)");
+    }
+
+    if (idle_branch) {
+        play_sound(fkSoundIdle, fkSoundIdleDisabled, false);
+        if (anim_hasOnlyDefault || none || !p->has_animation("Idle_Up")) base = "Default";
+        play_layouts(base, "Default", "Default_Left", true);
+    } else if (action == STATE_ACTION_WALK) {
+        play_sound(fkSoundMove, fkSoundMoveDisabled, false);
+        play_layouts(base, "", "", true);
+    } else {
+        if (action == STATE_ACTION_JUMP) play_sound(fkSoundJump, fkSoundJumpDisabled, true);
+        else if (action == STATE_ACTION_FIGHT || action == STATE_ACTION_FIGHT2) play_sound(fkSoundFire, fkSoundFireDisabled, true);
+        else if (action == STATE_ACTION_DAMAGE) play_sound(fkSoundDamage, fkSoundDamageDisabled, false);
+        else if (dying) play_sound(fkSoundManDie, fkSoundManDieDisabled, true);
+        play_layouts(base, base, base + "_Right", false);
+    }
+
+    const String current = p->get_assigned_animation();
+    if (Ref<Animation> a = p->get_animation(current)) anim_is_looping = a->has_loop();
+    if (p2 && !current.empty() && p2->has_animation(current)) {
+        if (AnimSprite2_AlignVisibility) {
+            const bool moving = action == STATE_ACTION_JUMP || action == STATE_ACTION_WALK;
+            set_node_visible(pic2, moving && AnimSprite2_HideOnMove ? false : is_node_visible(pic));
+        }
+        if (!anim2_hasOnlyDefault) p2->play(current);
+    }
+
+    if (idle_branch) {
+        if (none) {
+            p->stop(true);
+            p->seek(0, true);
+            if (p2 && p2->is_playing()) {
+                p2->stop(true);
+                p2->seek(0, true);
+            }
+        }
+        return;
+    }
+    if (action == STATE_ACTION_WALK) {
+        global_var* gv = get_global_var();
+        if (gv && gv->GRFX_USE_EFFECTS && onWalking_ShowSmog && smog) {
+            set_node_visible(smog, true);
+            if (!is_emitting(smog)) {
+                if (smog->has_property("one_shot")) smog->set("one_shot", false);
+                set_emitting(smog, true);
+            }
+        }
+        return;
+    }
+    if (action == STATE_ACTION_DAMAGE) {
+        show_blood();
+        auto* tween = dynamic_cast<Tween*>(node_labelDamage_tween.get());
+        if (onDamage_ShowDamageLabel && node_labelDamage && tween && !tween->is_active()) wait_damage_label();
+        if (facing_changed && !action_changed) p->seek(10, true);
+        return;  // the wait for the end of the damage animation has nothing after it
+    }
+    if (dying) {
+        show_blood();
+        auto* tween = dynamic_cast<Tween*>(node_labelDamage_tween.get());
+        if (onDamage_ShowDamageLabel && node_labelDamage && tween && !tween->is_active()) {
+            set_node_visible(node_labelDamage.get(), true);
+            tween->interpolate_property(node_labelDamage.get(), place_property(node_labelDamage.get()), Vector2(), Vector2(0, -3 * cell_width()), 2,
+                                        TRANS_LINEAR, EASE_IN);
+            tween->start();
+            if (!tween->is_repeat()) set_node_visible(node_labelDamage.get(), false);
+        }
+        global_var* gv = get_global_var();
+        if (gv && gv->GRFX_USE_EFFECTS && onDie_ShowSmog && node_smogEmitter) {
+            set_node_visible(node_smogEmitter.get(), true);
+            if (node_smogEmitter->has_property("one_shot")) node_smogEmitter->set("one_shot", false);
+            set_emitting(node_smogEmitter.get(), true);
+        }
+        wait_then_free_after_die();
+    }
+}
+
+void Sprite::show_blood() {
+    global_var* gv = get_global_var();
+    Node* blood = node_bloodEmitter.get();
+    if (!gv || !gv->VIDEO_BLOOD || !onDamage_ShowBlood || !blood) return;
+    set_node_visible(blood, true);
+    if (blood->has_property("one_shot")) blood->set("one_shot", true);
+    set_emitting(blood, true);
+    if (auto* e = dynamic_cast<CPUParticles2D*>(blood)) e->restart();
+}
+
+Task Sprite::wait_damage_label() {
+    auto* tween = dynamic_cast<Tween*>(node_labelDamage_tween.get());
+    Node* label = node_labelDamage.get();
+    set_node_visible(label, true);
+    tween->interpolate_property(label, place_property(label), Vector2(), Vector2(0, -3 * cell_width()), 2, TRANS_LINEAR, EASE_IN);
+    tween->start();
+    co_await wait_signal(tween, "tween_all_completed");
+    if (auto* t = dynamic_cast<Tween*>(node_labelDamage_tween.get()); t && !t->is_repeat()) {
+        set_node_visible(node_labelDamage.get(), false);
+        lastDamage = 0;
+    }
+}
+
+// After the die animation: release, or leave the body without collisions. A die animation
+// that loops never reports its end, so the actor is released after one pass of it.
+Task Sprite::wait_then_free_after_die() {
+    AnimationPlayer* p = player_of(node_animationPlayer);
+    Ref<Animation> a = p->get_animation(p->get_assigned_animation());
+    if (a && a->has_loop()) co_await wait_seconds(a->get_length());
+    else co_await wait_signal(p, "animation_finished");
+    if (freeMemAfterDeath) {
+        mem_free();
+    } else if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) {
+        s->set_disabled(true);
+    }
+}
+
+void Sprite::_updateAnimatedSpriteDamage() {
+    if (onDamage_ShowDamageLabel && node_labelDamage) node_labelDamage->set("text", "-" + str(Variant(lastDamage)));
+    execNetworkSync();
+    actionInProgress = isAliveUnit() ? STATE_ACTION_DAMAGE : STATE_ACTION_DIE;
+    if (node_animatedSprite) _updateAnimatedSprite();
+}
+
+void Sprite::_updateAnimatedSpriteDamageEffect() {
+    Node* target = as_node(lastAttackedSprite);
+    if (!target) return;
+    target->call("_updateAnimatedSpriteDamage");
+    target->call("isAttackedBy", Variant(this));
+    if (!target->call("isAliveUnit").to_bool()) lastAttackedSprite = Variant();
+}
+
+bool Sprite::getLoopingCurrentAnim() const {
+    AnimationPlayer* p = player_of(node_animationPlayer);
+    if (!p) return true;
+    Ref<Animation> a = p->get_animation(p->get_assigned_animation());
+    return a ? a->has_loop() : true;
+}
+
+void Sprite::setLoopingCurrentAnim(bool value) {
+    AnimationPlayer* p = player_of(node_animationPlayer);
+    if (!p) return;
+    if (Ref<Animation> a = p->get_animation(p->get_assigned_animation())) a->set_loop(value);
+}
+
+void Sprite::setDirectionVector(Vector2 vec) {
+    if (vec.x == 0 && vec.y == 0) return;
+    Vector2 n = vec.normalized();
+    if (n.x == 0 && n.y == 0) n = Vector2(0, 1);
+    auto* m = dynamic_cast<Map*>(map_node());
+    direction_vec = m ? m->getDirection9DirMatched(n) : n;
+    if (auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get())) {
+        if (ray_length_ < 0) ray_length_ = ray->get_cast_to().length();
+        ray->set_cast_to(direction_vec.rotated(-get_rotation()) * real_t(ray_length_));
+    }
+    if (auto* ptr = dynamic_cast<Node2D*>(node_posDirRotating.get()); ptr && m)
+        ptr->set_rotation(real_t(m->getDirectionRad(direction_vec)));
+}
+
+namespace {
+struct NamedDir {
+    const char* name;
+    Vector2 square, iso;
+};
+const NamedDir DIRS[] = {{"N", Map::DIR_N, Map::DIR_N_ISO},    {"NE", Map::DIR_NE, Map::DIR_NE_ISO},
+                         {"NO", Map::DIR_NO, Map::DIR_NO_ISO}, {"S", Map::DIR_S, Map::DIR_S_ISO},
+                         {"SE", Map::DIR_SE, Map::DIR_SE_ISO}, {"SO", Map::DIR_SO, Map::DIR_SO_ISO},
+                         {"E", Map::DIR_E, Map::DIR_E_ISO},    {"O", Map::DIR_O, Map::DIR_O_ISO}};
+}  // namespace
+
+void Sprite::setDirectionStr(const String& dir) {
+    auto* m = dynamic_cast<Map*>(map_node());
+    const bool iso = m && m->get_mode() == TileMap::MODE_ISOMETRIC;
+    Vector2 v(0, 1);
+    for (const NamedDir& d : DIRS)
+        if (dir == d.name) v = iso ? d.iso : d.square;
+    setDirectionVector(v);
+}
+
+String Sprite::getDirectionStr() const {
+    auto* m = dynamic_cast<Map*>(map_node());
+    const bool iso = m && m->get_mode() == TileMap::MODE_ISOMETRIC;
+    for (const NamedDir& d : DIRS)
+        if (direction_vec == (iso ? d.iso : d.square)) return d.name;
+    return "";
+}
+
+Variant Sprite::getTexture() const {
+    Node* img = node_image.get();
+    return img && img->has_property("texture") ? img->get("texture") : Variant();
+}

@@ -1,0 +1,351 @@
+// The actor's movement: the move verbs, target pursuit with the A* planner, waypoint lists
+// and navigation lines, following another actor, gravity, the sliding commit and the
+// map-cell change with its terrain rule.
+#include <cmath>
+
+#include "engine/anim/Tween.h"
+#include "engine/canvas/Line2D.h"
+#include "engine/core/Print.h"
+#include "src/AppGames/Map.h"
+#include "src/AppGames/Sprite.h"
+#include "src/AppGames/Sprite_support.h"
+#include "src/global_var.h"
+
+using namespace mx;
+using namespace sprite_support;
+
+namespace {
+
+constexpr double FIXED_STEP = 1.0 / 60.0;
+
+bool debug_move() {
+    global_var* gv = get_global_var();
+    return gv && gv->DEBUG && gv->debugMoveMode;
+}
+
+}  // namespace
+
+// ---- verbs -------------------------------------------------------------------------------------
+
+void Sprite::move_verb(bool horizontal, double value) {
+    if (horizontal) velocity_vec.x = real_t(value);
+    else velocity_vec.y = real_t(value);
+    if (jumping) return;
+    set_action(STATE_ACTION_WALK);
+    _updateAnimatedSprite();
+}
+
+bool Sprite::actionMoveUp(double) { move_verb(false, -speed); return true; }
+bool Sprite::actionMoveDown(double) { move_verb(false, speed); return true; }
+bool Sprite::actionMoveLeft(double) { move_verb(true, -speed); return true; }
+bool Sprite::actionMoveRight(double) { move_verb(true, speed); return true; }
+bool Sprite::actionRotateLeft(double) { rotation_dir = -1; return true; }
+bool Sprite::actionRotateRight(double) { rotation_dir = 1; return true; }
+
+bool Sprite::actionMoveAndModulateVelocity(Vector2 vec, double intensity, double) {
+    if (isBusyForOneTimeAnimation()) return false;
+    velocity_vec = vec.normalized() * real_t(intensity * speed);
+    if (!jumping) {
+        set_action(STATE_ACTION_WALK);
+        _updateAnimatedSprite();
+    }
+    return true;
+}
+
+bool Sprite::actionJump(double) {
+    if (jumping || isBusyForOneTimeAnimation()) return false;
+    jumping = true;
+    set_action(STATE_ACTION_JUMP);
+    _updateAnimatedSprite();
+    velocity_vec.y = real_t(jump);
+    return true;
+}
+
+bool Sprite::actionIdle(double) {
+    if (isBusyForOneTimeAnimation()) return false;
+    if (!actionInProgress.is_nil() && actionInProgress.to_string() == STATE_ACTION_IDLE) return false;
+    velocity_vec = Vector2();
+    set_action(STATE_ACTION_IDLE);
+    _updateAnimatedSprite();
+    return true;
+}
+
+bool Sprite::actionMoveToDirection(Vector2 dirVect) {
+    setTargetPos(get_position() + dirVect);
+    return true;
+}
+
+bool Sprite::actionMoveToRandomWorldPos(double rangePx) {
+    auto* m = dynamic_cast<Map*>(map_node());
+    auto rnd = [&] { return (double(std::rand()) / (double(RAND_MAX) + 1.0) - 0.5) * rangePx; };
+    Vector2 dest = get_position() + Vector2(real_t(rnd()), real_t(rnd()));
+    if (m && m->isValidMapPos(dest) && m->is_reachableMapPos(dest)) setTargetPos(dest);
+    return true;
+}
+
+bool Sprite::actionMoveToRandomPlatformPos(double rangePx) {
+    velocity_vec.x = std::rand() % 2 == 0 ? -1 : 1;
+    actionMoveToDirection(velocity_vec * real_t(rangePx));
+    if (!jumping) {
+        set_action(STATE_ACTION_WALK);
+        _updateAnimatedSprite();
+    }
+    return true;
+}
+
+Variant Sprite::actionMoveToMapNavigationPath(const Variant& pathName) {
+    if (pathName.is_nil() || pathName.to_string().empty()) {
+        fkTargetListPos = Variant();
+        fkTargetListPathName = "";
+        return Variant();
+    }
+    global_var* gv = get_global_var();
+    Node* nav = gv ? gv->mapNavigationPaths.get() : nullptr;
+    Node* line = nav ? nav->get_node(pathName.to_string()) : nullptr;
+    if (!line) return false;
+    Array points;
+    if (auto* l = dynamic_cast<Line2D*>(line)) {
+        for (int i = 0; i < l->get_point_count(); ++i) points.push_back(l->to_global(l->get_point_position(i)));
+    } else {
+        for (const Variant& p : prop(line, "points").to_array()) points.push_back(p);
+    }
+    fkTargetListPos = points;
+    fkTargetListPathName = pathName.to_string();
+    return true;
+}
+
+// ---- plan steps ----------------------------------------------------------------------------------
+
+bool Sprite::actionMoveToTargetPos(double delta) {
+    if (fkTargetPos.is_nil() || !fkTargetListPos.is_nil()) return true;
+    auto* m = dynamic_cast<Map*>(map_node());
+    const Vector2 target = fkTargetPos.to_vector2(), pos = get_position();
+    const double d = m ? m->getDistanceWorld(pos, target) : pos.distance_to(target);
+    Vector2 v = target - pos;
+    if (!gravity_disabled) v.y = 0;
+    velocity_vec = v.normalized() * real_t(speed);
+    const double step = (velocity_vec * real_t(delta)).length();
+    if (d > step) {
+        set_action(jumping ? STATE_ACTION_JUMP : STATE_ACTION_WALK);
+        _updateAnimatedSprite();
+        if (d > cell_width() && useAIPathPlanner && activateAIPathPlanner) {
+            if (debug_move()) printDebug("actionMoveToTargetPos:I build a new plan");
+            fkTargetListPos = findPathWorld(target);
+            if (fkTargetListPos.is_array() && !fkTargetListPos.to_array().empty()) {
+                if (m) m->update();
+            } else if (debug_move()) {
+                printDebug("actionMoveToTargetPos:Returned Plan is empty and not possible");
+            }
+        }
+        return true;
+    }
+    handleChangeLoc(pos);
+    actionIdle(delta);
+    activateAIPathPlanner = false;
+    setTargetPos(Variant());
+    if (debug_move()) printDebug("actionMoveToTargetPos: Stop because we are now in the target cell.");
+    return true;
+}
+
+Variant Sprite::findPathWorld(Vector2 end) {
+    auto* m = dynamic_cast<Map*>(map_node());
+    // Nothing to plan toward a place off the map or within the actor's own cell.
+    if (!m || !m->isValidMapPos(end) || m->world_to_map(end) == m->world_to_map(get_position())) return Variant();
+    Variant path = m->findPath(get_position(), end, false);
+    if (debug_move())
+        printDebug("findPathWorld: path size=" + str(Variant(path.is_array() ? int64_t(path.to_array().size()) : 0)) +
+                   " start=" + str(Variant(get_position())) + ", end=" + str(Variant(end)) +
+                   ", direction=" + str(Variant(direction_vec)) +
+                   ", distance=" + str(Variant(get_position().distance_to(end))));
+    return path;
+}
+
+void Sprite::approachTargetLoc_followPathWorld(double delta) {
+    if (fkTargetListPos.is_nil() && !fkTargetListPathName.empty()) actionMoveToMapNavigationPath(fkTargetListPathName);
+    if (!fkTargetListPos.is_array()) return;
+    Array list = fkTargetListPos.to_array();
+    if (list.empty()) {
+        fkTargetListPos = Variant();
+        return;
+    }
+    const Vector2 pos = get_position(), point = list[0].to_vector2();
+    const double d = pos.distance_to(point);
+    velocity_vec = (point - pos).normalized() * real_t(speed);
+    set_action(jumping ? STATE_ACTION_JUMP : STATE_ACTION_WALK);
+    _updateAnimatedSprite();
+    const double step = (velocity_vec * real_t(delta)).length();
+    if (d > step) return;
+    handleChangeLoc(pos);
+    global_var* gv = get_global_var();
+    if (gv && gv->netGameMode && gv->networkMultiplayer) {
+        Node* s = session_node();
+        if (s && getOwnerPlayer() && as_node(prop(s, "currentPlayer")) == getOwnerPlayer()) {
+            if (debug_move()) printDebug("approachTargetLoc_followPathWorld:netGameMode:Update node data");
+            gv->networkMultiplayer->call("update_network_node_info", String(get_path()), get_state());
+        }
+    }
+    list.remove(0);
+    if (list.empty()) {
+        emit_signal("_on_PathFinished", fkTargetListPathName);
+        actionIdle(delta);
+    }
+}
+
+void Sprite::actionFollowSprite(double) {
+    Node* f = as_node(fkSpriteToFollow);
+    if (!f) {
+        fkSpriteToFollow = Variant();
+        return;
+    }
+    if (isBusy()) return;
+    auto* m = dynamic_cast<Map*>(map_node());
+    if (!f->call("isAliveUnit").to_bool()) {
+        fkSpriteToFollow = Variant();
+        setTargetPos(Variant());
+        set_action(STATE_ACTION_IDLE);
+        _updateAnimatedSprite();
+        if (debug_move()) printDebug("actionFollowUnit:Stop to follow because is dead.");
+        return;
+    }
+    if (!m) return;
+    const Vector2 fpos = f->call("getPosition").to_vector2();
+    if (!m->isValidMapPos(fpos) || m->isAdiacentMapPos(get_position(), fpos)) {
+        setTargetPos(Variant());
+        set_action(STATE_ACTION_IDLE);
+        _updateAnimatedSprite();
+        return;
+    }
+    const Variant ftarget = prop(f, "fkTargetPos");
+    const bool to_dest = ftarget.get_type() == Variant::VECTOR2;
+    const Vector2 goal = to_dest ? ftarget.to_vector2() : fpos;
+    Variant cell = m->findAdjacentMapPos(goal, get_position(), this, 1);
+    if (cell.is_nil()) {
+        setTargetPos(Variant());
+        if (!to_dest) printDebug("actionFollowUnit: findAdjacentCell returned NULL!!");
+        return;
+    }
+    setTargetPos(cell);
+    if (debug_move())
+        printDebug(String(to_dest ? "actionFollowUnit: to follow unit (that is going to a dest) go to "
+                                  : "actionFollowUnit: to follow unit go to ") + str(cell));
+}
+
+void Sprite::actionFallForGravity(double) {
+    if (!gravity_disabled) velocity_vec.y += real_t(gravity * FIXED_STEP);
+}
+
+void Sprite::actionCommit(double) {
+    int slides = 0;
+    if (velocity_vec.x != 0 || velocity_vec.y != 0) {
+        if (gravity_disabled) {
+            if (velocity_vec.length() > speed) velocity_vec = velocity_vec.normalized() * real_t(speed);
+        } else {
+            const double goal = velocity_vec.normalized().x * speed;
+            velocity_vec.x = acceleration == -1 ? real_t(goal) : real_t(velocity_vec.x + (goal - velocity_vec.x) * acceleration);
+        }
+        velocity_vec = move_and_slide(velocity_vec, Vector2(0, -1));
+        slides = get_slide_count();
+        setDirectionVector(velocity_vec);
+    }
+    if (!gravity_disabled) {
+        if (is_on_floor()) {
+            velocity_vec.y = 0;
+            if (jumping) velocity_vec.x = 0;
+            jumping = false;
+        } else if (!jumping) {
+            jumping = true;
+            set_action(STATE_ACTION_JUMP);
+            _updateAnimatedSprite();
+        }
+    }
+    const Vector2 pos = get_position();
+    if (pos_last.is_nil()) {
+        handleChangeLoc(pos);
+    } else if (auto* m = dynamic_cast<Map*>(map_node())) {
+        if (m->world_to_map(pos_last.to_vector2()) != m->world_to_map(pos)) handleChangeLoc(pos);
+    }
+    if (!gravity_disabled || slides == 0 || !is_inside_tree()) return;
+    Ref<KinematicCollision2D> c = get_slide_collision(0);
+    if (!c) return;
+    if (Node* collider = dynamic_cast<Node*>(c->get_collider())) handleCollision(collider, c->get_position());
+    if (getCpu() && isAliveUnit()) {
+        const Vector2 n = c->get_normal();
+        velocity_vec = velocity_vec - n * (2 * velocity_vec.dot(n));
+        if (velocity_vec.x != 0 || velocity_vec.y != 0) {
+            set_action(STATE_ACTION_WALK);
+            _updateAnimatedSprite();
+        }
+    }
+}
+
+void Sprite::handleChangeLoc(Vector2 newPos) {
+    emit_signal("_on_ChangeLoc", pos_last, newPos);
+    global_var* gv = get_global_var();
+    auto* m = dynamic_cast<Map*>(map_node());
+    Node* session = session_node();
+    auto hide_rule = [&](TileMap* layer, Node* tinted) {
+        const int tile = layer->get_cellv(layer->world_to_map(newPos));
+        const bool hide = m && tile != -1 && tile == m->cell_type_editor_hide_on_enter;
+        if (!getCpu()) {
+            if (auto* ci = dynamic_cast<CanvasItem*>(tinted))
+                ci->set_modulate(hide ? Color(1, 1, 1, 127.0 / 255.0) : Color(1, 1, 1, 1));
+        } else if (auto* pic = dynamic_cast<CanvasItem*>(node_animatedSprite.get())) {
+            auto* units = dynamic_cast<CanvasItem*>(gv->unitArmyNodeContainer.get());
+            pic->set_z_index(hide ? -(units ? units->get_z_index() : 0) - 1 : orig_zindex);
+        }
+    };
+    if (auto* editor = gv ? dynamic_cast<TileMap*>(gv->mapEditor.get()) : nullptr) {
+        const int tile = editor->get_cellv(editor->world_to_map(newPos));
+        if (m && !m->isAccessibleForSprite_CellType(tile, this)) {
+            moveBackSprite();
+            return;
+        }
+        if (pos_last_type.is_nil() || pos_last_type.to_int() != tile) {
+            emit_signal("_on_ChangeLocType", pos_last, pos_last_type, newPos, tile);
+            if (session && session->has_method("_on_ChangeLocType"))
+                session->call("_on_ChangeLocType", Variant(this), pos_last, pos_last_type, newPos, tile);
+        }
+        pos_last_type = tile;
+        hide_rule(editor, gv->mapNatureNodeContainer.get());
+    }
+    if (auto* walls = gv ? dynamic_cast<TileMap*>(gv->mapWalls_mapEditor.get()) : nullptr)
+        hide_rule(walls, gv->mapWalls.get());
+    if (session && session->has_method("_on_ChangeLoc")) session->call("_on_ChangeLoc", Variant(this), pos_last, newPos);
+    last_collider = Variant();
+    pos_last = newPos;
+}
+
+// Without a last position there is nowhere to go back to; a null target would drop the plan.
+void Sprite::moveBackSprite() {
+    if (!pos_last.is_nil()) setTargetPos(pos_last);
+}
+
+Vector2 Sprite::getMovementFwdProjection() const {
+    auto* m = dynamic_cast<Map*>(map_node());
+    const Vector2 cell = m ? m->get_cell_size() : Vector2(64, 64);
+    return get_position() + Vector2(direction_vec.x * cell.x, direction_vec.y * cell.y);
+}
+
+Task Sprite::_move_to_target(Vector2 end, Vector2 start) {
+    direction_vec = end - start;
+    velocity_vec = (end - start) * real_t(speed);
+    set_action(STATE_ACTION_WALK);
+    _updateAnimatedSprite();
+    auto* tween = dynamic_cast<Tween*>(node_tween.get());
+    if (tween && speed > 0) {
+        tween->interpolate_property(this, "position", start, end, start.distance_to(end) / speed);
+        tween->start();
+        co_await wait_signal(tween, "tween_all_completed");
+    } else {
+        set_position(end);
+    }
+    velocity_vec = Vector2();
+    set_action(STATE_ACTION_IDLE);
+    _updateAnimatedSprite();
+}
+
+Variant Sprite::_move_and_collide_to_target(const Variant& targetPos) {
+    if (targetPos.is_nil()) return false;
+    Ref<KinematicCollision2D> c = move_and_collide(targetPos.to_vector2() - get_position());
+    return c ? Variant(std::static_pointer_cast<Object>(c)) : Variant();
+}

@@ -1,0 +1,305 @@
+// The actor's state dictionary: refresh, restore with its checks, merge of extra keys, and
+// the sends to network peers.
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/Print.h"
+#include "src/AppGames/Map.h"
+#include "src/AppGames/Sprite.h"
+#include "src/AppGames/Sprite_support.h"
+#include "src/AuthenticatedUser.h"
+#include "src/global_var.h"
+#include "src/lib/Lib_io_load_save.h"
+
+using namespace mx;
+using namespace sprite_support;
+
+namespace {
+
+enum class Kind { NUMBER, NUMBER_OR_NIL, TEXT, TEXT_OR_NIL, FLAG, LIST };
+
+struct KeyRule {
+    const char* key;
+    Kind kind;
+};
+
+// The keys set_state reads, with the values they may hold.
+constexpr KeyRule RULES[] = {
+    {"clock_bornTime_ms", Kind::NUMBER}, {"speed", Kind::NUMBER},         {"jump", Kind::NUMBER},
+    {"pos_x", Kind::NUMBER},             {"pos_y", Kind::NUMBER},         {"vel_x", Kind::NUMBER},
+    {"vel_y", Kind::NUMBER},             {"dir_x", Kind::NUMBER},         {"dir_y", Kind::NUMBER},
+    {"rotation", Kind::NUMBER},          {"difficulty_level", Kind::NUMBER},
+    {"actionInProgress", Kind::TEXT_OR_NIL},
+    {"attackPoints", Kind::NUMBER},      {"defendPoints", Kind::NUMBER},  {"attack2Points", Kind::NUMBER},
+    {"ownerPlayerName", Kind::TEXT_OR_NIL},
+    {"lifePoints", Kind::NUMBER},        {"visible", Kind::FLAG},
+    {"fkTargetPos_x", Kind::NUMBER_OR_NIL}, {"fkTargetPos_y", Kind::NUMBER_OR_NIL},
+    {"pos_last_x", Kind::NUMBER_OR_NIL}, {"pos_last_y", Kind::NUMBER_OR_NIL},
+    {"fkSpriteToAttack", Kind::TEXT_OR_NIL}, {"lastAttackedSprite", Kind::TEXT_OR_NIL},
+    {"lastAttackedBySprite", Kind::TEXT_OR_NIL}, {"fkSpriteToFollow", Kind::TEXT_OR_NIL},
+    {"objectBag", Kind::LIST},
+};
+
+const Kind* rule_of(const String& key) {
+    static const std::unordered_map<String, Kind> rules = [] {
+        std::unordered_map<String, Kind> m;
+        for (const KeyRule& r : RULES) m.emplace(r.key, r.kind);
+        return m;
+    }();
+    auto it = rules.find(key);
+    return it == rules.end() ? nullptr : &it->second;
+}
+
+bool is_finite_number(const Variant& v) { return v.is_num() && std::isfinite(v.to_real()); }
+
+bool fits(const Variant& v, Kind k) {
+    switch (k) {
+        case Kind::NUMBER: return is_finite_number(v);
+        case Kind::NUMBER_OR_NIL: return v.is_nil() || is_finite_number(v);
+        case Kind::TEXT: return v.is_string();
+        case Kind::TEXT_OR_NIL: return v.is_nil() || v.is_string();
+        case Kind::FLAG: return v.get_type() == Variant::BOOL;
+        case Kind::LIST: return v.is_array();
+    }
+    return false;
+}
+
+const char* kind_text(Kind k) {
+    switch (k) {
+        case Kind::NUMBER: return "a number";
+        case Kind::NUMBER_OR_NIL: return "a number or null";
+        case Kind::TEXT: return "a text";
+        case Kind::TEXT_OR_NIL: return "a text or null";
+        case Kind::FLAG: return "a flag";
+        case Kind::LIST: return "a list";
+    }
+    return "";
+}
+
+// Whether some actor of the map, living or dead, has that name.
+bool names_an_actor(Map* m, const String& name) {
+    for (const Variant& u : m->getUnits())
+        if (Node* n = as_node(u); n && n->get_name() == name) return true;
+    return false;
+}
+
+// The keys get_state writes, made once: every stepping actor refreshes them each frame.
+struct StateKeys {
+    const Variant filename{"filename"};
+    const Variant name{"name"};
+    const Variant clock_bornTime_ms{"clock_bornTime_ms"};
+    const Variant speed{"speed"};
+    const Variant jump{"jump"};
+    const Variant pos_x{"pos_x"};
+    const Variant pos_y{"pos_y"};
+    const Variant vel_x{"vel_x"};
+    const Variant vel_y{"vel_y"};
+    const Variant dir_x{"dir_x"};
+    const Variant dir_y{"dir_y"};
+    const Variant rotation{"rotation"};
+    const Variant difficulty_level{"difficulty_level"};
+    const Variant actionInProgress{"actionInProgress"};
+    const Variant attackPoints{"attackPoints"};
+    const Variant defendPoints{"defendPoints"};
+    const Variant attack2Points{"attack2Points"};
+    const Variant ownerPlayerName{"ownerPlayerName"};
+    const Variant lifePoints{"lifePoints"};
+    const Variant visible{"visible"};
+    const Variant fkTargetPos_x{"fkTargetPos_x"};
+    const Variant fkTargetPos_y{"fkTargetPos_y"};
+    const Variant pos_last_x{"pos_last_x"};
+    const Variant pos_last_y{"pos_last_y"};
+    const Variant objectBag{"objectBag"};
+    const Variant fkSpriteToAttack{"fkSpriteToAttack"};
+    const Variant lastAttackedSprite{"lastAttackedSprite"};
+    const Variant lastAttackedBySprite{"lastAttackedBySprite"};
+    const Variant fkSpriteToFollow{"fkSpriteToFollow"};
+};
+const StateKeys K;
+
+}  // namespace
+
+Variant* Sprite::ref_field(const String& key) {
+    if (key == "fkSpriteToAttack") return &fkSpriteToAttack;
+    if (key == "lastAttackedSprite") return &lastAttackedSprite;
+    if (key == "lastAttackedBySprite") return &lastAttackedBySprite;
+    if (key == "fkSpriteToFollow") return &fkSpriteToFollow;
+    return nullptr;
+}
+
+void Sprite::resolve_pending_refs(bool drop_unresolved) {
+    if (pending_refs_.empty()) return;
+    auto* m = dynamic_cast<Map*>(map_node());
+    for (const Variant& k : pending_refs_.keys()) {
+        Variant* field = ref_field(k.to_string());
+        if (!field->is_nil() && as_node(*field)) {
+            pending_refs_.erase(k);  // set since by other code
+            continue;
+        }
+        if (Node* n = m ? m->getSpriteFromName(pending_refs_[k]) : nullptr) {
+            *field = Variant(n);
+            pending_refs_.erase(k);
+        }
+    }
+    if (drop_unresolved) pending_refs_.clear();
+}
+
+Dictionary Sprite::get_state() {
+    resolve_pending_refs(false);
+    Dictionary& d = data_dict;
+    Vector2 p = get_position();
+    d[K.name] = get_name();
+    d[K.clock_bornTime_ms] = clock_bornTime_ms;
+    d[K.speed] = speed;
+    d[K.jump] = jump;
+    d[K.pos_x] = p.x;
+    d[K.pos_y] = p.y;
+    d[K.vel_x] = velocity_vec.x;
+    d[K.vel_y] = velocity_vec.y;
+    d[K.dir_x] = direction_vec.x;
+    d[K.dir_y] = direction_vec.y;
+    d[K.rotation] = get_rotation_degrees();
+    d[K.difficulty_level] = difficulty_level;
+    d[K.actionInProgress] = actionInProgress;
+    d[K.attackPoints] = attackPoints;
+    d[K.defendPoints] = defendPoints;
+    d[K.attack2Points] = attack2Points;
+    if (Node* owner = getOwnerPlayer()) d[K.ownerPlayerName] = owner->get_name();
+    else if (!ownerPlayerName.empty()) d[K.ownerPlayerName] = ownerPlayerName;
+    d[K.lifePoints] = lifePoints;
+    d[K.visible] = is_visible();
+    const bool target = fkTargetPos.get_type() == Variant::VECTOR2;
+    d[K.fkTargetPos_x] = target ? Variant(fkTargetPos.to_vector2().x) : Variant();
+    d[K.fkTargetPos_y] = target ? Variant(fkTargetPos.to_vector2().y) : Variant();
+    const bool last = pos_last.get_type() == Variant::VECTOR2;
+    d[K.pos_last_x] = last ? Variant(pos_last.to_vector2().x) : Variant();
+    d[K.pos_last_y] = last ? Variant(pos_last.to_vector2().y) : Variant();
+    for (const Variant* k : {&K.fkSpriteToAttack, &K.lastAttackedSprite, &K.lastAttackedBySprite, &K.fkSpriteToFollow})
+        d[*k] = pending_refs_.has(*k) ? pending_refs_[*k] : name_or_nil(*ref_field(k->to_string()));
+    Array bag;
+    for (const Variant& o : objectBag)
+        if (Node* n = as_node(o)) bag.push_back(n->get_name());
+    d[K.objectBag] = bag;
+    return d;
+}
+
+void Sprite::set_state(const Dictionary& data) {
+    const String where = "Sprite:set_state() " + get_name() + ": ";
+    // The same rule as for a save file: a state made from a scene outside the project is refused.
+    if (const Variant* fv = data.getptr(K.filename); fv && !fv->is_nil()) {
+        const String f = fv->to_string();
+        const bool own = data_dict.has(K.filename) && *fv == data_dict[K.filename];
+        if (!fv->is_string() || (!own && !f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
+            print_line(where + "refused, \"" + f + "\" is not a scene of the project");
+            return;
+        }
+    }
+    get_state();  // the actor's own values stand in for wrongly typed ones
+    for (const auto& [k, v] : data) {
+        const Kind* kind = k.is_string() ? rule_of(k.to_string()) : nullptr;
+        if (kind && !fits(v, *kind)) {
+            print_line(where + "key \"" + k.to_string() + "\" holds " + str(v) + ", not " + kind_text(*kind) + "; kept " +
+                       str(data_dict[k]));
+            continue;
+        }
+        data_dict[k] = v;
+    }
+    Dictionary& d = data_dict;
+    auto num = [&](const Variant& k, double fallback) { return d.has(k) ? d[k].to_real() : fallback; };
+
+    clock_bornTime_ms = int64_t(num(K.clock_bornTime_ms, double(clock_bornTime_ms)));
+    speed = num(K.speed, speed);
+    jump = num(K.jump, jump);
+    pos_last = Variant();
+    pos_last_type = Variant();
+    Vector2 p = get_position();
+    setPosition(Vector2(num(K.pos_x, p.x), num(K.pos_y, p.y)));
+    velocity_vec = Vector2(num(K.vel_x, velocity_vec.x), num(K.vel_y, velocity_vec.y));
+    direction_vec = Vector2(num(K.dir_x, direction_vec.x), num(K.dir_y, direction_vec.y));
+    set_rotation_degrees(num(K.rotation, get_rotation_degrees()));
+    if (d.has(K.actionInProgress)) actionInProgress = d[K.actionInProgress];
+    attackPoints = int64_t(num(K.attackPoints, double(attackPoints)));
+    defendPoints = int64_t(num(K.defendPoints, double(defendPoints)));
+    attack2Points = int64_t(num(K.attack2Points, double(attack2Points)));
+
+    Node* owner = nullptr;
+    if (d.has(K.ownerPlayerName) && !d[K.ownerPlayerName].is_nil()) {
+        global_var* gv = get_global_var();
+        String name = d[K.ownerPlayerName].to_string();
+        if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
+        if (!owner) print_line(where + "no player named \"" + name + "\"; the actor has no owner");
+    }
+    // An actor leaving its owner leaves the owner's list of units as well.
+    Node* previous = getOwnerPlayer();
+    if (previous && previous != owner) prop(previous, "unitsAtCommand").to_array().erase(Variant(this));
+    setPlayerOwner(owner);
+    if (owner) {
+        Array units = prop(owner, "unitsAtCommand").to_array();
+        if (!units.has(Variant(this))) units.push_back(Variant(this));
+    }
+
+    setLifePoints(int64_t(num(K.lifePoints, double(lifePoints))));
+    setVisible(d.has(K.visible) ? d[K.visible].to_bool() : is_visible());
+    setDifficultyLevel(int64_t(num(K.difficulty_level, double(difficulty_level))));
+    if (!is_visible()) print_line("DEBUG not visible!!!");
+
+    if (d.has(K.fkTargetPos_x) && !d[K.fkTargetPos_x].is_nil() && d.has(K.fkTargetPos_y) && !d[K.fkTargetPos_y].is_nil())
+        setTargetPos(Vector2(d[K.fkTargetPos_x].to_real(), d[K.fkTargetPos_y].to_real()));
+    else
+        setTargetPos(Variant());
+    // Taking the target turns the actor toward it; the facing stays the one stored.
+    direction_vec = Vector2(num(K.dir_x, direction_vec.x), num(K.dir_y, direction_vec.y));
+    if (d.has(K.pos_last_x) && !d[K.pos_last_x].is_nil() && d.has(K.pos_last_y) && !d[K.pos_last_y].is_nil())
+        pos_last = Vector2(d[K.pos_last_x].to_real(), d[K.pos_last_y].to_real());
+    else
+        pos_last = Variant();
+
+    if (auto* m = dynamic_cast<Map*>(map_node())) {
+        pending_refs_.clear();
+        for (const char* k : {"fkSpriteToAttack", "lastAttackedSprite", "lastAttackedBySprite", "fkSpriteToFollow"}) {
+            Node* n = d.has(k) && !d[k].is_nil() ? m->getSpriteFromName(d[k]) : nullptr;
+            *ref_field(k) = n ? Variant(n) : Variant();
+            // An actor of the same load made after this one: looked up again until the next frame.
+            if (!n && d.has(k) && d[k].is_string() && !names_an_actor(m, d[k].to_string())) pending_refs_[k] = d[k];
+        }
+        if (d.has(K.objectBag))
+            for (const Variant& name : d[K.objectBag].to_array()) {
+                Node* o = m->getObjectFromName(name);
+                if (o && (!o->has_method("isAliveUnit") || o->call("isAliveUnit").to_bool())) actionPickupObject(o);
+            }
+    }
+    get_state();
+    data_dict_lastHash = int64_t(data_dict.hash());
+    _updateAnimatedSprite();
+}
+
+void Sprite::complete_state(const Dictionary& data) {
+    for (const Variant& k : data.keys())
+        if (!data_dict.has(k)) data_dict[k] = data[k];
+}
+
+bool Sprite::isNetworkHandledByMe() const {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
+    Node* owner = getOwnerPlayer();
+    if (!owner) return false;
+    AuthenticatedUser* user = gv->authenticatedUser;
+    if (user && !user->userGamePlayerName.is_nil() && owner->get_name() == user->userGamePlayerName.to_string())
+        return true;
+    Node* net = gv->networkMultiplayer.get();
+    return prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
+}
+
+void Sprite::execNetworkSync() {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
+    get_state();
+    data_dict_lastHash = int64_t(data_dict.hash());
+    gv->networkMultiplayer->call("update_network_node_info", String(get_path()), data_dict);
+}
+
+void Sprite::execNetworkMethod(const String& methodName, const Variant& methodArgs) {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
+    gv->networkMultiplayer->call("exec_method_network_node", String(get_path()), methodName, methodArgs);
+}

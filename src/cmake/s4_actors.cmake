@@ -1,0 +1,5 @@
+# Subsystem 4, the actors: the map actor's scripts directly in src/AppGames/.
+mx_subsystem(mx_actors
+  FILES src/AppGames/Sprite*.cpp
+  DEPENDS mx_core mx_ui mx_map
+)

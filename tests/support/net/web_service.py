@@ -1,0 +1,385 @@
+#!/usr/bin/python3
+"""Local stand-in of the author's web service, on 127.0.0.1 only, for the tests and local runs.
+
+Usage: web_service.py WORK_DIR [--port N] [--forever] [--key-file FILE] [--schema FILE]
+                      [--fixture FILE]
+Creates WORK_DIR/service.db (SQLite) from the schema and fixture files beside this script
+(when the database does not exist yet), prints "READY <port>" and serves:
+  /php/DB/dbInterface.php        DATA = the request token (decrypted here with Python's
+                                 `cryptography`, independently of the program's cipher) and
+                                 ENCRYPTED=1; the statements run on the database; a read is
+                                 answered with a reply table, a write with "Executed
+                                 successfully", anything else with an "Error:" line
+  /php/SoftwareDistribution/viewApplicationField.php         OP=STORE: a usage or game record
+  /php/SoftwareDistribution/viewUserStatListGroupByGameScenario.php  OP=EXPORT DATA
+  /php/SoftwareDistribution/viewUserStatListGroupByPoints.php        OP=EXPORT DATA
+  /php/SoftwareDistribution/viewUserStatListUserRanking.php          OP=EXPORT DATA
+  /php/includes/emailService.php "Email sent"
+Every request is appended as one JSON line to WORK_DIR/requests.log (with the decrypted
+statement as "sql").
+
+Without --forever it ends when its standard input closes, so it never outlives the test that
+started it; on its input, "query" + a JSON text of a statement prints the rows as one JSON line and "reset" rebuilds
+the database from the schema and fixture ("OK").
+"""
+import argparse
+import base64
+import datetime
+import http.server
+import json
+import os
+import re
+import socketserver
+import sqlite3
+import sys
+import threading
+import urllib.parse
+
+from cryptography.hazmat.primitives import padding
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+
+ROW, COL, MARK = "<BR>", "@#@", "[*#*]"
+OK_TEXT = "Executed successfully"
+
+db_lock = threading.Lock()
+log_lock = threading.Lock()
+args = None
+db = None
+key = iv = b""
+tables = set()
+
+
+# ---- configuration and database ---------------------------------------------------------
+
+def read_key_file(path):
+    values = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r'\s*(key|iv)\s*=\s*"([^"]*)"', line)
+            if m:
+                values[m.group(1)] = m.group(2).encode("latin-1")
+    if len(values.get("key", b"")) != 32 or len(values.get("iv", b"")) != 16:
+        sys.exit("web_service.py: %s holds no 32-character key and 16-character iv" % path)
+    return values["key"], values["iv"]
+
+
+def open_database(rebuild=False):
+    path = os.path.join(args.work_dir, "service.db")
+    if rebuild and os.path.exists(path):
+        os.remove(path)
+    fresh = not os.path.exists(path)
+    conn = sqlite3.connect(path, check_same_thread=False, isolation_level=None)
+    if fresh:
+        with open(args.schema, encoding="utf-8") as f:
+            conn.executescript(f.read())
+        with open(args.fixture, encoding="utf-8") as f:
+            conn.executescript(f.read())
+    names = {r[0] for r in conn.execute("SELECT name FROM sqlite_master WHERE type='table'")}
+    return conn, names
+
+
+# Requests may read and change the schema's tables, nothing else (no DDL, no PRAGMA, no ATTACH).
+def authorizer(action, arg1, arg2, dbname, source):
+    if action in (sqlite3.SQLITE_SELECT, sqlite3.SQLITE_FUNCTION, sqlite3.SQLITE_RECURSIVE):
+        return sqlite3.SQLITE_OK
+    if action in (sqlite3.SQLITE_READ, sqlite3.SQLITE_INSERT, sqlite3.SQLITE_UPDATE, sqlite3.SQLITE_DELETE):
+        return sqlite3.SQLITE_OK if arg1 in tables else sqlite3.SQLITE_DENY
+    return sqlite3.SQLITE_DENY
+
+
+# ---- the data interface -----------------------------------------------------------------
+
+def decrypt_token(token):
+    raw = token.replace(".", "+").replace("_", "=").replace("-", "/")
+    data = base64.b64decode(raw, validate=True)
+    dec = Cipher(algorithms.AES(key), modes.CBC(iv)).decryptor()
+    plain = dec.update(data) + dec.finalize()
+    unpadder = padding.PKCS7(128).unpadder()
+    plain = unpadder.update(plain) + unpadder.finalize()
+    return plain.split(b"\0", 1)[0].decode("utf-8", "replace")
+
+
+def split_outside_quotes(text, sep):
+    """Pieces of text cut at sep where sep is not inside a '...' value."""
+    parts, cur, quoted = [], [], False
+    for ch in text:
+        if ch == "'":
+            quoted = not quoted
+        if ch == sep and not quoted:
+            parts.append("".join(cur))
+            cur = []
+        else:
+            cur.append(ch)
+    parts.append("".join(cur))
+    return parts
+
+
+def fill_markers(statement, client):
+    """The service's marker words, outside quoted values only."""
+    now = datetime.datetime.now()
+    m = re.match(r"\s*INSERT\s+INTO\s+([A-Za-z_][A-Za-z0-9_]*)", statement, re.I)
+    out, pieces = [], re.split(r"('[^']*')", statement)
+    for p in pieces:
+        if p == "'TODAY'":
+            p = "'" + now.strftime("%Y%m%d") + "'"
+        elif p == "'TODAYHOURMINSEC'":
+            p = "'" + now.strftime("%Y%m%d%H%M%S") + "'"
+        elif p == "'REMOTE_ADDR'":
+            p = "'" + client + "'"
+        elif not p.startswith("'") and "ID_INSERT" in p:
+            if not m or m.group(1) not in tables:
+                raise ValueError("ID_INSERT outside an INSERT into a known table")
+            nxt = db.execute("SELECT COALESCE(MAX(ID), 0) + 1 FROM " + m.group(1)).fetchone()[0]
+            p = re.sub(r"\bID_INSERT\b", str(nxt), p)
+        out.append(p)
+    return "".join(out)
+
+
+def cell(v):
+    return "" if v is None else str(v)
+
+
+def reply_table(rows):
+    return MARK + "".join(COL.join(cell(v) for v in r) + ROW for r in rows) + MARK
+
+
+def run_statements(text, client):
+    statements = [s for s in split_outside_quotes(text, ";") if s.strip()]
+    if not statements:
+        return "Error: empty request"
+    last_rows = None
+    with db_lock:
+        db.execute("BEGIN")
+        try:
+            db.set_authorizer(authorizer)
+            for s in statements:
+                cur = db.execute(fill_markers(s, client))
+                if cur.description is not None:
+                    last_rows = cur.fetchall()
+            db.set_authorizer(None)
+            db.execute("COMMIT")
+        except (sqlite3.Error, ValueError) as e:
+            db.set_authorizer(None)
+            db.execute("ROLLBACK")
+            return "Error: " + str(e)
+    return reply_table(last_rows) if last_rows is not None else OK_TEXT
+
+
+# ---- export pages -----------------------------------------------------------------------
+
+COND = re.compile(r"\s*AND\s+([A-Z_]+)\s*(=|LIKE)\s*(?:'([^']*)'|\|([^|]*)\||(-?\d+))", re.I)
+
+
+def parse_filter(text):
+    """[(column, op, value)] of a FILTER text, or None when it is not in the filter form."""
+    conds, pos = [], 0
+    while pos < len(text) and text[pos:].strip():
+        m = COND.match(text, pos)
+        if not m:
+            return None
+        value = next(v for v in m.group(3, 4, 5) if v is not None)
+        conds.append((m.group(1).upper(), m.group(2).upper(), value))
+        pos = m.end()
+    return conds
+
+
+def where_of(conds, columns):
+    """SQL conditions with parameters for the conditions on the given columns."""
+    sql, params = [], []
+    for col, op, value in conds:
+        if col in columns:
+            sql.append("%s %s ?" % (columns[col], op))
+            params.append(value)
+    return "".join(" AND " + s for s in sql), params
+
+
+STAT_COLUMNS = {"APPLICATION": "s.APPLICATION", "GAME_SCENARIO": "s.GAME_SCENARIO", "DEVICE_ID": "s.DEVICE_ID",
+                "VERSION": "s.VERSION"}
+GAMES = ("FROM SWD_USER_STATS s LEFT JOIN SWD_USER u ON u.IDENTIFIER = s.DEVICE_ID "
+         "WHERE s.GAME_SCENARIO IS NOT NULL")
+
+
+def page_by_scenario(conds, form):
+    where, params = where_of(conds, STAT_COLUMNS)
+    return db.execute("SELECT s.GAME_SCENARIO, s.POINTS, s.DEVICE_ID, COALESCE(u.NAME, ''), s.VERSION "
+                      + GAMES + where + " ORDER BY s.POINTS DESC, s.ID", params).fetchall()
+
+
+def page_ranking(conds, form):
+    # Ranks over every user of the title; a DEVICE_ID condition then picks rows of it.
+    where, params = where_of([c for c in conds if c[0] != "DEVICE_ID"], STAT_COLUMNS)
+    games = db.execute("SELECT s.DEVICE_ID, COALESCE(u.NAME, ''), s.GAME_SCENARIO, COALESCE(s.POINTS, 0) "
+                       + GAMES + where + " ORDER BY s.ID", params).fetchall()
+    users, best = {}, {}
+    for dev, name, scen, pts in games:
+        u = users.setdefault(dev, {"name": name, "done": 0, "points": 0, "lost": 0})
+        u["done"] += 1
+        u["points"] += pts
+        u["lost"] += 1 if pts <= 0 else 0
+        if pts > best.get(scen, (None, 0))[1]:
+            best[scen] = (dev, pts)
+    order = sorted(users, key=lambda d: (-users[d]["points"], d))
+    rows = []
+    for rank, dev in enumerate(order, 1):
+        u = users[dev]
+        records = sum(1 for d, _ in best.values() if d == dev)
+        rows.append((dev, u["name"], u["done"], u["points"], u["lost"], records, rank))
+    wanted = [c[2] for c in conds if c[0] == "DEVICE_ID"]
+    return [r for r in rows if all(r[0] == w for w in wanted)]
+
+
+def page_by_points(conds, form):
+    # The last ended games of the title: 0 id, 1 title, 2 version, 3 device, 4 user name,
+    # 5 picture, 6 games of that user, 7 points of that user, 8 battle, 9 score, 10 date.
+    where, params = where_of(conds, STAT_COLUMNS)
+    return db.execute(
+        "SELECT s.ID, s.APPLICATION, s.VERSION, s.DEVICE_ID, COALESCE(u.NAME, ''), COALESCE(u.IMAGE, ''), "
+        "(SELECT COUNT(*) FROM SWD_USER_STATS t WHERE t.DEVICE_ID = s.DEVICE_ID AND t.APPLICATION = s.APPLICATION "
+        "AND t.GAME_SCENARIO IS NOT NULL), "
+        "(SELECT COALESCE(SUM(t.POINTS), 0) FROM SWD_USER_STATS t WHERE t.DEVICE_ID = s.DEVICE_ID "
+        "AND t.APPLICATION = s.APPLICATION), "
+        "s.GAME_SCENARIO, s.POINTS, s.CRT_DATE " + GAMES + where + " ORDER BY s.CRT_DATE DESC, s.ID DESC LIMIT 10",
+        params).fetchall()
+
+
+PAGES = {
+    "viewUserStatListGroupByGameScenario.php": page_by_scenario,
+    "viewUserStatListUserRanking.php": page_ranking,
+    "viewUserStatListGroupByPoints.php": page_by_points,
+}
+
+
+def export_page(name, form):
+    if form.get("OP") != "EXPORT DATA":
+        return "Error: unknown OP"
+    conds = parse_filter(form.get("FILTER", ""))
+    if conds is None:
+        return "Error: the filter is not in the page's form"
+    with db_lock:
+        rows = PAGES[name](conds, form)
+    page = int(form.get("page", "0") or 0) if form.get("page", "0").isdigit() else 0
+    return reply_table(rows[page * 50:(page + 1) * 50])
+
+
+def store_field(form):
+    if form.get("OP") != "STORE":
+        return "Error: unknown OP"
+    pts = form.get("PTS")
+    with db_lock:
+        db.execute("INSERT INTO SWD_USER_STATS (CRT_DATE, APPLICATION, VERSION, DEVICE_ID, GAME_SCENARIO, POINTS) "
+                   "VALUES (?, ?, ?, ?, ?, ?)",
+                   (datetime.date.today().strftime("%Y%m%d"), form.get("FILTER", ""), form.get("VERSION", ""),
+                    form.get("DEID", ""), form.get("SCEN") or None,
+                    int(pts) if pts and re.fullmatch(r"-?\d+", pts) else None))
+    return OK_TEXT
+
+
+# ---- HTTP -------------------------------------------------------------------------------
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    disable_nagle_algorithm = True
+
+    def log_message(self, *a):
+        pass
+
+    def do_GET(self):
+        self.handle_any(b"")
+
+    def do_POST(self):
+        n = int(self.headers.get("Content-Length") or 0)
+        self.handle_any(self.rfile.read(n) if n else b"")
+
+    def handle_any(self, body):
+        path = urllib.parse.urlsplit(self.path).path
+        form = {k: v[0] for k, v in urllib.parse.parse_qs(body.decode("utf-8", "replace"),
+                                                            keep_blank_values=True).items()}
+        entry = {"method": self.command, "path": path, "body": body.decode("latin-1"), "form": form}
+        out = None
+        if path == "/php/DB/dbInterface.php":
+            try:
+                if form.get("ENCRYPTED") != "1":
+                    raise ValueError("only encrypted requests are served")
+                sql = decrypt_token(form.get("DATA", ""))
+                entry["sql"] = sql
+                out = run_statements(sql, self.client_address[0])
+            except ValueError as e:
+                out = "Error: " + str(e)
+        elif path.startswith("/php/SoftwareDistribution/"):
+            name = path.rsplit("/", 1)[1]
+            if name == "viewApplicationField.php":
+                out = store_field(form)
+            elif name in PAGES:
+                out = export_page(name, form)
+        elif path == "/php/includes/emailService.php":
+            out = "Email sent"
+        entry["reply"] = out
+        with log_lock:
+            with open(os.path.join(args.work_dir, "requests.log"), "a") as f:
+                f.write(json.dumps(entry) + "\n")
+        data = (out if out is not None else "<html>not found</html>").encode("utf-8")
+        self.send_response(200 if out is not None else 404)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        pass
+
+
+def control_loop():
+    """Test commands on standard input; the end of the input ends the server."""
+    global db, tables
+    for line in sys.stdin:
+        line = line.rstrip("\n")
+        if line.startswith("query "):
+            with db_lock:
+                try:
+                    rows = [list(r) for r in db.execute(json.loads(line[6:])).fetchall()]
+                    print(json.dumps({"rows": rows}), flush=True)
+                except (sqlite3.Error, ValueError) as e:
+                    print(json.dumps({"error": str(e)}), flush=True)
+        elif line == "reset":
+            with db_lock:
+                db.close()
+                db, tables = open_database(rebuild=True)
+                open(os.path.join(args.work_dir, "requests.log"), "w").close()
+            print("OK", flush=True)
+
+
+def main():
+    global args, db, key, iv, tables
+    p = argparse.ArgumentParser()
+    p.add_argument("work_dir")
+    p.add_argument("--port", type=int, default=0)
+    p.add_argument("--forever", action="store_true")
+    p.add_argument("--key-file", default=os.path.join(ROOT, "assets", "data", "encryption.cfg"))
+    p.add_argument("--schema", default=os.path.join(HERE, "web_service_schema.sql"))
+    p.add_argument("--fixture", default=os.path.join(HERE, "web_service_fixture.sql"))
+    args = p.parse_args()
+    os.makedirs(args.work_dir, exist_ok=True)
+    key, iv = read_key_file(args.key_file)
+    db, tables = open_database()
+    srv = Server(("127.0.0.1", args.port), Handler)
+    print("READY %d" % srv.server_address[1], flush=True)
+    if args.forever:
+        try:
+            srv.serve_forever()
+        except KeyboardInterrupt:
+            pass
+        return
+    threading.Thread(target=srv.serve_forever, daemon=True).start()
+    control_loop()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,60 @@
+-- The web service's tables as the application screens use them: exactly the tables and
+-- columns the program reads and writes, for the local stand-in (web_service.py) on SQLite.
+--
+-- Where the service's SQL dialect and SQLite differ, the stand-in translates only this:
+--   * the marker words the service fills in: ID_INSERT (the next ID of the table the
+--     INSERT names), 'TODAY' ('YYYYMMDD'), 'TODAYHOURMINSEC' ('YYYYMMDDhhmmss') and
+--     'REMOTE_ADDR' (the client's address), each only outside quoted values;
+--   * cells come back as text: numbers in decimal, NULL as an empty text.
+-- Everything else the program sends (SELECT, INSERT, UPDATE, DELETE, joins, IS NULL, LIKE,
+-- ORDER BY, LIMIT, UNION) reads the same in both.
+--
+-- Texts are stored as the program sends them: escaped ("@00@" for an apostrophe and so on).
+
+-- Titles known to the service; VERSION is the version on the site.
+CREATE TABLE SWD_APPLICATIONS (
+  ID INTEGER PRIMARY KEY,
+  LABEL TEXT,
+  VERSION TEXT
+);
+
+-- One row per device; ID 0 is not a valid user. DESCRIPTION is the encrypted user record.
+CREATE TABLE SWD_USER (
+  ID INTEGER PRIMARY KEY,
+  IDENTIFIER TEXT,
+  NAME TEXT,
+  IMAGE TEXT,
+  DESCRIPTION TEXT
+);
+
+-- FK_USER asked FK_FRIEND; APPROVED NULL: pending, 1: accepted, -1: declined.
+CREATE TABLE GM_USER_FRIENDS (
+  ID INTEGER PRIMARY KEY,
+  FK_USER INTEGER,
+  FK_FRIEND INTEGER,
+  APPROVED INTEGER
+);
+
+-- STATE NULL: unread, 1: read.
+CREATE TABLE GM_MESSAGES (
+  ID INTEGER PRIMARY KEY,
+  CRT_DATE TEXT,
+  LABEL TEXT,
+  DESCRIPTION TEXT,
+  FK_USERS_FROM INTEGER,
+  FK_USERS_TO INTEGER,
+  STATE INTEGER
+);
+
+-- What viewApplicationField.php stores with OP=STORE (FILTER = APPLICATION, VERSION, DEID =
+-- DEVICE_ID, SCEN = GAME_SCENARIO, PTS = POINTS); a usage record has no scenario. The
+-- export pages (viewUserStatList...) are read from it.
+CREATE TABLE SWD_USER_STATS (
+  ID INTEGER PRIMARY KEY,
+  CRT_DATE TEXT,
+  APPLICATION TEXT,
+  VERSION TEXT,
+  DEVICE_ID TEXT,
+  GAME_SCENARIO TEXT,
+  POINTS INTEGER
+);

@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <unordered_map>
 
+#include "bench/BenchTimes.h"
 #include "engine/io/ConfigFile.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/Paths.h"
@@ -122,17 +122,6 @@ void BM_global_var_load_settings(benchmark::State& state) {
 }
 BENCHMARK(BM_global_var_load_settings)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,12 +130,9 @@ int main(int argc, char** argv) {
     std::printf("settings file: %zu bytes, %d keys\n", world().bytes, KEYS);
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ms = [&](const char* name) {
-        auto it = reporter.seconds.find(name);
-        return it == reporter.seconds.end() ? -1.0 : it->second * 1e3;
-    };
-    const double ref = ms("BM_ReferenceReadAndSplitIntoAMap"), store = ms("BM_ConfigFileLoad"),
-                 load = ms("BM_global_var_load_settings");
+    const double ref = reporter.ms("BM_ReferenceReadAndSplitIntoAMap/iterations:3"),
+                 store = reporter.ms("BM_ConfigFileLoad/iterations:3"),
+                 load = reporter.ms("BM_global_var_load_settings/iterations:3");
     if (ref > 0 && store > 0) std::printf("store load: %.1f ms, %.1fx the reference's %.1f ms\n", store, store / ref, ref);
     if (ref > 0 && load > 0) std::printf("load_settings: %.1f ms, %.1fx the reference's %.1f ms\n", load, load / ref, ref);
     // Linear in the keys: a small multiple of the bare read and split, whatever the machine's

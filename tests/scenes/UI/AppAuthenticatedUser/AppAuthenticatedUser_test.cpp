@@ -13,6 +13,7 @@
 #include "scenes/UI/AppAuthenticatedUser/AppAuthenticatedUser_FriendsView.h"
 #include "scenes/UI/AppAuthenticatedUser/AppAuthenticatedUser_SearchFriend.h"
 #include "scenes/UI/AppAuthenticatedUser/AppAuthenticatedUser_Settings.h"
+#include "scenes/UI/Counter/Counter.h"
 #include "scenes/UI/List/List.h"
 #include "src/lib/Lib_network_DataLayer.h"
 #include "tests/support/ServiceTree.h"
@@ -46,6 +47,13 @@ protected:
         auto* l = dynamic_cast<List*>(panel->get_node(String("UserInterface/") + list));
         return l ? l->ItemListLabels : Array();
     }
+    // The number a counter widget of the badge shows.
+    static String counter(mx::Node* badge, const String& path) {
+        auto* c = dynamic_cast<Counter*>(badge->get_node(path));
+        EXPECT_TRUE(c) << path << " is not a counter";
+        mx::Node* n = c ? c->get_node("Background/Number") : nullptr;
+        return n ? mx::str(n->get("text")) : String();
+    }
     static String plain(const Variant& v) { return Lib_network_DataLayer::restoreStringSpecialChars(mx::str(v)); }
 };
 
@@ -78,10 +86,23 @@ TEST_F(AccountTest, BadgeTakesTheStatisticsOfTheRankingPage) {
         b->syncDataFromNetworkDB();
         ASSERT_TRUE(settle());
         EXPECT_EQ(gv->authenticatedUser->experience.to_int(), level) << points;
-        EXPECT_EQ(mx::str(b->get_node("CounterContainer/LivCounter")->get("text")), "Liv." + std::to_string(level));
+        EXPECT_EQ(counter(b, "CounterContainer/LivCounter"), "Liv." + std::to_string(level));
     }
     // Two games, one of them lost: one won.
-    EXPECT_EQ(mx::str(b->get_node("Counter2mdRowContainer/GameCompletedCounter")->get("text")), "1");
+    EXPECT_EQ(counter(b, "Counter2mdRowContainer/GameCompletedCounter"), "1");
+    // A record of its own: each statistic on its counter widget.
+    AuthenticatedUser* u = gv->authenticatedUser;
+    u->experience = 3;
+    u->money = 250;
+    u->gameRecords = 4;
+    u->gameCompleted = 7;
+    u->gameLost = 3;
+    u->friendsNum = 2;
+    b->update();
+    for (auto [path, shown] : {std::pair{"CounterContainer/LivCounter", "Liv.3"}, {"CounterContainer/MoneyCounter", "250"},
+                               {"CounterContainer/RankCounter", "4"}, {"Counter2mdRowContainer/GameCompletedCounter", "4"},
+                               {"Counter2mdRowContainer/FriendsCounter", "2"}})
+        EXPECT_EQ(counter(b, path), shown) << path;
     gv->authenticatedUser->userLogin = "";
     b->update();
     EXPECT_EQ(mx::str(b->get_node("Label")->get("text")), "Type user name");

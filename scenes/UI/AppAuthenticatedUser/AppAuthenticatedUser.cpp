@@ -2,6 +2,7 @@
 // local user record with the user table (look-up, insert, statistics, upload).
 #include "scenes/UI/AppAuthenticatedUser/AppAuthenticatedUser.h"
 
+#include "scenes/UI/Counter/Counter.h"
 #include "scenes/UI/UiWidgetSupport.h"
 #include "scenes/UI/WebServiceReply.h"
 #include "src/AuthenticatedUser.h"
@@ -62,12 +63,7 @@ bool AppAuthenticatedUser::is_own_user() const {
 }
 
 void AppAuthenticatedUser::set_counter(const String& path, const Variant& value) {
-    mx::Node* c = get_node(path);
-    if (!c) return;
-    if (c->has_method("setValue"))
-        c->call("setValue", value);
-    else
-        wr::set_text(c, mx::str(value));
+    if (auto* c = get_node_as<Counter>(path)) c->setValue(value);
 }
 
 void AppAuthenticatedUser::update() {

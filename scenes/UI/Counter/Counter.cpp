@@ -122,13 +122,12 @@ void Counter::_process(double) {
 void Counter::setValue(const Variant& value) {
     Variant v = value;
     if (v.get_type() == Variant::STRING) {
-        // Text that is a number shows as that number.
+        // Text shows as it stands ("Liv.3"); text that is a number is kept within range.
         String s = v.to_string();
         char* end = nullptr;
         double d = s.empty() ? 0 : std::strtod(s.c_str(), &end);
         if (s.empty() || !end || *end != '\0') {
-            mx::print_line((ui_kit::log_prefix(this) + "Counter:") + "setValue() not a number: \"" + s.substr(0, 40) + "\"");
-            showText("");
+            showText(s);
             return;
         }
         // A number text within range keeps its own form ("+35" stays signed).

@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
+#include "engine/io/ConfigFile.h"
 #include "engine/io/FileAccess.h"
+#include "engine/render/Texture.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
+#include "engine/ui/TextureRect.h"
 #include "scenes/UI/AppAuthenticatedUser/AppAuthenticatedUser_Friends.h"
 #include "scenes/UI/AppAuthenticatedUser/AppAuthenticatedUser_FriendsView.h"
 #include "scenes/UI/AppAuthenticatedUser/AppAuthenticatedUser_SearchFriend.h"
 #include "scenes/UI/AppAuthenticatedUser/AppAuthenticatedUser_Settings.h"
+#include "scenes/UI/Counter/Counter.h"
+#include "scenes/UI/Grid/Grid.h"
 #include "scenes/UI/List/List.h"
 #include "src/lib/Lib_network_DataLayer.h"
 #include "tests/support/ServiceTree.h"
@@ -46,6 +52,13 @@ protected:
         auto* l = dynamic_cast<List*>(panel->get_node(String("UserInterface/") + list));
         return l ? l->ItemListLabels : Array();
     }
+    // The number a counter widget of the badge shows.
+    static String counter(mx::Node* badge, const String& path) {
+        auto* c = dynamic_cast<Counter*>(badge->get_node(path));
+        EXPECT_TRUE(c) << path << " is not a counter";
+        mx::Node* n = c ? c->get_node("Background/Number") : nullptr;
+        return n ? mx::str(n->get("text")) : String();
+    }
     static String plain(const Variant& v) { return Lib_network_DataLayer::restoreStringSpecialChars(mx::str(v)); }
 };
 
@@ -78,10 +91,23 @@ TEST_F(AccountTest, BadgeTakesTheStatisticsOfTheRankingPage) {
         b->syncDataFromNetworkDB();
         ASSERT_TRUE(settle());
         EXPECT_EQ(gv->authenticatedUser->experience.to_int(), level) << points;
-        EXPECT_EQ(mx::str(b->get_node("CounterContainer/LivCounter")->get("text")), "Liv." + std::to_string(level));
+        EXPECT_EQ(counter(b, "CounterContainer/LivCounter"), "Liv." + std::to_string(level));
     }
     // Two games, one of them lost: one won.
-    EXPECT_EQ(mx::str(b->get_node("Counter2mdRowContainer/GameCompletedCounter")->get("text")), "1");
+    EXPECT_EQ(counter(b, "Counter2mdRowContainer/GameCompletedCounter"), "1");
+    // A record of its own: each statistic on its counter widget.
+    AuthenticatedUser* u = gv->authenticatedUser;
+    u->experience = 3;
+    u->money = 250;
+    u->gameRecords = 4;
+    u->gameCompleted = 7;
+    u->gameLost = 3;
+    u->friendsNum = 2;
+    b->update();
+    for (auto [path, shown] : {std::pair{"CounterContainer/LivCounter", "Liv.3"}, {"CounterContainer/MoneyCounter", "250"},
+                               {"CounterContainer/RankCounter", "4"}, {"Counter2mdRowContainer/GameCompletedCounter", "4"},
+                               {"Counter2mdRowContainer/FriendsCounter", "2"}})
+        EXPECT_EQ(counter(b, path), shown) << path;
     gv->authenticatedUser->userLogin = "";
     b->update();
     EXPECT_EQ(mx::str(b->get_node("Label")->get("text")), "Type user name");
@@ -245,6 +271,46 @@ TEST_F(AccountTest, SettingsRenameIsStoredAsTypedAndChangesNoOtherRow) {
     EXPECT_TRUE(net->queue.empty());
     EXPECT_EQ(updates, 3);
     EXPECT_NE(mx::FileAccess::get_file_as_string("user://config.cfg").find("Annie"), String::npos);
+}
+
+TEST_F(AccountTest, SettingsAvatarPickedInTheGridIsShownStoredAndUploaded) {
+    gv->authenticatedUser->userGamePlayerImage = "images/demo/coin_1.png";
+    auto* p = load<AppAuthenticatedUser_Settings>("scenes/UI/AppAuthenticatedUser/AppAuthenticatedUser_Settings");
+    tree.step_frames(3);  // the grid starts up, then takes the avatars file
+    auto* grid = dynamic_cast<Grid*>(p->get_node("UserInterface/GridContainer_Panel"));
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->getRowCount(), 4);
+    p->show();
+    EXPECT_EQ(grid->getSelectedItemIndex(), 1);  // the row of the current picture
+
+    // A click on the third row picks the bronze coin: the badge's picture at once.
+    auto* row = dynamic_cast<mx::Control*>(grid->getListContainer()->get_child(2));
+    ASSERT_TRUE(row);
+    const mx::Vector2 at = row->get_global_rect().position + row->get_size() / 2;
+    mx::Input::get_singleton()->press_mouse_button(mx::BUTTON_LEFT, at);
+    tree.step_frames(1);
+    mx::Input::get_singleton()->release_mouse_button(mx::BUTTON_LEFT, at);
+    tree.step_frames(1);
+    ASSERT_EQ(grid->getSelectedItemIndex(), 2);
+    auto* image = dynamic_cast<mx::TextureRect*>(grid->getGridRow_Image(row));
+    ASSERT_TRUE(image && image->get_texture());
+    EXPECT_EQ(gv->authenticatedUser->userGamePlayerImageObj.to_shared_object(),
+              std::static_pointer_cast<mx::Object>(image->get_texture()));
+    EXPECT_EQ(mx::str(gv->authenticatedUser->userGamePlayerImage), "images/demo/coin_1.png");  // until the exit
+
+    // Exit: the picture's path goes to the settings file and the user's row, the name stays.
+    p->_on_Exit_Button_button_up();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(mx::str(gv->authenticatedUser->userGamePlayerImage), "images/demo/coin_2.png");
+    EXPECT_EQ(plain(service().value("SELECT IMAGE FROM SWD_USER WHERE ID = 1")), "images/demo/coin_2.png");
+    EXPECT_EQ(plain(service().value("SELECT NAME FROM SWD_USER WHERE ID = 1")), "Ann");
+    // The settings file holds the record encrypted: read back, it has the new picture.
+    mx::ConfigFile stored;
+    ASSERT_EQ(stored.load(global_var::CONFIGFILE_SAVE_PATH), mx::OK);
+    AuthenticatedUser back;
+    back.set_stateJsonString(mx::str(stored.get_value("authenticatedUser", "JSON")));
+    EXPECT_EQ(mx::str(back.userGamePlayerImage), "images/demo/coin_2.png");
+    EXPECT_FALSE(p->is_visible());
 }
 
 }  // namespace

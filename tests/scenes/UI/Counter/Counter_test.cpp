@@ -225,7 +225,7 @@ TEST_F(Counters, BadValuesShowNothingOrClamp) {
         {Variant("+35"), "+35"},
         {Variant("1e99"), "1000000000000000"},
         {Variant(2.5), "2.5"},
-        {Variant("abc"), ""},
+        {Variant("Liv.3"), "Liv.3"},
         {Variant(""), ""},
         {Variant(Array{1, 2}), ""},
         {Variant(), ""},

@@ -1,15 +1,17 @@
 // The game-start options with a recording game session and multiplayer node: local starts
 // of one and two players, the network hand-over (the game-server password goes to the
 // multiplayer node only, never into the user record, its text or the settings file), the
-// network-mode switch and the save-file name.
+// network-mode switch, the save-file name, and continuing the saved game of the scenario.
 #include "scenes/UI/GameStartOption/UI_Buttons_GameStartOption.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/io/DirAccess.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
 #include "src/AuthenticatedUser.h"
+#include "src/lib/Lib_io_load_save.h"
 #include "tests/support/NetQueueTree.h"
 
 using mx::Array;
@@ -23,16 +25,34 @@ class StartProbe : public mx::Node {
 public:
     bool gameInited = false;
     bool netGameMode = false;
+    mx::WeakRef<mx::Node> currentPlayer;
     Array calls;
     void initGame() { gameInited = true, calls.push_back("initGame"); }
     void setPlayerMode(const String& name) { calls.push_back("setPlayerMode:" + name); }
     void create_server(const String& name, const Dictionary& d) { calls.push_back(Array{"create_server", name, d}); }
     void connect_to_server(const String& name, const Dictionary& d) { calls.push_back(Array{"connect_to_server", name, d}); }
+    void updateUI() { calls.push_back("updateUI"); }
 };
+
+// A persistent node of a running game: its score goes into the save file and back.
+class SavedScore : public mx::Node {
+    MX_CLASS(SavedScore, mx::Node)
+public:
+    int64_t score = 0;
+    Dictionary get_state() const { return Dictionary{{"score", score}}; }
+    void set_state(const Dictionary& d) { score = d["score"].to_int(); }
+};
+MX_REGISTER_CLASS(SavedScore)
+void SavedScore::_bind(mx::ClassBinder<SavedScore>& b) {
+    b.method("get_state", &SavedScore::get_state);
+    b.method("set_state", &SavedScore::set_state);
+}
 MX_REGISTER_CLASS(StartProbe)
 void StartProbe::_bind(mx::ClassBinder<StartProbe>& b) {
     b.property("gameInited", &StartProbe::gameInited);
     b.property("netGameMode", &StartProbe::netGameMode);
+    b.property("currentPlayer", &StartProbe::currentPlayer);
+    b.method("updateUI", &StartProbe::updateUI);
     b.method("initGame", &StartProbe::initGame);
     b.method("setPlayerMode", &StartProbe::setPlayerMode);
     b.method("create_server", &StartProbe::create_server);
@@ -60,12 +80,16 @@ protected:
         gv->gameSession = session;
         gv->networkMultiplayer = mp;
         gv->playersNodeContainer = players;
-        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/UI/GameStartOption/UI_Buttons_GameStartOption");
-        ASSERT_TRUE(packed);
-        panel = dynamic_cast<UI_Buttons_GameStartOption*>(packed->instance());
+        panel = add_panel();
         ASSERT_TRUE(panel);
-        tree.get_root()->add_child(panel);
-        gv->gameStartOption = panel;
+    }
+    UI_Buttons_GameStartOption* add_panel() {
+        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/UI/GameStartOption/UI_Buttons_GameStartOption");
+        auto* p = packed ? dynamic_cast<UI_Buttons_GameStartOption*>(packed->instance()) : nullptr;
+        if (!p) return nullptr;
+        tree.get_root()->add_child(p);
+        gv->gameStartOption = p;
+        return p;
     }
     template <class T>
     T* add(const String& name) {
@@ -117,6 +141,35 @@ TEST_F(GameStartTest, TheGameServerPasswordGoesOnlyToTheMultiplayerNode) {
     panel->_on_Button_Client_button_up();
     EXPECT_EQ(mx::str(mp->calls[1].to_array()[2].to_dictionary()[AuthenticatedUser::USER_PWD_KEY]), pwd);
     EXPECT_EQ(mp->calls[1].to_array()[1], "Carthage");
+}
+
+TEST_F(GameStartTest, ContinueLoadsTheSavedGameAndStartsIt) {
+    auto* io = add<Lib_io_load_save>("Lib_IoLoadSave");
+    gv->lib_IoLoadSave = io;
+    auto* kept = add<SavedScore>("Score");
+    kept->add_to_group("persistent");
+    kept->score = 42;
+    io->save_game();
+    ASSERT_TRUE(mx::FileAccess::file_exists(gv->GAME_SAVE_PATH));
+    kept->score = 0;  // played on after the save
+
+    // With a save file of this scenario the next panel offers to continue.
+    panel->free();
+    panel = add_panel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->get_node("VBoxContainer/Button_Continue")->get("visible").to_bool());
+    gv->netGameMode = true;
+    testing::internal::CaptureStdout();
+    panel->_on_Button_Continue_button_up();
+    String out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(kept->score, 42);
+    EXPECT_NE(out.find("Game Start Toolbar:Load Game from user://save_MotorixDemo_Cannae.json"), String::npos) << out;
+    EXPECT_EQ(session->calls, (Array{"initGame", "updateUI"}));
+    EXPECT_EQ(session->currentPlayer.get(), players->get_child(0));
+    EXPECT_FALSE(gv->netGameMode);
+    EXPECT_FALSE(session->netGameMode);
+    EXPECT_FALSE(panel->is_visible());  // the game started
+    mx::DirAccess::remove(gv->GAME_SAVE_PATH);
 }
 
 TEST_F(GameStartTest, WithoutASessionThePlayerIsTold) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -61,7 +62,10 @@ public:
             return false;
         }
         if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            software_ = renderer_ != nullptr;
+        }
         if (!renderer_) {
             std::fprintf(stderr, "Renderer: cannot draw in the window (%s)\n", SDL_GetError());
             return false;
@@ -124,10 +128,95 @@ public:
         SDL_Texture* t = texture ? device_texture(texture) : nullptr;
         if (texture && !t) return;
         static_assert(sizeof(CanvasVertex) == sizeof(SDL_Vertex), "CanvasVertex must match SDL_Vertex");
-        SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices), vertex_count, indices,
-                           index_count);
+        const auto* sv = reinterpret_cast<const SDL_Vertex*>(vertices);
+        if (!t && software_ && unscaled()) {
+            // Flat-coloured quads shaded along one axis go row by row; the rest to SDL as is.
+            int from = 0;
+            for (int i = 0; i + 6 <= index_count;) {
+                if (fill_shaded_quad(vertices, vertex_count, indices + i, from, i)) {
+                    i += 6;
+                    from = i;
+                } else {
+                    i += 3;
+                }
+            }
+            if (from < index_count)
+                SDL_RenderGeometry(renderer_, nullptr, sv, vertex_count, indices + from, index_count - from);
+        } else {
+            SDL_RenderGeometry(renderer_, t, sv, vertex_count, indices, index_count);
+        }
         stats_.batches++;
         stats_.triangles += index_count / 3;
+    }
+
+    // SDL's software renderer fills a quad of one colour as a rectangle but shades any other
+    // pixel by pixel through a scratch surface, which makes the feathers of thin lines dear.
+    // An axis-aligned quad (a, b, c, a, c, d) whose colour changes along one axis only is
+    // filled here one pixel row (or column) at a time, as SDL would shade its triangles. Triangles before it (from `pending` to `at`) go
+    // first so the order of blending stays.
+    bool fill_shaded_quad(const CanvasVertex* v, int count, const int* q, int pending, int at) {
+        if (q[3] != q[0] || q[4] != q[2]) return false;
+        const int ids[4] = {q[0], q[1], q[2], q[5]};
+        for (int id : ids)
+            if (id < 0 || id >= count) return false;
+        const CanvasVertex *a = &v[ids[0]], *b = &v[ids[1]], *c = &v[ids[2]], *d = &v[ids[3]];
+        const bool ab_x = a->x == b->x, ab_y = a->y == b->y;
+        // Sides a-b, b-c, c-d, d-a alternate between vertical and horizontal.
+        const bool rect = ab_x != ab_y && (ab_x ? (b->y == c->y && c->x == d->x && d->y == a->y)
+                                                : (b->x == c->x && c->y == d->y && d->x == a->x));
+        if (!rect) return false;
+        auto same = [](const CanvasVertex* p, const CanvasVertex* r) {
+            return p->r == r->r && p->g == r->g && p->b == r->b && p->a == r->a;
+        };
+        const float x0 = std::min(a->x, c->x), x1 = std::max(a->x, c->x);
+        const float y0 = std::min(a->y, c->y), y1 = std::max(a->y, c->y);
+        if (same(a, b) && same(b, c) && same(c, d)) {
+            // One colour: SDL's own rectangle path, which blends even an opaque colour; an
+            // opaque one on whole pixels is a plain fill.
+            if (a->a != 255 || x0 != std::floor(x0) || x1 != std::floor(x1) || y0 != std::floor(y0) ||
+                y1 != std::floor(y1))
+                return false;
+            flush(v, count, q, pending, at);
+            const SDL_Rect r{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, a->r, a->g, a->b, 255);
+            SDL_RenderFillRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            return true;
+        }
+        // The side whose ends share a colour runs along the shading's constant axis.
+        bool across_y;  // colour changes with y
+        if (same(a, b) && same(c, d)) across_y = ab_y;
+        else if (same(b, c) && same(d, a)) across_y = !ab_y;
+        else return false;
+        // Colours at the low and high end of the shaded axis.
+        const CanvasVertex* lo = across_y ? (a->y == y0 ? a : c) : (a->x == x0 ? a : c);
+        const CanvasVertex* hi = lo == a ? c : a;
+        flush(v, count, q, pending, at);
+        // SDL cuts the corners to whole pixels first, then shades at the pixel centres.
+        const int px0 = int(x0), px1 = int(x1), py0 = int(y0), py1 = int(y1);
+        const int n0 = across_y ? py0 : px0, n1 = across_y ? py1 : px1;
+        const float span = float(n1 - n0);
+        for (int p = n0; p < n1; ++p) {
+            const float f = (float(p - n0) + 0.5f) / span;
+            auto mix = [f](uint8_t l, uint8_t h) { return uint8_t(std::lround(l + (float(h) - float(l)) * f)); };
+            SDL_SetRenderDrawColor(renderer_, mix(lo->r, hi->r), mix(lo->g, hi->g), mix(lo->b, hi->b), mix(lo->a, hi->a));
+            const SDL_Rect r = across_y ? SDL_Rect{px0, p, px1 - px0, 1} : SDL_Rect{p, py0, 1, py1 - py0};
+            if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+        }
+        return true;
+    }
+
+    void flush(const CanvasVertex* v, int count, const int* q, int pending, int at) {
+        if (at > pending)
+            SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(v), count, q - (at - pending),
+                               at - pending);
+    }
+
+    bool unscaled() const {
+        float sx = 0, sy = 0;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        return sx == 1.0f && sy == 1.0f;
     }
 
     void set_clip_rect(const Rect2* rect) override {
@@ -235,6 +324,7 @@ private:
             return false;
         }
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        software_ = true;
         if (!renderer_) {
             std::fprintf(stderr, "Renderer: no software renderer (%s)\n", SDL_GetError());
             return false;
@@ -290,6 +380,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool in_frame_ = false, has_frame_ = false;
+    bool software_ = false;  // SDL's software renderer (see fill_shaded_quad)
     std::unordered_map<const ImageTexture*, DeviceTexture> textures_;
 };
 

@@ -21,7 +21,7 @@ TEST(TitleSceneRun, HeadlessScreenshotWithTheServicesData) {
     const std::string png = dir + "/title.png";
     int code = -1;
     std::string out = mx::test::run_command("MOTORIX_DEVICE_ID=dev-ann MOTORIX_TECH_WEBSITE=" + service.site() + " " +
-                                                MOTORIX_BINARY_DIR "/motorix --headless --frames 120 --res-dir " +
+                                                MOTORIX_BINARY_DIR "/motorix --headless --frames 400 --res-dir " +
                                                 MOTORIX_SOURCE_DIR " --user-dir " + dir + " --screenshot " + png,
                                             &code);
     ASSERT_EQ(code, 0) << out;

@@ -8,6 +8,8 @@
 // Variants of objects, which are weak: a freed node reads as nil.
 #pragma once
 
+#include <array>
+
 #include "engine/core/Task.h"
 #include "engine/physics2d/KinematicBody2D.h"
 
@@ -271,5 +273,12 @@ private:
     void resolve_pending_refs(bool drop_unresolved);
     mx::Variant* ref_field(const mx::String& key);
     mx::Dictionary pending_refs_;
+    // Where each key get_state writes stood in data_dict at the last refresh (-1: unknown).
+    std::array<int, 28> state_slots_ = make_state_slots();
+    static std::array<int, 28> make_state_slots() {
+        std::array<int, 28> a;
+        a.fill(-1);
+        return a;
+    }
     double ray_length_ = -1;
 };

@@ -147,39 +147,54 @@ void Sprite::resolve_pending_refs(bool drop_unresolved) {
 Dictionary Sprite::get_state() {
     resolve_pending_refs(false);
     Dictionary& d = data_dict;
+    // Each key's value is written where it stood at the last refresh (checked), looked up
+    // only when the dictionary changed its layout since.
+    auto at = [&](const Variant& key, int slot) -> Variant& {
+        int& hint = state_slots_[size_t(slot)];
+        if (hint >= 0 && hint < d.size()) {
+            const Dictionary::Entry& e = d.entry_at(hint);
+            // The entry belongs to data_dict, which is not const: writing through it is sound.
+            if (e.first.same_key(key)) return const_cast<Variant&>(e.second);
+        }
+        Variant& v = d[key];
+        for (int i = 0; i < d.size(); ++i)
+            if (&d.entry_at(i).second == &v) hint = i;
+        return v;
+    };
+    int slot = 24;
     Vector2 p = get_position();
-    d[K.name] = get_name();
-    d[K.clock_bornTime_ms] = clock_bornTime_ms;
-    d[K.speed] = speed;
-    d[K.jump] = jump;
-    d[K.pos_x] = p.x;
-    d[K.pos_y] = p.y;
-    d[K.vel_x] = velocity_vec.x;
-    d[K.vel_y] = velocity_vec.y;
-    d[K.dir_x] = direction_vec.x;
-    d[K.dir_y] = direction_vec.y;
-    d[K.rotation] = get_rotation_degrees();
-    d[K.difficulty_level] = difficulty_level;
-    d[K.actionInProgress] = actionInProgress;
-    d[K.attackPoints] = attackPoints;
-    d[K.defendPoints] = defendPoints;
-    d[K.attack2Points] = attack2Points;
-    if (Node* owner = getOwnerPlayer()) d[K.ownerPlayerName] = owner->get_name();
-    else if (!ownerPlayerName.empty()) d[K.ownerPlayerName] = ownerPlayerName;
-    d[K.lifePoints] = lifePoints;
-    d[K.visible] = is_visible();
+    at(K.name, 0) = get_name();
+    at(K.clock_bornTime_ms, 1) = clock_bornTime_ms;
+    at(K.speed, 2) = speed;
+    at(K.jump, 3) = jump;
+    at(K.pos_x, 4) = p.x;
+    at(K.pos_y, 5) = p.y;
+    at(K.vel_x, 6) = velocity_vec.x;
+    at(K.vel_y, 7) = velocity_vec.y;
+    at(K.dir_x, 8) = direction_vec.x;
+    at(K.dir_y, 9) = direction_vec.y;
+    at(K.rotation, 10) = get_rotation_degrees();
+    at(K.difficulty_level, 11) = difficulty_level;
+    at(K.actionInProgress, 12) = actionInProgress;
+    at(K.attackPoints, 13) = attackPoints;
+    at(K.defendPoints, 14) = defendPoints;
+    at(K.attack2Points, 15) = attack2Points;
+    if (Node* owner = getOwnerPlayer()) at(K.ownerPlayerName, 16) = owner->get_name();
+    else if (!ownerPlayerName.empty()) at(K.ownerPlayerName, 16) = ownerPlayerName;
+    at(K.lifePoints, 17) = lifePoints;
+    at(K.visible, 18) = is_visible();
     const bool target = fkTargetPos.get_type() == Variant::VECTOR2;
-    d[K.fkTargetPos_x] = target ? Variant(fkTargetPos.to_vector2().x) : Variant();
-    d[K.fkTargetPos_y] = target ? Variant(fkTargetPos.to_vector2().y) : Variant();
+    at(K.fkTargetPos_x, 19) = target ? Variant(fkTargetPos.to_vector2().x) : Variant();
+    at(K.fkTargetPos_y, 20) = target ? Variant(fkTargetPos.to_vector2().y) : Variant();
     const bool last = pos_last.get_type() == Variant::VECTOR2;
-    d[K.pos_last_x] = last ? Variant(pos_last.to_vector2().x) : Variant();
-    d[K.pos_last_y] = last ? Variant(pos_last.to_vector2().y) : Variant();
+    at(K.pos_last_x, 21) = last ? Variant(pos_last.to_vector2().x) : Variant();
+    at(K.pos_last_y, 22) = last ? Variant(pos_last.to_vector2().y) : Variant();
     for (const Variant* k : {&K.fkSpriteToAttack, &K.lastAttackedSprite, &K.lastAttackedBySprite, &K.fkSpriteToFollow})
-        d[*k] = pending_refs_.has(*k) ? pending_refs_[*k] : name_or_nil(*ref_field(k->to_string()));
+        at(*k, slot++) = pending_refs_.has(*k) ? pending_refs_[*k] : name_or_nil(*ref_field(k->to_string()));
     Array bag;
     for (const Variant& o : objectBag)
         if (Node* n = as_node(o)) bag.push_back(n->get_name());
-    d[K.objectBag] = bag;
+    at(K.objectBag, 23) = bag;
     return d;
 }
 

@@ -2,6 +2,7 @@
 // on top, seen through a scrolling camera at the project's 1024x600. The reference is the
 // same number of on-screen quads handed straight to SDL's software renderer.
 // Goal: at least 60 frames per second on one core.
+// The run ends with one goal line per goal (bench/BenchGoals.h).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>

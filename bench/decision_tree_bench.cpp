@@ -3,6 +3,7 @@
 // the first four fifths and scored on the held-out fifth. The reference, in the same run:
 // scikit-learn's entropy tree fitted on the same file by bench/decision_tree_vs_sklearn.py
 // (Debian's python3-sklearn). Goal: faster than scikit-learn at equal or better accuracy.
+// The run ends with one goal line per goal (bench/BenchGoals.h).
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>

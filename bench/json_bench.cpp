@@ -1,5 +1,6 @@
 // JSON speed on a save-like document of about 5 MB: the engine's parser and printer
 // against nlohmann::ordered_json and simdjson's DOM parser, in the same run.
+// The run ends with one goal line per goal (bench/BenchGoals.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

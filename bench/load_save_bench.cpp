@@ -2,6 +2,7 @@
 // dictionary against a bare libxml2 reader pass over the same file (goal: within 3 times),
 // and a save and a load of 2,000 persistent nodes against printing and parsing their
 // JSON alone.
+// The run ends with one goal line per goal (bench/BenchGoals.h).
 #include <benchmark/benchmark.h>
 #include <libxml/xmlreader.h>
 #include <fcntl.h>

@@ -6,6 +6,7 @@
 // libcurl that also stores each body in a file, as the queue must ("http_download"), done
 // the leanest plain way (goal: under 10%, median of the rounds); and this process's CPU
 // time per request on each side (the server is another process).
+// The run ends with one goal line per goal (bench/BenchGoals.h).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 

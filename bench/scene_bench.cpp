@@ -1,6 +1,7 @@
 // Instancing a 1,000-node scene from its file, against building the same tree by hand (goal:
 // at most 1.5 times its time, the median of rounds that alternate the two, so that a burst
 // of load elsewhere on the machine spoils one round rather than the figure).
+// The run ends with one goal line per goal (bench/BenchGoals.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The XML helper on a 2,000-cell, 500-unit scenario text, against a bare libxml2 reader
 // pass over the same text that visits every node and attribute (goal: within 3 times).
+// The run ends with one goal line per goal (bench/BenchGoals.h).
 #include <benchmark/benchmark.h>
 #include <libxml/xmlreader.h>
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 
+#include "bench/MapWorld.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Json.h"
 #include "engine/io/Paths.h"
@@ -67,28 +68,8 @@ struct World {
     std::mt19937 rng{7};
 
     World() {
-        mx::Paths::set_resource_root(MOTORIX_SOURCE_DIR);
         mx::Clock::set_virtual(true);
-        g = new global_var();
-        g->set_name("global_var");
-        tree->get_root()->add_child(g);
-        auto* scene = new Node();
-        scene->set_name("Scene");
-        auto* world = new mx::Node2D();
-        world->set_name("World");
-        scene->add_child(world);
-        for (const char* n : {"GameSession", "Players", "Units", "Objects"}) {
-            auto* c = new mx::Node2D();
-            c->set_name(n);
-            world->add_child(c);
-        }
-        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/Map");
-        Node* layers = packed->instance();
-        layers->set_name("Map");
-        world->add_child(layers);
-        tree->get_root()->add_child(scene);
-        tree->step_frames(1);
-        map = dynamic_cast<Map*>(g->map.get());
+        map = mx::bench::add_map_world(tree.get(), g);
         units = g->unitArmyNodeContainer.get();
         g->sharedMemoryDictionary["GAME_METADATA"] = battle();
         map->build();

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -19,6 +21,7 @@ namespace mx::bench {
 class TimeReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
+    std::map<std::string, double> by_run_name;  // the same times by full name ("BM_Name/64")
     std::map<std::string, std::map<std::string, double>> counters;
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -29,6 +32,7 @@ public:
             if (r.run_type == Run::RT_Aggregate && !median) continue;
             if (!median && medians_.count(name)) continue;
             seconds[name] = r.real_accumulated_time / double(r.iterations);
+            by_run_name[r.run_name.str()] = seconds[name];
             for (const auto& [key, c] : r.counters) counters[name][key] = c.value;
             if (median) medians_.insert(name);
         }
@@ -40,6 +44,10 @@ public:
         auto it = seconds.find(name);
         return it == seconds.end() ? -1 : it->second;
     }
+    double time_of_run(const std::string& run_name) const {
+        auto it = by_run_name.find(run_name);
+        return it == by_run_name.end() ? -1 : it->second;
+    }
     double counter_of(const std::string& name, const std::string& key) const {
         auto it = counters.find(name);
         if (it == counters.end()) return NAN;
@@ -49,6 +57,23 @@ public:
 
 private:
     std::set<std::string> medians_;
+};
+
+// Standard output goes to /dev/null while one lives (a service's log lines in a timed loop).
+struct QuietStdout {
+    QuietStdout() {
+        std::fflush(stdout);
+        saved = ::dup(1);
+        int fd = ::open("/dev/null", O_WRONLY);
+        ::dup2(fd, 1);
+        ::close(fd);
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        ::dup2(saved, 1);
+        ::close(saved);
+    }
+    int saved;
 };
 
 // The goals of one program, printed together at its end.

@@ -121,22 +121,6 @@ struct World {
     String user_dir, scenario;
 };
 
-// The service's log lines go to /dev/null while it runs.
-struct Quiet {
-    Quiet() {
-        std::fflush(stdout);
-        saved = ::dup(1);
-        int fd = ::open("/dev/null", O_WRONLY);
-        ::dup2(fd, 1);
-        ::close(fd);
-    }
-    ~Quiet() {
-        std::fflush(stdout);
-        ::dup2(saved, 1);
-        ::close(saved);
-    }
-    int saved;
-};
 
 World& world() {
     static World w;
@@ -172,7 +156,7 @@ BENCHMARK(BM_xml_2_dictionaryOfTheFile)->Unit(benchmark::kMillisecond);
 
 void BM_load_game_xmlWargame(benchmark::State& state) {
     World& w = world();
-    Quiet quiet;
+    mx::bench::QuietStdout quiet;
     for (auto _ : state) w.lib->load_game_xmlWargame(w.scenario, "Bench");
 }
 BENCHMARK(BM_load_game_xmlWargame)->Unit(benchmark::kMillisecond);
@@ -205,7 +189,7 @@ BENCHMARK(BM_JsonReadAndParseOf2000States)->Unit(benchmark::kMillisecond);
 void BM_load_game_2000Nodes(benchmark::State& state) {
     World& w = world();
     w.lib->save_game();
-    Quiet quiet;
+    mx::bench::QuietStdout quiet;
     for (auto _ : state) w.lib->load_game();
 }
 BENCHMARK(BM_load_game_2000Nodes)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 // (goal: conversion within 2.5 times the bare pass).
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchTimes.h"
+#include "bench/BenchGoals.h"
 
 #include <cstdio>
 #include <string>
@@ -99,14 +99,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("map data: %zu bytes\n", world().bytes);
-    TimesReporter reporter;
+    mx::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ms = [&](const char* name) { return reporter.ms(name); };
+    auto ms = [&](const char* name) { return reporter.time_of_run(name) * 1e3; };
     const double bare = ms("BM_BareReaderPass"), conv = ms("BM_ConvertToTileJson");
-    const double ratio = bare > 0 && conv > 0 ? conv / bare : -1;
     std::printf("conversion: %.1f ms, bare reader pass: %.1f ms\n", conv, bare);
-    std::printf("goal osm_5mb_to_tile_json: %.2fx the bare reader pass (target <= 2.5x) %s\n", ratio,
-                ratio > 0 && ratio <= 2.5 ? "met" : "missed");
+    mx::bench::Goals goals;
+    goals.add("osm_5mb_to_tile_json_vs_bare_reader", mx::bench::ratio(conv, bare), "<=", 2.5);
+    goals.print();
     benchmark::Shutdown();
     return 0;
 }

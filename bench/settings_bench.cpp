@@ -13,7 +13,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "bench/BenchTimes.h"
+#include "bench/BenchGoals.h"
 #include "engine/io/ConfigFile.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/Paths.h"
@@ -50,22 +50,6 @@ World& world() {
     return w;
 }
 
-// The service's log lines go to /dev/null while it runs.
-struct Quiet {
-    Quiet() {
-        std::fflush(stdout);
-        saved = ::dup(1);
-        int fd = ::open("/dev/null", O_WRONLY);
-        ::dup2(fd, 1);
-        ::close(fd);
-    }
-    ~Quiet() {
-        std::fflush(stdout);
-        ::dup2(saved, 1);
-        ::close(saved);
-    }
-    int saved;
-};
 
 void BM_ReferenceReadAndSplitIntoAMap(benchmark::State& state) {
     const std::string& path = world().path;
@@ -102,7 +86,7 @@ void BM_global_var_load_settings(benchmark::State& state) {
         auto tree = std::make_unique<mx::SceneTree>();
         global_var* gv = nullptr;
         {
-            Quiet quiet;
+            mx::bench::QuietStdout quiet;
             gv = new global_var();
             gv->set_name("global_var");
             tree->get_root()->add_child(gv);
@@ -110,7 +94,7 @@ void BM_global_var_load_settings(benchmark::State& state) {
         state.ResumeTiming();
         int result = 0;
         {
-            Quiet quiet;
+            mx::bench::QuietStdout quiet;
             result = gv->load_settings();
         }
         state.PauseTiming();
@@ -128,18 +112,18 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("settings file: %zu bytes, %d keys\n", world().bytes, KEYS);
-    TimesReporter reporter;
+    mx::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ref = reporter.ms("BM_ReferenceReadAndSplitIntoAMap/iterations:3"),
-                 store = reporter.ms("BM_ConfigFileLoad/iterations:3"),
-                 load = reporter.ms("BM_global_var_load_settings/iterations:3");
+    auto ms = [&](const char* name) { return reporter.time_of_run(name) * 1e3; };
+    const double ref = ms("BM_ReferenceReadAndSplitIntoAMap/iterations:3"), store = ms("BM_ConfigFileLoad/iterations:3"),
+                 load = ms("BM_global_var_load_settings/iterations:3");
     if (ref > 0 && store > 0) std::printf("store load: %.1f ms, %.1fx the reference's %.1f ms\n", store, store / ref, ref);
     if (ref > 0 && load > 0) std::printf("load_settings: %.1f ms, %.1fx the reference's %.1f ms\n", load, load / ref, ref);
     // Linear in the keys: a small multiple of the bare read and split, whatever the machine's
     // speed (seen: 0.74 s against 0.49 s on a shared 15-core machine; minutes when quadratic).
-    const double ratio = ref > 0 && load > 0 ? load / ref : -1;
-    std::printf("goal settings_load_400k_keys: %.1fx the reference (target < 3x) %s\n", ratio,
-                ratio > 0 && ratio < 3 ? "met" : "missed");
+    mx::bench::Goals goals;
+    goals.add("settings_load_400k_keys_vs_reference", mx::bench::ratio(load, ref), "<", 3, 1);
+    goals.print();
     benchmark::Shutdown();
     return 0;
 }

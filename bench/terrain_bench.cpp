@@ -3,7 +3,7 @@
 // window, and its growth for 16 times the cells (goal: at most 20 times).
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchTimes.h"
+#include "bench/BenchGoals.h"
 
 #include <cstdio>
 #include <string>
@@ -87,16 +87,16 @@ BENCHMARK(BM_TerrainWindowFromBlank)->Arg(64)->Arg(256)->Unit(benchmark::kMillis
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TimesReporter reporter;
+    mx::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ms = [&](const char* name) { return reporter.ms(name); };
+    auto ms = [&](const char* name) { return reporter.time_of_run(name) * 1e3; };
     const double small = ms("BM_TerrainWindow/64"), large = ms("BM_TerrainWindow/256");
-    const double growth = small > 0 && large > 0 ? large / small : -1;
     std::printf("terrain window with autotiles: 64 x 64 in %.2f ms, 256 x 256 in %.2f ms\n", small, large);
     std::printf("from blank layers: 64 x 64 in %.2f ms, 256 x 256 in %.2f ms\n", ms("BM_TerrainWindowFromBlank/64"),
                 ms("BM_TerrainWindowFromBlank/256"));
-    std::printf("goal terrain_256_window_growth: %.1fx for 16x the cells (target <= 20x) %s\n", growth,
-                growth > 0 && growth <= 20 ? "met" : "missed");
+    mx::bench::Goals goals;
+    goals.add("terrain_256_window_growth_for_16x_cells", mx::bench::ratio(large, small), "<=", 20, 1);
+    goals.print();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 // land cover, water and boundary relations), against a bare pass of the same file through
 // the XML reader it is built on that visits every element and attribute
 // (goal: conversion within 2.5 times the bare pass).
+// The run ends with one goal line per goal (bench/BenchGoals.h).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchGoals.h"

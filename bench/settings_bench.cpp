@@ -3,6 +3,7 @@
 // load alone, and a bare reference (the file read and split into an unordered_map of
 // key and value texts). Goal: load_settings within three times the reference (well under a
 // second on a developer machine).
+// The run ends with one goal line per goal (bench/BenchGoals.h).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 // The terrain generator drawing a window with autotiling (five sub-layers, their autotile
 // shapes refreshed cell by cell) at 64 x 64 and at 256 x 256 cells: the time of the larger
 // window, and its growth for 16 times the cells (goal: at most 20 times).
+// The run ends with one goal line per goal (bench/BenchGoals.h).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchGoals.h"

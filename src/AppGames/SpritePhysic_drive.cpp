@@ -247,7 +247,9 @@ void SpritePhysic::actionCommit(double) {
     const Vector2 facing = direction_vec;
     Vector2 friction, grip;
     if (velocity_friction > 0 && velocity_friction < 1) {
-        if (get_linear_velocity().length() < 10 && velocity_vec == Vector2()) set_linear_velocity(Vector2());
+        // A body under gravity comes to rest only on the floor: snapped in the air, it would hang there.
+        if (get_linear_velocity().length() < 10 && velocity_vec == Vector2() && (gravity_disabled || isOnFloor))
+            set_linear_velocity(Vector2());
         const Vector2 v = get_linear_velocity();
         const double speed_now = v.length();
         if (speed_now > 0) {

@@ -209,6 +209,7 @@ TEST_F(SpritePhysicTest, ACarDrivesANavigationLineToItsEndEvent) {
 
 TEST_F(SpritePhysicTest, ATargetIsApproachedBrakedForAndReached) {
     SpritePhysic* c = car("Car", centre(4, 12));
+    c->set_linear_damp(0);  // friction alone: the car gets fast enough to brake
     frames(1);
     c->DEBUG_ACCELERATION = true;
     c->setTargetPos(centre(14, 12));
@@ -232,6 +233,7 @@ TEST_F(SpritePhysicTest, ATargetIsApproachedBrakedForAndReached) {
 TEST_F(SpritePhysicTest, UnderGravityTheCarDrivesToItsTargetAndJumpsAgainAfterLanding) {
     floor_at(600);
     SpritePhysic* c = car("Car", Vector2(200, 600 - 12.5), true);
+    c->set_linear_damp(0);
     c->set_rotation_degrees(90);  // nose to the right: a side view
     frames(30);
     ASSERT_TRUE(c->isOnFloor);

@@ -1,0 +1,55 @@
+// The car demo run headless with --screenshot: the car's picture at its start on the track,
+// turned with its body, and after ten seconds on the virtual clock somewhere else.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/render/Image.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// Pixels of the colour (within 3 of 255 a channel) in the 9 x 9 square around a point.
+int matches(const mx::Ref<mx::Image>& img, mx::Vector2 at, mx::Color c) {
+    int n = 0;
+    for (int y = int(at.y) - 4; y <= int(at.y) + 4; ++y)
+        for (int x = int(at.x) - 4; x <= int(at.x) + 4; ++x) {
+            mx::Color p = img->get_pixel(x, y);
+            n += std::abs(p.r - c.r) * 255 <= 3 && std::abs(p.g - c.g) * 255 <= 3 && std::abs(p.b - c.b) * 255 <= 3;
+        }
+    return n;
+}
+
+mx::Ref<mx::Image> shot_after(int frames) {
+    static const std::string project = mx::test::make_temp_project();
+    const std::string shot = mx::test::make_temp_dir("carshot") + "/car.png";
+    int code = -1;
+    std::string out = mx::test::run_command(MOTORIX_BINARY_DIR "/motorix --headless --frames " + std::to_string(frames) +
+                                                " --scene scenes/Demo/CarDemo --res-dir " + project + " --user-dir " +
+                                                mx::test::make_temp_dir("cardemo") + " --screenshot " + shot,
+                                            &code);
+    EXPECT_EQ(code, 0) << out;
+    mx::Ref<mx::Image> img = mx::Image::load_from_file(shot);
+    EXPECT_TRUE(img) << out;
+    return img;
+}
+
+const mx::Color BODY(230 / 255.0, 140 / 255.0, 30 / 255.0);
+const mx::Color GLASS(70 / 255.0, 150 / 255.0, 230 / 255.0);
+const mx::Color TRACK(1, 1, 1);
+
+}  // namespace
+
+TEST(CarDemo, HeadlessScreenshotShowsTheCarOnItsTrack) {
+    mx::Ref<mx::Image> start = shot_after(3);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(matches(start, {224, 96}, BODY), 81);
+    // Nose to the right: the windscreen lies right of the centre, not above it.
+    EXPECT_GT(matches(start, {224 + 10, 96}, GLASS), 20);
+    EXPECT_EQ(matches(start, {224, 96 - 10}, GLASS), 0);
+    EXPECT_GT(matches(start, {928, 300}, TRACK), 20);
+    mx::Ref<mx::Image> later = shot_after(600);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(matches(later, {224, 96}, BODY), 0);
+    EXPECT_GT(matches(later, {928, 300}, TRACK), 20);
+}

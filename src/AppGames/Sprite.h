@@ -240,6 +240,10 @@ public:
     void stop_collision();
     void stop_emitters();
 
+    // ---- what other pieces ask of the actor besides the above ---------------------------------
+    // A plain actor's manifest: its name, life, attack and defence, one a line.
+    mx::String toStringManifest() const;
+
 protected:
     void _ready();
     void _process(double delta);

@@ -124,6 +124,15 @@ TEST_F(SpriteTest, HideOnEnterTintsTheSceneryForAPersonAndDrawsAComputersActorBe
         EXPECT_NEAR(nature->get_modulate().a, c.nature_alpha, 1e-6) << c.col;
     }
     EXPECT_EQ(dynamic_cast<mx::CanvasItem*>(person->node_animatedSprite.get())->get_z_index(), person->orig_zindex);
+
+    // The wall layer only hides: a denied terrain there neither sends back nor changes the kind.
+    wall_editor->set_cell(14, 1, int(map->editor_cell_type_array[1].to_int()));  // "Water"
+    person->moveAccessDenied = 1 << 1;
+    const Variant kind = person->pos_last_type;
+    person->setPosition(centre(14, 1));
+    EXPECT_EQ(person->pos_last, Variant(centre(14, 1)));
+    EXPECT_EQ(person->pos_last_type, kind);
+    EXPECT_TRUE(person->fkTargetPos.is_nil());
 }
 
 }  // namespace

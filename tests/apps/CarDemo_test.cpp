@@ -5,20 +5,12 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
 
-// Pixels of the colour (within 3 of 255 a channel) in the 9 x 9 square around a point.
-int matches(const mx::Ref<mx::Image>& img, mx::Vector2 at, mx::Color c) {
-    int n = 0;
-    for (int y = int(at.y) - 4; y <= int(at.y) + 4; ++y)
-        for (int x = int(at.x) - 4; x <= int(at.x) + 4; ++x) {
-            mx::Color p = img->get_pixel(x, y);
-            n += std::abs(p.r - c.r) * 255 <= 3 && std::abs(p.g - c.g) * 255 <= 3 && std::abs(p.b - c.b) * 255 <= 3;
-        }
-    return n;
-}
+using mx::test::colour_pixels_around;
 
 mx::Ref<mx::Image> shot_after(int frames) {
     static const std::string project = mx::test::make_temp_project();
@@ -43,13 +35,13 @@ const mx::Color TRACK(1, 1, 1);
 TEST(CarDemo, HeadlessScreenshotShowsTheCarOnItsTrack) {
     mx::Ref<mx::Image> start = shot_after(3);
     ASSERT_TRUE(start);
-    EXPECT_EQ(matches(start, {224, 96}, BODY), 81);
+    EXPECT_EQ(colour_pixels_around(start, {224, 96}, BODY), 81);
     // Nose to the right: the windscreen lies right of the centre, not above it.
-    EXPECT_GT(matches(start, {224 + 10, 96}, GLASS), 20);
-    EXPECT_EQ(matches(start, {224, 96 - 10}, GLASS), 0);
-    EXPECT_GT(matches(start, {928, 300}, TRACK), 20);
+    EXPECT_GT(colour_pixels_around(start, {224 + 10, 96}, GLASS), 20);
+    EXPECT_EQ(colour_pixels_around(start, {224, 96 - 10}, GLASS), 0);
+    EXPECT_GT(colour_pixels_around(start, {928, 300}, TRACK), 20);
     mx::Ref<mx::Image> later = shot_after(600);
     ASSERT_TRUE(later);
-    EXPECT_EQ(matches(later, {224, 96}, BODY), 0);
-    EXPECT_GT(matches(later, {928, 300}, TRACK), 20);
+    EXPECT_EQ(colour_pixels_around(later, {224, 96}, BODY), 0);
+    EXPECT_GT(colour_pixels_around(later, {928, 300}, TRACK), 20);
 }

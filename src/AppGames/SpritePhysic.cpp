@@ -59,7 +59,7 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
     M(actionRotateLeft); M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle);
     M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToMapNavigationPath);
     M(approachTargetLoc_followPathWorld); M(findPathWorld); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
-    M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
+    M(isAttackedBy); M(actionAttack_DamageLogic); M(_updateAnimatedSpriteDamageEffect); M(actionAttack); M(actionAttack2); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
     M(actionPickupObject); M(actionUseObject); M(activate_collision); M(stop_collision);
 #undef M
     b.method_v("mem_free", [](SpritePhysic& s, const Array&) {
@@ -277,13 +277,6 @@ bool SpritePhysic::getCpu() const {
     return owner->has_method("getCpu") ? owner->call("getCpu").to_bool() : owner->get("cpu").to_bool();
 }
 
-namespace {
-Node* owner_of(Node* actor) {
-    if (!actor) return nullptr;
-    if (actor->has_method("getOwnerPlayer")) return as_node(actor->call("getOwnerPlayer"));
-    return as_node(prop(actor, "ownerPlayer"));
-}
-}  // namespace
 
 bool SpritePhysic::isEnemyOf(Node* other) const {
     Node* owner = getOwnerPlayer();
@@ -546,37 +539,48 @@ void SpritePhysic::_updateAnimatedSprite() {
             set_emitting(smog, false);
         }
     }
-    if (!p || p->get_animation_list().empty()) return;
     const bool idle = anim_hasOnlyDefault || actionInProgress.is_nil() || action == STATE_ACTION_IDLE;
-    String base = idle ? (p->has_animation("Idle_Up") && !anim_hasOnlyDefault && !actionInProgress.is_nil() ? "Idle" : "Default")
-                       : anim_base(action);
-    if (base.empty()) return;
-    const bool dying = !idle && action == STATE_ACTION_DIE;
+    const bool dying = action == STATE_ACTION_DIE;
     if (dying) disabled = true;
-    auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get());
-    String name;
-    if (anim_8_dir) name = base + "_" + direction_suffix(direction_vec);
-    if (anim_1_dirFlipped && !p->has_animation(name)) {
-        name = base;
-        if (pic && direction_vec.x != 0) pic->set_scale(Vector2(direction_vec.x < 0 ? -orig_scale.x : orig_scale.x, orig_scale.y));
+    const String name = p ? animation_for(*p, idle) : String();
+    if (name.empty()) {
+        // Without a die animation the actor is released at once.
+        if (dying) wait_then_free_after_die(false);
+        return;
     }
-    if (anim_2_dir && !p->has_animation(name)) name = base + (direction_vec.x < 0 ? "_Left" : "_Right");
-    if (!p->has_animation(name)) name = base;
-    if (!p->has_animation(name)) return;
     p->play(name);
     if (Ref<Animation> a = p->get_animation(name)) anim_is_looping = a->has_loop();
     if (actionInProgress.is_nil()) {
         p->stop(true);
         p->seek(0, true);
     }
-    if (dying) wait_then_free_after_die();
+    if (dying) wait_then_free_after_die(true);
 }
 
-Task SpritePhysic::wait_then_free_after_die() {
+// The animation of the action and facing through the layouts that are on; "" when the
+// player has none of it.
+String SpritePhysic::animation_for(AnimationPlayer& p, bool idle) {
+    const String action = actionInProgress.is_nil() ? String() : actionInProgress.to_string();
+    const String base = idle ? (p.has_animation("Idle_Up") && !anim_hasOnlyDefault && !actionInProgress.is_nil() ? "Idle" : "Default")
+                             : anim_base(action);
+    if (base.empty()) return "";
+    auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get());
+    String name;
+    if (anim_8_dir) name = base + "_" + direction_suffix(direction_vec);
+    if (anim_1_dirFlipped && !p.has_animation(name)) {
+        name = base;
+        if (pic && direction_vec.x != 0) pic->set_scale(Vector2(direction_vec.x < 0 ? -orig_scale.x : orig_scale.x, orig_scale.y));
+    }
+    if (anim_2_dir && !p.has_animation(name)) name = base + (direction_vec.x < 0 ? "_Left" : "_Right");
+    if (!p.has_animation(name)) name = base;
+    return p.has_animation(name) ? name : String();
+}
+
+Task SpritePhysic::wait_then_free_after_die(bool animated) {
     auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
-    Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : nullptr;
+    Ref<Animation> a = p && animated ? p->get_animation(p->get_assigned_animation()) : nullptr;
     if (a && a->has_loop()) co_await wait_seconds(a->get_length());
-    else if (p) co_await wait_signal(p, "animation_finished");
+    else if (a) co_await wait_signal(p, "animation_finished");
     if (freeMemAfterDeath) mem_free();
     else if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
 }
@@ -599,13 +603,7 @@ String SpritePhysic::getDirectionStr() const { return name_of_direction(dynamic_
 
 // ---- life, damage and contacts ---------------------------------------------------------------------
 
-void SpritePhysic::isAttackedBy(Node* attacker) {
-    if (!attacker || attacker == this) return;
-    lastAttackedBySprite = Variant(attacker);
-    if (Node* owner = getOwnerPlayer(); owner && owner->has_method("isAttackedBy"))
-        owner->call("isAttackedBy", Variant(owner_of(attacker)), attacker->call("getPosition"));
-    emit_signal("_on_AttackedBySprite", Variant(attacker));
-}
+void SpritePhysic::isAttackedBy(Node* attacker) { attacked_by(*this, attacker); }
 
 void SpritePhysic::setDamage(int64_t damage) {
     if (damage < 0) damage = 0;
@@ -648,16 +646,39 @@ Task SpritePhysic::mem_free() {
     queue_free();
 }
 
-void SpritePhysic::spriteIsDead(Node* sprite) {
-    if (!sprite) return;
-    const Variant v(sprite);
-    for (Variant* r : {&last_collider, &fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow})
-        if (as_node(*r) == sprite) *r = Variant();
-    aroundSprites.erase(v);
-    aroundObjects.erase(v);
-    aroundNamedCells.erase(v);
-    if (sprite != this) emit_signal("_on_SpriteIsDead", v);
+void SpritePhysic::spriteIsDead(Node* sprite) { forget_dead(*this, sprite); }
+
+void SpritePhysic::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) { damage_logic(*this, fkUnitToDamage); }
+
+void SpritePhysic::_updateAnimatedSpriteDamageEffect() {
+    Node* target = as_node(lastAttackedSprite);
+    if (!target) return;
+    target->call("_updateAnimatedSpriteDamage");
+    target->call("isAttackedBy", Variant(this));
+    if (!target->call("isAliveUnit").to_bool()) lastAttackedSprite = Variant();
 }
+
+// A melee attack along the facing; a one-shot animation refuses it.
+bool SpritePhysic::attack_with(const String& action_name) {
+    if (isBusyForOneTimeAnimation()) return false;
+    velocity_vec = Vector2();
+    setTargetPos(Variant());
+    set_action(action_name);
+    _updateAnimatedSprite();
+    auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get());
+    if (!ray) return true;
+    ray->force_raycast_update();
+    Node* hit = ray->is_colliding() ? dynamic_cast<Node*>(ray->get_collider()) : nullptr;
+    if (hit && hit->get_name() == "DamageArea") hit = hit->get_parent();
+    if (hit && hit->has_method("getType") && hit->call("getType").to_string() == "Sprite" && isEnemyOf(hit)) {
+        clock_lastActionAttack_ms = Clock::system_time_msecs();
+        actionAttack_DamageLogic(hit, false);
+    }
+    return true;
+}
+
+bool SpritePhysic::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
+bool SpritePhysic::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }
 
 // Reached only from the items, projectiles and map cells the body touches.
 void SpritePhysic::handleCollision(Node* collider, Vector2 where) {

@@ -9,6 +9,7 @@
 // References to other nodes are held as Variants of objects, which are weak.
 #pragma once
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Task.h"
 #include "engine/physics2d/RigidBody2D.h"
 
@@ -208,6 +209,10 @@ public:
     void moveBackSprite();
 
     // ---- life, damage and contacts ----------------------------------------------------------
+    bool actionAttack(double delta);
+    bool actionAttack2(double delta);
+    void actionAttack_DamageLogic(mx::Node* fkUnitToDamage, bool considerBackSideAttack);
+    void _updateAnimatedSpriteDamageEffect();
     void isAttackedBy(mx::Node* attacker);
     void setDamage(int64_t damage);
     int64_t getLifePoints() const { return lifePoints; }
@@ -229,13 +234,15 @@ protected:
 private:
     void find_children();
     void set_action(const mx::Variant& a) { actionInProgress = a; }
+    bool attack_with(const mx::String& action_name);
     void move_verb(bool horizontal, double value);
     void walk_or_jump();
     void land();
     double cell_width() const;
     mx::Node* map_node() const;
     mx::Node* session_node() const;
-    mx::Task wait_then_free_after_die();
+    mx::String animation_for(mx::AnimationPlayer& p, bool idle);
+    mx::Task wait_then_free_after_die(bool animated);
     double ray_length_ = -1;
     bool airborne_ = false;  // left the floor since the jump
 };

@@ -319,3 +319,27 @@ TEST_F(SpritePhysicTest, TheStateKeepsTheDriveRequestAndTheBodysRotation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, ACarHitByAnEnemyDiesAndIsReleased) {
+    SpritePhysic* c = car("Car", centre(10, 10));
+    Sprite* f = actor(sprite_test::FIGHTER, "F", Vector2(10, 11), "P2");
+    frames(1);
+    f->setDirectionVector(c->getPosition() - f->getPosition());
+    f->actionAttack_DamageLogic(c, false);  // 15 attack against the car's 0 defence
+    EXPECT_EQ(c->getLifePoints(), 85);
+    EXPECT_EQ(c->lastAttackedBySprite, Variant(f));
+    c->setDamage(100);
+    EXPECT_FALSE(c->isAliveUnit());
+    c->_updateAnimatedSpriteDamage();
+    String out = frames(30);
+    EXPECT_NE(out.find("Sprite Car called mem_free()!!!"), String::npos) << out;
+    EXPECT_EQ(units()->get_node("Car"), nullptr);
+    EXPECT_EQ(f->lastAttackedSprite, Variant());  // the dead car is forgotten
+    mx::WeakRef<mx::Node> gone(c);
+    frames(60 * 11);
+    EXPECT_EQ(gone.get(), nullptr);
+}
+
+}  // namespace

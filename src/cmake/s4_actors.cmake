@@ -4,5 +4,6 @@ mx_subsystem(mx_actors
         src/AppGames/ItemCore*.cpp
         src/AppGames/Object*.cpp
         src/AppGames/Weapon*.cpp
+        src/AppGames/Bullet*.cpp
   DEPENDS mx_core mx_ui mx_map
 )

@@ -6,22 +6,8 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestEnv.h"
-
-namespace {
-
-// Pixels of the colour (within 3 of 255 a channel) in the 9 x 9 square around a point.
-int matches(const mx::Image& img, mx::Vector2 at, mx::Color c) {
-    int n = 0;
-    for (int y = int(at.y) - 4; y <= int(at.y) + 4; ++y)
-        for (int x = int(at.x) - 4; x <= int(at.x) + 4; ++x) {
-            mx::Color p = img.get_pixel(x, y);
-            n += std::abs(p.r - c.r) * 255 <= 3 && std::abs(p.g - c.g) * 255 <= 3 && std::abs(p.b - c.b) * 255 <= 3;
-        }
-    return n;
-}
-
-}  // namespace
 
 TEST(ItemsDemo, PictureShowsTheCarriedItemsInTheBarAndTheOthersOnTheMap) {
     static const std::string project = mx::test::make_temp_project();
@@ -51,7 +37,7 @@ TEST(ItemsDemo, PictureShowsTheCarriedItemsInTheBarAndTheOthersOnTheMap) {
         {"the trap", {224, 540}, spikes, true},
     };
     for (const Probe& p : probes) {
-        const int n = matches(*img, p.at, p.colour);
+        const int n = mx::test::colour_pixels(*img, p.at, p.colour);
         if (p.shown) EXPECT_GT(n, 4) << p.what;
         else EXPECT_EQ(n, 0) << p.what;
     }

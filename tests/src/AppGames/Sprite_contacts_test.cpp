@@ -6,45 +6,22 @@
 
 #include "engine/physics2d/CollisionShape2D.h"
 #include "scenes/UI/Inventory/InventoryHorizontal.h"
-#include "src/AppGames/Object.h"
-#include "tests/src/AppGames/SpriteFixture.h"
+#include "tests/src/AppGames/ItemFixture.h"
 
 using mx::Array;
 using mx::String;
 using mx::Variant;
 using mx::Vector2;
-using sprite_test::SpriteTest;
 
 namespace {
 
-constexpr const char* COIN = "src/AppGames/ObjectCoin";
-constexpr const char* POTION = "src/AppGames/ObjectPotion";
-constexpr const char* TRAP = "src/AppGames/ObjectTrap";
+using item_test::COIN;
+using item_test::POTION;
+using item_test::record;
+using item_test::TRAP;
 
-std::shared_ptr<std::vector<String>> record(mx::Node* s, const char* signal) {
-    auto out = std::make_shared<std::vector<String>>();
-    s->connect_fn(signal, nullptr, [out](const Array& args) {
-        String line;
-        for (const Variant& a : args) {
-            auto* n = dynamic_cast<mx::Node*>(a.to_object());
-            line += (line.empty() ? "" : " ") + (n ? n->get_name() : mx::str(a));
-        }
-        out->push_back(line);
-    });
-    return out;
-}
-
-class ContactTest : public SpriteTest {
+class ContactTest : public item_test::ItemTest {
 protected:
-    ::Object* item(const char* tmpl, const String& name, Vector2 cell) {
-        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(tmpl);
-        auto* o = dynamic_cast<::Object*>(packed->instance());
-        EXPECT_NE(o, nullptr);
-        o->set_name(name);
-        o->set_position(centre(cell.x, cell.y));
-        gv->objectsNodeContainer->add_child(o);
-        return o;
-    }
     // The UI kit's inventory bar as the scene's inventory.
     InventoryHorizontal* inventory() {
         auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/UI/Inventory/InventoryHorizontal");
@@ -53,7 +30,6 @@ protected:
         gv->inventory_node = bar;
         return bar;
     }
-    mx::Node* vehicle_seats = nullptr;
 };
 
 // Walking over a coin once: its money and points once, one report, and it goes.

@@ -254,6 +254,10 @@ public:
     mx::Node* actionLookAround_FindName(const mx::String& nodeName) const;
     mx::Node* actionLookAround_FindSpriteEnemy();
 
+    // ---- what other pieces ask of the actor besides the above ---------------------------------
+    // A plain actor's manifest: its name, life, attack and defence, one a line.
+    mx::String toStringManifest() const;
+
 protected:
     void _ready();
     void _process(double delta);

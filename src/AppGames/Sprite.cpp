@@ -42,6 +42,10 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
     P(debugTrace); P(data_dict); P(data_dict_lastHash); P(orig_zindex); P(fkSoundIdleDisabled);
     P(fkSoundMoveDisabled); P(fkSoundFireDisabled); P(fkSoundDamageDisabled); P(fkSoundJumpDisabled);
     P(fkSoundManDieDisabled);
+    // The child roles, read by name by controllers, screens and the war unit.
+    P(node_animatedSprite); P(node_animatedSprite2); P(node_animationPlayer); P(node_animationPlayer2);
+    P(node_rayCast); P(node_collisionShape); P(node_label); P(node_labelSpeak); P(node_labelDamage);
+    P(node_labelDamage_tween); P(node_particles2D); P(node_vehiclePassengerNode); P(node_image);
 #undef P
 #define M(n) b.method(#n, &Sprite::n)
     M(giveLife); M(freeFromBusyStatus); M(resetPlan); M(freezeForMs); M(isBusy); M(isBusyBecauseMoving);
@@ -64,7 +68,9 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
     M(actionAttackFkSprite); M(actionMoveToEnemy); M(actionFireToSprite); M(actionAttack_DamageLogic);
     M(fireBullet); M(fireBulletDirection); M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints);
     M(die); M(spriteIsDead); M(handleCollision); M(actionPickupObject); M(actionUseObject);
-    M(activate_collision); M(stop_collision); M(stop_emitters);
+    M(activate_collision); M(stop_collision); M(stop_emitters); M(toStringManifest);
+    // A shared template outside the tree runs its ready step again to bind its children.
+    M(_ready);
 #undef M
     b.method_v("_move_to_target", [](Sprite& s, const Array& a) {
         if (a.size() >= 2) s._move_to_target(a[0].to_vector2(), a[1].to_vector2());
@@ -74,6 +80,7 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
         s.mem_free();
         return Variant();
     });
+    bind_sight(b);
     b.signal("_on_SelectSprite", {"sprite"});
     b.signal("_on_DeselectSprite", {"sprite"});
     b.signal("_on_ChangeLoc", {"pos_last", "newPos"});
@@ -460,6 +467,11 @@ String Sprite::toStringDebug() {
         out += k.to_string() + "=" + (v.is_nil() ? String("NULL") : v.to_string()) + "\n";
     }
     return out;
+}
+
+String Sprite::toStringManifest() const {
+    return get_name() + "\nlifePoints=" + std::to_string(lifePoints) + "\nattackPoints=" + std::to_string(attackPoints) +
+           "\ndefendPoints=" + std::to_string(defendPoints) + "\n";
 }
 
 void Sprite::printDebug(const String& text) {

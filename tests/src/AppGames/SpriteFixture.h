@@ -81,7 +81,7 @@ protected:
         gv->set_name("global_var");
         tree_->get_root()->add_child(gv);
         testing::internal::CaptureStdout();
-        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(scene_path);
+        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(scene_path());
         EXPECT_TRUE(packed);
         scene = packed->instance();
         tree_->get_root()->add_child(scene);
@@ -94,6 +94,7 @@ protected:
         gv->GAME_PAUSE = false;
     }
     void TearDown() override { tree_.reset(); }
+    virtual const char* scene_path() const { return SCENE; }
 
     // An actor of a template at a cell centre (x = column, y = row), owned by a side or none,
     // ready in the tree.
@@ -123,7 +124,6 @@ protected:
     mx::SceneTree* tree() { return tree_.get(); }
     static mx::Vector2 centre(double col, double row) { return mx::Vector2(col * 64 + 32, row * 64 + 32); }
 
-    const char* scene_path = SCENE;  // a fixture built on this one may name its own scene
     std::unique_ptr<mx::SceneTree> tree_;
     global_var* gv = nullptr;
     mx::Node* scene = nullptr;

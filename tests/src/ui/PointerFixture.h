@@ -78,7 +78,6 @@ protected:
         vp->set_size(mx::Vector2(1024, 600));
         vp->set_canvas_transform(mx::Transform2D());
         mx::Input::get_singleton()->release_all();
-        scene_path = SCENE;
         SpriteTest::SetUp();
         gv->VIDEO_AUTOZOOM = false;
         gv->AUDIO_EVENTS = false;
@@ -105,6 +104,7 @@ protected:
         mx::Input::get_singleton()->release_all();
         SpriteTest::TearDown();
     }
+    const char* scene_path() const override { return SCENE; }
     PointerPlayerDouble* side(const char* name) const { return dynamic_cast<PointerPlayerDouble*>(player(name)); }
 
     mx::Vector2 to_screen(mx::Vector2 world) const { return layer->get_canvas_transform().xform(world); }

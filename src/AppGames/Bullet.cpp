@@ -184,7 +184,7 @@ void Bullet::fireTopDown(Node* ownerPlayerParam, Node* attackedUnitParam, const 
     onCollision_CauseDamage = true;
     clock_lastAction_ms = now_ms();
     if (auto* ap = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get())) {
-        ap->seek(0, true);
+        if (!ap->get_assigned_animation().empty()) ap->seek(0, true);  // a second strike starts over
         ap->play("Main");
     }
 }

@@ -289,7 +289,6 @@ private:
     // Ready step pieces.
     void find_children();
     void join_owner_on_ready();
-    void setup_ray_mask();
     // Animation helpers.
     void play_layouts(const mx::String& base, const mx::String& one_dir_x0, const mx::String& two_dir_x0,
                       bool keep_scale_at_x0);

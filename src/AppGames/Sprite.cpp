@@ -68,11 +68,11 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
     M(getMovementFwdProjection); M(_move_and_collide_to_target); M(actionAttack); M(actionAttack2);
     M(actionAttackFkSprite); M(actionMoveToEnemy); M(actionFireToSprite); M(actionAttack_DamageLogic);
     M(fireBullet); M(fireBulletDirection); M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints);
-    M(die); M(spriteIsDead); M(handleCollision); M(actionPickupObject); M(actionUseObject);
-    M(activate_collision); M(stop_collision); M(stop_emitters); M(toStringManifest);
+    M(die); M(spriteIsDead); M(toStringManifest);
     // A shared template outside the tree runs its ready step again to bind its children.
     M(_ready);
 #undef M
+    bind_contacts(b);
     b.method_v("_move_to_target", [](Sprite& s, const Array& a) {
         if (a.size() >= 2) s._move_to_target(a[0].to_vector2(), a[1].to_vector2());
         return Variant();

@@ -11,6 +11,7 @@
 #include "engine/physics2d/RayCast2D.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/SpriteSharedContacts.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_io_load_save.h"
@@ -60,7 +61,8 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
     M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToMapNavigationPath);
     M(approachTargetLoc_followPathWorld); M(findPathWorld); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
     M(isAttackedBy); M(actionAttack_DamageLogic); M(_updateAnimatedSpriteDamageEffect); M(actionAttack); M(actionAttack2); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
-    M(actionPickupObject); M(actionUseObject); M(activate_collision); M(stop_collision);
+    M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects);
+    M(call_contact_method); M(setBulletObj); M(activate_collision); M(stop_collision);
 #undef M
     b.method_v("mem_free", [](SpritePhysic& s, const Array&) {
         s.mem_free();
@@ -681,31 +683,30 @@ bool SpritePhysic::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT)
 bool SpritePhysic::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }
 
 // Reached only from the items, projectiles and map cells the body touches.
-void SpritePhysic::handleCollision(Node* collider, Vector2 where) {
-    if (!collider) return;
-    const String t = collider->has_method("getType") ? collider->call("getType").to_string() : String();
-    if (t.empty()) return;
-    if (as_node(last_collider) == collider) return;
-    last_collider = Variant(collider);
-    emit_signal("_on_Collision", t, Variant(collider), where);
-    if (Node* s = session_node(); s && s->has_method("_on_Collision"))
-        s->call("_on_Collision", Variant(this), t, Variant(collider), where);
+void SpritePhysic::handleCollision(Node* collider, Vector2 where) { sprite_contacts::handle_collision(*this, collider, where); }
+
+bool SpritePhysic::call_contact_method(const String& name, const Variant& param) {
+    return sprite_contacts::call_contact_method(*this, name, param);
 }
 
-bool SpritePhysic::actionPickupObject(Node* obj) {
-    if (!obj || objectBag.has(Variant(obj))) return false;
-    if (obj->has_method("stop_collision")) obj->call("stop_collision");
-    if (Node* p = obj->get_parent()) p->remove_child(obj);
-    if (obj->has_property("sprite_owner")) obj->set("sprite_owner", Variant(this));
-    objectBag.push_back(Variant(obj));
-    return true;
-}
+SpritePhysic::~SpritePhysic() { sprite_contacts::free_bag(*this); }
 
-bool SpritePhysic::actionUseObject(Node* obj) {
-    if (!obj || !objectBag.has(Variant(obj))) return false;
-    objectBag.erase(Variant(obj));
-    emit_signal("_on_UseObject", Variant(obj));
-    return true;
+bool SpritePhysic::actionPickupObject(Node* obj) { return sprite_contacts::pickup(*this, obj); }
+bool SpritePhysic::actionSelectObject(Node* obj) { return sprite_contacts::select_item(*this, obj); }
+bool SpritePhysic::actionUseObject(Node* obj) { return sprite_contacts::use_item(*this, obj); }
+bool SpritePhysic::actionDropObject(Node* obj) { return sprite_contacts::drop_item(*this, obj); }
+void SpritePhysic::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
+
+void SpritePhysic::setBulletObj(const Variant& obj) {
+    if (obj.is_nil()) {
+        Node* held = as_node(bulletObj);
+        if (held && objectBag.has(Variant(held))) {
+            objectBag.erase(Variant(held));
+            emit_signal("_on_UseObject", Variant(held));
+        }
+    }
+    bulletObj = as_node(obj) ? obj : Variant();
+    isFiringSprite = as_node(bulletObj) || !bulletTypeSceneObj.is_nil();
 }
 
 void SpritePhysic::activate_collision() {

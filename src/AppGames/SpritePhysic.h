@@ -220,9 +220,15 @@ public:
     void die();
     mx::Task mem_free();
     void spriteIsDead(mx::Node* sprite);
+    ~SpritePhysic() override;  // frees the carried items: they are out of the tree, held by the bag
     void handleCollision(mx::Node* collider, mx::Vector2 where);
+    bool call_contact_method(const mx::String& name, const mx::Variant& param);
     bool actionPickupObject(mx::Node* obj);
+    bool actionSelectObject(mx::Node* obj);
     bool actionUseObject(mx::Node* obj);
+    bool actionDropObject(mx::Node* obj);
+    void actionDropAllObjects();
+    void setBulletObj(const mx::Variant& obj);
     void activate_collision();
     void stop_collision();
 

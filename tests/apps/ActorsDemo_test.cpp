@@ -8,8 +8,6 @@
 #include "tests/support/PictureChecks.h"
 #include "tests/support/TestEnv.h"
 
-using mx::test::colour_pixels_around;
-
 TEST(ActorsDemo, HeadlessScreenshotShowsTheActorsOnTheMap) {
     static const std::string project = mx::test::make_temp_project();
     const std::string shot = mx::test::make_temp_dir("actorshot") + "/actors.png";
@@ -32,7 +30,7 @@ TEST(ActorsDemo, HeadlessScreenshotShowsTheActorsOnTheMap) {
         {"blue fighter", {544, 160}, rgb(90, 33, 60)},  // the sheet's red under the blue tint
         {"archer", {160, 352}, rgb(60, 90, 200)},
     };
-    for (const Probe& p : probes) EXPECT_GT(colour_pixels_around(img, p.at, p.body), 20) << p.who;
+    for (const Probe& p : probes) EXPECT_GT(mx::test::colour_pixels(*img, p.at, p.body), 20) << p.who;
     // The map around them: the river at column 6.
-    EXPECT_EQ(colour_pixels_around(img, {6 * 64 + 32, 100}, rgb(200, 60, 60)), 0);
+    EXPECT_EQ(mx::test::colour_pixels(*img, {6 * 64 + 32, 100}, rgb(200, 60, 60)), 0);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using mx::test::colour_pixels_around;
+using mx::test::colour_pixels;
 
 mx::Ref<mx::Image> shot_after(int frames) {
     static const std::string project = mx::test::make_temp_project();
@@ -35,13 +35,13 @@ const mx::Color TRACK(1, 1, 1);
 TEST(CarDemo, HeadlessScreenshotShowsTheCarOnItsTrack) {
     mx::Ref<mx::Image> start = shot_after(3);
     ASSERT_TRUE(start);
-    EXPECT_EQ(colour_pixels_around(start, {224, 96}, BODY), 81);
+    EXPECT_EQ(colour_pixels(*start, {224, 96}, BODY), 81);
     // Nose to the right: the windscreen lies right of the centre, not above it.
-    EXPECT_GT(colour_pixels_around(start, {224 + 10, 96}, GLASS), 20);
-    EXPECT_EQ(colour_pixels_around(start, {224, 96 - 10}, GLASS), 0);
-    EXPECT_GT(colour_pixels_around(start, {928, 300}, TRACK), 20);
+    EXPECT_GT(colour_pixels(*start, {224 + 10, 96}, GLASS), 20);
+    EXPECT_EQ(colour_pixels(*start, {224, 96 - 10}, GLASS), 0);
+    EXPECT_GT(colour_pixels(*start, {928, 300}, TRACK), 20);
     mx::Ref<mx::Image> later = shot_after(600);
     ASSERT_TRUE(later);
-    EXPECT_EQ(colour_pixels_around(later, {224, 96}, BODY), 0);
-    EXPECT_GT(colour_pixels_around(later, {928, 300}, TRACK), 20);
+    EXPECT_EQ(colour_pixels(*later, {224, 96}, BODY), 0);
+    EXPECT_GT(colour_pixels(*later, {928, 300}, TRACK), 20);
 }

@@ -343,3 +343,25 @@ TEST_F(SpritePhysicTest, ACarHitByAnEnemyDiesAndIsReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, ACarDrivingOverACoinCollectsIt) {
+    SpritePhysic* c = car("Car", centre(4, 12));
+    c->set_linear_damp(0);
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/ObjectCoin");
+    ASSERT_TRUE(packed);
+    mx::Node* coin = packed->instance();
+    coin->set_name("Coin");
+    coin->set("position", centre(8, 12));
+    gv->objectsNodeContainer->add_child(coin);
+    auto contacts = record(c, "_on_Collision");
+    frames(1);
+    c->setTargetPos(centre(12, 12));
+    for (int i = 0; i < 60 * 10 && c->money == 0; ++i) frames(1);
+    EXPECT_EQ(c->money, 5);
+    EXPECT_EQ(*contacts, (std::vector<String>{"Object"}));
+    EXPECT_TRUE(c->isMoving());  // the contact does not stop the car
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/SpriteSharedContacts.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -405,17 +406,7 @@ void Sprite::setBulletTypeScene(const Variant& scene) {
     isFiringSprite = !scene.is_nil();
 }
 
-void Sprite::setBulletObj(const Variant& obj) {
-    if (obj.is_nil()) {
-        Node* held = as_node(bulletObj);
-        if (held && objectBag.has(Variant(held))) {
-            objectBag.erase(Variant(held));
-            emit_signal("_on_UseObject", Variant(held));
-        }
-    }
-    bulletObj = as_node(obj) ? obj : Variant();
-    isFiringSprite = as_node(bulletObj) || !bulletTypeSceneObj.is_nil();
-}
+void Sprite::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
 void Sprite::setDifficultyLevel(int64_t level) {
     difficulty_level = level;

@@ -652,13 +652,7 @@ void SpritePhysic::spriteIsDead(Node* sprite) { forget_dead(*this, sprite); }
 
 void SpritePhysic::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) { damage_logic(*this, fkUnitToDamage); }
 
-void SpritePhysic::_updateAnimatedSpriteDamageEffect() {
-    Node* target = as_node(lastAttackedSprite);
-    if (!target) return;
-    target->call("_updateAnimatedSpriteDamage");
-    target->call("isAttackedBy", Variant(this));
-    if (!target->call("isAliveUnit").to_bool()) lastAttackedSprite = Variant();
-}
+void SpritePhysic::_updateAnimatedSpriteDamageEffect() { damage_effect(*this); }
 
 // A melee attack along the facing; a one-shot animation refuses it.
 bool SpritePhysic::attack_with(const String& action_name) {
@@ -697,17 +691,7 @@ bool SpritePhysic::actionUseObject(Node* obj) { return sprite_contacts::use_item
 bool SpritePhysic::actionDropObject(Node* obj) { return sprite_contacts::drop_item(*this, obj); }
 void SpritePhysic::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
 
-void SpritePhysic::setBulletObj(const Variant& obj) {
-    if (obj.is_nil()) {
-        Node* held = as_node(bulletObj);
-        if (held && objectBag.has(Variant(held))) {
-            objectBag.erase(Variant(held));
-            emit_signal("_on_UseObject", Variant(held));
-        }
-    }
-    bulletObj = as_node(obj) ? obj : Variant();
-    isFiringSprite = as_node(bulletObj) || !bulletTypeSceneObj.is_nil();
-}
+void SpritePhysic::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
 void SpritePhysic::activate_collision() {
     disabled = false;

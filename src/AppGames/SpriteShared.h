@@ -249,6 +249,16 @@ void damage_logic(A& a, mx::Node* target) {
     a._updateAnimatedSpriteDamageEffect();
 }
 
+// After a hit: the hit actor shows its damage and learns who hit it; a dead one is let go.
+template <class A>
+void damage_effect(A& a) {
+    mx::Node* target = sprite_support::as_node(a.lastAttackedSprite);
+    if (!target) return;
+    target->call("_updateAnimatedSpriteDamage");
+    target->call("isAttackedBy", mx::Variant(&a));
+    if (!target->call("isAliveUnit").to_bool()) a.lastAttackedSprite = mx::Variant();
+}
+
 template <class A>
 void attacked_by(A& a, mx::Node* attacker) {
     if (!attacker || attacker == &a) return;

@@ -214,6 +214,20 @@ void drop_all(A& a) {
     a.objectBag.clear();
 }
 
+// The projectile held ready; with none, a held one leaves the bag as used.
+template <class A>
+void hold_bullet(A& a, const mx::Variant& obj) {
+    if (obj.is_nil()) {
+        mx::Node* held = as_node(a.bulletObj);
+        if (held && a.objectBag.has(mx::Variant(held))) {
+            a.objectBag.erase(mx::Variant(held));
+            a.emit_signal("_on_UseObject", mx::Variant(held));
+        }
+    }
+    a.bulletObj = as_node(obj) ? obj : mx::Variant();
+    a.isFiringSprite = as_node(a.bulletObj) || !a.bulletTypeSceneObj.is_nil();
+}
+
 // The carried items are out of the tree, held by the bag: the actor frees them with itself.
 template <class A>
 void free_bag(A& a) {

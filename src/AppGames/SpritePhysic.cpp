@@ -61,7 +61,7 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
     M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToMapNavigationPath);
     M(approachTargetLoc_followPathWorld); M(findPathWorld); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
     M(isAttackedBy); M(actionAttack_DamageLogic); M(_updateAnimatedSpriteDamageEffect); M(actionAttack); M(actionAttack2); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
-    M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects);
+    M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects); M(actionInteractSprite);
     M(call_contact_method); M(setBulletObj); M(activate_collision); M(stop_collision);
 #undef M
     b.method_v("mem_free", [](SpritePhysic& s, const Array&) {
@@ -103,6 +103,7 @@ void SpritePhysic::find_children() {
     node_referenceRect = get_node("ReferenceRect");
     if (!node_referenceRect) node_referenceRect = node_animatedSprite.get();
     node_flag = get_node("Flag");
+    node_vehiclePassengerNode = get_node("VehiclePassengers");
     node_selectionCursor = get_node("SelectionAnimatedSprite");
     node_image = get_node("Sprite");
 }
@@ -690,6 +691,7 @@ bool SpritePhysic::actionSelectObject(Node* obj) { return sprite_contacts::selec
 bool SpritePhysic::actionUseObject(Node* obj) { return sprite_contacts::use_item(*this, obj); }
 bool SpritePhysic::actionDropObject(Node* obj) { return sprite_contacts::drop_item(*this, obj); }
 void SpritePhysic::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
+void SpritePhysic::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this, obj); }
 
 void SpritePhysic::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 

@@ -119,7 +119,8 @@ public:
 
     mx::WeakRef<mx::Node> node_animatedSprite, node_animationPlayer, node_rayCast, node_velocityRay, node_forceRay,
         node_collisionShape, node_damageArea, node_label, node_labelSpeak, node_labelDamage, node_smogEmitter,
-        node_smokeWalking, node_bloodEmitter, node_referenceRect, node_flag, node_selectionCursor, node_image;
+        node_smokeWalking, node_bloodEmitter, node_referenceRect, node_flag, node_selectionCursor, node_image,
+        node_vehiclePassengerNode;
 
     // ---- rigid-body operations --------------------------------------------------------------
     void activate_physic();
@@ -228,6 +229,7 @@ public:
     bool actionUseObject(mx::Node* obj);
     bool actionDropObject(mx::Node* obj);
     void actionDropAllObjects();
+    void actionInteractSprite(mx::Node* obj);
     void setBulletObj(const mx::Variant& obj);
     void activate_collision();
     void stop_collision();

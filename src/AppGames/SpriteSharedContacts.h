@@ -10,6 +10,7 @@
 #include "engine/core/Print.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite_support.h"
+#include "src/NodeVisibility.h"
 #include "src/global_var.h"
 
 namespace sprite_contacts {
@@ -213,6 +214,53 @@ void drop_all(A& a) {
         if (mx::Node* item = as_node(v)) drop_item(a, item);
     a.objectBag.clear();
 }
+
+// ---- vehicles ----------------------------------------------------------------------------------
+
+// A vehicle lets a passenger out beside it; another actor boards a vehicle: the controller
+// and the selection move over, and the passenger rides hidden under "VehiclePassengers".
+template <class A>
+void interact(A& a, mx::Node* obj) {
+    if (!obj) return;
+    global_var* gv = get_global_var();
+    auto zoom_camera = [gv](const mx::Variant& zoom) {
+        mx::Node* cam = gv ? gv->current_camera.get() : nullptr;
+        if (cam && cam->has_method("zoomTo")) cam->call("zoomTo", zoom);
+    };
+    mx::Node* passengers = a.node_vehiclePassengerNode.get();
+    if (a.isVehicle) {
+        if (passengers && obj->get_parent() == passengers) {
+            mx::print_line(a.get_name() + " leaves passenger " + obj->get_name() + " " + type_of(obj));
+            passengers->remove_child(obj);
+            if (auto* m = dynamic_cast<Map*>(as_node(a.map))) m->addUnit(obj);
+            set_node_visible(obj, true);
+            const mx::Vector2 at = a.get_position() + mx::Vector2(200, 0);
+            if (obj->has_method("setPosition")) obj->call("setPosition", at);
+            else obj->set("position", at);
+            if (obj->has_method("activate_collision")) obj->call("activate_collision");
+            if (gv) gv->moveController(&a, obj);
+            if (obj->has_method("_selectUnit")) obj->call("_selectUnit", mx::Vector2(1, 1));
+            zoom_camera(mx::Vector2(1, 1));
+        }
+    } else if (flag_of(obj, "isVehicle")) {
+        mx::print_line(a.get_name() + " boards vehicle " + obj->get_name() + " " + type_of(obj));
+        if (gv) gv->moveController(&a, obj);
+        const mx::Variant zoom = prop(obj, "onVehicleBoarding_zoom");
+        if (obj->has_method("_selectUnit")) obj->call("_selectUnit", zoom);
+        if (zoom.to_vector2() != mx::Vector2(-1, -1)) zoom_camera(zoom);
+        mx::Node* seats = obj->get_node("VehiclePassengers");
+        if (seats && a.get_parent() != seats) {
+            if (mx::Node* p = a.get_parent()) p->remove_child(&a);
+            a.stop_collision();
+            a.setVisible(false);
+            a.set_position(mx::Vector2());
+            seats->add_child(&a);
+        }
+    }
+    a.emit_signal("_on_InteractSprite", mx::Variant(obj));
+}
+
+// ---- projectiles -------------------------------------------------------------------------------
 
 // The projectile held ready; with none, a held one leaves the bag as used.
 template <class A>

@@ -48,45 +48,7 @@ void Sprite::actionDropAllObjects() { drop_all(*this); }
 
 // ---- vehicles ----------------------------------------------------------------------------------
 
-void Sprite::actionInteractSprite(Node* obj) {
-    if (!obj) return;
-    global_var* gv = get_global_var();
-    auto zoom_camera = [gv](const Variant& zoom) {
-        Node* cam = gv ? gv->current_camera.get() : nullptr;
-        if (cam && cam->has_method("zoomTo")) cam->call("zoomTo", zoom);
-    };
-    Node* passengers = node_vehiclePassengerNode.get();
-    if (isVehicle) {
-        if (passengers && obj->get_parent() == passengers) {
-            print_line(get_name() + " leaves passenger " + obj->get_name() + " " + type_of(obj));
-            passengers->remove_child(obj);
-            if (auto* m = dynamic_cast<Map*>(map_node())) m->addUnit(obj);
-            set_node_visible(obj, true);
-            const Vector2 at = get_position() + Vector2(200, 0);
-            if (obj->has_method("setPosition")) obj->call("setPosition", at);
-            else obj->set("position", at);
-            if (obj->has_method("activate_collision")) obj->call("activate_collision");
-            if (gv) gv->moveController(this, obj);
-            if (obj->has_method("_selectUnit")) obj->call("_selectUnit", Vector2(1, 1));
-            zoom_camera(Vector2(1, 1));
-        }
-    } else if (flag_of(obj, "isVehicle")) {
-        print_line(get_name() + " boards vehicle " + obj->get_name() + " " + type_of(obj));
-        if (gv) gv->moveController(this, obj);
-        const Variant zoom = prop(obj, "onVehicleBoarding_zoom");
-        if (obj->has_method("_selectUnit")) obj->call("_selectUnit", zoom);
-        if (zoom.to_vector2() != Vector2(-1, -1)) zoom_camera(zoom);
-        Node* seats = obj->get_node("VehiclePassengers");
-        if (seats && get_parent() != seats) {
-            if (Node* p = get_parent()) p->remove_child(this);
-            stop_collision();
-            setVisible(false);
-            set_position(Vector2());
-            seats->add_child(this);
-        }
-    }
-    emit_signal("_on_InteractSprite", Variant(obj));
-}
+void Sprite::actionInteractSprite(Node* obj) { interact(*this, obj); }
 
 // ---- the progress bar --------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/canvas/CPUParticles2D.h"
 #include "engine/canvas/Line2D.h"
 #include "engine/physics2d/CollisionShape2D.h"
 #include "engine/physics2d/Shape2D.h"
@@ -362,6 +363,44 @@ TEST_F(SpritePhysicTest, ACarDrivingOverACoinCollectsIt) {
     EXPECT_EQ(c->money, 5);
     EXPECT_EQ(*contacts, (std::vector<String>{"Object"}));
     EXPECT_TRUE(c->isMoving());  // the contact does not stop the car
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, AWalkerBoardsTheCarAndGetsOutAgain) {
+    SpritePhysic* c = car("Car", centre(10, 10));
+    Sprite* w = actor(sprite_test::WALKER, "W", Vector2(9, 10));
+    frames(1);
+    w->actionInteractSprite(c);
+    EXPECT_EQ(w->get_parent(), c->get_node("VehiclePassengers"));
+    EXPECT_FALSE(w->is_visible());
+    c->actionInteractSprite(w);
+    EXPECT_EQ(w->get_parent(), units());
+    EXPECT_TRUE(w->is_visible());
+    EXPECT_EQ(w->getPosition(), c->getPosition() + Vector2(200, 0));
+}
+
+TEST_F(SpritePhysicTest, TheWalkingSmokeShowsWhateverTheEffectsSetting) {
+    SpritePhysic* c = car("Car", centre(10, 10));
+    auto* emitters = new mx::Node2D();
+    emitters->set_name("Emitters");
+    auto* smoke = new mx::CPUParticles2D();
+    smoke->set_name("SmokeWalking");
+    smoke->set_emitting(false);
+    emitters->add_child(smoke);
+    c->add_child(emitters);
+    c->onWalking_ShowSmog = true;
+    frames(1);
+    c->node_smokeWalking = smoke;
+    gv->GRFX_USE_EFFECTS = false;
+    c->actionMoveUp(0);
+    EXPECT_TRUE(smoke->is_emitting());
+    c->actionIdle(0);
+    EXPECT_FALSE(smoke->is_emitting());
+    c->actionMoveUp(0);
+    EXPECT_TRUE(smoke->is_emitting());  // switched on again
 }
 
 }  // namespace

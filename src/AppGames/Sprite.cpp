@@ -330,16 +330,7 @@ Vector2 Sprite::getLocMapPos() const {
 
 int64_t Sprite::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
 
-bool Sprite::is_inside_bounds(Vector2 point) const {
-    Node* r = node_referenceRect.get();
-    if (!r) return false;
-    if (auto* ci = dynamic_cast<CanvasItem*>(r)) {
-        Vector2 local = ci->get_global_transform().affine_inverse().xform(point);
-        if (r->has_method("get_rect")) return r->call("get_rect").to_rect2().has_point(local);
-        if (r->has_property("rect_size")) return Rect2(Vector2(), r->get("rect_size").to_vector2()).has_point(local);
-    }
-    return false;
-}
+bool Sprite::is_inside_bounds(Vector2 point) const { return sprite_shared::inside_bounds(*this, point); }
 
 void Sprite::setLabel(const Variant& text) {
     spriteLabelName = text.is_nil() ? String() : text.to_string();
@@ -419,15 +410,7 @@ String Sprite::toString() const {
     return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + "))";
 }
 
-String Sprite::toStringDebug() {
-    get_state();
-    String out = toString();
-    for (const Variant& k : data_dict.keys()) {
-        const Variant& v = data_dict[k];
-        out += k.to_string() + "=" + (v.is_nil() ? String("NULL") : v.to_string()) + "\n";
-    }
-    return out;
-}
+String Sprite::toStringDebug() { return sprite_shared::debug_text(*this); }
 
 String Sprite::toStringManifest() const {
     return get_name() + "\nlifePoints=" + std::to_string(lifePoints) + "\nattackPoints=" + std::to_string(attackPoints) +

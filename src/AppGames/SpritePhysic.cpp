@@ -54,8 +54,10 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
     M(getCpu); M(isAliveUnit); M(isMoving); M(isEnemyOf); M(isAlliedOf); M(getPosition); M(setPosition);
     M(getLocMapPos); M(getAgeMs); M(getAgeSec); M(getActionInProgress); M(setLabel); M(_speak); M(setVisible);
     M(setTargetPos); M(setSpriteToFollow); M(setSpriteToAttack); M(setBulletTypeScene); M(setDifficultyLevel);
-    M(toString); M(printDebug); M(get_state); M(set_state); M(complete_state); M(isNetworkHandledByMe);
-    M(execNetworkSync); M(_updateAnimatedSprite); M(_updateAnimatedSpriteDamage); M(setDirectionVector); M(setDirectionStr); M(getDirectionVector);
+    M(toString); M(toStringPositionInfo); M(toStringDebug); M(toStringManifest); M(is_inside_bounds);
+    M(printDebug); M(get_state); M(set_state); M(complete_state); M(isNetworkHandledByMe);
+    M(execNetworkSync); M(execNetworkMethod); M(getTexture); M(getLoopingCurrentAnim);
+    M(setLoopingCurrentAnim); M(getMovementFwdProjection); M(_updateAnimatedSprite); M(_updateAnimatedSpriteDamage); M(setDirectionVector); M(setDirectionStr); M(getDirectionVector);
     M(getDirectionStr); M(actionMoveUp); M(actionMoveDown); M(actionMoveLeft); M(actionMoveRight);
     M(actionRotateLeft); M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle);
     M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToMapNavigationPath);
@@ -370,6 +372,15 @@ String SpritePhysic::toString() const {
     return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + "))";
 }
 
+String SpritePhysic::toStringDebug() { return debug_text(*this); }
+
+String SpritePhysic::toStringManifest() const {
+    return get_name() + "\nlifePoints=" + std::to_string(lifePoints) + "\nattackPoints=" + std::to_string(attackPoints) +
+           "\ndefendPoints=" + std::to_string(defendPoints) + "\n";
+}
+
+bool SpritePhysic::is_inside_bounds(Vector2 point) const { return inside_bounds(*this, point); }
+
 void SpritePhysic::printDebug(const String& text) {
     global_var* gv = get_global_var();
     if (gv && gv->DEBUG) print_line(get_name() + ":" + text);
@@ -511,6 +522,12 @@ void SpritePhysic::execNetworkSync() {
     gv->networkMultiplayer->call("update_network_node_info", String(get_path()), data_dict);
 }
 
+void SpritePhysic::execNetworkMethod(const String& methodName, const Variant& methodArgs) {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
+    gv->networkMultiplayer->call("exec_method_network_node", String(get_path()), methodName, methodArgs);
+}
+
 // ---- animation and facing ------------------------------------------------------------------------
 
 namespace {
@@ -600,6 +617,22 @@ void SpritePhysic::setDirectionVector(Vector2 vec) {
 
 void SpritePhysic::setDirectionStr(const String& dir) {
     setDirectionVector(direction_of_name(dynamic_cast<Map*>(map_node()), dir));
+}
+
+Variant SpritePhysic::getTexture() const {
+    Node* img = node_image.get();
+    return img && img->has_property("texture") ? img->get("texture") : Variant();
+}
+
+bool SpritePhysic::getLoopingCurrentAnim() const {
+    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
+    Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : nullptr;
+    return a ? a->has_loop() : true;
+}
+
+void SpritePhysic::setLoopingCurrentAnim(bool value) {
+    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
+    if (Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : nullptr) a->set_loop(value);
 }
 
 String SpritePhysic::getDirectionStr() const { return name_of_direction(dynamic_cast<Map*>(map_node()), direction_vec); }

@@ -173,6 +173,10 @@ public:
     void setBulletTypeScene(const mx::Variant& scene);
     void setDifficultyLevel(int64_t level);
     mx::String toString() const;
+    mx::String toStringPositionInfo() const { return toString(); }
+    mx::String toStringDebug();
+    mx::String toStringManifest() const;
+    bool is_inside_bounds(mx::Vector2 point) const;
     void printDebug(const mx::String& text);
 
     // ---- state ------------------------------------------------------------------------------
@@ -181,6 +185,7 @@ public:
     void complete_state(const mx::Dictionary& data);
     bool isNetworkHandledByMe() const;
     void execNetworkSync();
+    void execNetworkMethod(const mx::String& methodName, const mx::Variant& methodArgs);
 
     // ---- animation and facing ---------------------------------------------------------------
     void _updateAnimatedSprite();
@@ -189,6 +194,9 @@ public:
     void setDirectionStr(const mx::String& dir);
     mx::Vector2 getDirectionVector() const { return direction_vec; }
     mx::String getDirectionStr() const;
+    mx::Variant getTexture() const;
+    bool getLoopingCurrentAnim() const;
+    void setLoopingCurrentAnim(bool value);
 
     // ---- movement ---------------------------------------------------------------------------
     bool actionMoveUp(double delta);
@@ -208,6 +216,7 @@ public:
     void actionCommit(double delta);
     void handleChangeLoc(mx::Vector2 newPos);
     void moveBackSprite();
+    mx::Vector2 getMovementFwdProjection() const;
 
     // ---- life, damage and contacts ----------------------------------------------------------
     bool actionAttack(double delta);

@@ -128,6 +128,32 @@ inline mx::String anim_base(const mx::String& action) {
     return "";
 }
 
+// ---- accessors -----------------------------------------------------------------------------
+
+// Whether the reference rectangle (or the main picture) holds a point.
+template <class A>
+bool inside_bounds(const A& a, mx::Vector2 point) {
+    mx::Node* r = a.node_referenceRect.get();
+    auto* ci = dynamic_cast<mx::CanvasItem*>(r);
+    if (!ci) return false;
+    const mx::Vector2 local = ci->get_global_transform().affine_inverse().xform(point);
+    if (r->has_method("get_rect")) return r->call("get_rect").to_rect2().has_point(local);
+    if (r->has_property("rect_size")) return mx::Rect2(mx::Vector2(), r->get("rect_size").to_vector2()).has_point(local);
+    return false;
+}
+
+// The position text, then one line per state key.
+template <class A>
+mx::String debug_text(A& a) {
+    a.get_state();
+    mx::String out = a.toString();
+    for (const mx::Variant& k : a.data_dict.keys()) {
+        const mx::Variant& v = a.data_dict[k];
+        out += k.to_string() + "=" + (v.is_nil() ? mx::String("NULL") : v.to_string()) + "\n";
+    }
+    return out;
+}
+
 // ---- owner, network and cell change -------------------------------------------------------
 
 // When ready: an actor not yet among its owner's units joins them and takes the owner's

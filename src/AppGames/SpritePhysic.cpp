@@ -62,7 +62,7 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
     M(actionRotateLeft); M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle);
     M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToMapNavigationPath);
     M(approachTargetLoc_followPathWorld); M(findPathWorld); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
-    M(isAttackedBy); M(actionAttack_DamageLogic); M(_updateAnimatedSpriteDamageEffect); M(actionAttack); M(actionAttack2); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
+    M(isAttackedBy); M(actionAttack_DamageLogic); M(_updateAnimatedSpriteDamageEffect); M(actionAttack); M(actionAttack2); M(actionFireToSprite); M(fireBullet); M(fireBulletDirection); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
     M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects); M(actionInteractSprite);
     M(call_contact_method); M(setBulletObj); M(activate_collision); M(stop_collision);
 #undef M
@@ -695,6 +695,10 @@ bool SpritePhysic::attack_with(const String& action_name) {
     setTargetPos(Variant());
     set_action(action_name);
     _updateAnimatedSprite();
+    if (isFiringSprite) {
+        clock_lastActionAttack_ms = Clock::system_time_msecs();
+        fireBulletDirection(bulletTypeSceneObj, direction_vec);
+    }
     auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get());
     if (!ray) return true;
     ray->force_raycast_update();
@@ -705,6 +709,26 @@ bool SpritePhysic::attack_with(const String& action_name) {
         actionAttack_DamageLogic(hit, false);
     }
     return true;
+}
+
+void SpritePhysic::actionFireToSprite(Node* sprite) {
+    if (!sprite) return;
+    velocity_vec = Vector2();
+    setTargetPos(Variant());
+    clock_lastActionAttack_ms = Clock::system_time_msecs();
+    const Vector2 at = position_of(sprite);
+    setDirectionVector(at - get_position());
+    set_action(STATE_ACTION_FIGHT);
+    _updateAnimatedSprite();
+    fireBullet(bulletTypeSceneObj, sprite, at);
+}
+
+void SpritePhysic::fireBullet(const Variant& bulletTypeScene_Class, Node* attackedUnit, Vector2 destPosition) {
+    sprite_contacts::fire_bullet(*this, bulletTypeScene_Class, attackedUnit, destPosition, false);
+}
+
+void SpritePhysic::fireBulletDirection(const Variant& bulletTypeScene_Class, Vector2 direction) {
+    sprite_contacts::fire_bullet(*this, bulletTypeScene_Class, nullptr, direction, true);
 }
 
 bool SpritePhysic::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }

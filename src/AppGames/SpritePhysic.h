@@ -221,6 +221,9 @@ public:
     // ---- life, damage and contacts ----------------------------------------------------------
     bool actionAttack(double delta);
     bool actionAttack2(double delta);
+    void actionFireToSprite(mx::Node* sprite);
+    void fireBullet(const mx::Variant& bulletTypeScene_Class, mx::Node* attackedUnit, mx::Vector2 destPosition);
+    void fireBulletDirection(const mx::Variant& bulletTypeScene_Class, mx::Vector2 direction);
     void actionAttack_DamageLogic(mx::Node* fkUnitToDamage, bool considerBackSideAttack);
     void _updateAnimatedSpriteDamageEffect();
     void isAttackedBy(mx::Node* attacker);

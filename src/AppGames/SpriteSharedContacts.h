@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Print.h"
+#include "engine/io/ResourceLoader.h"
+#include "engine/scene/PackedScene.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/NodeVisibility.h"
@@ -274,6 +277,60 @@ void hold_bullet(A& a, const mx::Variant& obj) {
     }
     a.bulletObj = as_node(obj) ? obj : mx::Variant();
     a.isFiringSprite = as_node(a.bulletObj) || !a.bulletTypeSceneObj.is_nil();
+}
+
+// A new projectile from a template (a scene path or a loaded scene), placed under the
+// projectiles container; nullptr when the template makes nothing.
+inline mx::Node* instance_template(const mx::Variant& tmpl, mx::Node* beside) {
+    mx::Ref<mx::PackedScene> scene;
+    if (tmpl.is_string()) scene = mx::ResourceLoader::load_as<mx::PackedScene>(tmpl.to_string());
+    else scene = std::dynamic_pointer_cast<mx::PackedScene>(tmpl.to_shared_object());
+    if (!scene) return nullptr;
+    mx::Node* b = scene->instance();
+    if (!b) return nullptr;
+    global_var* gv = get_global_var();
+    mx::Node* parent = gv && gv->bulletsNodeContainer ? gv->bulletsNodeContainer.get() : beside->get_parent();
+    if (parent) parent->add_child(b);
+    return b;
+}
+
+// The projectile to fire: the one held in the bag (used up), a new one of the template when
+// none is held, else the one held; *used_up tells whether it leaves the actor's hands.
+template <class A>
+mx::Node* bullet_to_fire(A& a, const mx::Variant& tmpl, bool* used_up) {
+    mx::Node* held = as_node(a.bulletObj);
+    *used_up = false;
+    if (held && a.objectBag.has(mx::Variant(held))) {
+        a.actionUseObject(held);
+        *used_up = true;
+        return held;
+    }
+    if (!held && !tmpl.is_nil()) {
+        mx::Node* b = instance_template(tmpl, &a);
+        a.bulletObj = b ? mx::Variant(b) : mx::Variant();
+        *used_up = true;
+        return b;
+    }
+    return held;
+}
+
+// Fires at an actor and a place (`fire`) or along a direction (`fireDirection`, when
+// `attacked` is the direction); outside real time a projectile hits one actor only.
+template <class A>
+void fire_bullet(A& a, const mx::Variant& tmpl, mx::Node* attacked, mx::Vector2 dest, bool along_direction) {
+    bool used_up = false;
+    mx::Node* bullet = bullet_to_fire(a, tmpl, &used_up);
+    if (!bullet) return;
+    global_var* gv = get_global_var();
+    if (gv && !gv->realtimeMode && bullet->has_property("collide_single_unit_only"))
+        bullet->set("collide_single_unit_only", true);
+    if (along_direction) {
+        if (bullet->has_method("fireDirection")) bullet->call("fireDirection", mx::Variant(&a), dest);
+    } else if (bullet->has_method("fire")) {
+        bullet->call("fire", mx::Variant(&a), mx::Variant(attacked), dest);
+    }
+    a.last_fired_bullet_time_ms = mx::Clock::system_time_msecs();
+    if (used_up || !along_direction) a.setBulletObj(mx::Variant());
 }
 
 // The carried items are out of the tree, held by the bag: the actor frees them with itself.

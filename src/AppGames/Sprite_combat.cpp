@@ -10,6 +10,7 @@
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Sprite.h"
 #include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/SpriteSharedContacts.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -143,68 +144,12 @@ void Sprite::actionFireToSprite(Node* sprite) {
     fireBullet(bulletTypeSceneObj, sprite, position_of(sprite));
 }
 
-namespace {
-
-// A new projectile from a template (a scene path or a loaded scene), placed under the
-// projectiles container; nullptr when the template makes nothing.
-Node* instance_template(const Variant& tmpl, Node* beside) {
-    Ref<PackedScene> scene;
-    if (tmpl.is_string()) scene = ResourceLoader::load_as<PackedScene>(tmpl.to_string());
-    else scene = std::dynamic_pointer_cast<PackedScene>(tmpl.to_shared_object());
-    if (!scene) return nullptr;
-    Node* b = scene->instance();
-    if (!b) return nullptr;
-    global_var* gv = get_global_var();
-    Node* parent = gv && gv->bulletsNodeContainer ? gv->bulletsNodeContainer.get() : beside->get_parent();
-    if (parent) parent->add_child(b);
-    return b;
-}
-
-}  // namespace
-
 void Sprite::fireBullet(const Variant& bulletTypeScene_Class, Node* attackedUnit, Vector2 destPosition) {
-    Node* held = as_node(bulletObj);
-    Node* bullet = nullptr;
-    if (held && objectBag.has(Variant(held))) {
-        actionUseObject(held);
-        bullet = held;
-    } else if (!held && !bulletTypeScene_Class.is_nil()) {
-        bullet = instance_template(bulletTypeScene_Class, this);
-        bulletObj = bullet ? Variant(bullet) : Variant();
-    } else {
-        bullet = held;
-    }
-    if (!bullet) return;
-    global_var* gv = get_global_var();
-    if (gv && !gv->realtimeMode && bullet->has_property("collide_single_unit_only"))
-        bullet->set("collide_single_unit_only", true);
-    if (bullet->has_method("fire")) bullet->call("fire", Variant(this), Variant(attackedUnit), destPosition);
-    last_fired_bullet_time_ms = now_ms();
-    setBulletObj(Variant());
+    sprite_contacts::fire_bullet(*this, bulletTypeScene_Class, attackedUnit, destPosition, false);
 }
 
 void Sprite::fireBulletDirection(const Variant& bulletTypeScene_Class, Vector2 direction) {
-    Node* held = as_node(bulletObj);
-    Node* bullet = nullptr;
-    bool used_up = false;
-    if (held && objectBag.has(Variant(held))) {
-        actionUseObject(held);
-        bullet = held;
-        used_up = true;
-    } else if (!held && !bulletTypeScene_Class.is_nil()) {
-        bullet = instance_template(bulletTypeScene_Class, this);
-        bulletObj = bullet ? Variant(bullet) : Variant();
-        used_up = true;
-    } else {
-        bullet = held;
-    }
-    if (!bullet) return;
-    global_var* gv = get_global_var();
-    if (gv && !gv->realtimeMode && bullet->has_property("collide_single_unit_only"))
-        bullet->set("collide_single_unit_only", true);
-    if (bullet->has_method("fireDirection")) bullet->call("fireDirection", Variant(this), direction);
-    last_fired_bullet_time_ms = now_ms();
-    if (used_up) setBulletObj(Variant());
+    sprite_contacts::fire_bullet(*this, bulletTypeScene_Class, nullptr, direction, true);
 }
 
 void Sprite::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) { sprite_shared::damage_logic(*this, fkUnitToDamage); }

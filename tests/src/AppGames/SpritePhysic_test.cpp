@@ -404,3 +404,24 @@ TEST_F(SpritePhysicTest, TheWalkingSmokeShowsWhateverTheEffectsSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, AnArmedCarShootsAnEnemy) {
+    SpritePhysic* c = car("Car", centre(4, 12));
+    c->ownerPlayerName = "P1";
+    c->attackPoints = 20;
+    c->setBulletTypeScene("src/AppGames/Bullet");
+    Sprite* f = actor(sprite_test::FIGHTER, "F", Vector2(9, 12), "P2");
+    frames(1);
+    ASSERT_TRUE(c->isFiringSprite);
+    const int64_t life = f->getLifePoints();
+    c->actionFireToSprite(f);
+    EXPECT_EQ(gv->bulletsNodeContainer->get_child_count(), 1);
+    EXPECT_EQ(c->actionInProgress, Variant("fight"));
+    for (int i = 0; i < 120 && f->getLifePoints() == life; ++i) frames(1);
+    EXPECT_LT(f->getLifePoints(), life);
+    EXPECT_EQ(f->lastAttackedBySprite, Variant(c));
+}
+
+}  // namespace

@@ -244,6 +244,36 @@ TEST_F(PointerTest, TheMainPlayerActorWalksToWhatIsTouchedAndATouchOnItIsAGround
     EXPECT_EQ(joined(), "_on_Input_Action(MOVE, SPRITE, Mine)");
 }
 
+TEST_F(PointerTest, TheFindersTakeTheFirstEnabledLivingActorOfTheCellAsTheMapDoes) {
+    Sprite* first = actor(sprite_test::WALKER, "First", Vector2(2, 6), "P1");
+    Sprite* second = actor(sprite_test::WALKER, "Second", Vector2(2, 6), "P1");
+    second->set_position(second->get_position() + Vector2(20, 20));
+    frames(1);
+    const Vector2 p = PointerTest::centre(2, 6);
+    struct Case {
+        const char* name;
+        bool disabled;
+        int64_t life;
+        const char* found;
+    } cases[] = {{"both", false, 100, "First"}, {"first disabled", true, 100, "Second"}, {"first dead", false, 0, "Second"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->disabled = c.disabled;
+        first->lifePoints = c.life;
+        mx::Node* n = layer->selectSprite(p);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->get_name(), c.found);
+        EXPECT_EQ(n, map->get_unit_fromMapCoord(map->world_to_map(p)));
+    }
+    EXPECT_EQ(layer->selectSprite(PointerTest::centre(9, 1)), nullptr);
+    EXPECT_EQ(layer->selectSprite(Vector2(-10, 5)), nullptr);
+    PointerItemDouble* chest = item("Chest", Vector2(2, 6));
+    frames(1);
+    EXPECT_EQ(layer->selectObject(p), chest);
+    chest->disabled = true;
+    EXPECT_EQ(layer->selectObject(p), nullptr);
+}
+
 // ---- items and buildings -----------------------------------------------------------------------
 
 TEST_F(PointerTest, ItemsAreAnnouncedTwiceWhenNewAndTouchedTwiceWhenSelected) {

@@ -1,5 +1,5 @@
-// Shared by the map and actor benches: the map layers and the containers the map reads,
-// under "Scene/World" in a tree with global_var, after one frame.
+// Shared by the map and actor benches: a battle of grass cells, and the map layers and the
+// containers the map reads under "Scene/World" in a tree with global_var, after one frame.
 #pragma once
 
 #include "engine/canvas/Node2D.h"
@@ -11,6 +11,27 @@
 #include "src/global_var.h"
 
 namespace mx::bench {
+
+// The battle dictionary of a side x side map of grass cells, as the scenario reader leaves it
+// under "GAME_METADATA".
+inline Dictionary grass_battle(int side, const String& name) {
+    Dictionary cells;
+    for (int n = 0; n < side * side; ++n) {
+        Dictionary d;
+        d["name"] = "G_" + std::to_string(n);
+        d["row"] = n / side;
+        d["col"] = n % side;
+        d["extends"] = "Grass";
+        cells[n == 0 ? String("MapCell") : "MapCell" + std::to_string(n)] = d;
+    }
+    Dictionary content;
+    content["name"] = name;
+    content["rows"] = side;
+    content["cols"] = side;
+    content["MapCells"] = cells;
+    content["Units"] = Dictionary();
+    return Dictionary{{"Content", content}};
+}
 
 // Adds global_var and the map scene to `tree`; returns the bound map (none if it failed).
 inline Map* add_map_world(SceneTree* tree, global_var*& g) {

@@ -16,7 +16,6 @@
 #include "src/global_var.h"
 #include "src/ui/Screen_Position2D.h"
 
-using mx::Dictionary;
 using mx::Node;
 using mx::String;
 using mx::Vector2;
@@ -25,28 +24,6 @@ namespace {
 
 constexpr int SIDE = 128;
 constexpr int ACTORS = 1000;
-
-Dictionary battle() {
-    Dictionary cells;
-    int n = 0;
-    for (int row = 0; row < SIDE; ++row)
-        for (int col = 0; col < SIDE; ++col) {
-            Dictionary d;
-            d["name"] = "C_" + std::to_string(n);
-            d["row"] = row;
-            d["col"] = col;
-            d["extends"] = "Grass";
-            cells[n == 0 ? String("MapCell") : "MapCell" + std::to_string(n)] = d;
-            ++n;
-        }
-    Dictionary content;
-    content["name"] = "Bench";
-    content["rows"] = SIDE;
-    content["cols"] = SIDE;
-    content["MapCells"] = cells;
-    content["Units"] = Dictionary();
-    return Dictionary{{"Content", content}};
-}
 
 // 1,000 walkers on distinct random cells and the pointer layer, after one frame.
 struct World {
@@ -60,7 +37,7 @@ struct World {
         mx::Clock::set_virtual(true);
         mx::bench::QuietStdout quiet;
         map = mx::bench::add_map_world(tree.get(), g);
-        g->sharedMemoryDictionary["GAME_METADATA"] = battle();
+        g->sharedMemoryDictionary["GAME_METADATA"] = mx::bench::grass_battle(SIDE, "PointerBench");
         map->build();
         Node* units = g->unitArmyNodeContainer.get();
         auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/SpriteWalker");

@@ -15,7 +15,6 @@
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
 
-using mx::Dictionary;
 using mx::Node;
 using mx::String;
 using mx::Variant;
@@ -26,26 +25,6 @@ namespace {
 constexpr int SIDE = 128;
 constexpr double FRAME = 1.0 / 60.0;
 constexpr double SIGHT_RADIUS = 256;  // the sight area of the actor templates
-
-// A battle map of grass only.
-Dictionary grass_battle() {
-    Dictionary cells;
-    for (int n = 0; n < SIDE * SIDE; ++n) {
-        Dictionary d;
-        d["name"] = "G_" + std::to_string(n);
-        d["row"] = n / SIDE;
-        d["col"] = n % SIDE;
-        d["extends"] = "Grass";
-        cells[n == 0 ? String("MapCell") : "MapCell" + std::to_string(n)] = d;
-    }
-    Dictionary content;
-    content["name"] = "SightBench";
-    content["rows"] = SIDE;
-    content["cols"] = SIDE;
-    content["MapCells"] = cells;
-    content["Units"] = Dictionary();
-    return Dictionary{{"Content", content}};
-}
 
 struct SightWorld {
     std::unique_ptr<mx::SceneTree> tree = std::make_unique<mx::SceneTree>();
@@ -60,7 +39,7 @@ struct SightWorld {
         mx::bench::QuietStdout quiet;
         map = mx::bench::add_map_world(tree.get(), g);
         units = g->unitArmyNodeContainer.get();
-        g->sharedMemoryDictionary["GAME_METADATA"] = grass_battle();
+        g->sharedMemoryDictionary["GAME_METADATA"] = mx::bench::grass_battle(SIDE, "SightBench");
         map->build();
         g->GAME_PAUSE = false;
     }

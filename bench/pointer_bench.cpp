@@ -37,7 +37,8 @@ struct World {
         mx::Clock::set_virtual(true);
         mx::bench::QuietStdout quiet;
         map = mx::bench::add_map_world(tree.get(), g);
-        g->sharedMemoryDictionary["GAME_METADATA"] = mx::bench::grass_battle(SIDE, "PointerBench");
+        g->sharedMemoryDictionary["GAME_METADATA"] =
+            mx::bench::square_battle(SIDE, "PointerBench", [](int, int) { return "Grass"; });
         map->build();
         Node* units = g->unitArmyNodeContainer.get();
         auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/SpriteWalker");

@@ -15,6 +15,7 @@
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
 
+using mx::Dictionary;
 using mx::Node;
 using mx::String;
 using mx::Variant;
@@ -39,7 +40,8 @@ struct SightWorld {
         mx::bench::QuietStdout quiet;
         map = mx::bench::add_map_world(tree.get(), g);
         units = g->unitArmyNodeContainer.get();
-        g->sharedMemoryDictionary["GAME_METADATA"] = mx::bench::grass_battle(SIDE, "SightBench");
+        g->sharedMemoryDictionary["GAME_METADATA"] =
+            mx::bench::square_battle(SIDE, "SightBench", [](int, int) { return "Grass"; });
         map->build();
         g->GAME_PAUSE = false;
     }
@@ -114,11 +116,14 @@ void frames_of(benchmark::State& state, bool sight) {
 
 // A frame of moving fighters that look around.
 void BM_FrameWithSight(benchmark::State& state) { frames_of(state, true); }
-BENCHMARK(BM_FrameWithSight)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// The small frames run longer, so that a busy machine's noise weighs as little as in the large.
+BENCHMARK(BM_FrameWithSight)->Arg(100)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithSight)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The same frame without sight areas.
 void BM_FrameWithoutSight(benchmark::State& state) { frames_of(state, false); }
-BENCHMARK(BM_FrameWithoutSight)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithoutSight)->Arg(100)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithoutSight)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Every one of 1,000 actors asks for the nearest actor in its sight.
 void BM_FindNearestInSight(benchmark::State& state) {
@@ -155,11 +160,11 @@ BENCHMARK(BM_FindNearestAllPairs)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     world();
     return mx::bench::run_benchmarks_with_goals(argc, argv, [](const mx::bench::TimeReporter& r, mx::bench::Goals& goals) {
-        const std::string suffix = "/iterations:3/manual_time";
-        const double with100 = r.time_of_run("BM_FrameWithSight/100" + suffix);
-        const double with1000 = r.time_of_run("BM_FrameWithSight/1000" + suffix);
-        const double without100 = r.time_of_run("BM_FrameWithoutSight/100" + suffix);
-        const double without1000 = r.time_of_run("BM_FrameWithoutSight/1000" + suffix);
+        const std::string small = "/100/iterations:30/manual_time", large = "/1000/iterations:3/manual_time";
+        const double with100 = r.time_of_run("BM_FrameWithSight" + small);
+        const double with1000 = r.time_of_run("BM_FrameWithSight" + large);
+        const double without100 = r.time_of_run("BM_FrameWithoutSight" + small);
+        const double without1000 = r.time_of_run("BM_FrameWithoutSight" + large);
         goals.add("sight_frame_1000_actors_vs_frame_without_sight", mx::bench::ratio(with1000, without1000), "<=", 1.5);
         goals.add("sight_frame_growth_100_to_1000_actors", mx::bench::ratio(with1000, with100), "<=", 12);
         // The same growth against the frame's growth without sight: what sight adds to it.

@@ -2,23 +2,18 @@
 // marked; after them the yellow frame marks the red fighter away from where it stood.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
 
-// The marker's yellow (1, 0.9, 0), within 3 of 255 a channel, in a rectangle.
+const mx::Color MARKER(1, 0.9, 0);
+
 int marker_pixels(const mx::Ref<mx::Image>& img, int x0, int y0, int w, int h) {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(img->get_height(), y0 + h); ++y)
-        for (int x = std::max(0, x0); x < std::min(img->get_width(), x0 + w); ++x) {
-            mx::Color p = img->get_pixel(x, y);
-            n += std::abs(p.r - 1) * 255 <= 3 && std::abs(p.g - 0.9) * 255 <= 3 && p.b * 255 <= 3;
-        }
-    return n;
+    return mx::test::colour_pixels_in(*img, x0, y0, w, h, MARKER);
 }
 
 mx::Ref<mx::Image> shot_after(int frames) {

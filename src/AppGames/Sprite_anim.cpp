@@ -11,23 +11,17 @@
 #include "engine/physics2d/RayCast2D.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
+#include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
 using namespace mx;
 using namespace sprite_support;
+using namespace sprite_shared;
 
 namespace {
 
 AnimationPlayer* player_of(const WeakRef<Node>& n) { return dynamic_cast<AnimationPlayer*>(n.get()); }
-
-// The direction class of a facing; the zero facing counts as "Down".
-String direction_suffix(Vector2 f) {
-    if (f.x == 0) return f.y < 0 ? "Up" : "Down";
-    if (f.y == 0) return f.x < 0 ? "Left" : "Right";
-    if (f.y > 0) return f.x < 0 ? "Down_Left" : "Down_Right";
-    return f.x < 0 ? "Up_Left" : "Up_Right";
-}
 
 void set_emitting(Node* n, bool on) {
     if (auto* e = dynamic_cast<CPUParticles2D*>(n)) e->set_emitting(on);
@@ -119,14 +113,7 @@ void Sprite::_updateAnimatedSprite() {
     const bool idle_branch = anim_hasOnlyDefault || none || action == STATE_ACTION_IDLE;
     String base;
     if (idle_branch) base = "Idle";
-    else if (action == STATE_ACTION_JUMP) base = "Jump";
-    else if (action == STATE_ACTION_FIGHT) base = "Attack";
-    else if (action == STATE_ACTION_FIGHT2) base = "Attack2";
-    else if (action == STATE_ACTION_DAMAGE) base = "Damage";
-    else if (action == STATE_ACTION_WALK) base = "Move";
-    else if (action == STATE_ACTION_SLEEP) base = "Sleep";
-    else if (action == STATE_ACTION_DIE) base = "Die";
-    else return;
+    else if ((base = anim_base(action)).empty()) return;
 
     const bool dying = !idle_branch && action == STATE_ACTION_DIE;
     if (!idle_branch && action == STATE_ACTION_DAMAGE) velocity_vec = Vector2();
@@ -288,33 +275,11 @@ void Sprite::setDirectionVector(Vector2 vec) {
         ptr->set_rotation(real_t(m->getDirectionRad(direction_vec)));
 }
 
-namespace {
-struct NamedDir {
-    const char* name;
-    Vector2 square, iso;
-};
-const NamedDir DIRS[] = {{"N", Map::DIR_N, Map::DIR_N_ISO},    {"NE", Map::DIR_NE, Map::DIR_NE_ISO},
-                         {"NO", Map::DIR_NO, Map::DIR_NO_ISO}, {"S", Map::DIR_S, Map::DIR_S_ISO},
-                         {"SE", Map::DIR_SE, Map::DIR_SE_ISO}, {"SO", Map::DIR_SO, Map::DIR_SO_ISO},
-                         {"E", Map::DIR_E, Map::DIR_E_ISO},    {"O", Map::DIR_O, Map::DIR_O_ISO}};
-}  // namespace
-
 void Sprite::setDirectionStr(const String& dir) {
-    auto* m = dynamic_cast<Map*>(map_node());
-    const bool iso = m && m->get_mode() == TileMap::MODE_ISOMETRIC;
-    Vector2 v(0, 1);
-    for (const NamedDir& d : DIRS)
-        if (dir == d.name) v = iso ? d.iso : d.square;
-    setDirectionVector(v);
+    setDirectionVector(direction_of_name(dynamic_cast<Map*>(map_node()), dir));
 }
 
-String Sprite::getDirectionStr() const {
-    auto* m = dynamic_cast<Map*>(map_node());
-    const bool iso = m && m->get_mode() == TileMap::MODE_ISOMETRIC;
-    for (const NamedDir& d : DIRS)
-        if (direction_vec == (iso ? d.iso : d.square)) return d.name;
-    return "";
-}
+String Sprite::getDirectionStr() const { return name_of_direction(dynamic_cast<Map*>(map_node()), direction_vec); }
 
 Variant Sprite::getTexture() const {
     Node* img = node_image.get();

@@ -1,6 +1,6 @@
 // The actor's combat: pursuit of the attack target with its period, melee hits along the
 // facing with the damage rule, firing, damage and life, death, release and the dead-actor
-// listener; and the few collision and bag operations these steps use.
+// listener.
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"
 #include "engine/io/ResourceLoader.h"
@@ -292,54 +292,4 @@ void Sprite::spriteIsDead(Node* sprite) {
         if (dbg) print_line("Removing place " + sprite->get_name() + " from aroundNamedCells");
     }
     if (sprite != this) emit_signal("_on_SpriteIsDead", v);
-}
-
-// ---- collisions and the bag (the parts the steps above need) ---------------------------------
-
-void Sprite::handleCollision(Node* collider, Vector2 where) {
-    if (!collider) return;
-    const String t = type_of(collider);
-    if (t.empty()) {
-        activateAIPathPlanner = true;
-        return;
-    }
-    if (as_node(last_collider) == collider) return;
-    last_collider = Variant(collider);
-    emit_signal("_on_Collision", t, Variant(collider), where);
-    if (Node* s = session_node(); s && s->has_method("_on_Collision"))
-        s->call("_on_Collision", Variant(this), t, Variant(collider), where);
-}
-
-bool Sprite::actionPickupObject(Node* obj) {
-    if (!obj || objectBag.has(Variant(obj))) return false;
-    if (obj->has_method("stop_collision")) obj->call("stop_collision");
-    if (Node* p = obj->get_parent()) p->remove_child(obj);
-    if (obj->has_property("sprite_owner")) obj->set("sprite_owner", Variant(this));
-    objectBag.push_back(Variant(obj));
-    return true;
-}
-
-bool Sprite::actionUseObject(Node* obj) {
-    if (!obj || !objectBag.has(Variant(obj))) return false;
-    objectBag.erase(Variant(obj));
-    emit_signal("_on_UseObject", Variant(obj));
-    return true;
-}
-
-void Sprite::activate_collision() {
-    disabled = false;
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(false);
-}
-
-void Sprite::stop_collision() {
-    disabled = true;
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
-}
-
-void Sprite::stop_emitters() {
-    for (WeakRef<Node>* r : {&node_bloodEmitter, &node_smogEmitter, &node_smokeWalking, &node_particles2D})
-        if (Node* e = r->get()) {
-            set_node_visible(e, false);
-            if (e->has_property("emitting")) e->set("emitting", false);
-        }
 }

@@ -2,11 +2,11 @@
 // the sends to network peers.
 #include <bit>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/core/Print.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
+#include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/AuthenticatedUser.h"
 #include "src/global_var.h"
@@ -14,68 +14,9 @@
 
 using namespace mx;
 using namespace sprite_support;
+using namespace sprite_shared;
 
 namespace {
-
-enum class Kind { NUMBER, NUMBER_OR_NIL, TEXT, TEXT_OR_NIL, FLAG, LIST };
-
-struct KeyRule {
-    const char* key;
-    Kind kind;
-};
-
-// The keys set_state reads, with the values they may hold.
-constexpr KeyRule RULES[] = {
-    {"clock_bornTime_ms", Kind::NUMBER}, {"speed", Kind::NUMBER},         {"jump", Kind::NUMBER},
-    {"pos_x", Kind::NUMBER},             {"pos_y", Kind::NUMBER},         {"vel_x", Kind::NUMBER},
-    {"vel_y", Kind::NUMBER},             {"dir_x", Kind::NUMBER},         {"dir_y", Kind::NUMBER},
-    {"rotation", Kind::NUMBER},          {"difficulty_level", Kind::NUMBER},
-    {"actionInProgress", Kind::TEXT_OR_NIL},
-    {"attackPoints", Kind::NUMBER},      {"defendPoints", Kind::NUMBER},  {"attack2Points", Kind::NUMBER},
-    {"ownerPlayerName", Kind::TEXT_OR_NIL},
-    {"lifePoints", Kind::NUMBER},        {"visible", Kind::FLAG},
-    {"fkTargetPos_x", Kind::NUMBER_OR_NIL}, {"fkTargetPos_y", Kind::NUMBER_OR_NIL},
-    {"pos_last_x", Kind::NUMBER_OR_NIL}, {"pos_last_y", Kind::NUMBER_OR_NIL},
-    {"fkSpriteToAttack", Kind::TEXT_OR_NIL}, {"lastAttackedSprite", Kind::TEXT_OR_NIL},
-    {"lastAttackedBySprite", Kind::TEXT_OR_NIL}, {"fkSpriteToFollow", Kind::TEXT_OR_NIL},
-    {"objectBag", Kind::LIST},
-};
-
-const Kind* rule_of(const String& key) {
-    static const std::unordered_map<String, Kind> rules = [] {
-        std::unordered_map<String, Kind> m;
-        for (const KeyRule& r : RULES) m.emplace(r.key, r.kind);
-        return m;
-    }();
-    auto it = rules.find(key);
-    return it == rules.end() ? nullptr : &it->second;
-}
-
-bool is_finite_number(const Variant& v) { return v.is_num() && std::isfinite(v.to_real()); }
-
-bool fits(const Variant& v, Kind k) {
-    switch (k) {
-        case Kind::NUMBER: return is_finite_number(v);
-        case Kind::NUMBER_OR_NIL: return v.is_nil() || is_finite_number(v);
-        case Kind::TEXT: return v.is_string();
-        case Kind::TEXT_OR_NIL: return v.is_nil() || v.is_string();
-        case Kind::FLAG: return v.get_type() == Variant::BOOL;
-        case Kind::LIST: return v.is_array();
-    }
-    return false;
-}
-
-const char* kind_text(Kind k) {
-    switch (k) {
-        case Kind::NUMBER: return "a number";
-        case Kind::NUMBER_OR_NIL: return "a number or null";
-        case Kind::TEXT: return "a text";
-        case Kind::TEXT_OR_NIL: return "a text or null";
-        case Kind::FLAG: return "a flag";
-        case Kind::LIST: return "a list";
-    }
-    return "";
-}
 
 // Whether some actor of the map, living or dead, has that name.
 bool names_an_actor(Map* m, const String& name) {
@@ -349,17 +290,7 @@ void Sprite::complete_state(const Dictionary& data) {
         if (!data_dict.has(k)) data_dict[k] = data[k];
 }
 
-bool Sprite::isNetworkHandledByMe() const {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
-    Node* owner = getOwnerPlayer();
-    if (!owner) return false;
-    AuthenticatedUser* user = gv->authenticatedUser;
-    if (user && !user->userGamePlayerName.is_nil() && owner->get_name() == user->userGamePlayerName.to_string())
-        return true;
-    Node* net = gv->networkMultiplayer.get();
-    return prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
-}
+bool Sprite::isNetworkHandledByMe() const { return network_handled_here(*this); }
 
 void Sprite::execNetworkSync() {
     global_var* gv = get_global_var();

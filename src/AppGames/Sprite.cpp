@@ -9,6 +9,7 @@
 #include "engine/physics2d/RayCast2D.h"
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Map.h"
+#include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -42,6 +43,10 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
     P(debugTrace); P(data_dict); P(data_dict_lastHash); P(orig_zindex); P(fkSoundIdleDisabled);
     P(fkSoundMoveDisabled); P(fkSoundFireDisabled); P(fkSoundDamageDisabled); P(fkSoundJumpDisabled);
     P(fkSoundManDieDisabled);
+    // The child roles, read by name by controllers, screens and the war unit.
+    P(node_animatedSprite); P(node_animatedSprite2); P(node_animationPlayer); P(node_animationPlayer2);
+    P(node_rayCast); P(node_collisionShape); P(node_label); P(node_labelSpeak); P(node_labelDamage);
+    P(node_labelDamage_tween); P(node_particles2D); P(node_vehiclePassengerNode); P(node_image);
 #undef P
 #define M(n) b.method(#n, &Sprite::n)
     M(giveLife); M(freeFromBusyStatus); M(resetPlan); M(freezeForMs); M(isBusy); M(isBusyBecauseMoving);
@@ -63,7 +68,9 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
     M(getMovementFwdProjection); M(_move_and_collide_to_target); M(actionAttack); M(actionAttack2);
     M(actionAttackFkSprite); M(actionMoveToEnemy); M(actionFireToSprite); M(actionAttack_DamageLogic);
     M(fireBullet); M(fireBulletDirection); M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints);
-    M(die); M(spriteIsDead);
+    M(die); M(spriteIsDead); M(toStringManifest);
+    // A shared template outside the tree runs its ready step again to bind its children.
+    M(_ready);
 #undef M
     bind_contacts(b);
     b.method_v("_move_to_target", [](Sprite& s, const Array& a) {
@@ -161,7 +168,6 @@ void Sprite::_ready() {
     if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
         if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
     join_owner_on_ready();
-    setup_ray_mask();
     if (node_animatedSprite) _updateAnimatedSprite();
     if (Node* s = session_node()) {
         Array listeners = s->get("spriteDeadListeners").to_array();
@@ -169,38 +175,7 @@ void Sprite::_ready() {
     }
 }
 
-void Sprite::join_owner_on_ready() {
-    Node* owner = getOwnerPlayer();
-    if (!owner) return;
-    Array units = owner->get("unitsAtCommand").to_array();
-    if (units.has(Variant(this))) return;
-    units.push_back(Variant(this));
-    int64_t layer = owner->get("collision_layer").to_int(), mask = owner->get("collision_mask").to_int();
-    if (auto* area = dynamic_cast<CollisionObject2D*>(node_damageArea.get())) {
-        if (collisionInheritFromPlayer) {
-            area->set_collision_layer(layer);
-            area->set_collision_mask(mask);
-        }
-        area->set_collision_layer_bit(0, false);
-        area->set_collision_mask_bit(0, false);
-    } else if (collisionInheritFromPlayer) {
-        set_collision_layer(layer);
-        set_collision_mask(mask);
-    }
-}
-
-void Sprite::setup_ray_mask() {
-    auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get());
-    auto* m = dynamic_cast<Map*>(map_node());
-    Node* owner = getOwnerPlayer();
-    if (!ray || !m || !owner) return;
-    ray->set_collision_mask_bit(0, false);
-    for (const Variant& pv : m->getPlayers()) {
-        Node* p = as_node(pv);
-        if (!p || p == owner) continue;
-        ray->set_collision_mask_bit(int(p->get("node_index").to_int()) + 1, true);
-    }
-}
+void Sprite::join_owner_on_ready() { sprite_shared::join_owner(*this, dynamic_cast<Map*>(map_node())); }
 
 void Sprite::_process(double delta) {
     global_var* gv = get_global_var();
@@ -461,6 +436,11 @@ String Sprite::toStringDebug() {
         out += k.to_string() + "=" + (v.is_nil() ? String("NULL") : v.to_string()) + "\n";
     }
     return out;
+}
+
+String Sprite::toStringManifest() const {
+    return get_name() + "\nlifePoints=" + std::to_string(lifePoints) + "\nattackPoints=" + std::to_string(attackPoints) +
+           "\ndefendPoints=" + std::to_string(defendPoints) + "\n";
 }
 
 void Sprite::printDebug(const String& text) {

@@ -277,6 +277,10 @@ public:
     mx::Node* actionLookAround_FindName(const mx::String& nodeName) const;
     mx::Node* actionLookAround_FindSpriteEnemy();
 
+    // ---- what other pieces ask of the actor besides the above ---------------------------------
+    // A plain actor's manifest: its name, life, attack and defence, one a line.
+    mx::String toStringManifest() const;
+
 protected:
     void _ready();
     void _process(double delta);
@@ -285,7 +289,6 @@ private:
     // Ready step pieces.
     void find_children();
     void join_owner_on_ready();
-    void setup_ray_mask();
     // Animation helpers.
     void play_layouts(const mx::String& base, const mx::String& one_dir_x0, const mx::String& two_dir_x0,
                       bool keep_scale_at_x0);

@@ -234,17 +234,7 @@ void Sprite::complete_state(const Dictionary& data) {
         if (!data_dict.has(k)) data_dict[k] = data[k];
 }
 
-bool Sprite::isNetworkHandledByMe() const {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
-    Node* owner = getOwnerPlayer();
-    if (!owner) return false;
-    AuthenticatedUser* user = gv->authenticatedUser;
-    if (user && !user->userGamePlayerName.is_nil() && owner->get_name() == user->userGamePlayerName.to_string())
-        return true;
-    Node* net = gv->networkMultiplayer.get();
-    return prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
-}
+bool Sprite::isNetworkHandledByMe() const { return network_handled_here(*this); }
 
 void Sprite::execNetworkSync() {
     global_var* gv = get_global_var();

@@ -87,9 +87,10 @@ void Sprite::play_layouts(const String& base, const String& one_dir_x0, const St
 
 void Sprite::_updateAnimatedSprite() {
     if (disabled) return;
-    AnimationPlayer* p = player_of(node_animationPlayer);
     const bool action_changed = actionInProgress != lastActionInProgress;
-    const bool facing_changed = last_direction_vec != Variant(direction_vec);
+    const bool facing_changed =
+        last_direction_vec.get_type() != Variant::VECTOR2 || last_direction_vec.to_vector2() != direction_vec;
+    AnimationPlayer* p = player_of(node_animationPlayer);
     if (!action_changed && !facing_changed && (!p || p->is_playing())) return;
     lastActionInProgress = actionInProgress;
     last_direction_vec = direction_vec;

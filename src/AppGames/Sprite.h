@@ -319,8 +319,4 @@ private:
     double ray_length_ = -1;
     // Sight helpers.
     static void bind_sight(mx::ClassBinder<Sprite>& b);
-    mx::Node* sight_subject(mx::Node* node, bool is_area) const;
-    void sight_notify(mx::Node* obj, bool came_in);
-    mx::Node* nearest_in(const mx::Array& list, int64_t targetCategory, const mx::Variant& targetCategoryDesc,
-                         bool living_only, bool enemies_only) const;
 };

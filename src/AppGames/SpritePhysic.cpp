@@ -12,6 +12,7 @@
 #include "src/AppGames/Map.h"
 #include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/SpriteSharedContacts.h"
+#include "src/AppGames/SpriteSharedSight.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_io_load_save.h"
@@ -64,7 +65,11 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
     M(approachTargetLoc_followPathWorld); M(findPathWorld); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
     M(isAttackedBy); M(actionAttack_DamageLogic); M(_updateAnimatedSpriteDamageEffect); M(actionAttack); M(actionAttack2); M(actionFireToSprite); M(fireBullet); M(fireBulletDirection); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
     M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects); M(actionInteractSprite);
-    M(call_contact_method); M(setBulletObj); M(activate_collision); M(stop_collision);
+    M(call_contact_method); M(setBulletObj);
+    M(_on_LookAroundArea_area_entered); M(_on_LookAroundArea_area_exited); M(_on_LookAroundArea_body_entered);
+    M(_on_LookAroundArea_body_exited); M(actionLookAround_In); M(actionLookAround_Out);
+    M(actionLookAround_FindSprite); M(actionLookAround_FindObject); M(actionLookAround_FindNamedCells);
+    M(actionLookAround_FindCategoryDescr); M(actionLookAround_FindName); M(actionLookAround_FindSpriteEnemy); M(activate_collision); M(stop_collision);
 #undef M
     b.method_v("mem_free", [](SpritePhysic& s, const Array&) {
         s.mem_free();
@@ -761,6 +766,38 @@ void SpritePhysic::stop_collision() {
     disabled = true;
     if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
 }
+
+// ---- sight -------------------------------------------------------------------------------------
+
+void SpritePhysic::_on_LookAroundArea_area_entered(Node* area) {
+    if (Node* n = sprite_sight::sight_subject(*this, area, true)) actionLookAround_In(n);
+}
+void SpritePhysic::_on_LookAroundArea_area_exited(Node* area) {
+    if (Node* n = sprite_sight::sight_subject(*this, area, true)) actionLookAround_Out(n);
+}
+void SpritePhysic::_on_LookAroundArea_body_entered(Node* body) {
+    if (Node* n = sprite_sight::sight_subject(*this, body, false)) actionLookAround_In(n);
+}
+void SpritePhysic::_on_LookAroundArea_body_exited(Node* body) {
+    if (Node* n = sprite_sight::sight_subject(*this, body, false)) actionLookAround_Out(n);
+}
+void SpritePhysic::actionLookAround_In(Node* obj) { sprite_sight::look_in(*this, obj); }
+void SpritePhysic::actionLookAround_Out(Node* obj) { sprite_sight::look_out(*this, obj); }
+
+Node* SpritePhysic::actionLookAround_FindSprite(int64_t targetCategory, const Variant& targetCategoryDesc) const {
+    return sprite_sight::nearest_in(*this, aroundSprites, targetCategory, targetCategoryDesc, true, false);
+}
+Node* SpritePhysic::actionLookAround_FindObject(int64_t targetCategory, const Variant& targetCategoryDesc) const {
+    return sprite_sight::nearest_in(*this, aroundObjects, targetCategory, targetCategoryDesc, false, false);
+}
+Node* SpritePhysic::actionLookAround_FindNamedCells(int64_t targetCategory, const Variant& targetCategoryDesc) const {
+    return sprite_sight::nearest_in(*this, aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
+}
+Node* SpritePhysic::actionLookAround_FindCategoryDescr(const Variant& targetCategoryDescr) const {
+    return sprite_sight::find_by_description(*this, targetCategoryDescr);
+}
+Node* SpritePhysic::actionLookAround_FindName(const String& nodeName) const { return sprite_sight::find_by_name(nodeName); }
+Node* SpritePhysic::actionLookAround_FindSpriteEnemy() { return sprite_sight::find_enemy(*this); }
 
 // ---- helpers -------------------------------------------------------------------------------------
 

@@ -246,6 +246,20 @@ public:
     void activate_collision();
     void stop_collision();
 
+    // ---- sight ------------------------------------------------------------------------------
+    void _on_LookAroundArea_area_entered(mx::Node* area);
+    void _on_LookAroundArea_area_exited(mx::Node* area);
+    void _on_LookAroundArea_body_entered(mx::Node* body);
+    void _on_LookAroundArea_body_exited(mx::Node* body);
+    void actionLookAround_In(mx::Node* obj);
+    void actionLookAround_Out(mx::Node* obj);
+    mx::Node* actionLookAround_FindSprite(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
+    mx::Node* actionLookAround_FindObject(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
+    mx::Node* actionLookAround_FindNamedCells(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
+    mx::Node* actionLookAround_FindCategoryDescr(const mx::Variant& targetCategoryDescr) const;
+    mx::Node* actionLookAround_FindName(const mx::String& nodeName) const;
+    mx::Node* actionLookAround_FindSpriteEnemy();
+
 protected:
     void _ready();
     void _process(double delta);

@@ -4,6 +4,7 @@
 // drive under gravity, body modes, and the state dictionary's differences.
 #include "src/AppGames/SpritePhysic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/canvas/CPUParticles2D.h"
@@ -409,7 +410,7 @@ namespace {
 
 TEST_F(SpritePhysicTest, AnArmedCarShootsAnEnemy) {
     SpritePhysic* c = car("Car", centre(4, 12));
-    c->ownerPlayerName = "P1";
+    c->setPlayerOwner(player("P1"));
     c->attackPoints = 20;
     c->setBulletTypeScene("src/AppGames/Bullet");
     Sprite* f = actor(sprite_test::FIGHTER, "F", Vector2(9, 12), "P2");
@@ -422,6 +423,29 @@ TEST_F(SpritePhysicTest, AnArmedCarShootsAnEnemy) {
     for (int i = 0; i < 120 && f->getLifePoints() == life; ++i) frames(1);
     EXPECT_LT(f->getLifePoints(), life);
     EXPECT_EQ(f->lastAttackedBySprite, Variant(c));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, TheCarSeesAnEnemyThroughItsSightAreaAndTakesItAsTarget) {
+    SpritePhysic* c = car("Car", centre(4, 12));
+    c->setPlayerOwner(player("P1"));
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/SpriteLookAroundArea");
+    ASSERT_TRUE(packed);
+    mx::Node* area = packed->instance();
+    c->add_child(area);
+    for (const char* s : {"area_entered", "area_exited", "body_entered", "body_exited"})
+        area->connect(s, c, String("_on_LookAroundArea_") + s);
+    auto seen = record(c, "_on_LookAround_In");
+    Sprite* f = actor(sprite_test::FIGHTER, "F", Vector2(6, 12), "P2");
+    frames(3);
+    EXPECT_TRUE(c->aroundSprites.has(Variant(f)));
+    EXPECT_NE(std::find(seen->begin(), seen->end(), mx::str(Variant(f))), seen->end());
+    EXPECT_EQ(c->actionLookAround_FindSpriteEnemy(), f);
+    EXPECT_EQ(c->fkSpriteToAttack, Variant(f));
+    EXPECT_EQ(c->actionLookAround_FindCategoryDescr("Army"), f);
 }
 
 }  // namespace

@@ -65,12 +65,17 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
     M(approachTargetLoc_followPathWorld); M(findPathWorld); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
     M(isAttackedBy); M(actionAttack_DamageLogic); M(_updateAnimatedSpriteDamageEffect); M(actionAttack); M(actionAttack2); M(actionFireToSprite); M(fireBullet); M(fireBulletDirection); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
     M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects); M(actionInteractSprite);
+    M(activateProgressBar); M(isRunningProgressBar); M(stopProgressBar);
     M(call_contact_method); M(setBulletObj);
     M(_on_LookAroundArea_area_entered); M(_on_LookAroundArea_area_exited); M(_on_LookAroundArea_body_entered);
     M(_on_LookAroundArea_body_exited); M(actionLookAround_In); M(actionLookAround_Out);
     M(actionLookAround_FindSprite); M(actionLookAround_FindObject); M(actionLookAround_FindNamedCells);
     M(actionLookAround_FindCategoryDescr); M(actionLookAround_FindName); M(actionLookAround_FindSpriteEnemy); M(activate_collision); M(stop_collision);
 #undef M
+    b.method_v("activateProgressBarTime", [](SpritePhysic& s, const Array& a) {
+        s.activateProgressBarTime(a.size() > 0 ? a[0] : Variant());
+        return Variant();
+    });
     b.method_v("mem_free", [](SpritePhysic& s, const Array&) {
         s.mem_free();
         return Variant();
@@ -111,6 +116,7 @@ void SpritePhysic::find_children() {
     if (!node_referenceRect) node_referenceRect = node_animatedSprite.get();
     node_flag = get_node("Flag");
     node_vehiclePassengerNode = get_node("VehiclePassengers");
+    node_progressBar = get_node("Bar");
     node_selectionCursor = get_node("SelectionAnimatedSprite");
     node_image = get_node("Sprite");
 }
@@ -754,6 +760,13 @@ bool SpritePhysic::actionUseObject(Node* obj) { return sprite_contacts::use_item
 bool SpritePhysic::actionDropObject(Node* obj) { return sprite_contacts::drop_item(*this, obj); }
 void SpritePhysic::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
 void SpritePhysic::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this, obj); }
+
+void SpritePhysic::activateProgressBar() { activateProgressBarTime(resource_Production); }
+Task SpritePhysic::activateProgressBarTime(const Variant& time) {
+    return sprite_contacts::progress_run(*this, time, progress_wait_, progress_waits_);
+}
+bool SpritePhysic::isRunningProgressBar() const { return sprite_contacts::progress_running(*this); }
+void SpritePhysic::stopProgressBar() { sprite_contacts::progress_stop(*this, progress_wait_); }
 
 void SpritePhysic::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 

@@ -120,7 +120,7 @@ public:
     mx::WeakRef<mx::Node> node_animatedSprite, node_animationPlayer, node_rayCast, node_velocityRay, node_forceRay,
         node_collisionShape, node_damageArea, node_label, node_labelSpeak, node_labelDamage, node_smogEmitter,
         node_smokeWalking, node_bloodEmitter, node_referenceRect, node_flag, node_selectionCursor, node_image,
-        node_vehiclePassengerNode;
+        node_vehiclePassengerNode, node_progressBar;
 
     // ---- rigid-body operations --------------------------------------------------------------
     void activate_physic();
@@ -242,6 +242,10 @@ public:
     bool actionDropObject(mx::Node* obj);
     void actionDropAllObjects();
     void actionInteractSprite(mx::Node* obj);
+    void activateProgressBar();
+    mx::Task activateProgressBarTime(const mx::Variant& time);
+    bool isRunningProgressBar() const;
+    void stopProgressBar();
     void setBulletObj(const mx::Variant& obj);
     void activate_collision();
     void stop_collision();
@@ -279,4 +283,6 @@ private:
     mx::Task wait_then_free_after_die(bool animated);
     double ray_length_ = -1;
     bool airborne_ = false;  // left the floor since the jump
+    int64_t progress_wait_ = 0;  // the pending bar wait's number; 0: none
+    int64_t progress_waits_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"
+#include "engine/core/Task.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
 #include "src/AppGames/Map.h"
@@ -261,6 +262,46 @@ void interact(A& a, mx::Node* obj) {
         }
     }
     a.emit_signal("_on_InteractSprite", mx::Variant(obj));
+}
+
+// ---- the progress bar --------------------------------------------------------------------------
+
+// Holds the actor still (disabled) while its bar runs; `current` is the pending wait's
+// number (0: none), `count` numbers the waits, so that a stop or a later start ends an
+// earlier wait with nothing more.
+template <class A>
+mx::Task progress_run(A& a, mx::Variant time, int64_t& current, int64_t& count) {
+    mx::Node* bar = a.node_progressBar.get();
+    if (!bar) {
+        a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
+        co_return;
+    }
+    a.disabled = true;
+    bar->call("setMinMaxValues", 0, time);
+    bar->call("startMonitor");
+    const int64_t wait = current = ++count;
+    co_await mx::wait_signal(bar, "_on_Bar_Completed");
+    if (current != wait) co_return;
+    current = 0;
+    if (mx::Node* b = a.node_progressBar.get()) b->call("stopMonitor");
+    a.disabled = false;
+    a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
+}
+
+template <class A>
+bool progress_running(const A& a) {
+    mx::Node* bar = a.node_progressBar.get();
+    return bar && bar->call("isRunningMonitor").to_bool();
+}
+
+template <class A>
+void progress_stop(A& a, int64_t& current) {
+    if (mx::Node* bar = a.node_progressBar.get()) {
+        bar->call("stopMonitor");
+        a.disabled = false;
+    }
+    current = 0;
+    a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
 }
 
 // ---- projectiles -------------------------------------------------------------------------------

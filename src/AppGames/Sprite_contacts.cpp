@@ -55,37 +55,12 @@ void Sprite::actionInteractSprite(Node* obj) { interact(*this, obj); }
 void Sprite::activateProgressBar() { activateProgressBarTime(resource_Production); }
 
 Task Sprite::activateProgressBarTime(const Variant& time) {
-    Node* bar = node_progressBar.get();
-    if (!bar) {
-        emit_signal("_on_ProgressBarFinished", Variant(this));
-        co_return;
-    }
-    disabled = true;
-    bar->call("setMinMaxValues", 0, time);
-    bar->call("startMonitor");
-    const int64_t wait = progress_wait_ = ++progress_waits_;
-    co_await wait_signal(bar, "_on_Bar_Completed");
-    // A stop (or a later start) took this wait over: it ends with nothing more.
-    if (progress_wait_ != wait) co_return;
-    progress_wait_ = 0;
-    if (Node* b = node_progressBar.get()) b->call("stopMonitor");
-    disabled = false;
-    emit_signal("_on_ProgressBarFinished", Variant(this));
+    return progress_run(*this, time, progress_wait_, progress_waits_);
 }
 
-bool Sprite::isRunningProgressBar() const {
-    Node* bar = node_progressBar.get();
-    return bar && bar->call("isRunningMonitor").to_bool();
-}
+bool Sprite::isRunningProgressBar() const { return progress_running(*this); }
 
-void Sprite::stopProgressBar() {
-    if (Node* bar = node_progressBar.get()) {
-        bar->call("stopMonitor");
-        disabled = false;
-    }
-    progress_wait_ = 0;
-    emit_signal("_on_ProgressBarFinished", Variant(this));
-}
+void Sprite::stopProgressBar() { progress_stop(*this, progress_wait_); }
 
 // ---- collision and emitters --------------------------------------------------------------------
 

@@ -449,3 +449,34 @@ TEST_F(SpritePhysicTest, TheCarSeesAnEnemyThroughItsSightAreaAndTakesItAsTarget)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, TheProgressBarHoldsTheCarStillUntilItCompletes) {
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(CAR);
+    auto* c = dynamic_cast<SpritePhysic*>(packed->instance());
+    c->set_name("Car");
+    c->set_position(centre(10, 10));
+    mx::Node* bar = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/UI/ProgressBar/Bar")->instance();
+    bar->set("attributeMonitor", 1);  // the actor's life
+    bar->set("CLOCK_UPDATE_TIMEDELAY", 0);
+    bar->set("visible", false);
+    c->add_child(bar);
+    units()->add_child(c);
+    auto finished = record(c, "_on_ProgressBarFinished");
+    c->activateProgressBarTime(150);
+    EXPECT_TRUE(c->disabled);
+    EXPECT_TRUE(c->isRunningProgressBar());
+    c->actionMoveUp(0);
+    const Vector2 at = c->getPosition();
+    frames(5);
+    EXPECT_LT(c->getPosition().distance_to(at), 0.01);  // disabled: no commit, no drive
+    c->lifePoints = 150;
+    frames(2);
+    EXPECT_EQ(finished->size(), 1u);
+    EXPECT_FALSE(c->disabled);
+    frames(10);
+    EXPECT_GT(c->getPosition().distance_to(at), 1);
+}
+
+}  // namespace

@@ -480,3 +480,32 @@ TEST_F(SpritePhysicTest, TheProgressBarHoldsTheCarStillUntilItCompletes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, AHitOfTheVelocityRayTurnsTheCarLeftWhateverTheWaypoint) {
+    auto* line = new mx::Line2D();
+    line->set_name("Right");
+    line->add_point(centre(14, 5));  // ahead and to the right
+    gv->mapNavigationPaths->add_child(line);
+    SpritePhysic* c = car("Car", centre(10, 10));
+    frames(1);
+    c->set_linear_velocity(Vector2(0, -100));  // moving ahead (up)
+    ASSERT_EQ(c->actionMoveToMapNavigationPath("Right"), Variant(true));
+    c->approachTargetLoc_followPathWorld(1.0 / 60);
+    EXPECT_EQ(c->rotation_dir, 1);  // nothing ahead: steer right
+    auto* wall = new mx::StaticBody2D();
+    wall->set_position(c->getPosition() + Vector2(0, -50));
+    auto* shape = new mx::CollisionShape2D();
+    auto rect = std::make_shared<mx::RectangleShape2D>();
+    rect->set_extents(Vector2(40, 5));
+    shape->set_shape(rect);
+    wall->add_child(shape);
+    scene->get_node("World")->add_child(wall);
+    frames(1);
+    c->set_linear_velocity(Vector2(0, -100));
+    c->approachTargetLoc_followPathWorld(1.0 / 60);
+    EXPECT_EQ(c->rotation_dir, -1);
+}
+
+}  // namespace

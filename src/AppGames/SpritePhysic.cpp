@@ -663,9 +663,13 @@ void SpritePhysic::setLifePoints(int64_t value) {
     if (lifePoints <= 0) die();
 }
 
+// A dead actor commits no more: its last drive and turn are taken off the body, which
+// would otherwise drive on under them.
 void SpritePhysic::die() {
     print_line(get_name() + " died");
     lifePoints = 0;
+    set_applied_force(Vector2());
+    set_applied_torque(0);
     data_dict["lifeDays"] = 0;
     if (Node* s = session_node()) prop(s, "spriteDeadListeners").to_array().erase(Variant(this));
 }

@@ -332,8 +332,12 @@ TEST_F(SpritePhysicTest, ACarHitByAnEnemyDiesAndIsReleased) {
     f->actionAttack_DamageLogic(c, false);  // 15 attack against the car's 0 defence
     EXPECT_EQ(c->getLifePoints(), 85);
     EXPECT_EQ(c->lastAttackedBySprite, Variant(f));
+    c->actionMoveUp(0);
+    frames(1);
+    ASSERT_NE(c->get_applied_force(), Vector2());
     c->setDamage(100);
     EXPECT_FALSE(c->isAliveUnit());
+    EXPECT_EQ(c->get_applied_force(), Vector2());  // a dead car drives on no more
     c->_updateAnimatedSpriteDamage();
     String out = frames(30);
     EXPECT_NE(out.find("Sprite Car called mem_free()!!!"), String::npos) << out;

@@ -11,6 +11,7 @@
 #include "engine/physics2d/RayCast2D.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
+#include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -21,13 +22,7 @@ namespace {
 
 AnimationPlayer* player_of(const WeakRef<Node>& n) { return dynamic_cast<AnimationPlayer*>(n.get()); }
 
-// The direction class of a facing; the zero facing counts as "Down".
-String direction_suffix(Vector2 f) {
-    if (f.x == 0) return f.y < 0 ? "Up" : "Down";
-    if (f.y == 0) return f.x < 0 ? "Left" : "Right";
-    if (f.y > 0) return f.x < 0 ? "Down_Left" : "Down_Right";
-    return f.x < 0 ? "Up_Left" : "Up_Right";
-}
+String direction_suffix(Vector2 f) { return SpriteRules::direction_suffix(f); }
 
 void set_emitting(Node* n, bool on) {
     if (auto* e = dynamic_cast<CPUParticles2D*>(n)) e->set_emitting(on);
@@ -57,37 +52,12 @@ void Sprite::play_sound(const Variant& sound, bool muted, bool at_once) {
 // `one_dir_x0` (nothing when empty) and the two-direction layout `two_dir_x0`.
 void Sprite::play_layouts(const String& base, const String& one_dir_x0, const String& two_dir_x0, bool keep_scale_at_x0) {
     AnimationPlayer* p = player_of(node_animationPlayer);
-    auto play = [&](const String& name) {
-        if (p->has_animation(name)) p->play(name);
-    };
     auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get());
-    auto set_scale_x = [&](double sx) {
-        if (pic) pic->set_scale(Vector2(real_t(sx), orig_scale.y));
-    };
-    const Vector2 f = direction_vec;
-    const bool idle = base == "Default" || base == "Idle";
-    if (anim_8_dir) play(base + "_" + direction_suffix(f));
-    if (anim_1_dirFlipped) {
-        const String one = idle ? String("Default") : base;
-        if (f.x < 0) {
-            set_scale_x(-orig_scale.x);
-            play(one);
-        } else if (f.x > 0) {
-            set_scale_x(orig_scale.x);
-            play(one);
-        } else if (!one_dir_x0.empty()) {
-            if (!keep_scale_at_x0) set_scale_x(orig_scale.x);
-            play(one_dir_x0);
-        }
-    }
-    if (anim_2_dir) {
-        const String two = idle ? String("Default") : base;
-        if (f.x != 0) {
-            if (idle) set_scale_x(orig_scale.x);
-            play(two + (f.x < 0 ? "_Left" : "_Right"));
-        } else if (!two_dir_x0.empty()) {
-            play(two_dir_x0);
-        }
+    const SpriteRules::Layouts layouts{anim_8_dir, anim_1_dirFlipped, anim_2_dir};
+    for (const SpriteRules::LayoutPlay& play :
+         SpriteRules::layout_plays(layouts, base, direction_vec, one_dir_x0, two_dir_x0, keep_scale_at_x0)) {
+        if (pic && play.mirror != 0) pic->set_scale(Vector2(real_t(play.mirror * orig_scale.x), orig_scale.y));
+        if (p->has_animation(play.name)) p->play(play.name);
     }
 }
 
@@ -116,16 +86,8 @@ void Sprite::_updateAnimatedSprite() {
     }
 
     const bool idle_branch = anim_hasOnlyDefault || none || action == STATE_ACTION_IDLE;
-    String base;
-    if (idle_branch) base = "Idle";
-    else if (action == STATE_ACTION_JUMP) base = "Jump";
-    else if (action == STATE_ACTION_FIGHT) base = "Attack";
-    else if (action == STATE_ACTION_FIGHT2) base = "Attack2";
-    else if (action == STATE_ACTION_DAMAGE) base = "Damage";
-    else if (action == STATE_ACTION_WALK) base = "Move";
-    else if (action == STATE_ACTION_SLEEP) base = "Sleep";
-    else if (action == STATE_ACTION_DIE) base = "Die";
-    else return;
+    String base = SpriteRules::animation_base(actionInProgress, anim_hasOnlyDefault);
+    if (base.empty()) return;
 
     const bool dying = !idle_branch && action == STATE_ACTION_DIE;
     if (!idle_branch && action == STATE_ACTION_DAMAGE) velocity_vec = Vector2();

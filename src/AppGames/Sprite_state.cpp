@@ -1,80 +1,16 @@
 // The actor's state dictionary: refresh, restore with its checks, merge of extra keys, and
 // the sends to network peers.
-#include <cmath>
-#include <unordered_map>
-
 #include "engine/core/Print.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
+#include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
-#include "src/AuthenticatedUser.h"
 #include "src/global_var.h"
-#include "src/lib/Lib_io_load_save.h"
 
 using namespace mx;
 using namespace sprite_support;
 
 namespace {
-
-enum class Kind { NUMBER, NUMBER_OR_NIL, TEXT, TEXT_OR_NIL, FLAG, LIST };
-
-struct KeyRule {
-    const char* key;
-    Kind kind;
-};
-
-// The keys set_state reads, with the values they may hold.
-constexpr KeyRule RULES[] = {
-    {"clock_bornTime_ms", Kind::NUMBER}, {"speed", Kind::NUMBER},         {"jump", Kind::NUMBER},
-    {"pos_x", Kind::NUMBER},             {"pos_y", Kind::NUMBER},         {"vel_x", Kind::NUMBER},
-    {"vel_y", Kind::NUMBER},             {"dir_x", Kind::NUMBER},         {"dir_y", Kind::NUMBER},
-    {"rotation", Kind::NUMBER},          {"difficulty_level", Kind::NUMBER},
-    {"actionInProgress", Kind::TEXT_OR_NIL},
-    {"attackPoints", Kind::NUMBER},      {"defendPoints", Kind::NUMBER},  {"attack2Points", Kind::NUMBER},
-    {"ownerPlayerName", Kind::TEXT_OR_NIL},
-    {"lifePoints", Kind::NUMBER},        {"visible", Kind::FLAG},
-    {"fkTargetPos_x", Kind::NUMBER_OR_NIL}, {"fkTargetPos_y", Kind::NUMBER_OR_NIL},
-    {"pos_last_x", Kind::NUMBER_OR_NIL}, {"pos_last_y", Kind::NUMBER_OR_NIL},
-    {"fkSpriteToAttack", Kind::TEXT_OR_NIL}, {"lastAttackedSprite", Kind::TEXT_OR_NIL},
-    {"lastAttackedBySprite", Kind::TEXT_OR_NIL}, {"fkSpriteToFollow", Kind::TEXT_OR_NIL},
-    {"objectBag", Kind::LIST},
-};
-
-const Kind* rule_of(const String& key) {
-    static const std::unordered_map<String, Kind> rules = [] {
-        std::unordered_map<String, Kind> m;
-        for (const KeyRule& r : RULES) m.emplace(r.key, r.kind);
-        return m;
-    }();
-    auto it = rules.find(key);
-    return it == rules.end() ? nullptr : &it->second;
-}
-
-bool is_finite_number(const Variant& v) { return v.is_num() && std::isfinite(v.to_real()); }
-
-bool fits(const Variant& v, Kind k) {
-    switch (k) {
-        case Kind::NUMBER: return is_finite_number(v);
-        case Kind::NUMBER_OR_NIL: return v.is_nil() || is_finite_number(v);
-        case Kind::TEXT: return v.is_string();
-        case Kind::TEXT_OR_NIL: return v.is_nil() || v.is_string();
-        case Kind::FLAG: return v.get_type() == Variant::BOOL;
-        case Kind::LIST: return v.is_array();
-    }
-    return false;
-}
-
-const char* kind_text(Kind k) {
-    switch (k) {
-        case Kind::NUMBER: return "a number";
-        case Kind::NUMBER_OR_NIL: return "a number or null";
-        case Kind::TEXT: return "a text";
-        case Kind::TEXT_OR_NIL: return "a text or null";
-        case Kind::FLAG: return "a flag";
-        case Kind::LIST: return "a list";
-    }
-    return "";
-}
 
 // Whether some actor of the map, living or dead, has that name.
 bool names_an_actor(Map* m, const String& name) {
@@ -200,25 +136,7 @@ Dictionary Sprite::get_state() {
 
 void Sprite::set_state(const Dictionary& data) {
     const String where = "Sprite:set_state() " + get_name() + ": ";
-    // The same rule as for a save file: a state made from a scene outside the project is refused.
-    if (const Variant* fv = data.getptr(K.filename); fv && !fv->is_nil()) {
-        const String f = fv->to_string();
-        const bool own = data_dict.has(K.filename) && *fv == data_dict[K.filename];
-        if (!fv->is_string() || (!own && !f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
-            print_line(where + "refused, \"" + f + "\" is not a scene of the project");
-            return;
-        }
-    }
-    get_state();  // the actor's own values stand in for wrongly typed ones
-    for (const auto& [k, v] : data) {
-        const Kind* kind = k.is_string() ? rule_of(k.to_string()) : nullptr;
-        if (kind && !fits(v, *kind)) {
-            print_line(where + "key \"" + k.to_string() + "\" holds " + str(v) + ", not " + kind_text(*kind) + "; kept " +
-                       str(data_dict[k]));
-            continue;
-        }
-        data_dict[k] = v;
-    }
+    if (!SpriteRules::merge_state(*this, data, where, false)) return;
     Dictionary& d = data_dict;
     auto num = [&](const Variant& k, double fallback) { return d.has(k) ? d[k].to_real() : fallback; };
 
@@ -237,21 +155,7 @@ void Sprite::set_state(const Dictionary& data) {
     defendPoints = int64_t(num(K.defendPoints, double(defendPoints)));
     attack2Points = int64_t(num(K.attack2Points, double(attack2Points)));
 
-    Node* owner = nullptr;
-    if (d.has(K.ownerPlayerName) && !d[K.ownerPlayerName].is_nil()) {
-        global_var* gv = get_global_var();
-        String name = d[K.ownerPlayerName].to_string();
-        if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
-        if (!owner) print_line(where + "no player named \"" + name + "\"; the actor has no owner");
-    }
-    // An actor leaving its owner leaves the owner's list of units as well.
-    Node* previous = getOwnerPlayer();
-    if (previous && previous != owner) prop(previous, "unitsAtCommand").to_array().erase(Variant(this));
-    setPlayerOwner(owner);
-    if (owner) {
-        Array units = prop(owner, "unitsAtCommand").to_array();
-        if (!units.has(Variant(this))) units.push_back(Variant(this));
-    }
+    SpriteRules::restore_owner(*this, d, where);
 
     setLifePoints(int64_t(num(K.lifePoints, double(lifePoints))));
     setVisible(d.has(K.visible) ? d[K.visible].to_bool() : is_visible());
@@ -293,28 +197,10 @@ void Sprite::complete_state(const Dictionary& data) {
         if (!data_dict.has(k)) data_dict[k] = data[k];
 }
 
-bool Sprite::isNetworkHandledByMe() const {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
-    Node* owner = getOwnerPlayer();
-    if (!owner) return false;
-    AuthenticatedUser* user = gv->authenticatedUser;
-    if (user && !user->userGamePlayerName.is_nil() && owner->get_name() == user->userGamePlayerName.to_string())
-        return true;
-    Node* net = gv->networkMultiplayer.get();
-    return prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
-}
+bool Sprite::isNetworkHandledByMe() const { return SpriteRules::network_handled_by_me(*this); }
 
-void Sprite::execNetworkSync() {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
-    get_state();
-    data_dict_lastHash = int64_t(data_dict.hash());
-    gv->networkMultiplayer->call("update_network_node_info", String(get_path()), data_dict);
-}
+void Sprite::execNetworkSync() { SpriteRules::network_sync(*this); }
 
 void Sprite::execNetworkMethod(const String& methodName, const Variant& methodArgs) {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
-    gv->networkMultiplayer->call("exec_method_network_node", String(get_path()), methodName, methodArgs);
+    SpriteRules::network_method(*this, methodName, methodArgs);
 }

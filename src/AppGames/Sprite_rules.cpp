@@ -1,0 +1,207 @@
+// The body-independent actor rules that are not templates: the state keys' kinds, the
+// animation names, and the few operations on 2D or 3D rays, shapes and collision objects.
+#include "src/AppGames/Sprite_rules.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/io/ResourceLoader.h"
+#include "engine/physics2d/CollisionObject2D.h"
+#include "engine/physics2d/CollisionShape2D.h"
+#include "engine/physics2d/RayCast2D.h"
+#include "engine/scene/PackedScene.h"
+#include "engine/spatial/Bodies3D.h"
+#include "engine/spatial/RayCast3D.h"
+
+using namespace mx;
+
+namespace {
+
+using Kind = SpriteRules::Kind;
+
+struct KeyRule {
+    const char* key;
+    Kind kind;
+};
+
+// The keys set_state reads, with the values they may hold.
+constexpr KeyRule RULES[] = {
+    {"clock_bornTime_ms", Kind::NUMBER}, {"speed", Kind::NUMBER},         {"jump", Kind::NUMBER},
+    {"pos_x", Kind::NUMBER},             {"pos_y", Kind::NUMBER},         {"vel_x", Kind::NUMBER},
+    {"vel_y", Kind::NUMBER},             {"dir_x", Kind::NUMBER},         {"dir_y", Kind::NUMBER},
+    {"rotation", Kind::NUMBER},          {"difficulty_level", Kind::NUMBER},
+    {"actionInProgress", Kind::TEXT_OR_NIL},
+    {"attackPoints", Kind::NUMBER},      {"defendPoints", Kind::NUMBER},  {"attack2Points", Kind::NUMBER},
+    {"ownerPlayerName", Kind::TEXT_OR_NIL},
+    {"lifePoints", Kind::NUMBER},        {"visible", Kind::FLAG},
+    {"fkTargetPos_x", Kind::NUMBER_OR_NIL}, {"fkTargetPos_y", Kind::NUMBER_OR_NIL},
+    {"pos_last_x", Kind::NUMBER_OR_NIL}, {"pos_last_y", Kind::NUMBER_OR_NIL},
+    {"fkSpriteToAttack", Kind::TEXT_OR_NIL}, {"lastAttackedSprite", Kind::TEXT_OR_NIL},
+    {"lastAttackedBySprite", Kind::TEXT_OR_NIL}, {"fkSpriteToFollow", Kind::TEXT_OR_NIL},
+    {"objectBag", Kind::LIST},
+};
+
+// What the 3D actor reads besides, or differently.
+constexpr KeyRule RULES_3D[] = {
+    {"pos_z", Kind::NUMBER},  {"vel_z", Kind::NUMBER}, {"dir_z", Kind::NUMBER}, {"fkTargetPos_z", Kind::NUMBER_OR_NIL},
+    {"pos_last_z", Kind::NUMBER_OR_NIL}, {"rotation", Kind::VECTOR3},
+};
+
+bool is_finite_number(const Variant& v) { return v.is_num() && std::isfinite(v.to_real()); }
+
+}  // namespace
+
+const SpriteRules::Kind* SpriteRules::key_kind(const String& key, bool three_d) {
+    using Table = std::unordered_map<String, Kind>;
+    static const Table rules = [] {
+        Table m;
+        for (const KeyRule& r : RULES) m.emplace(r.key, r.kind);
+        return m;
+    }();
+    static const Table rules_3d = [] {
+        Table m = rules;
+        for (const KeyRule& r : RULES_3D) m[r.key] = r.kind;
+        return m;
+    }();
+    const Table& t = three_d ? rules_3d : rules;
+    auto it = t.find(key);
+    return it == t.end() ? nullptr : &it->second;
+}
+
+bool SpriteRules::fits(const Variant& v, Kind k) {
+    switch (k) {
+        case Kind::NUMBER: return is_finite_number(v);
+        case Kind::NUMBER_OR_NIL: return v.is_nil() || is_finite_number(v);
+        case Kind::TEXT: return v.is_string();
+        case Kind::TEXT_OR_NIL: return v.is_nil() || v.is_string();
+        case Kind::FLAG: return v.get_type() == Variant::BOOL;
+        case Kind::LIST: return v.is_array();
+        case Kind::VECTOR3: {
+            if (v.get_type() != Variant::VECTOR3) return false;
+            const Vector3 r = v.to_vector3();
+            return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z);
+        }
+    }
+    return false;
+}
+
+const char* SpriteRules::kind_text(Kind k) {
+    switch (k) {
+        case Kind::NUMBER: return "a number";
+        case Kind::NUMBER_OR_NIL: return "a number or null";
+        case Kind::TEXT: return "a text";
+        case Kind::TEXT_OR_NIL: return "a text or null";
+        case Kind::FLAG: return "a flag";
+        case Kind::LIST: return "a list";
+        case Kind::VECTOR3: return "a 3D vector";
+    }
+    return "";
+}
+
+String SpriteRules::direction_suffix(Vector2 f) {
+    if (f.x == 0) return f.y < 0 ? "Up" : "Down";
+    if (f.y == 0) return f.x < 0 ? "Left" : "Right";
+    if (f.y > 0) return f.x < 0 ? "Down_Left" : "Down_Right";
+    return f.x < 0 ? "Up_Left" : "Up_Right";
+}
+
+String SpriteRules::animation_base(const Variant& action, bool only_default) {
+    if (only_default || action.is_nil()) return "Idle";
+    const String a = action.to_string();
+    if (a == "") return "Idle";
+    if (a == "jump") return "Jump";
+    if (a == "fight") return "Attack";
+    if (a == "fight2") return "Attack2";
+    if (a == "damage") return "Damage";
+    if (a == "walk") return "Move";
+    if (a == "sleep") return "Sleep";
+    if (a == "die") return "Die";
+    return "";
+}
+
+std::vector<SpriteRules::LayoutPlay> SpriteRules::layout_plays(Layouts layouts, const String& base, Vector2 f,
+                                                               const String& one_dir_x0, const String& two_dir_x0,
+                                                               bool keep_scale_at_x0) {
+    std::vector<LayoutPlay> out;
+    const bool idle = base == "Default" || base == "Idle";
+    if (layouts.eight_dir) out.push_back({base + "_" + direction_suffix(f), 0});
+    if (layouts.one_dir_flipped) {
+        const String one = idle ? String("Default") : base;
+        if (f.x < 0) out.push_back({one, -1});
+        else if (f.x > 0) out.push_back({one, 1});
+        else if (!one_dir_x0.empty()) out.push_back({one_dir_x0, keep_scale_at_x0 ? 0 : 1});
+    }
+    if (layouts.two_dir) {
+        const String two = idle ? String("Default") : base;
+        if (f.x != 0) out.push_back({two + (f.x < 0 ? "_Left" : "_Right"), idle ? 1 : 0});
+        else if (!two_dir_x0.empty()) out.push_back({two_dir_x0, 0});
+    }
+    return out;
+}
+
+Node* SpriteRules::ray_hit(Node* ray) {
+    Object* hit_obj = nullptr;
+    if (auto* r2 = dynamic_cast<RayCast2D*>(ray)) {
+        r2->force_raycast_update();
+        if (r2->is_colliding()) hit_obj = r2->get_collider();
+    } else if (auto* r3 = dynamic_cast<RayCast3D*>(ray)) {
+        r3->force_raycast_update();
+        if (r3->is_colliding()) hit_obj = r3->get_collider();
+    }
+    Node* hit = dynamic_cast<Node*>(hit_obj);
+    if (hit && hit->get_name() == "DamageArea") hit = hit->get_parent();
+    return hit;
+}
+
+void SpriteRules::set_shape_disabled(Node* shape, bool disabled) {
+    if (auto* s2 = dynamic_cast<CollisionShape2D*>(shape)) s2->set_disabled(disabled);
+    else if (auto* s3 = dynamic_cast<CollisionShape3D*>(shape)) s3->set_disabled(disabled);
+}
+
+bool SpriteRules::set_layer_and_mask(Node* body, int64_t layer, int64_t mask) {
+    if (auto* b2 = dynamic_cast<CollisionObject2D*>(body)) {
+        b2->set_collision_layer(layer);
+        b2->set_collision_mask(mask);
+        return true;
+    }
+    if (auto* b3 = dynamic_cast<CollisionObject3D*>(body)) {
+        b3->set_collision_layer(uint32_t(layer));
+        b3->set_collision_mask(uint32_t(mask));
+        return true;
+    }
+    return false;
+}
+
+void SpriteRules::clear_world_bit(Node* body) {
+    if (auto* b2 = dynamic_cast<CollisionObject2D*>(body)) {
+        b2->set_collision_layer_bit(0, false);
+        b2->set_collision_mask_bit(0, false);
+    } else if (auto* b3 = dynamic_cast<CollisionObject3D*>(body)) {
+        b3->set_collision_layer_bit(0, false);
+        b3->set_collision_mask_bit(0, false);
+    }
+}
+
+void SpriteRules::set_ray_mask_bit(Node* ray, int bit, bool on) {
+    if (auto* r2 = dynamic_cast<RayCast2D*>(ray)) {
+        r2->set_collision_mask_bit(bit, on);
+    } else if (auto* r3 = dynamic_cast<RayCast3D*>(ray); r3 && bit >= 0 && bit < 32) {
+        const uint32_t m = r3->get_collision_mask();
+        r3->set_collision_mask(on ? m | (1u << bit) : m & ~(1u << bit));
+    }
+}
+
+Node* SpriteRules::instance_template(const Variant& tmpl, Node* beside) {
+    Ref<PackedScene> scene;
+    if (tmpl.is_string()) scene = ResourceLoader::load_as<PackedScene>(tmpl.to_string());
+    else scene = std::dynamic_pointer_cast<PackedScene>(tmpl.to_shared_object());
+    if (!scene) return nullptr;
+    Node* b = scene->instance();
+    if (!b) return nullptr;
+    global_var* gv = get_global_var();
+    Node* parent = gv && gv->bulletsNodeContainer ? gv->bulletsNodeContainer.get() : beside->get_parent();
+    if (parent) parent->add_child(b);
+    return b;
+}
+
+int64_t SpriteRules::attack_delay_ms(int64_t level) { return level == 0 ? 1000 : 1000 / level; }

@@ -1,0 +1,727 @@
+// The map actor's rules that do not depend on its body, for the 2D actor and its twins on
+// other bodies (the 3D actor): the kinds the state keys hold, the choice of animation names,
+// joining the owner when ready, and combat (the attack pursuit with its period, melee hits
+// with the damage rule, firing, damage, death, release and the dead-actor listener).
+//
+// The templates take the actor and use the members both actors have under the same names;
+// points are the actor's own vector type (2D or 3D). Classes using them name `SpriteRules`
+// a friend.
+#pragma once
+
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Print.h"
+#include "engine/scene/Node.h"
+#include "src/AppGames/Sprite_support.h"
+#include "src/AuthenticatedUser.h"
+#include "src/lib/Lib_io_load_save.h"
+#include "src/global_var.h"
+
+struct SpriteRules {
+    // ---- state keys -------------------------------------------------------------------------
+    enum class Kind { NUMBER, NUMBER_OR_NIL, TEXT, TEXT_OR_NIL, FLAG, LIST, VECTOR3 };
+    // The kind of value a restored key must hold, or nullptr for a key without a rule. The 3D
+    // actor's keys add the "_z" keys and hold "rotation" as a 3D vector.
+    static const Kind* key_kind(const mx::String& key, bool three_d);
+    static bool fits(const mx::Variant& v, Kind k);
+    static const char* kind_text(Kind k);
+    // The keys naming other actors, in the order the state writes them.
+    static constexpr const char* REF_KEYS[4] = {"fkSpriteToAttack", "lastAttackedSprite", "lastAttackedBySprite",
+                                                 "fkSpriteToFollow"};
+
+    // ---- animation names --------------------------------------------------------------------
+    // The direction part of an eight-direction name ("Up", "Down_Left", ...); (0, 0) is "Down".
+    static mx::String direction_suffix(mx::Vector2 facing);
+    // The base name of an action's animations ("Idle", "Jump", "Attack", "Attack2", "Damage",
+    // "Move", "Sleep", "Die"); "" for an action that selects none. None, the idle text and
+    // `only_default` take the idle branch ("Idle").
+    static mx::String animation_base(const mx::Variant& action, bool only_default);
+    // One animation to play for a layout, and how the main picture is to be mirrored first:
+    // -1 facing left, +1 unmirrored, 0 as it stands.
+    struct LayoutPlay {
+        mx::String name;
+        int mirror = 0;
+    };
+    struct Layouts {
+        bool eight_dir = true, one_dir_flipped = false, two_dir = false;
+    };
+    // The plays of `base` through the layouts that are on, in order; at x = 0 the one-direction
+    // layout plays `one_dir_x0` (nothing when empty, unmirrored unless `keep_scale_at_x0`) and
+    // the two-direction layout `two_dir_x0`.
+    static std::vector<LayoutPlay> layout_plays(Layouts layouts, const mx::String& base, mx::Vector2 facing,
+                                                const mx::String& one_dir_x0, const mx::String& two_dir_x0,
+                                                bool keep_scale_at_x0);
+
+    // ---- bodies of either kind ------------------------------------------------------------------
+    // The first hit of a 2D or 3D ray, updated now; a "DamageArea" stands for its parent.
+    static mx::Node* ray_hit(mx::Node* ray);
+    static void set_shape_disabled(mx::Node* shape, bool disabled);
+    // Layer and mask of a 2D or 3D collision object; false when the node is none.
+    static bool set_layer_and_mask(mx::Node* body, int64_t layer, int64_t mask);
+    static void clear_world_bit(mx::Node* body);
+    static void set_ray_mask_bit(mx::Node* ray, int bit, bool on);
+    // A new projectile of a template (a scene path or a loaded scene) under the projectiles
+    // container, else beside the actor; nullptr when the template makes nothing.
+    static mx::Node* instance_template(const mx::Variant& tmpl, mx::Node* beside);
+    static bool alive(mx::Node* n) { return n && (!n->has_method("isAliveUnit") || n->call("isAliveUnit").to_bool()); }
+    static mx::String type_of(mx::Node* n) {
+        return n && n->has_method("getType") ? n->call("getType").to_string() : mx::String();
+    }
+    static bool debug_attack() {
+        global_var* gv = get_global_var();
+        return gv && gv->DEBUG && (gv->debugActionMode || gv->debugAttackDefendMode);
+    }
+    static int64_t now_ms() { return mx::Clock::system_time_msecs(); }
+    static int64_t attack_delay_ms(int64_t level);
+    template <class V>
+    static V position_of(mx::Node* n);
+
+    // ---- ready: the owner -----------------------------------------------------------------------
+    // The owner's list of units takes the actor; a newcomer takes the owner's collision layer
+    // and mask (on its damage area, without the world bit, when it has one).
+    template <class A>
+    static void join_owner_on_ready(A& a);
+    // The ray sees every other player's actors and not the world.
+    template <class A>
+    static void setup_ray_mask(A& a, const mx::Array& players);
+    // The owner named in a restored state ("ownerPlayerName", none for no owner): the actor
+    // leaves a previous owner's units and joins the new owner's.
+    template <class A>
+    static void restore_owner(A& a, const mx::Dictionary& d, const mx::String& where);
+
+    // ---- lifecycle, owner, labels, targets ---------------------------------------------------
+    template <class A>
+    static void free_from_busy(A& a);
+    template <class M, class A>
+    static void select_unit(A& a, const mx::Variant& zoom);
+    template <class M, class A>
+    static void deselect_unit(A& a);
+    template <class A>
+    static void set_player_owner(A& a, mx::Node* player);
+    template <class A>
+    static bool get_cpu(const A& a);
+    // The owner's relation ("isEnemyOf", "isAlliedOf") to the other actor's owner.
+    template <class A>
+    static bool relation(const A& a, const char* method, mx::Node* other);
+    static mx::Node* owner_of(mx::Node* actor);
+    template <class A>
+    static void set_label(A& a, const mx::Variant& text);
+    template <class A>
+    static void speak(A& a, const mx::Variant& text);
+    template <class A>
+    static void set_target_pos(A& a, const mx::Variant& pos);
+    template <class A>
+    static void set_sprite_to_attack(A& a, const mx::Variant& sprite);
+    template <class A>
+    static void set_bullet_obj(A& a, const mx::Variant& obj);
+    template <class A>
+    static mx::String to_string_debug(A& a);
+    template <class A>
+    static void print_debug(A& a, const mx::String& text);
+
+    // ---- state and network ------------------------------------------------------------------
+    // Copies a state into the actor's dictionary, keeping the actor's own value of each key
+    // that holds the wrong kind; false (and nothing copied) for a state made from a scene
+    // outside the project.
+    template <class A>
+    static bool merge_state(A& a, const mx::Dictionary& data, const mx::String& where, bool three_d);
+    template <class A>
+    static bool network_handled_by_me(const A& a);
+    template <class A>
+    static void network_sync(A& a);
+    template <class A>
+    static void network_method(A& a, const mx::String& method, const mx::Variant& args);
+
+    // ---- combat -----------------------------------------------------------------------------
+    template <class A>
+    static void attack_fk_sprite(A& a, double delta);
+    template <class A>
+    static bool move_to_enemy(A& a);
+    template <class A>
+    static bool attack_with(A& a, const mx::String& action_name);
+    template <class A>
+    static void fire_to_sprite(A& a, mx::Node* sprite);
+    template <class A, class V>
+    static void fire_bullet(A& a, const mx::Variant& tmpl, mx::Node* attacked, V dest);
+    template <class A, class V>
+    static void fire_bullet_direction(A& a, const mx::Variant& tmpl, V direction);
+    template <class A>
+    static void damage_logic(A& a, mx::Node* target);
+    template <class A>
+    static void attacked_by(A& a, mx::Node* attacker);
+    template <class A>
+    static void set_damage(A& a, int64_t damage);
+    template <class A>
+    static void set_life_points(A& a, int64_t value);
+    template <class A>
+    static void die(A& a);
+    // Everything of the release before the wait that frees the actor.
+    template <class A>
+    static void release(A& a);
+    template <class A>
+    static void sprite_is_dead(A& a, mx::Node* sprite);
+    // The first contact with a collider: its events; an untyped one arms the path planner.
+    template <class A, class V>
+    static void collision(A& a, mx::Node* collider, V where);
+    template <class A>
+    static bool pickup_object(A& a, mx::Node* obj);
+    template <class A>
+    static bool use_object(A& a, mx::Node* obj);
+};
+
+// ---- templates ---------------------------------------------------------------------------------
+
+template <>
+inline mx::Vector2 SpriteRules::position_of<mx::Vector2>(mx::Node* n) {
+    if (n->has_method("getPosition")) return n->call("getPosition").to_vector2();
+    return sprite_support::prop(n, "position").to_vector2();
+}
+
+template <>
+inline mx::Vector3 SpriteRules::position_of<mx::Vector3>(mx::Node* n) {
+    if (n->has_method("getPosition")) return n->call("getPosition").to_vector3();
+    return sprite_support::prop(n, "translation").to_vector3();
+}
+
+template <class A>
+void SpriteRules::join_owner_on_ready(A& a) {
+    mx::Node* owner = a.getOwnerPlayer();
+    if (!owner) return;
+    mx::Array units = owner->get("unitsAtCommand").to_array();
+    if (units.has(mx::Variant(&a))) return;
+    units.push_back(mx::Variant(&a));
+    int64_t layer = owner->get("collision_layer").to_int(), mask = owner->get("collision_mask").to_int();
+    if (mx::Node* area = a.node_damageArea.get()) {
+        if (a.collisionInheritFromPlayer) set_layer_and_mask(area, layer, mask);
+        clear_world_bit(area);
+    } else if (a.collisionInheritFromPlayer) {
+        set_layer_and_mask(&a, layer, mask);
+    }
+}
+
+template <class A>
+void SpriteRules::setup_ray_mask(A& a, const mx::Array& players) {
+    mx::Node* ray = a.node_rayCast.get();
+    mx::Node* owner = a.getOwnerPlayer();
+    if (!ray || !owner) return;
+    set_ray_mask_bit(ray, 0, false);
+    for (const mx::Variant& pv : players) {
+        mx::Node* p = sprite_support::as_node(pv);
+        if (!p || p == owner) continue;
+        set_ray_mask_bit(ray, int(p->get("node_index").to_int()) + 1, true);
+    }
+}
+
+template <class A>
+void SpriteRules::restore_owner(A& a, const mx::Dictionary& d, const mx::String& where) {
+    using namespace sprite_support;
+    mx::Node* owner = nullptr;
+    if (d.has("ownerPlayerName") && !d["ownerPlayerName"].is_nil()) {
+        global_var* gv = get_global_var();
+        mx::String name = d["ownerPlayerName"].to_string();
+        if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
+        if (!owner) mx::print_line(where + "no player named \"" + name + "\"; the actor has no owner");
+    }
+    mx::Node* previous = a.getOwnerPlayer();
+    if (previous && previous != owner) prop(previous, "unitsAtCommand").to_array().erase(mx::Variant(&a));
+    a.setPlayerOwner(owner);
+    if (owner) {
+        mx::Array units = prop(owner, "unitsAtCommand").to_array();
+        if (!units.has(mx::Variant(&a))) units.push_back(mx::Variant(&a));
+    }
+}
+
+template <class A>
+void SpriteRules::attack_fk_sprite(A& a, double delta) {
+    using V = decltype(a.velocity_vec);
+    mx::Node* target = sprite_support::as_node(a.fkSpriteToAttack);
+    if (!target) {
+        a.fkSpriteToAttack = mx::Variant();
+        return;
+    }
+    if (!alive(target)) {
+        a.freeFromBusyStatus();
+        if (debug_attack()) a.printDebug("actionAttackFkSprite: stop to attack the sprite is dead.");
+        return;
+    }
+    if (a.getOwnerPlayer() && !a.isEnemyOf(target)) {
+        a.freeFromBusyStatus();
+        if (debug_attack()) a.printDebug("actionAttackFkSprite: stop to attack because the players are no more enemies.");
+        return;
+    }
+    const mx::String action = a.actionInProgress.is_nil() ? mx::String() : a.actionInProgress.to_string();
+    if ((action == A::STATE_ACTION_FIGHT || action == A::STATE_ACTION_DAMAGE) && a.anim_player_playing()) return;
+    const V tpos = position_of<V>(target);
+    if (a.isFiringSprite) {
+        if (now_ms() - a.clock_lastActionAttack_ms > a.timeDelay_lastActionAttack_ms) a.actionFireToSprite(target);
+        return;
+    }
+    a.setDirectionVector(tpos - a.getPosition());
+    if (a.ray_hit() == target) {
+        a.actionIdle(delta);
+        if (now_ms() - a.clock_lastActionAttack_ms > a.timeDelay_lastActionAttack_ms) {
+            a.clock_lastActionAttack_ms = now_ms();
+            a.actionAttack(delta);
+        }
+        return;
+    }
+    a.clock_lastActionAttack_ms = now_ms();
+    a.setTargetPos(tpos);
+}
+
+template <class A>
+bool SpriteRules::move_to_enemy(A& a) {
+    using V = decltype(a.velocity_vec);
+    if (a.isBusyForOneTimeAnimation()) return false;
+    mx::Node* target = sprite_support::as_node(a.fkSpriteToAttack);
+    if (a.jumping || !target) return false;
+    if (!alive(target)) {
+        a.fkSpriteToAttack = mx::Variant();
+        a.velocity_vec = V();
+        return false;
+    }
+    V d = position_of<V>(target) - a.getPosition();
+    if (!a.gravity_disabled) d.y = 0;
+    a.actionMoveToDirection(d);
+    return true;
+}
+
+// The two attacks differ only in the action shown and in what they answer while an attack
+// animation of their own plays.
+template <class A>
+bool SpriteRules::attack_with(A& a, const mx::String& action_name) {
+    using V = decltype(a.velocity_vec);
+    if (a.isBusyForOneTimeAnimation()) return false;
+    const mx::String action = a.actionInProgress.is_nil() ? mx::String() : a.actionInProgress.to_string();
+    const bool second = action_name == A::STATE_ACTION_FIGHT2;
+    a.velocity_vec = V();
+    a.setTargetPos(mx::Variant());
+    if ((action == A::STATE_ACTION_FIGHT || action == A::STATE_ACTION_DAMAGE || (second && action == A::STATE_ACTION_FIGHT2)) &&
+        a.anim_player_playing())
+        return !second;
+    a.set_action(action_name);
+    a._updateAnimatedSprite();
+    if (a.isFiringSprite) {
+        a.clock_lastActionAttack_ms = now_ms();
+        a.fireBulletDirection(a.bulletTypeSceneObj, a.direction_vec);
+    }
+    if (mx::Node* hit = a.ray_hit()) {
+        const mx::String t = type_of(hit);
+        if (t == "Sprite" && a.isEnemyOf(hit)) {
+            if (hit == sprite_support::as_node(a.fkSpriteToAttack) && !alive(hit)) {
+                a.fkSpriteToAttack = mx::Variant();
+            } else {
+                a.clock_lastActionAttack_ms = now_ms();
+                a.actionAttack_DamageLogic(hit, false);
+            }
+        } else if (t == "Object" && sprite_support::prop(hit, "movable").to_bool() && hit->has_method("apply_force")) {
+            hit->call("apply_force", mx::Variant(&a), a.direction_vec, 100);
+        }
+    }
+    return true;
+}
+
+template <class A>
+void SpriteRules::fire_to_sprite(A& a, mx::Node* sprite) {
+    using V = decltype(a.velocity_vec);
+    if (!sprite) return;
+    a.velocity_vec = V();
+    a.setTargetPos(mx::Variant());
+    a.clock_lastActionAttack_ms = now_ms();
+    a.setDirectionVector(position_of<V>(sprite) - a.getPosition());
+    a.set_action(A::STATE_ACTION_FIGHT);
+    a._updateAnimatedSprite();
+    a.fireBullet(a.bulletTypeSceneObj, sprite, position_of<V>(sprite));
+}
+
+template <class A, class V>
+void SpriteRules::fire_bullet(A& a, const mx::Variant& tmpl, mx::Node* attacked, V dest) {
+    mx::Node* held = sprite_support::as_node(a.bulletObj);
+    mx::Node* bullet = nullptr;
+    if (held && a.objectBag.has(mx::Variant(held))) {
+        a.actionUseObject(held);
+        bullet = held;
+    } else if (!held && !tmpl.is_nil()) {
+        bullet = instance_template(tmpl, &a);
+        a.bulletObj = bullet ? mx::Variant(bullet) : mx::Variant();
+    } else {
+        bullet = held;
+    }
+    if (!bullet) return;
+    global_var* gv = get_global_var();
+    if (gv && !gv->realtimeMode && bullet->has_property("collide_single_unit_only"))
+        bullet->set("collide_single_unit_only", true);
+    if (bullet->has_method("fire")) bullet->call("fire", mx::Variant(&a), mx::Variant(attacked), dest);
+    a.last_fired_bullet_time_ms = now_ms();
+    a.setBulletObj(mx::Variant());
+}
+
+template <class A, class V>
+void SpriteRules::fire_bullet_direction(A& a, const mx::Variant& tmpl, V direction) {
+    mx::Node* held = sprite_support::as_node(a.bulletObj);
+    mx::Node* bullet = nullptr;
+    bool used_up = false;
+    if (held && a.objectBag.has(mx::Variant(held))) {
+        a.actionUseObject(held);
+        bullet = held;
+        used_up = true;
+    } else if (!held && !tmpl.is_nil()) {
+        bullet = instance_template(tmpl, &a);
+        a.bulletObj = bullet ? mx::Variant(bullet) : mx::Variant();
+        used_up = true;
+    } else {
+        bullet = held;
+    }
+    if (!bullet) return;
+    global_var* gv = get_global_var();
+    if (gv && !gv->realtimeMode && bullet->has_property("collide_single_unit_only"))
+        bullet->set("collide_single_unit_only", true);
+    if (bullet->has_method("fireDirection")) bullet->call("fireDirection", mx::Variant(&a), direction);
+    a.last_fired_bullet_time_ms = now_ms();
+    if (used_up) a.setBulletObj(mx::Variant());
+}
+
+template <class A>
+void SpriteRules::damage_logic(A& a, mx::Node* target) {
+    a.setTargetPos(mx::Variant());
+    if (!alive(target)) return;
+    a.lastAttackedSprite = mx::Variant(target);
+    const int64_t damage = a.attackPoints - sprite_support::prop(target, "defendPoints").to_int();
+    if (damage <= 0 || a.isFiringSprite) return;
+    if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_property("gamePoints"))
+        owner->set("gamePoints", owner->get("gamePoints").to_int() + damage);
+    target->call("setDamage", damage);
+    mx::print_line(a.get_name() + " has attacked " + target->get_name() + " inflicting damage of " +
+                   mx::str(mx::Variant(damage)));
+    a._updateAnimatedSpriteDamageEffect();
+}
+
+template <class A>
+void SpriteRules::attacked_by(A& a, mx::Node* attacker) {
+    using V = decltype(a.velocity_vec);
+    if (!attacker || attacker == &a) return;
+    a.lastAttackedBySprite = mx::Variant(attacker);
+    if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_method("isAttackedBy"))
+        owner->call("isAttackedBy", mx::Variant(owner_of(attacker)), position_of<V>(attacker));
+    a.emit_signal("_on_AttackedBySprite", mx::Variant(attacker));
+}
+
+template <class A>
+void SpriteRules::set_damage(A& a, int64_t damage) {
+    if (damage < 0) damage = 0;
+    if (damage > 0 && a.isAliveUnit()) a.setLifePoints(a.lifePoints - damage);
+    a.lastDamage += damage;
+}
+
+template <class A>
+void SpriteRules::set_life_points(A& a, int64_t value) {
+    a.lifePoints = value;
+    if (a.lifePoints <= 0) a.die();
+}
+
+template <class A>
+void SpriteRules::die(A& a) {
+    mx::print_line(a.get_name() + " died");
+    a.lifePoints = 0;
+    a.data_dict["lifeDays"] = 0;
+    if (mx::Node* s = a.session_node()) sprite_support::prop(s, "spriteDeadListeners").to_array().erase(mx::Variant(&a));
+}
+
+template <class A>
+void SpriteRules::release(A& a) {
+    a.disabled = true;
+    a.setVisible(false);
+    mx::print_line("Sprite " + a.get_name() + " called mem_free()!!!");
+    if (mx::Node* p = a.get_parent()) p->remove_child(&a);
+    if (mx::Node* shape = a.node_collisionShape.get()) {
+        set_shape_disabled(shape, true);
+        shape->queue_free();
+    }
+    for (mx::WeakRef<mx::Node>* r : {&a.node_lookAroundArea, &a.node_rayCast, &a.node_label, &a.node_labelSpeak,
+                                     &a.node_labelDamage_tween, &a.node_labelDamage}) {
+        if (mx::Node* n = r->get()) n->queue_free();
+        r->reset();
+    }
+    a.node_animationPlayer.reset();
+    if (mx::Node* s = a.session_node()) {
+        sprite_support::prop(s, "spriteDeadListeners").to_array().erase(mx::Variant(&a));
+        if (s->has_method("spriteDeadListenersInform")) s->call("spriteDeadListenersInform", mx::Variant(&a));
+    }
+    a.spriteIsDead(&a);
+}
+
+template <class A>
+void SpriteRules::sprite_is_dead(A& a, mx::Node* sprite) {
+    if (!sprite) return;
+    const mx::Variant v(sprite);
+    for (mx::Variant* r : {&a.last_collider, &a.fkSpriteToAttack, &a.lastAttackedSprite, &a.lastAttackedBySprite,
+                           &a.fkSpriteToFollow})
+        if (sprite_support::as_node(*r) == sprite) *r = mx::Variant();
+    global_var* gv = get_global_var();
+    const bool dbg = gv && gv->DEBUG;
+    if (a.aroundSprites.has(v)) {
+        a.aroundSprites.erase(v);
+        if (dbg) mx::print_line("Removing sprite " + sprite->get_name() + " from aroundSprites");
+    }
+    if (a.aroundObjects.has(v)) {
+        a.aroundObjects.erase(v);
+        if (dbg) mx::print_line("Removing object " + sprite->get_name() + " from aroundObjects");
+    }
+    if (a.aroundNamedCells.has(v)) {
+        a.aroundNamedCells.erase(v);
+        if (dbg) mx::print_line("Removing place " + sprite->get_name() + " from aroundNamedCells");
+    }
+    if (sprite != &a) a.emit_signal("_on_SpriteIsDead", v);
+}
+
+template <class A, class V>
+void SpriteRules::collision(A& a, mx::Node* collider, V where) {
+    if (!collider) return;
+    const mx::String t = type_of(collider);
+    if (t.empty()) {
+        a.activateAIPathPlanner = true;
+        return;
+    }
+    if (sprite_support::as_node(a.last_collider) == collider) return;
+    a.last_collider = mx::Variant(collider);
+    a.emit_signal("_on_Collision", t, mx::Variant(collider), where);
+    if (mx::Node* s = a.session_node(); s && s->has_method("_on_Collision"))
+        s->call("_on_Collision", mx::Variant(&a), t, mx::Variant(collider), where);
+}
+
+template <class A>
+bool SpriteRules::pickup_object(A& a, mx::Node* obj) {
+    if (!obj || a.objectBag.has(mx::Variant(obj))) return false;
+    if (obj->has_method("stop_collision")) obj->call("stop_collision");
+    if (mx::Node* p = obj->get_parent()) p->remove_child(obj);
+    if (obj->has_property("sprite_owner")) obj->set("sprite_owner", mx::Variant(&a));
+    a.objectBag.push_back(mx::Variant(obj));
+    return true;
+}
+
+template <class A>
+bool SpriteRules::use_object(A& a, mx::Node* obj) {
+    if (!obj || !a.objectBag.has(mx::Variant(obj))) return false;
+    a.objectBag.erase(mx::Variant(obj));
+    a.emit_signal("_on_UseObject", mx::Variant(obj));
+    return true;
+}
+
+template <class A>
+void SpriteRules::free_from_busy(A& a) {
+    a.setTargetPos(mx::Variant());
+    a.resetPlan();
+    a.fkSpriteToAttack = mx::Variant();
+    a.fkSpriteToFollow = mx::Variant();
+    a.actionInProgress = mx::Variant();
+    if (a.node_animatedSprite) a._updateAnimatedSprite();
+}
+
+template <class M, class A>
+void SpriteRules::select_unit(A& a, const mx::Variant& zoom) {
+    if (!a.selectable || !a.isAliveUnit()) return;
+    auto* m = dynamic_cast<M*>(a.session_map());
+    if (m)
+        if (mx::Node* prev = m->userSelectedUnit.get(); prev && prev != &a && prev->has_method("_deselectUnit"))
+            prev->call("_deselectUnit");
+    global_var* gv = get_global_var();
+    if (gv && gv->VIDEO_AUTOZOOM) gv->setCamera(&a, zoom);
+    if (gv && a.controllable) gv->setController(&a);
+    if (gv) gv->setUnitManifest(&a);
+    if (m) m->setUserSelectedUnit(&a);
+    a.emit_signal("_on_SelectSprite", mx::Variant(&a));
+    if (mx::Node* c = a.node_selectionCursor.get()) {
+        set_node_visible(c, true);
+        if (c->has_method("play")) c->call("play", mx::String());
+    }
+}
+
+template <class M, class A>
+void SpriteRules::deselect_unit(A& a) {
+    auto* m = dynamic_cast<M*>(a.session_map());
+    if (!m || m->userSelectedUnit.get() != &a) return;
+    if (mx::Node* c = a.node_selectionCursor.get()) {
+        if (c->has_method("stop")) c->call("stop");
+        set_node_visible(c, false);
+    }
+    m->setUserSelectedUnit(nullptr);
+    a.emit_signal("_on_DeselectSprite", mx::Variant(&a));
+}
+
+template <class A>
+void SpriteRules::set_player_owner(A& a, mx::Node* player) {
+    a.ownerPlayer = player ? mx::Variant(player) : mx::Variant();
+    if (!player) return;
+    mx::Node* flag = a.node_flag.get();
+    if (!flag) return;
+    for (int i = 0; i < player->get_child_count(); ++i) {
+        mx::Node* c = player->get_child(i);
+        if (c->has_property("texture")) {
+            flag->set("texture", c->get("texture"));
+            break;
+        }
+    }
+}
+
+template <class A>
+bool SpriteRules::get_cpu(const A& a) {
+    mx::Node* owner = a.getOwnerPlayer();
+    if (!owner) return true;
+    return owner->has_method("getCpu") ? owner->call("getCpu").to_bool() : owner->get("cpu").to_bool();
+}
+
+template <class A>
+bool SpriteRules::relation(const A& a, const char* method, mx::Node* other) {
+    mx::Node* owner = a.getOwnerPlayer();
+    if (!owner || !other || !owner->has_method(method)) return false;
+    return owner->call(method, mx::Variant(owner_of(other))).to_bool();
+}
+
+inline mx::Node* SpriteRules::owner_of(mx::Node* actor) {
+    if (!actor) return nullptr;
+    if (actor->has_method("getOwnerPlayer")) return sprite_support::as_node(actor->call("getOwnerPlayer"));
+    return sprite_support::as_node(actor->get("ownerPlayer"));
+}
+
+template <class A>
+void SpriteRules::set_label(A& a, const mx::Variant& text) {
+    a.spriteLabelName = text.is_nil() ? mx::String() : text.to_string();
+    mx::Node* l = a.node_label.get();
+    if (!l) return;
+    set_node_visible(l, a.enableLabelName);
+    if (a.spriteLabelName.empty()) a.spriteLabelName = a.get_name();
+    l->set("text", a.spriteLabelName);
+}
+
+template <class A>
+void SpriteRules::speak(A& a, const mx::Variant& text) {
+    mx::Node* b = a.node_labelSpeak.get();
+    if (!a.enableSpeakBaloon) {
+        if (b) set_node_visible(b, false);
+        return;
+    }
+    if (!b) return;
+    b->set("text", text.is_nil() ? mx::String() : text.to_string());
+    set_node_visible(b, !text.is_nil());
+}
+
+template <class A>
+void SpriteRules::set_target_pos(A& a, const mx::Variant& pos) {
+    using V = decltype(a.velocity_vec);
+    if (!a.isAliveUnit()) return;
+    if (!pos.is_nil()) {
+        if (!a.fkTargetListPos.is_nil()) return;
+        V p;
+        if constexpr (std::is_same_v<V, mx::Vector2>) p = pos.to_vector2();
+        else p = pos.to_vector3();
+        a.fkTargetPos = p;
+        a.setDirectionVector(p - a.getPosition());
+        if (a.getPosition().distance_to(p) > a.activateAIPathPlannerAtDist && a.useAIPathPlanner)
+            a.activateAIPathPlanner = true;
+        global_var* gv = get_global_var();
+        if (gv && gv->DEBUG && gv->debugMoveMode) a.printDebug("setTargetPos:" + mx::str(mx::Variant(p)));
+        return;
+    }
+    a.fkTargetPos = mx::Variant();
+    a.velocity_vec = V();
+    a.resetPlan();
+}
+
+template <class A>
+void SpriteRules::set_sprite_to_attack(A& a, const mx::Variant& sprite) {
+    using V = decltype(a.velocity_vec);
+    mx::Node* s = sprite_support::as_node(sprite);
+    if (s == sprite_support::as_node(a.fkSpriteToAttack) && (s || a.fkSpriteToAttack.is_nil())) return;
+    a.fkSpriteToAttack = s ? mx::Variant(s) : mx::Variant();
+    if (!s) return;
+    if (s->has_method("getPosition")) a.setDirectionVector(position_of<V>(s) - a.getPosition());
+    if (a.node_animatedSprite) a._updateAnimatedSprite();
+    if (debug_attack()) a.printDebug("decides to attack " + s->get_name());
+}
+
+template <class A>
+void SpriteRules::set_bullet_obj(A& a, const mx::Variant& obj) {
+    if (obj.is_nil()) {
+        mx::Node* held = sprite_support::as_node(a.bulletObj);
+        if (held && a.objectBag.has(mx::Variant(held))) {
+            a.objectBag.erase(mx::Variant(held));
+            a.emit_signal("_on_UseObject", mx::Variant(held));
+        }
+    }
+    a.bulletObj = sprite_support::as_node(obj) ? obj : mx::Variant();
+    a.isFiringSprite = sprite_support::as_node(a.bulletObj) || !a.bulletTypeSceneObj.is_nil();
+}
+
+template <class A>
+mx::String SpriteRules::to_string_debug(A& a) {
+    a.get_state();
+    mx::String out = a.toString();
+    for (const mx::Variant& k : a.data_dict.keys()) {
+        const mx::Variant& v = a.data_dict[k];
+        out += k.to_string() + "=" + (v.is_nil() ? mx::String("NULL") : v.to_string()) + "\n";
+    }
+    return out;
+}
+
+template <class A>
+void SpriteRules::print_debug(A& a, const mx::String& text) {
+    global_var* gv = get_global_var();
+    if (gv && gv->DEBUG) mx::print_line(a.get_name() + ":" + text);
+    a.debugTrace.push_back(text);
+    while (a.debugTrace.size() > A::DEBUG_TRACE_MAX) a.debugTrace.remove(0);
+}
+
+template <class A>
+bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const mx::String& where, bool three_d) {
+    // The same rule as for a save file: a state made from a scene outside the project is refused.
+    if (const mx::Variant* fv = data.getptr("filename"); fv && !fv->is_nil()) {
+        const mx::String f = fv->to_string();
+        const bool own = a.data_dict.has("filename") && *fv == a.data_dict["filename"];
+        if (!fv->is_string() || (!own && !f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
+            mx::print_line(where + "refused, \"" + f + "\" is not a scene of the project");
+            return false;
+        }
+    }
+    a.get_state();  // the actor's own values stand in for wrongly typed ones
+    for (const auto& [k, v] : data) {
+        const Kind* kind = k.is_string() ? key_kind(k.to_string(), three_d) : nullptr;
+        if (kind && !fits(v, *kind)) {
+            mx::print_line(where + "key \"" + k.to_string() + "\" holds " + mx::str(v) + ", not " + kind_text(*kind) +
+                           "; kept " + mx::str(a.data_dict[k]));
+            continue;
+        }
+        a.data_dict[k] = v;
+    }
+    return true;
+}
+
+template <class A>
+bool SpriteRules::network_handled_by_me(const A& a) {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
+    mx::Node* owner = a.getOwnerPlayer();
+    if (!owner) return false;
+    AuthenticatedUser* user = gv->authenticatedUser;
+    if (user && !user->userGamePlayerName.is_nil() && owner->get_name() == user->userGamePlayerName.to_string())
+        return true;
+    mx::Node* net = gv->networkMultiplayer.get();
+    return sprite_support::prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
+}
+
+template <class A>
+void SpriteRules::network_sync(A& a) {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
+    a.get_state();
+    a.data_dict_lastHash = int64_t(a.data_dict.hash());
+    gv->networkMultiplayer->call("update_network_node_info", mx::String(a.get_path()), a.data_dict);
+}
+
+template <class A>
+void SpriteRules::network_method(A& a, const mx::String& method, const mx::Variant& args) {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
+    gv->networkMultiplayer->call("exec_method_network_node", mx::String(a.get_path()), method, args);
+}

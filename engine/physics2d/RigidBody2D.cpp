@@ -232,12 +232,17 @@ void RigidBody2D::apply_impulse(Vector2 offset, Vector2 impulse) {
         linear_velocity_ += impulse / mass_;
         return;
     }
+    // A body made this frame has no fixtures yet, hence no mass: Box2D would drop the impulse.
+    if (_shapes_dirty()) _rebuild_shapes();
     b->ApplyLinearImpulse(m_of(impulse), b->GetPosition() + m_of(offset), true);
 }
 
 void RigidBody2D::apply_torque_impulse(real_t t) {
     if (!check_finite(this, "torque impulse", t)) return;
-    if (b2Body* b = _body(); b && get_b2_type() == 2) b->ApplyAngularImpulse(float(t / (PPM * PPM)), true);
+    if (b2Body* b = _body(); b && get_b2_type() == 2) {
+        if (_shapes_dirty()) _rebuild_shapes();
+        b->ApplyAngularImpulse(float(t / (PPM * PPM)), true);
+    }
 }
 
 bool RigidBody2D::is_sleeping() const {

@@ -34,9 +34,10 @@ void ActorsDemo::_on_Scene_Loaded() {
     }
     map->call("build");
     g->GAME_PAUSE = false;
-    // The walkers cross the river on their A* paths, away from the fight.
-    if (Sprite* w = actor(units, "WalkerWest")) w->setTargetPos(centre(12, 8));
-    if (Sprite* w = actor(units, "WalkerEast")) w->setTargetPos(centre(3, 7));
+    // The walkers cross the river on their A* paths, away from the fight; the west one goes
+    // round the granary that stands in its row.
+    if (Sprite* w = actor(units, "WalkerWest")) w->setTargetPos(centre(12, 6));
+    if (Sprite* w = actor(units, "WalkerEast")) w->setTargetPos(centre(3, 8));
     Sprite* red = actor(units, "RedFighter");
     Sprite* blue = actor(units, "BlueFighter");
     Sprite* archer = actor(units, "RedArcher");

@@ -133,6 +133,9 @@ void Map::_bind(mx::ClassBinder<Map>& b) {
     b.method("is_reachableMapPos", &Map::is_reachableMapPos);
     b.method("getCellWeight", &Map::getCellWeight);
     b.method("findPath", &Map::findPath, {false});
+    b.method("closeBuildingCellAstar", &Map::closeBuildingCellAstar);
+    b.method("updateBuildingCellsAstar", &Map::updateBuildingCellsAstar);
+    b.method("isCellBlockedByBuilding", &Map::isCellBlockedByBuilding);
     b.method("getLinearPath", &Map::getLinearPath);
     b.method("getDistanceWorld", &Map::getDistanceWorld);
     b.method("getDirectionStr", &Map::getDirectionStr);
@@ -290,7 +293,7 @@ void Map::build() {
     if (first && AI_Astar) {
         AI_Astar->astar_init(this, map_size, movement_diagonals, true);
         if (map_size_useAlsoNegative) AI_Astar->map_size_useAlsoNegative = true;
-        AI_Astar->astar_update_walkable_cells(obstacles);
+        astar_set_blocked(obstacles);
     }
     global_var* g = get_global_var();
     if (g)

@@ -128,6 +128,13 @@ public:
     bool is_reachableMapPos(mx::Vector2 pos) const;
     double getCellWeight(int64_t row, int64_t col) const;
     mx::Variant findPath(mx::Vector2 start, mx::Vector2 end, bool considerUnits);
+    // Buildings with a solid body close their cells in the A* graph: a path may end in such
+    // a cell but never passes it. The map closes them when it sets up the graph; a building
+    // that arrives later closes its own, a released one has the map set the graph up again.
+    void closeBuildingCellAstar(mx::Node* building);
+    void updateBuildingCellsAstar();
+    // Whether a building's body on the cell stops the actor (their layers and masks meet).
+    bool isCellBlockedByBuilding(mx::Vector2 cell, mx::Node* actor) const;
     mx::Variant getLinearPath(int64_t rowStart, int64_t colStart, int64_t rowEnd, int64_t colEnd) const;
     double getDistanceWorld(mx::Vector2 a, mx::Vector2 b) const;
     mx::String getDirectionStr(mx::Vector2 v) const;
@@ -173,6 +180,7 @@ private:
     mx::TileMap* editor_tilemap() const;
     int editor_tile_at(mx::Vector2 pos) const;
     void free_records();
+    void astar_set_blocked(const mx::Array& blocked);
 
     // Row-major grid of the cell array, rows x columns of the last build; negative cells
     // (with map_size_useAlsoNegative) are offset by the counts.

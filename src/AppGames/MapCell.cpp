@@ -256,6 +256,9 @@ void MapCell::_ready() {
         if (Node* p = box ? box->get_node(ownerPlayerName) : nullptr) setPlayerOwnerOfTheCell(p);
     }
     setName(get_name());
+    // A building that arrives after the map's path graph is set up closes its cell there.
+    if (Map* m = get_map(); m && is_inside_tree() && m->getMapCellBuildings().has(Variant(this)))
+        m->closeBuildingCellAstar(this);
 }
 
 void MapCell::build(int64_t rowParam, int64_t colParam) {
@@ -540,10 +543,14 @@ void MapCell::die() {
 mx::Task MapCell::mem_free() {
     disabled = true;
     set_visible(false);
-    if (Node* body = get_node("StaticBody2D"))
+    Node* body = get_node("StaticBody2D");
+    if (body)
         if (Node* poly = body->get_node("CollisionPolygon2D")) poly->set("disabled", true);
-    // Released cells are no longer found through the cell array.
-    if (Map* m = get_map()) m->removeMapCellFromArray(this);
+    // Released cells are no longer found through the cell array, and paths cross them again.
+    if (Map* m = get_map()) {
+        m->removeMapCellFromArray(this);
+        if (body && m->getMapCellBuildings().has(Variant(this))) m->updateBuildingCellsAstar();
+    }
     if (is_inside_tree()) co_await mx::wait_seconds(global_var::GARBAGECOLLECTOR_TIMEOUT_SEC);
     if (Node* p = get_parent()) p->remove_child(this);
     print_line("MapCell:mem_free() released " + get_name());

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/physics2d/CollisionObject2D.h"
+#include "engine/physics2d/CollisionShape2D.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/MapGeometry.h"
 #include "src/AppGames/Map_support.h"
@@ -22,6 +24,24 @@ namespace {
 
 int64_t mask_of(Node* actor, const char* field) {
     return actor && actor->has_property(field) ? actor->get(field).to_int() : 0;
+}
+
+// The solid body of a building: a body child on some layer with at least one shape on.
+mx::PhysicsBody2D* solid_body(Node* building) {
+    if (!building) return nullptr;
+    for (int i = 0; i < building->get_child_count(); ++i) {
+        auto* body = dynamic_cast<mx::PhysicsBody2D*>(building->get_child(i));
+        if (!body || body->get_collision_layer() == 0) continue;
+        for (int j = 0; j < body->get_child_count(); ++j)
+            if (auto* s = dynamic_cast<mx::CollisionShapeNode2D*>(body->get_child(j)); s && !s->is_disabled())
+                return body;
+    }
+    return nullptr;
+}
+
+Vector2 building_cell(const Map& m, Node* building) {
+    auto* n = dynamic_cast<mx::Node2D*>(building);
+    return m.world_to_map(n ? n->get_position() : Vector2());
 }
 
 }  // namespace
@@ -135,14 +155,44 @@ Variant Map::findPath(Vector2 start, Vector2 end, bool considerUnits) {
         Array blocked = obstacles.duplicate();
         for (const Variant& c : getUnitsMapPositionArray())
             if (!blocked.has(c)) blocked.push_back(c);
-        AI_Astar->astar_update_walkable_cells(blocked);
+        astar_set_blocked(blocked);
         Variant path = AI_Astar->astar_calculatedPath(start, end);
-        AI_Astar->astar_update_walkable_cells(obstacles);
+        astar_set_blocked(obstacles);
         return path;
     }
     if (Node* nav = navgation2D_node.get(); nav && nav->has_method("get_simple_path"))
         return nav->call("get_simple_path", start, end, true);
     return Variant();
+}
+
+void Map::astar_set_blocked(const Array& blocked) {
+    AI_Astar->astar_update_walkable_cells(blocked);
+    for (const Variant& b : getMapCellBuildings()) closeBuildingCellAstar(dynamic_cast<Node*>(b.to_object()));
+}
+
+void Map::closeBuildingCellAstar(Node* building) {
+    if (!AI_Astar || !AI_Astar->astar_inited || !solid_body(building)) return;
+    const Vector2 c = building_cell(*this, building);
+    if (!is_outside_map_bounds(c)) AI_Astar->astar_update_single_cell(int64_t(c.x), int64_t(c.y), false);
+}
+
+// The whole graph again, so that a cell whose building has gone opens exactly as the
+// obstacles allow.
+void Map::updateBuildingCellsAstar() {
+    if (AI_Astar && AI_Astar->astar_inited) astar_set_blocked(obstacles);
+}
+
+bool Map::isCellBlockedByBuilding(Vector2 cell, Node* actor) const {
+    auto* a = dynamic_cast<mx::CollisionObject2D*>(actor);
+    if (!a) return false;
+    for (const Variant& v : getMapCellBuildings()) {
+        Node* b = dynamic_cast<Node*>(v.to_object());
+        mx::PhysicsBody2D* body = solid_body(b);
+        if (!body || building_cell(*this, b) != cell) continue;
+        if ((body->get_collision_layer() & a->get_collision_mask()) || (a->get_collision_layer() & body->get_collision_mask()))
+            return true;
+    }
+    return false;
 }
 
 Variant Map::getLinearPath(int64_t rowStart, int64_t colStart, int64_t rowEnd, int64_t colEnd) const {

@@ -75,6 +75,7 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
         s.mem_free();
         return Variant();
     });
+    bind_sight(b);
     b.signal("_on_SelectSprite", {"sprite"});
     b.signal("_on_DeselectSprite", {"sprite"});
     b.signal("_on_ChangeLoc", {"pos_last", "newPos"});

@@ -243,6 +243,20 @@ public:
     void stop_collision();
     void stop_emitters();
 
+    // ---- sight: the lists of what the sight area holds, the notices and the finders ---------
+    void _on_LookAroundArea_area_entered(mx::Node* area);
+    void _on_LookAroundArea_area_exited(mx::Node* area);
+    void _on_LookAroundArea_body_entered(mx::Node* body);
+    void _on_LookAroundArea_body_exited(mx::Node* body);
+    void actionLookAround_In(mx::Node* obj);
+    void actionLookAround_Out(mx::Node* obj);
+    mx::Node* actionLookAround_FindSprite(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
+    mx::Node* actionLookAround_FindObject(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
+    mx::Node* actionLookAround_FindNamedCells(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
+    mx::Node* actionLookAround_FindCategoryDescr(const mx::Variant& targetCategoryDescr) const;
+    mx::Node* actionLookAround_FindName(const mx::String& nodeName) const;
+    mx::Node* actionLookAround_FindSpriteEnemy();
+
 protected:
     void _ready();
     void _process(double delta);
@@ -284,4 +298,10 @@ private:
         return a;
     }
     double ray_length_ = -1;
+    // Sight helpers.
+    static void bind_sight(mx::ClassBinder<Sprite>& b);
+    mx::Node* sight_subject(mx::Node* node, bool is_area) const;
+    void sight_notify(mx::Node* obj, bool came_in);
+    mx::Node* nearest_in(const mx::Array& list, int64_t targetCategory, const mx::Variant& targetCategoryDesc,
+                         bool living_only, bool enemies_only) const;
 };

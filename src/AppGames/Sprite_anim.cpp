@@ -11,18 +11,18 @@
 #include "engine/physics2d/RayCast2D.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
+#include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
 using namespace mx;
 using namespace sprite_support;
+using namespace sprite_shared;
 
 namespace {
 
 AnimationPlayer* player_of(const WeakRef<Node>& n) { return dynamic_cast<AnimationPlayer*>(n.get()); }
-
-String direction_suffix(Vector2 f) { return SpriteRules::direction_suffix(f); }
 
 void set_emitting(Node* n, bool on) {
     if (auto* e = dynamic_cast<CPUParticles2D*>(n)) e->set_emitting(on);
@@ -86,8 +86,9 @@ void Sprite::_updateAnimatedSprite() {
     }
 
     const bool idle_branch = anim_hasOnlyDefault || none || action == STATE_ACTION_IDLE;
-    String base = SpriteRules::animation_base(actionInProgress, anim_hasOnlyDefault);
-    if (base.empty()) return;
+    String base;
+    if (idle_branch) base = "Idle";
+    else if ((base = anim_base(action)).empty()) return;
 
     const bool dying = !idle_branch && action == STATE_ACTION_DIE;
     if (!idle_branch && action == STATE_ACTION_DAMAGE) velocity_vec = Vector2();
@@ -249,33 +250,11 @@ void Sprite::setDirectionVector(Vector2 vec) {
         ptr->set_rotation(real_t(m->getDirectionRad(direction_vec)));
 }
 
-namespace {
-struct NamedDir {
-    const char* name;
-    Vector2 square, iso;
-};
-const NamedDir DIRS[] = {{"N", Map::DIR_N, Map::DIR_N_ISO},    {"NE", Map::DIR_NE, Map::DIR_NE_ISO},
-                         {"NO", Map::DIR_NO, Map::DIR_NO_ISO}, {"S", Map::DIR_S, Map::DIR_S_ISO},
-                         {"SE", Map::DIR_SE, Map::DIR_SE_ISO}, {"SO", Map::DIR_SO, Map::DIR_SO_ISO},
-                         {"E", Map::DIR_E, Map::DIR_E_ISO},    {"O", Map::DIR_O, Map::DIR_O_ISO}};
-}  // namespace
-
 void Sprite::setDirectionStr(const String& dir) {
-    auto* m = dynamic_cast<Map*>(map_node());
-    const bool iso = m && m->get_mode() == TileMap::MODE_ISOMETRIC;
-    Vector2 v(0, 1);
-    for (const NamedDir& d : DIRS)
-        if (dir == d.name) v = iso ? d.iso : d.square;
-    setDirectionVector(v);
+    setDirectionVector(direction_of_name(dynamic_cast<Map*>(map_node()), dir));
 }
 
-String Sprite::getDirectionStr() const {
-    auto* m = dynamic_cast<Map*>(map_node());
-    const bool iso = m && m->get_mode() == TileMap::MODE_ISOMETRIC;
-    for (const NamedDir& d : DIRS)
-        if (direction_vec == (iso ? d.iso : d.square)) return d.name;
-    return "";
-}
+String Sprite::getDirectionStr() const { return name_of_direction(dynamic_cast<Map*>(map_node()), direction_vec); }
 
 Variant Sprite::getTexture() const {
     Node* img = node_image.get();

@@ -132,6 +132,9 @@ bool Sprite::actionMoveToTargetPos(double delta) {
             if (debug_move()) printDebug("actionMoveToTargetPos:I build a new plan");
             fkTargetListPos = findPathWorld(target);
             if (fkTargetListPos.is_array() && !fkTargetListPos.to_array().empty()) {
+                // A path that stops short of a building in the target's cell: its end is the target.
+                const Vector2 last = fkTargetListPos.to_array().back().to_vector2();
+                if (m && m->world_to_map(last) != m->world_to_map(target)) fkTargetPos = last;
                 if (m) m->update();
             } else if (debug_move()) {
                 printDebug("actionMoveToTargetPos:Returned Plan is empty and not possible");
@@ -152,6 +155,13 @@ Variant Sprite::findPathWorld(Vector2 end) {
     // Nothing to plan toward a place off the map or within the actor's own cell.
     if (!m || !m->isValidMapPos(end) || m->world_to_map(end) == m->world_to_map(get_position())) return Variant();
     Variant path = m->findPath(get_position(), end, false);
+    // The cell of a building whose body stops the actor cannot be entered: the path ends
+    // in the reachable cell before it.
+    if (path.is_array() && path.to_array().size() > 1 && m->isCellBlockedByBuilding(m->world_to_map(end), this)) {
+        Array list = path.to_array();
+        list.remove(list.size() - 1);
+        path = list;
+    }
     if (debug_move())
         printDebug("findPathWorld: path size=" + str(Variant(path.is_array() ? int64_t(path.to_array().size()) : 0)) +
                    " start=" + str(Variant(get_position())) + ", end=" + str(Variant(end)) +

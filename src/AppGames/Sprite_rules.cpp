@@ -1,8 +1,8 @@
-// The body-independent actor rules that are not templates: the state keys' kinds, the
-// animation names, and the few operations on 2D or 3D rays, shapes and collision objects.
+// The body-independent actor rules that are not templates: the 3D actor's state key kinds,
+// the animation names through the layouts, and the few operations on 2D or 3D rays, shapes
+// and collision objects.
 #include "src/AppGames/Sprite_rules.h"
 
-#include <cmath>
 #include <unordered_map>
 
 #include "engine/io/ResourceLoader.h"
@@ -19,104 +19,28 @@ namespace {
 
 using Kind = SpriteRules::Kind;
 
-struct KeyRule {
-    const char* key;
-    Kind kind;
-};
-
-// The keys set_state reads, with the values they may hold.
-constexpr KeyRule RULES[] = {
-    {"clock_bornTime_ms", Kind::NUMBER}, {"speed", Kind::NUMBER},         {"jump", Kind::NUMBER},
-    {"pos_x", Kind::NUMBER},             {"pos_y", Kind::NUMBER},         {"vel_x", Kind::NUMBER},
-    {"vel_y", Kind::NUMBER},             {"dir_x", Kind::NUMBER},         {"dir_y", Kind::NUMBER},
-    {"rotation", Kind::NUMBER},          {"difficulty_level", Kind::NUMBER},
-    {"actionInProgress", Kind::TEXT_OR_NIL},
-    {"attackPoints", Kind::NUMBER},      {"defendPoints", Kind::NUMBER},  {"attack2Points", Kind::NUMBER},
-    {"ownerPlayerName", Kind::TEXT_OR_NIL},
-    {"lifePoints", Kind::NUMBER},        {"visible", Kind::FLAG},
-    {"fkTargetPos_x", Kind::NUMBER_OR_NIL}, {"fkTargetPos_y", Kind::NUMBER_OR_NIL},
-    {"pos_last_x", Kind::NUMBER_OR_NIL}, {"pos_last_y", Kind::NUMBER_OR_NIL},
-    {"fkSpriteToAttack", Kind::TEXT_OR_NIL}, {"lastAttackedSprite", Kind::TEXT_OR_NIL},
-    {"lastAttackedBySprite", Kind::TEXT_OR_NIL}, {"fkSpriteToFollow", Kind::TEXT_OR_NIL},
-    {"objectBag", Kind::LIST},
-};
-
-// What the 3D actor reads besides, or differently.
-constexpr KeyRule RULES_3D[] = {
+// What the 3D actor reads besides the 2D actor's keys, or differently.
+constexpr sprite_shared::KeyRule RULES_3D[] = {
     {"pos_z", Kind::NUMBER},  {"vel_z", Kind::NUMBER}, {"dir_z", Kind::NUMBER}, {"fkTargetPos_z", Kind::NUMBER_OR_NIL},
     {"pos_last_z", Kind::NUMBER_OR_NIL}, {"rotation", Kind::VECTOR3},
 };
 
-bool is_finite_number(const Variant& v) { return v.is_num() && std::isfinite(v.to_real()); }
-
 }  // namespace
 
 const SpriteRules::Kind* SpriteRules::key_kind(const String& key, bool three_d) {
-    using Table = std::unordered_map<String, Kind>;
-    static const Table rules = [] {
-        Table m;
-        for (const KeyRule& r : RULES) m.emplace(r.key, r.kind);
+    if (!three_d) return sprite_shared::rule_of(key);
+    static const std::unordered_map<String, Kind> rules_3d = [] {
+        std::unordered_map<String, Kind> m;
+        for (const sprite_shared::KeyRule& r : RULES_3D) m.emplace(r.key, r.kind);
         return m;
     }();
-    static const Table rules_3d = [] {
-        Table m = rules;
-        for (const KeyRule& r : RULES_3D) m[r.key] = r.kind;
-        return m;
-    }();
-    const Table& t = three_d ? rules_3d : rules;
-    auto it = t.find(key);
-    return it == t.end() ? nullptr : &it->second;
-}
-
-bool SpriteRules::fits(const Variant& v, Kind k) {
-    switch (k) {
-        case Kind::NUMBER: return is_finite_number(v);
-        case Kind::NUMBER_OR_NIL: return v.is_nil() || is_finite_number(v);
-        case Kind::TEXT: return v.is_string();
-        case Kind::TEXT_OR_NIL: return v.is_nil() || v.is_string();
-        case Kind::FLAG: return v.get_type() == Variant::BOOL;
-        case Kind::LIST: return v.is_array();
-        case Kind::VECTOR3: {
-            if (v.get_type() != Variant::VECTOR3) return false;
-            const Vector3 r = v.to_vector3();
-            return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z);
-        }
-    }
-    return false;
-}
-
-const char* SpriteRules::kind_text(Kind k) {
-    switch (k) {
-        case Kind::NUMBER: return "a number";
-        case Kind::NUMBER_OR_NIL: return "a number or null";
-        case Kind::TEXT: return "a text";
-        case Kind::TEXT_OR_NIL: return "a text or null";
-        case Kind::FLAG: return "a flag";
-        case Kind::LIST: return "a list";
-        case Kind::VECTOR3: return "a 3D vector";
-    }
-    return "";
-}
-
-String SpriteRules::direction_suffix(Vector2 f) {
-    if (f.x == 0) return f.y < 0 ? "Up" : "Down";
-    if (f.y == 0) return f.x < 0 ? "Left" : "Right";
-    if (f.y > 0) return f.x < 0 ? "Down_Left" : "Down_Right";
-    return f.x < 0 ? "Up_Left" : "Up_Right";
+    auto it = rules_3d.find(key);
+    return it == rules_3d.end() ? sprite_shared::rule_of(key) : &it->second;
 }
 
 String SpriteRules::animation_base(const Variant& action, bool only_default) {
-    if (only_default || action.is_nil()) return "Idle";
-    const String a = action.to_string();
-    if (a == "") return "Idle";
-    if (a == "jump") return "Jump";
-    if (a == "fight") return "Attack";
-    if (a == "fight2") return "Attack2";
-    if (a == "damage") return "Damage";
-    if (a == "walk") return "Move";
-    if (a == "sleep") return "Sleep";
-    if (a == "die") return "Die";
-    return "";
+    if (only_default || action.is_nil() || action.to_string().empty()) return "Idle";
+    return sprite_shared::anim_base(action.to_string());
 }
 
 std::vector<SpriteRules::LayoutPlay> SpriteRules::layout_plays(Layouts layouts, const String& base, Vector2 f,
@@ -124,7 +48,7 @@ std::vector<SpriteRules::LayoutPlay> SpriteRules::layout_plays(Layouts layouts, 
                                                                bool keep_scale_at_x0) {
     std::vector<LayoutPlay> out;
     const bool idle = base == "Default" || base == "Idle";
-    if (layouts.eight_dir) out.push_back({base + "_" + direction_suffix(f), 0});
+    if (layouts.eight_dir) out.push_back({base + "_" + sprite_shared::direction_suffix(f), 0});
     if (layouts.one_dir_flipped) {
         const String one = idle ? String("Default") : base;
         if (f.x < 0) out.push_back({one, -1});

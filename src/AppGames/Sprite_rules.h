@@ -14,6 +14,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"
 #include "engine/scene/Node.h"
+#include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/AuthenticatedUser.h"
 #include "src/lib/Lib_io_load_save.h"
@@ -21,22 +22,17 @@
 
 struct SpriteRules {
     // ---- state keys -------------------------------------------------------------------------
-    enum class Kind { NUMBER, NUMBER_OR_NIL, TEXT, TEXT_OR_NIL, FLAG, LIST, VECTOR3 };
+    using Kind = sprite_shared::Kind;
     // The kind of value a restored key must hold, or nullptr for a key without a rule. The 3D
     // actor's keys add the "_z" keys and hold "rotation" as a 3D vector.
     static const Kind* key_kind(const mx::String& key, bool three_d);
-    static bool fits(const mx::Variant& v, Kind k);
-    static const char* kind_text(Kind k);
     // The keys naming other actors, in the order the state writes them.
     static constexpr const char* REF_KEYS[4] = {"fkSpriteToAttack", "lastAttackedSprite", "lastAttackedBySprite",
                                                  "fkSpriteToFollow"};
 
     // ---- animation names --------------------------------------------------------------------
-    // The direction part of an eight-direction name ("Up", "Down_Left", ...); (0, 0) is "Down".
-    static mx::String direction_suffix(mx::Vector2 facing);
-    // The base name of an action's animations ("Idle", "Jump", "Attack", "Attack2", "Damage",
-    // "Move", "Sleep", "Die"); "" for an action that selects none. None, the idle text and
-    // `only_default` take the idle branch ("Idle").
+    // The base name of an action's animations ("Idle" for none, the idle text or
+    // `only_default`, else sprite_shared::anim_base); "" for an action that selects none.
     static mx::String animation_base(const mx::Variant& action, bool only_default);
     // One animation to play for a layout, and how the main picture is to be mirrored first:
     // -1 facing left, +1 unmirrored, 0 as it stands.
@@ -687,8 +683,8 @@ bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const mx::String
     a.get_state();  // the actor's own values stand in for wrongly typed ones
     for (const auto& [k, v] : data) {
         const Kind* kind = k.is_string() ? key_kind(k.to_string(), three_d) : nullptr;
-        if (kind && !fits(v, *kind)) {
-            mx::print_line(where + "key \"" + k.to_string() + "\" holds " + mx::str(v) + ", not " + kind_text(*kind) +
+        if (kind && !sprite_shared::fits(v, *kind)) {
+            mx::print_line(where + "key \"" + k.to_string() + "\" holds " + mx::str(v) + ", not " + sprite_shared::kind_text(*kind) +
                            "; kept " + mx::str(a.data_dict[k]));
             continue;
         }

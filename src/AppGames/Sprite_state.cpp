@@ -3,12 +3,14 @@
 #include "engine/core/Print.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
+#include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
 using namespace mx;
 using namespace sprite_support;
+using namespace sprite_shared;
 
 namespace {
 

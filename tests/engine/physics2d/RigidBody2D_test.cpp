@@ -114,6 +114,11 @@ TEST(RigidBody2DTest, ImpulsesAndConstantForcesArePixelsPerSecond) {
     t.tree.step_frames(10);
     EXPECT_EQ(driven->get_rotation(), 0);
     EXPECT_GT(pushed->get_rotation(), 0);
+    // A body that entered this frame, before its shapes reached the world, takes it too.
+    auto* fresh = add_body<RigidBody2D>(t.scene, "Fresh", {0, 200}, box_shape({5, 5}));
+    fresh->set_linear_velocity({40, 0});
+    fresh->apply_central_impulse({40, 0});
+    EXPECT_NEAR(fresh->get_linear_velocity().x, 80, 1e-4);
 }
 
 TEST(RigidBody2DTest, ModesStaticRigidKinematicAndSleep) {

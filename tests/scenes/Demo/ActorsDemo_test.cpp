@@ -30,8 +30,8 @@ TEST(ActorsDemo, WalkersCrossTheRiverAndTheFightersFight) {
     auto* map = dynamic_cast<Map*>(gv->map.get());
     ASSERT_TRUE(map);
     auto at = [&](const char* name) { return dynamic_cast<Sprite*>(scene->get_node(mx::String("World/Units/") + name)); };
-    EXPECT_EQ(map->world_to_map(at("WalkerWest")->getPosition()), mx::Vector2(12, 8));
-    EXPECT_EQ(map->world_to_map(at("WalkerEast")->getPosition()), mx::Vector2(3, 7));
+    EXPECT_EQ(map->world_to_map(at("WalkerWest")->getPosition()), mx::Vector2(12, 6));
+    EXPECT_EQ(map->world_to_map(at("WalkerEast")->getPosition()), mx::Vector2(3, 8));
     EXPECT_NE(out.find("RedFighter has attacked BlueFighter inflicting damage of 10"), mx::String::npos) << out;
     EXPECT_NE(out.find("BlueFighter has attacked RedFighter inflicting damage of 10"), mx::String::npos);
     EXPECT_NE(out.find("RedArcher has attacked BlueFighter inflicting damage of 7"), mx::String::npos);

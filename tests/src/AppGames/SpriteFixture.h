@@ -81,7 +81,7 @@ protected:
         gv->set_name("global_var");
         tree_->get_root()->add_child(gv);
         testing::internal::CaptureStdout();
-        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(SCENE);
+        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(scene_path());
         EXPECT_TRUE(packed);
         scene = packed->instance();
         tree_->get_root()->add_child(scene);
@@ -94,6 +94,7 @@ protected:
         gv->GAME_PAUSE = false;
     }
     void TearDown() override { tree_.reset(); }
+    virtual const char* scene_path() const { return SCENE; }
 
     // An actor of a template at a cell centre (x = column, y = row), owned by a side or none,
     // ready in the tree.

@@ -1,0 +1,749 @@
+// The rigid-body actor's registration, ready and per-frame steps, body modes, busy and freeze
+// rules, selection, accessors, state dictionary, animation, life and contacts.
+#include "src/AppGames/SpritePhysic.h"
+
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/canvas/CPUParticles2D.h"
+#include "engine/canvas/Node2D.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Print.h"
+#include "engine/physics2d/CollisionShape2D.h"
+#include "engine/physics2d/RayCast2D.h"
+#include "src/AppGames/Map.h"
+#include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/Sprite_support.h"
+#include "src/AuthenticatedUser.h"
+#include "src/global_var.h"
+#include "src/lib/Lib_io_load_save.h"
+
+using namespace mx;
+using namespace sprite_support;
+using namespace sprite_shared;
+
+MX_REGISTER_CLASS(SpritePhysic)
+
+void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
+#define P(n) b.property(#n, &SpritePhysic::n)
+    P(spriteLabelName); P(ownerPlayerName); P(disabled); P(selectable); P(draggable); P(controllable);
+    P(enableLabelName); P(enableSpeakBaloon); P(category); P(categoryDesc); P(lifePoints); P(debugAI);
+    P(useAIPathPlanner); P(activateAIPathPlannerAtDist); P(velocity_vec); P(direction_vec); P(speed);
+    P(rotate_speed); P(gravity_disabled); P(jump); P(velocity_friction); P(velocity_friction_aereodynamic);
+    P(velocity_friction_drifting); P(isFiringSprite); P(isVehicle); P(onVehicleBoarding_zoom); P(attackPoints);
+    P(defendPoints); P(attack2Points); P(money); P(resource_Food); P(resource_Wood); P(resource_Mineral);
+    P(resource_Production); P(resource_House); P(cost); P(cost_Food); P(cost_Wood); P(cost_Mineral);
+    P(cost_Production); P(cost_House); P(anim_8_dir); P(anim_1_dirFlipped); P(anim_2_dir); P(anim_hasOnlyDefault);
+    P(anim2_hasOnlyDefault); P(AnimSprite2_AlignVisibility); P(AnimSprite2_HideOnMove); P(onWalking_ShowSmog);
+    P(onDamage_ShowDamageLabel); P(onDamage_ShowBlood); P(onDie_ShowSmog); P(freeMemAfterDeath);
+    P(onLookAroundOut_forget); P(fkSoundIdle); P(fkSoundMove); P(fkSoundFire); P(fkSoundDamage); P(fkSoundJump);
+    P(fkSoundManDie); P(collisionInheritFromPlayer); P(bulletTypeSceneObj); P(fkTargetListPathName);
+    P(moveAccessDenied); P(placeNeeds); P(timeDelay_lastActionAttack_ms);
+    P(DEBUG_ACCELERATION); P(type); P(map); P(gameSession); P(AI_Astar); P(ownerPlayer); P(actionInProgress);
+    P(fkTargetPos); P(fkTargetListPos); P(fkSpriteToAttack); P(fkSpriteToFollow); P(lastAttackedSprite);
+    P(lastAttackedBySprite); P(last_collider); P(pos_last); P(pos_last_type); P(fkHomePos); P(aroundSprites);
+    P(aroundObjects); P(aroundNamedCells); P(objectBag); P(bulletObj); P(clock_bornTime_ms); P(clock_lastAction_ms);
+    P(clock_lastActionAttack_ms); P(last_fired_bullet_time_ms); P(freeze_time_limit_ms); P(lastDamage);
+    P(difficulty_level); P(jumping); P(isOnFloor); P(rotation_dir); P(activateAIPathPlanner); P(anim_is_looping);
+    P(lifePointsDefault); P(speedDefault); P(attackPointsDefault); P(defendPointsDefault); P(attack2PointsDefault);
+    P(debugTrace); P(data_dict); P(data_dict_lastHash); P(orig_zindex);
+#undef P
+#define M(n) b.method(#n, &SpritePhysic::n)
+    M(activate_physic); M(stop_physic); M(stop); M(headingAngle); M(driveSchedule);
+    M(giveLife); M(freeFromBusyStatus); M(resetPlan); M(freezeForMs); M(isBusy); M(isBusyBecauseMoving);
+    M(isBusyBecauseAttacking); M(isBusyForOneTimeAnimation); M(_selectUnit); M(_deselectUnit); M(getName);
+    M(getType); M(getCategory); M(getCategoryDesc); M(getOwnerPlayer); M(getPlayerOwner); M(setPlayerOwner);
+    M(getCpu); M(isAliveUnit); M(isMoving); M(isEnemyOf); M(isAlliedOf); M(getPosition); M(setPosition);
+    M(getLocMapPos); M(getAgeMs); M(getAgeSec); M(getActionInProgress); M(setLabel); M(_speak); M(setVisible);
+    M(setTargetPos); M(setSpriteToFollow); M(setSpriteToAttack); M(setBulletTypeScene); M(setDifficultyLevel);
+    M(toString); M(printDebug); M(get_state); M(set_state); M(complete_state); M(isNetworkHandledByMe);
+    M(execNetworkSync); M(_updateAnimatedSprite); M(_updateAnimatedSpriteDamage); M(setDirectionVector); M(setDirectionStr); M(getDirectionVector);
+    M(getDirectionStr); M(actionMoveUp); M(actionMoveDown); M(actionMoveLeft); M(actionMoveRight);
+    M(actionRotateLeft); M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle);
+    M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToMapNavigationPath);
+    M(approachTargetLoc_followPathWorld); M(findPathWorld); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
+    M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
+    M(actionPickupObject); M(actionUseObject); M(activate_collision); M(stop_collision);
+#undef M
+    b.method_v("mem_free", [](SpritePhysic& s, const Array&) {
+        s.mem_free();
+        return Variant();
+    });
+    for (const char* sig : {"_on_SelectSprite", "_on_DeselectSprite", "_on_AttackedBySprite", "_on_SpriteIsDead",
+                            "_on_ProgressBarFinished"})
+        b.signal(sig, {"sprite"});
+    b.signal("_on_ChangeLoc", {"pos_last", "newPos"});
+    b.signal("_on_ChangeLocType", {"pos_last", "pos_last_type", "newPos", "newPos_type"});
+    b.signal("_on_PathFinished", {"path"});
+    for (const char* sig : {"_on_LookAround_In", "_on_LookAround_Out", "_on_SelectObject", "_on_UseObject",
+                            "_on_DropObject", "_on_InteractSprite"})
+        b.signal(sig, {"obj"});
+    b.signal("_on_Collision", {"colliderType", "collider", "where"});
+    b.ready(&SpritePhysic::_ready);
+    b.process(&SpritePhysic::_process);
+    b.physics_process(&SpritePhysic::_physics_process);
+}
+
+// ---- ready and per frame -----------------------------------------------------------------------
+
+void SpritePhysic::find_children() {
+    // The sheet picture is the main picture, with the visibility the template gives it.
+    node_animatedSprite = get_node("AnimatedSpriteSheet");
+    node_animationPlayer = get_node("AnimationPlayer");
+    node_rayCast = get_node("RayCast2D");
+    node_velocityRay = get_node("VelocityRayCast2D");
+    node_forceRay = get_node("ForceRayCast2D");
+    node_collisionShape = get_node("CollisionShape2D");
+    node_damageArea = get_node("DamageArea");
+    node_label = get_node("Label");
+    node_labelSpeak = get_node("LabelSpeak");
+    node_labelDamage = get_node("LabelDamage");
+    node_bloodEmitter = get_node("Emitters/BloodEmitter");
+    node_smogEmitter = get_node("Emitters/SmogEmitter");
+    node_smokeWalking = get_node("Emitters/SmokeWalking");
+    node_referenceRect = get_node("ReferenceRect");
+    if (!node_referenceRect) node_referenceRect = node_animatedSprite.get();
+    node_flag = get_node("Flag");
+    node_selectionCursor = get_node("SelectionAnimatedSprite");
+    node_image = get_node("Sprite");
+}
+
+void SpritePhysic::_ready() {
+    global_var* gv = get_global_var();
+    map = gv ? Variant(gv->map.get()) : Variant();
+    gameSession = gv ? Variant(gv->gameSession.get()) : Variant();
+    find_children();
+    if (auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get())) {
+        orig_scale = pic->get_scale();
+        orig_zindex = pic->get_z_index();
+    }
+    if (auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get())) ray_length_ = ray->get_cast_to().length();
+    _speak(Variant());
+    setBulletTypeScene(bulletTypeSceneObj);
+    if (auto* m = dynamic_cast<Map*>(map_node())) AI_Astar = m->get_AI_Astar();
+    data_dict = Dictionary();
+    data_dict["filename"] = get_filename();
+    data_dict["name"] = get_name();
+    data_dict["type"] = type;
+    data_dict["parent"] = get_parent() ? String(get_parent()->get_path()) : String();
+    data_dict["attackPoints"] = 0;
+    data_dict["defendPoints"] = 0;
+    data_dict["attack2Points"] = 0;
+    data_dict["ownerPlayerName"] = Variant();
+    lifePointsDefault = lifePoints;
+    speedDefault = speed;
+    attackPointsDefault = attackPoints;
+    defendPointsDefault = defendPoints;
+    attack2PointsDefault = attack2Points;
+    get_state();
+    setVisible(is_visible());
+    fkHomePos = get_position();
+    setLabel(spriteLabelName);
+    if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
+        if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
+    join_owner_on_ready();
+    if (gravity_disabled) set_gravity_scale(0);
+    if (node_animatedSprite) _updateAnimatedSprite();
+    if (Node* s = session_node()) {
+        Array listeners = s->get("spriteDeadListeners").to_array();
+        if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));
+    }
+}
+
+void SpritePhysic::join_owner_on_ready() {
+    Node* owner = getOwnerPlayer();
+    if (!owner) return;
+    Array units = owner->get("unitsAtCommand").to_array();
+    if (units.has(Variant(this))) return;
+    units.push_back(Variant(this));
+    int64_t layer = owner->get("collision_layer").to_int(), mask = owner->get("collision_mask").to_int();
+    if (auto* area = dynamic_cast<CollisionObject2D*>(node_damageArea.get())) {
+        if (collisionInheritFromPlayer) {
+            area->set_collision_layer(layer);
+            area->set_collision_mask(mask);
+        }
+        area->set_collision_layer_bit(0, false);
+        area->set_collision_mask_bit(0, false);
+    } else if (collisionInheritFromPlayer) {
+        set_collision_layer(layer);
+        set_collision_mask(mask);
+    }
+    auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get());
+    auto* m = dynamic_cast<Map*>(map_node());
+    if (!ray || !m) return;
+    ray->set_collision_mask_bit(0, false);
+    for (const Variant& pv : m->getPlayers())
+        if (Node* p = as_node(pv); p && p != owner) ray->set_collision_mask_bit(int(p->get("node_index").to_int()) + 1, true);
+}
+
+void SpritePhysic::_process(double delta) {
+    global_var* gv = get_global_var();
+    if (gv && (gv->GAME_PAUSE || gv->GAME_END)) return;
+    if (!is_visible()) return;
+    const int64_t now = Clock::system_time_msecs();
+    if (freeze_time_limit_ms != -1 && disabled && now >= freeze_time_limit_ms) {
+        freeze_time_limit_ms = -1;
+        disabled = false;
+    }
+    if (disabled) return;
+    if (clock_bornTime_ms == -1) clock_bornTime_ms = now;
+    giveLife(delta);
+    get_state();
+    const int64_t h = int64_t(data_dict.hash());
+    if (h != data_dict_lastHash) {
+        data_dict_lastHash = h;
+        if (isNetworkHandledByMe()) execNetworkSync();
+    }
+}
+
+// No following and no chase of the actor to attack, no gravity step of its own: the
+// physics engine applies gravity when the body's gravity scale allows it.
+void SpritePhysic::giveLife(double delta) {
+    if (!isAliveUnit()) return;
+    global_var* gv = get_global_var();
+    if (!isBusyForOneTimeAnimation() && (!gv || !gv->netGameMode || isNetworkHandledByMe())) {
+        clock_lastAction_ms = Clock::system_time_msecs();
+        actionMoveToTargetPos(delta);
+        approachTargetLoc_followPathWorld(delta);
+    }
+    actionCommit(delta);
+}
+
+// ---- body modes ----------------------------------------------------------------------------------
+
+void SpritePhysic::activate_physic() {
+    set_mode(MODE_RIGID);
+    activate_collision();
+}
+
+void SpritePhysic::stop_physic() { set_mode(MODE_STATIC); }
+
+void SpritePhysic::stop() {
+    stop_physic();
+    set_linear_velocity(Vector2());
+    set_angular_velocity(0);
+    set_linear_damp(60);
+    set_angular_damp(60);
+}
+
+// ---- busy, freeze, plan, selection -----------------------------------------------------------------
+
+void SpritePhysic::freezeForMs(int64_t ms) {
+    disabled = true;
+    freeze_time_limit_ms = Clock::system_time_msecs() + ms;
+}
+
+void SpritePhysic::freeFromBusyStatus() {
+    setTargetPos(Variant());
+    resetPlan();
+    fkSpriteToAttack = Variant();
+    fkSpriteToFollow = Variant();
+    actionInProgress = Variant();
+    if (node_animatedSprite) _updateAnimatedSprite();
+}
+
+void SpritePhysic::resetPlan() {
+    global_var* gv = get_global_var();
+    if (gv && gv->DEBUG && gv->debugMoveMode) printDebug("resetPlan()");
+    fkTargetListPos = Variant();
+    fkTargetListPathName = "";
+}
+
+bool SpritePhysic::isBusyBecauseAttacking() const { return as_node(fkSpriteToAttack) != nullptr; }
+
+bool SpritePhysic::isBusyForOneTimeAnimation() const {
+    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
+    return !anim_is_looping && p && p->is_playing();
+}
+
+void SpritePhysic::_selectUnit(const Variant& zoom) {
+    if (!selectable || !isAliveUnit()) return;
+    auto* m = dynamic_cast<Map*>(map_node());
+    if (m)
+        if (Node* prev = m->userSelectedUnit.get(); prev && prev != this && prev->has_method("_deselectUnit"))
+            prev->call("_deselectUnit");
+    global_var* gv = get_global_var();
+    if (gv && gv->VIDEO_AUTOZOOM) gv->setCamera(this, zoom);
+    if (gv && controllable) gv->setController(this);
+    if (gv) gv->setUnitManifest(this);
+    if (m) m->setUserSelectedUnit(this);
+    emit_signal("_on_SelectSprite", Variant(this));
+    if (Node* c = node_selectionCursor.get()) {
+        set_node_visible(c, true);
+        if (c->has_method("play")) c->call("play", String());
+    }
+}
+
+void SpritePhysic::_deselectUnit() {
+    auto* m = dynamic_cast<Map*>(map_node());
+    if (!m || m->userSelectedUnit.get() != this) return;
+    if (Node* c = node_selectionCursor.get()) {
+        if (c->has_method("stop")) c->call("stop");
+        set_node_visible(c, false);
+    }
+    m->setUserSelectedUnit(nullptr);
+    emit_signal("_on_DeselectSprite", Variant(this));
+}
+
+// ---- accessors and small commands ----------------------------------------------------------------
+
+Node* SpritePhysic::getOwnerPlayer() const { return as_node(ownerPlayer); }
+
+void SpritePhysic::setPlayerOwner(Node* player) {
+    ownerPlayer = player ? Variant(player) : Variant();
+    Node* flag = node_flag.get();
+    if (!player || !flag) return;
+    for (int i = 0; i < player->get_child_count(); ++i)
+        if (Node* c = player->get_child(i); c->has_property("texture")) {
+            flag->set("texture", c->get("texture"));
+            break;
+        }
+}
+
+bool SpritePhysic::getCpu() const {
+    Node* owner = getOwnerPlayer();
+    if (!owner) return true;
+    return owner->has_method("getCpu") ? owner->call("getCpu").to_bool() : owner->get("cpu").to_bool();
+}
+
+namespace {
+Node* owner_of(Node* actor) {
+    if (!actor) return nullptr;
+    if (actor->has_method("getOwnerPlayer")) return as_node(actor->call("getOwnerPlayer"));
+    return as_node(prop(actor, "ownerPlayer"));
+}
+}  // namespace
+
+bool SpritePhysic::isEnemyOf(Node* other) const {
+    Node* owner = getOwnerPlayer();
+    if (!owner || !other || !owner->has_method("isEnemyOf")) return false;
+    return owner->call("isEnemyOf", Variant(owner_of(other))).to_bool();
+}
+
+bool SpritePhysic::isAlliedOf(Node* other) const {
+    Node* owner = getOwnerPlayer();
+    if (!owner || !other || !owner->has_method("isAlliedOf")) return false;
+    return owner->call("isAlliedOf", Variant(owner_of(other))).to_bool();
+}
+
+void SpritePhysic::setPosition(Vector2 pos) {
+    set_position(pos);
+    handleChangeLoc(pos);
+}
+
+Vector2 SpritePhysic::getLocMapPos() const {
+    auto* m = dynamic_cast<Map*>(map_node());
+    if (!m) return Vector2();
+    const Vector2 c = m->world_to_map(get_position());
+    return Vector2(c.y, c.x);
+}
+
+int64_t SpritePhysic::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
+
+void SpritePhysic::setLabel(const Variant& text) {
+    spriteLabelName = text.is_nil() ? String() : text.to_string();
+    Node* l = node_label.get();
+    if (!l) return;
+    set_node_visible(l, enableLabelName);
+    if (spriteLabelName.empty()) spriteLabelName = get_name();
+    l->set("text", spriteLabelName);
+}
+
+void SpritePhysic::_speak(const Variant& text) {
+    Node* b = node_labelSpeak.get();
+    if (!b) return;
+    const bool show = enableSpeakBaloon && !text.is_nil();
+    if (enableSpeakBaloon) b->set("text", text.is_nil() ? String() : text.to_string());
+    set_node_visible(b, show);
+}
+
+void SpritePhysic::setVisible(bool value) {
+    set_visible(value);
+    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(!value);
+}
+
+void SpritePhysic::setTargetPos(const Variant& pos) {
+    if (!isAliveUnit()) return;
+    if (!pos.is_nil()) {
+        if (!fkTargetListPos.is_nil()) return;
+        const Vector2 p = pos.to_vector2();
+        fkTargetPos = p;
+        setDirectionVector(p - get_position());
+        if (get_position().distance_to(p) > activateAIPathPlannerAtDist && useAIPathPlanner) activateAIPathPlanner = true;
+        global_var* gv = get_global_var();
+        if (gv && gv->DEBUG && gv->debugMoveMode) printDebug("setTargetPos:" + str(Variant(p)));
+        return;
+    }
+    fkTargetPos = Variant();
+    velocity_vec = Vector2();
+    resetPlan();
+}
+
+void SpritePhysic::setSpriteToAttack(const Variant& sprite) {
+    Node* s = as_node(sprite);
+    if (s == as_node(fkSpriteToAttack) && (s || fkSpriteToAttack.is_nil())) return;
+    fkSpriteToAttack = s ? Variant(s) : Variant();
+    if (!s) return;
+    if (s->has_method("getPosition")) setDirectionVector(s->call("getPosition").to_vector2() - get_position());
+    if (node_animatedSprite) _updateAnimatedSprite();
+}
+
+void SpritePhysic::setBulletTypeScene(const Variant& scene) {
+    bulletTypeSceneObj = scene;
+    isFiringSprite = !scene.is_nil();
+}
+
+void SpritePhysic::setDifficultyLevel(int64_t level) {
+    difficulty_level = level;
+    timeDelay_lastActionAttack_ms = level == 0 ? TIME_DELAY_ACTIONATTACK_DEFAULT : TIME_DELAY_ACTIONATTACK_DEFAULT / level;
+}
+
+String SpritePhysic::toString() const {
+    const Vector2 p = get_position();
+    return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + "))";
+}
+
+void SpritePhysic::printDebug(const String& text) {
+    global_var* gv = get_global_var();
+    if (gv && gv->DEBUG) print_line(get_name() + ":" + text);
+    debugTrace.push_back(text);
+    while (debugTrace.size() > DEBUG_TRACE_MAX) debugTrace.remove(0);
+}
+
+// ---- state ---------------------------------------------------------------------------------------
+
+// The kinematic actor's keys; "vel_x" and "vel_y" hold the drive request, "rotation" the
+// body's rotation in degrees.
+Dictionary SpritePhysic::get_state() {
+    Dictionary& d = data_dict;
+    const Vector2 p = get_position();
+    d["name"] = get_name();
+    d["clock_bornTime_ms"] = clock_bornTime_ms;
+    d["speed"] = speed;
+    d["jump"] = jump;
+    d["pos_x"] = p.x;
+    d["pos_y"] = p.y;
+    d["vel_x"] = velocity_vec.x;
+    d["vel_y"] = velocity_vec.y;
+    d["dir_x"] = direction_vec.x;
+    d["dir_y"] = direction_vec.y;
+    d["rotation"] = get_rotation_degrees();
+    d["difficulty_level"] = difficulty_level;
+    d["actionInProgress"] = actionInProgress;
+    d["attackPoints"] = attackPoints;
+    d["defendPoints"] = defendPoints;
+    d["attack2Points"] = attack2Points;
+    if (Node* owner = getOwnerPlayer()) d["ownerPlayerName"] = owner->get_name();
+    else if (!ownerPlayerName.empty()) d["ownerPlayerName"] = ownerPlayerName;
+    d["lifePoints"] = lifePoints;
+    d["visible"] = is_visible();
+    const bool target = fkTargetPos.get_type() == Variant::VECTOR2;
+    d["fkTargetPos_x"] = target ? Variant(fkTargetPos.to_vector2().x) : Variant();
+    d["fkTargetPos_y"] = target ? Variant(fkTargetPos.to_vector2().y) : Variant();
+    const bool last = pos_last.get_type() == Variant::VECTOR2;
+    d["pos_last_x"] = last ? Variant(pos_last.to_vector2().x) : Variant();
+    d["pos_last_y"] = last ? Variant(pos_last.to_vector2().y) : Variant();
+    Array bag;
+    for (const Variant& o : objectBag)
+        if (Node* n = as_node(o)) bag.push_back(n->get_name());
+    d["objectBag"] = bag;
+    d["fkSpriteToAttack"] = name_or_nil(fkSpriteToAttack);
+    d["lastAttackedSprite"] = name_or_nil(lastAttackedSprite);
+    d["lastAttackedBySprite"] = name_or_nil(lastAttackedBySprite);
+    d["fkSpriteToFollow"] = name_or_nil(fkSpriteToFollow);
+    return d;
+}
+
+void SpritePhysic::set_state(const Dictionary& data) {
+    const String where = "SpritePhysic:set_state() " + get_name() + ": ";
+    if (const Variant* fv = data.getptr(Variant("filename")); fv && !fv->is_nil()) {
+        const String f = fv->to_string();
+        const bool own = data_dict.has("filename") && *fv == data_dict["filename"];
+        if (!fv->is_string() || (!own && !f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
+            print_line(where + "refused, \"" + f + "\" is not a scene of the project");
+            return;
+        }
+    }
+    get_state();
+    for (const auto& [k, v] : data) {
+        const Kind* kind = k.is_string() ? rule_of(k.to_string()) : nullptr;
+        if (kind && !fits(v, *kind)) {
+            print_line(where + "key \"" + k.to_string() + "\" holds " + str(v) + ", not " + kind_text(*kind) + "; kept " +
+                       str(data_dict[k]));
+            continue;
+        }
+        data_dict[k] = v;
+    }
+    Dictionary& d = data_dict;
+    auto num = [&](const char* k, double fallback) { return d.has(k) ? d[k].to_real() : fallback; };
+    auto point = [&](const char* kx, const char* ky) {
+        return d.has(kx) && !d[kx].is_nil() && d.has(ky) && !d[ky].is_nil() ? Variant(Vector2(d[kx].to_real(), d[ky].to_real()))
+                                                                          : Variant();
+    };
+    clock_bornTime_ms = int64_t(num("clock_bornTime_ms", double(clock_bornTime_ms)));
+    speed = num("speed", speed);
+    jump = num("jump", jump);
+    pos_last = Variant();
+    pos_last_type = Variant();
+    const Vector2 p = get_position();
+    setPosition(Vector2(num("pos_x", p.x), num("pos_y", p.y)));
+    set_rotation_degrees(num("rotation", get_rotation_degrees()));
+    if (d.has("actionInProgress")) actionInProgress = d["actionInProgress"];
+    attackPoints = int64_t(num("attackPoints", double(attackPoints)));
+    defendPoints = int64_t(num("defendPoints", double(defendPoints)));
+    attack2Points = int64_t(num("attack2Points", double(attack2Points)));
+    Node* owner = nullptr;
+    if (d.has("ownerPlayerName") && !d["ownerPlayerName"].is_nil()) {
+        global_var* gv = get_global_var();
+        const String name = d["ownerPlayerName"].to_string();
+        if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
+        if (!owner) print_line(where + "no player named \"" + name + "\"; the actor has no owner");
+    }
+    Node* previous = getOwnerPlayer();
+    if (previous && previous != owner) prop(previous, "unitsAtCommand").to_array().erase(Variant(this));
+    setPlayerOwner(owner);
+    if (owner) {
+        Array units = prop(owner, "unitsAtCommand").to_array();
+        if (!units.has(Variant(this))) units.push_back(Variant(this));
+    }
+    setLifePoints(int64_t(num("lifePoints", double(lifePoints))));
+    setVisible(d.has("visible") ? d["visible"].to_bool() : is_visible());
+    setDifficultyLevel(int64_t(num("difficulty_level", double(difficulty_level))));
+    setTargetPos(point("fkTargetPos_x", "fkTargetPos_y"));
+    // The drive and the facing stay the ones stored: a restored actor resumes its drive.
+    velocity_vec = Vector2(num("vel_x", velocity_vec.x), num("vel_y", velocity_vec.y));
+    direction_vec = Vector2(num("dir_x", direction_vec.x), num("dir_y", direction_vec.y));
+    pos_last = point("pos_last_x", "pos_last_y");
+    if (auto* m = dynamic_cast<Map*>(map_node())) {
+        for (const char* k : {"fkSpriteToAttack", "lastAttackedSprite", "lastAttackedBySprite", "fkSpriteToFollow"}) {
+            Node* n = d.has(k) && !d[k].is_nil() ? m->getSpriteFromName(d[k]) : nullptr;
+            set(k, n ? Variant(n) : Variant());
+        }
+        if (d.has("objectBag"))
+            for (const Variant& name : d["objectBag"].to_array())
+                if (Node* o = m->getObjectFromName(name); o && (!o->has_method("isAliveUnit") || o->call("isAliveUnit").to_bool()))
+                    actionPickupObject(o);
+    }
+    get_state();
+    data_dict_lastHash = int64_t(data_dict.hash());
+    _updateAnimatedSprite();
+}
+
+void SpritePhysic::complete_state(const Dictionary& data) {
+    for (const Variant& k : data.keys())
+        if (!data_dict.has(k)) data_dict[k] = data[k];
+}
+
+bool SpritePhysic::isNetworkHandledByMe() const {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
+    Node* owner = getOwnerPlayer();
+    if (!owner) return false;
+    AuthenticatedUser* user = gv->authenticatedUser;
+    if (user && !user->userGamePlayerName.is_nil() && owner->get_name() == user->userGamePlayerName.to_string()) return true;
+    Node* net = gv->networkMultiplayer.get();
+    return prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
+}
+
+void SpritePhysic::execNetworkSync() {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
+    get_state();
+    data_dict_lastHash = int64_t(data_dict.hash());
+    gv->networkMultiplayer->call("update_network_node_info", String(get_path()), data_dict);
+}
+
+// ---- animation and facing ------------------------------------------------------------------------
+
+namespace {
+void set_emitting(Node* n, bool on) {
+    if (auto* e = dynamic_cast<CPUParticles2D*>(n)) e->set_emitting(on);
+    else if (n && n->has_property("emitting")) n->set("emitting", on);
+}
+}  // namespace
+
+// The animation of the action and facing through the layouts that are on; the walking smoke
+// shows whatever the effects setting, restarted each time it is switched on.
+void SpritePhysic::_updateAnimatedSprite() {
+    if (disabled) return;
+    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
+    const bool action_changed = actionInProgress != lastActionInProgress;
+    const bool facing_changed = last_direction_vec != Variant(direction_vec);
+    if (!action_changed && !facing_changed && (!p || p->is_playing())) return;
+    lastActionInProgress = actionInProgress;
+    last_direction_vec = direction_vec;
+    const String action = actionInProgress.is_nil() ? String() : actionInProgress.to_string();
+    Node* smog = node_smokeWalking.get();
+    if (smog) {
+        const bool walk = action == STATE_ACTION_WALK && onWalking_ShowSmog;
+        if (walk && !(smog->has_property("emitting") && smog->get("emitting").to_bool())) {
+            set_node_visible(smog, true);
+            set_emitting(smog, true);
+            if (auto* e = dynamic_cast<CPUParticles2D*>(smog)) e->restart();
+        } else if (!walk) {
+            set_emitting(smog, false);
+        }
+    }
+    if (!p || p->get_animation_list().empty()) return;
+    const bool idle = anim_hasOnlyDefault || actionInProgress.is_nil() || action == STATE_ACTION_IDLE;
+    String base = idle ? (p->has_animation("Idle_Up") && !anim_hasOnlyDefault && !actionInProgress.is_nil() ? "Idle" : "Default")
+                       : anim_base(action);
+    if (base.empty()) return;
+    const bool dying = !idle && action == STATE_ACTION_DIE;
+    if (dying) disabled = true;
+    auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get());
+    String name;
+    if (anim_8_dir) name = base + "_" + direction_suffix(direction_vec);
+    if (anim_1_dirFlipped && !p->has_animation(name)) {
+        name = base;
+        if (pic && direction_vec.x != 0) pic->set_scale(Vector2(direction_vec.x < 0 ? -orig_scale.x : orig_scale.x, orig_scale.y));
+    }
+    if (anim_2_dir && !p->has_animation(name)) name = base + (direction_vec.x < 0 ? "_Left" : "_Right");
+    if (!p->has_animation(name)) name = base;
+    if (!p->has_animation(name)) return;
+    p->play(name);
+    if (Ref<Animation> a = p->get_animation(name)) anim_is_looping = a->has_loop();
+    if (actionInProgress.is_nil()) {
+        p->stop(true);
+        p->seek(0, true);
+    }
+    if (dying) wait_then_free_after_die();
+}
+
+Task SpritePhysic::wait_then_free_after_die() {
+    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
+    Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : nullptr;
+    if (a && a->has_loop()) co_await wait_seconds(a->get_length());
+    else if (p) co_await wait_signal(p, "animation_finished");
+    if (freeMemAfterDeath) mem_free();
+    else if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
+}
+
+// The facing, normalised and not snapped; the ray ahead points straight ahead of the body.
+void SpritePhysic::setDirectionVector(Vector2 vec) {
+    if (vec.x == 0 && vec.y == 0) return;
+    direction_vec = vec.normalized();
+    if (auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get())) {
+        if (ray_length_ < 0) ray_length_ = ray->get_cast_to().length();
+        ray->set_cast_to(direction_vec.rotated(-get_rotation()) * real_t(ray_length_));
+    }
+}
+
+void SpritePhysic::setDirectionStr(const String& dir) {
+    setDirectionVector(direction_of_name(dynamic_cast<Map*>(map_node()), dir));
+}
+
+String SpritePhysic::getDirectionStr() const { return name_of_direction(dynamic_cast<Map*>(map_node()), direction_vec); }
+
+// ---- life, damage and contacts ---------------------------------------------------------------------
+
+void SpritePhysic::isAttackedBy(Node* attacker) {
+    if (!attacker || attacker == this) return;
+    lastAttackedBySprite = Variant(attacker);
+    if (Node* owner = getOwnerPlayer(); owner && owner->has_method("isAttackedBy"))
+        owner->call("isAttackedBy", Variant(owner_of(attacker)), attacker->call("getPosition"));
+    emit_signal("_on_AttackedBySprite", Variant(attacker));
+}
+
+void SpritePhysic::setDamage(int64_t damage) {
+    if (damage < 0) damage = 0;
+    if (damage > 0 && isAliveUnit()) setLifePoints(lifePoints - damage);
+    lastDamage += damage;
+}
+
+void SpritePhysic::setLifePoints(int64_t value) {
+    lifePoints = value;
+    if (lifePoints <= 0) die();
+}
+
+void SpritePhysic::die() {
+    print_line(get_name() + " died");
+    lifePoints = 0;
+    data_dict["lifeDays"] = 0;
+    if (Node* s = session_node()) prop(s, "spriteDeadListeners").to_array().erase(Variant(this));
+}
+
+void SpritePhysic::_updateAnimatedSpriteDamage() {
+    if (onDamage_ShowDamageLabel && node_labelDamage) node_labelDamage->set("text", "-" + str(Variant(lastDamage)));
+    execNetworkSync();
+    actionInProgress = isAliveUnit() ? STATE_ACTION_DAMAGE : STATE_ACTION_DIE;
+    if (node_animatedSprite) _updateAnimatedSprite();
+}
+
+Task SpritePhysic::mem_free() {
+    disabled = true;
+    setVisible(false);
+    const String name = get_name();
+    print_line("Sprite " + name + " called mem_free()!!!");
+    if (Node* p = get_parent()) p->remove_child(this);
+    if (Node* s = session_node()) {
+        prop(s, "spriteDeadListeners").to_array().erase(Variant(this));
+        if (s->has_method("spriteDeadListenersInform")) s->call("spriteDeadListenersInform", Variant(this));
+    }
+    spriteIsDead(this);
+    co_await wait_seconds(global_var::GARBAGECOLLECTOR_TIMEOUT_SEC);
+    print_line("Sprite " + name + " freed");
+    queue_free();
+}
+
+void SpritePhysic::spriteIsDead(Node* sprite) {
+    if (!sprite) return;
+    const Variant v(sprite);
+    for (Variant* r : {&last_collider, &fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow})
+        if (as_node(*r) == sprite) *r = Variant();
+    aroundSprites.erase(v);
+    aroundObjects.erase(v);
+    aroundNamedCells.erase(v);
+    if (sprite != this) emit_signal("_on_SpriteIsDead", v);
+}
+
+// Reached only from the items, projectiles and map cells the body touches.
+void SpritePhysic::handleCollision(Node* collider, Vector2 where) {
+    if (!collider) return;
+    const String t = collider->has_method("getType") ? collider->call("getType").to_string() : String();
+    if (t.empty()) return;
+    if (as_node(last_collider) == collider) return;
+    last_collider = Variant(collider);
+    emit_signal("_on_Collision", t, Variant(collider), where);
+    if (Node* s = session_node(); s && s->has_method("_on_Collision"))
+        s->call("_on_Collision", Variant(this), t, Variant(collider), where);
+}
+
+bool SpritePhysic::actionPickupObject(Node* obj) {
+    if (!obj || objectBag.has(Variant(obj))) return false;
+    if (obj->has_method("stop_collision")) obj->call("stop_collision");
+    if (Node* p = obj->get_parent()) p->remove_child(obj);
+    if (obj->has_property("sprite_owner")) obj->set("sprite_owner", Variant(this));
+    objectBag.push_back(Variant(obj));
+    return true;
+}
+
+bool SpritePhysic::actionUseObject(Node* obj) {
+    if (!obj || !objectBag.has(Variant(obj))) return false;
+    objectBag.erase(Variant(obj));
+    emit_signal("_on_UseObject", Variant(obj));
+    return true;
+}
+
+void SpritePhysic::activate_collision() {
+    disabled = false;
+    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(false);
+}
+
+void SpritePhysic::stop_collision() {
+    disabled = true;
+    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
+}
+
+// ---- helpers -------------------------------------------------------------------------------------
+
+Node* SpritePhysic::map_node() const { return as_node(map); }
+
+Node* SpritePhysic::session_node() const {
+    if (Node* s = as_node(gameSession)) return s;
+    global_var* gv = get_global_var();
+    return gv ? gv->gameSession.get() : nullptr;
+}
+
+double SpritePhysic::cell_width() const {
+    auto* m = dynamic_cast<Map*>(map_node());
+    return m ? m->get_cell_size().x : 64;
+}

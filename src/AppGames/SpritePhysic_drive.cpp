@@ -1,0 +1,321 @@
+// The rigid-body actor's motion: the move verbs that fill the drive and turn requests, the
+// steering and drive schedule toward a point, target approach, navigation lines, the
+// per-frame commit into force and torque with friction and grip, the floor test and the
+// jump, and the map-cell change.
+#include <cmath>
+
+#include "engine/canvas/Line2D.h"
+#include "engine/core/Print.h"
+#include "engine/physics2d/RayCast2D.h"
+#include "src/AppGames/Map.h"
+#include "src/AppGames/MapGeometry.h"
+#include "src/AppGames/SpritePhysic.h"
+#include "src/AppGames/Sprite_support.h"
+#include "src/global_var.h"
+
+using namespace mx;
+using namespace sprite_support;
+
+namespace {
+
+bool debug_move() {
+    global_var* gv = get_global_var();
+    return gv && gv->DEBUG && gv->debugMoveMode;
+}
+
+// Points a ray along a vector given in the world frame, turned into the body's frame, with
+// the ray's length from the scene template.
+void point_ray(Node* n, Vector2 world_dir, real_t body_rotation) {
+    auto* ray = dynamic_cast<RayCast2D*>(n);
+    if (!ray || world_dir.length_squared() == 0) return;
+    ray->set_cast_to(world_dir.normalized().rotated(-body_rotation) * ray->get_cast_to().length());
+}
+
+}  // namespace
+
+// ---- verbs -------------------------------------------------------------------------------------
+
+void SpritePhysic::move_verb(bool horizontal, double value) {
+    if (horizontal) velocity_vec.x = real_t(value);
+    else velocity_vec.y = real_t(value);
+    if (jumping) return;
+    set_action(STATE_ACTION_WALK);
+    _updateAnimatedSprite();
+}
+
+bool SpritePhysic::actionMoveUp(double) { move_verb(false, -speed); return true; }
+bool SpritePhysic::actionMoveDown(double) { move_verb(false, speed); return true; }
+bool SpritePhysic::actionMoveLeft(double) { move_verb(true, -speed); return true; }
+bool SpritePhysic::actionMoveRight(double) { move_verb(true, speed); return true; }
+bool SpritePhysic::actionRotateLeft(double) { rotation_dir = -1; return true; }
+bool SpritePhysic::actionRotateRight(double) { rotation_dir = 1; return true; }
+
+bool SpritePhysic::actionMoveAndModulateVelocity(Vector2 vec, double intensity, double) {
+    if (isBusyForOneTimeAnimation()) return false;
+    velocity_vec = vec.normalized() * real_t(intensity * speed);
+    if (!jumping) {
+        set_action(STATE_ACTION_WALK);
+        _updateAnimatedSprite();
+    }
+    return true;
+}
+
+// A drive of `jump` along the body's own y axis. Under gravity the drive is spent once the
+// body has left the floor and the jump ends when it lands; without gravity there is no
+// floor, so the jump ends at the next commit and the drive stays as a drive ahead.
+bool SpritePhysic::actionJump(double) {
+    if (jumping || isBusyForOneTimeAnimation()) return false;
+    jumping = true;
+    airborne_ = false;
+    set_action(STATE_ACTION_JUMP);
+    _updateAnimatedSprite();
+    velocity_vec.y = real_t(jump);
+    return true;
+}
+
+void SpritePhysic::land() {
+    jumping = false;
+    airborne_ = false;
+    set_action(velocity_vec == Vector2() ? STATE_ACTION_IDLE : STATE_ACTION_WALK);
+    _updateAnimatedSprite();
+}
+
+bool SpritePhysic::actionIdle(double) {
+    if (isBusyForOneTimeAnimation()) return false;
+    if (!actionInProgress.is_nil() && actionInProgress.to_string() == STATE_ACTION_IDLE) return false;
+    velocity_vec = Vector2();
+    set_action(STATE_ACTION_IDLE);
+    _updateAnimatedSprite();
+    return true;
+}
+
+bool SpritePhysic::actionMoveToDirection(Vector2 dirVect) {
+    setTargetPos(get_position() + dirVect);
+    return true;
+}
+
+Variant SpritePhysic::actionMoveToMapNavigationPath(const Variant& pathName) {
+    if (pathName.is_nil() || pathName.to_string().empty()) {
+        fkTargetListPos = Variant();
+        fkTargetListPathName = "";
+        return Variant();
+    }
+    global_var* gv = get_global_var();
+    Node* nav = gv ? gv->mapNavigationPaths.get() : nullptr;
+    Node* line = nav ? nav->get_node(pathName.to_string()) : nullptr;
+    if (!line) return false;
+    Array points;
+    if (auto* l = dynamic_cast<Line2D*>(line)) {
+        for (int i = 0; i < l->get_point_count(); ++i) points.push_back(l->to_global(l->get_point_position(i)));
+    } else {
+        for (const Variant& p : prop(line, "points").to_array()) points.push_back(p);
+    }
+    fkTargetListPos = points;
+    fkTargetListPathName = pathName.to_string();
+    return true;
+}
+
+// ---- steering and drive schedule ---------------------------------------------------------------
+
+int SpritePhysic::headingAngle(Vector2 point) const {
+    return -map_geometry::angle_signed(direction_vec, point - get_position());
+}
+
+double SpritePhysic::steerFor(int angle) {
+    if (std::abs(angle) < 5) return 0;
+    if (angle > 0) return angle > 30 ? 1 : 0.2;
+    return angle < -30 ? -1 : -0.2;
+}
+
+Vector2 SpritePhysic::driveSchedule(double d, int angle) const {
+    const double cells = d / cell_width();
+    const double v = get_linear_velocity().length();
+    const real_t s = real_t(speed);
+    const char* what;
+    Vector2 drive;
+    if ((v > 800 && cells <= 4) || (v > 400 && cells <= 3) || (v > 200 && cells <= 2)) {
+        what = "BRAKING ";
+        drive = Vector2(0, s);
+    } else if (std::abs(angle) > 10) {
+        what = "ADJUSTING DIRECTION ";
+        drive = Vector2(0, -s / 7);
+    } else if (cells > 8) {
+        what = "ACCELERATING MAX ";
+        drive = Vector2(0, -s);
+    } else if (cells > 4) {
+        what = "ACCELERATING MEDIUM ";
+        drive = Vector2(0, -s / 2);
+    } else if (cells > 3) {
+        what = "ACCELERATING LOW ";
+        drive = Vector2(0, -s / 3);
+    } else if (cells > 0) {
+        what = "ACCELERATING VERY LOW ";
+        drive = Vector2(0, -s / 5);
+    } else {
+        if (DEBUG_ACCELERATION) print_line("ACCELERATING ZERO " + str(Variant(cells)));
+        return Vector2();
+    }
+    if (DEBUG_ACCELERATION) print_line(what + str(Variant(cells)) + " vel=" + str(Variant(v)));
+    return drive;
+}
+
+void SpritePhysic::walk_or_jump() {
+    set_action(jumping ? STATE_ACTION_JUMP : STATE_ACTION_WALK);
+    _updateAnimatedSprite();
+}
+
+// ---- plan steps ----------------------------------------------------------------------------------
+
+// With gravity on, the drive toward the target is kept whole: it lies along the body's own
+// axis, so clearing its vertical part, as the kinematic actor does, would leave none.
+bool SpritePhysic::actionMoveToTargetPos(double delta) {
+    if (fkTargetPos.is_nil() || !fkTargetListPos.is_nil()) return true;
+    auto* m = dynamic_cast<Map*>(map_node());
+    const Vector2 target = fkTargetPos.to_vector2(), pos = get_position();
+    const double d = m ? m->getDistanceWorld(pos, target) : pos.distance_to(target);
+    const int angle = headingAngle(target);
+    rotation_dir = steerFor(angle);
+    velocity_vec = driveSchedule(d, angle);
+    const double step = (velocity_vec * real_t(delta)).length();
+    if (d > step) {
+        walk_or_jump();
+        if (d > cell_width() && useAIPathPlanner && activateAIPathPlanner) {
+            if (debug_move()) printDebug("actionMoveToTargetPos:I build a new plan");
+            fkTargetListPos = findPathWorld(target);
+            if (fkTargetListPos.is_array() && !fkTargetListPos.to_array().empty()) {
+                if (m) m->update();
+            } else if (debug_move()) {
+                printDebug("actionMoveToTargetPos:Returned Plan is empty and not possible");
+            }
+        }
+        return true;
+    }
+    handleChangeLoc(pos);
+    actionIdle(delta);
+    activateAIPathPlanner = false;
+    setTargetPos(Variant());
+    if (debug_move()) printDebug("actionMoveToTargetPos: Stop because we are now in the target cell.");
+    return true;
+}
+
+Variant SpritePhysic::findPathWorld(Vector2 end) {
+    auto* m = dynamic_cast<Map*>(map_node());
+    if (!m || !m->isValidMapPos(end) || m->world_to_map(end) == m->world_to_map(get_position())) return Variant();
+    return m->findPath(get_position(), end, false);
+}
+
+void SpritePhysic::approachTargetLoc_followPathWorld(double delta) {
+    if (fkTargetListPos.is_nil() && !fkTargetListPathName.empty()) actionMoveToMapNavigationPath(fkTargetListPathName);
+    if (!fkTargetListPos.is_array()) return;
+    Array list = fkTargetListPos.to_array();
+    if (list.empty()) {
+        fkTargetListPos = Variant();
+        return;
+    }
+    const Vector2 pos = get_position(), point = list[0].to_vector2();
+    const double d = pos.distance_to(point);
+    const int angle = headingAngle(point);
+    rotation_dir = steerFor(angle);
+    if (auto* ray = dynamic_cast<RayCast2D*>(node_velocityRay.get())) {
+        point_ray(ray, get_linear_velocity(), get_rotation());
+        ray->force_raycast_update();
+        if (ray->is_colliding()) rotation_dir = -1;
+    }
+    velocity_vec = driveSchedule(d, angle);
+    walk_or_jump();
+    if (d > 2 * cell_width()) return;
+    handleChangeLoc(pos);
+    global_var* gv = get_global_var();
+    if (gv && gv->netGameMode && gv->networkMultiplayer) {
+        Node* s = session_node();
+        if (s && getOwnerPlayer() && as_node(prop(s, "currentPlayer")) == getOwnerPlayer())
+            gv->networkMultiplayer->call("update_network_node_info", String(get_path()), get_state());
+    }
+    list.remove(0);
+    if (list.empty()) {
+        emit_signal("_on_PathFinished", fkTargetListPathName);
+        actionIdle(delta);
+    }
+}
+
+// ---- commit --------------------------------------------------------------------------------------
+
+void SpritePhysic::actionCommit(double) {
+    const real_t rot = get_rotation();
+    const Vector2 world_drive = velocity_vec.rotated(rot);
+    setDirectionVector(Vector2(0, -1).rotated(rot));
+    const Vector2 facing = direction_vec;
+    Vector2 friction, grip;
+    if (velocity_friction > 0 && velocity_friction < 1) {
+        if (get_linear_velocity().length() < 10 && velocity_vec == Vector2()) set_linear_velocity(Vector2());
+        const Vector2 v = get_linear_velocity();
+        const double speed_now = v.length();
+        if (speed_now > 0) {
+            const double a = map_geometry::angle_between(v, facing);
+            friction = -v * real_t(velocity_friction * velocity_friction_aereodynamic);
+            if (a > 1 && a < 179) {
+                const double r = 1 - std::abs(90 - a) / 90;
+                const Vector2 right_hand(facing.y, -facing.x);
+                const Vector2 side = v.dot(right_hand) < 0 ? right_hand : Vector2(-facing.y, facing.x);
+                grip = side * real_t(r * speed_now * 5 * velocity_friction_drifting * velocity_friction);
+            }
+        }
+    }
+    const Vector2 force = world_drive + friction + grip;
+    set_applied_force(force);
+    set_applied_torque(real_t(rotation_dir * rotate_speed * 10));
+    const Vector2 v = get_linear_velocity();
+    auto* m = dynamic_cast<Map*>(map_node());
+    const double km = m ? double(m->map_cell_size_km) : 0;
+    _speak("v=" + str(Variant(v.length() / cell_width() * km * 3600)));
+    point_ray(node_velocityRay.get(), v, rot);
+    point_ray(node_forceRay.get(), force, rot);
+    rotation_dir = 0;
+    if (jumping && gravity_disabled) land();
+    const Vector2 pos = get_position();
+    if (pos_last.is_nil()) handleChangeLoc(pos);
+    else if (m && m->world_to_map(pos_last.to_vector2()) != m->world_to_map(pos)) handleChangeLoc(pos);
+}
+
+// The floor test, and under gravity the jump's course: its drive is spent once the body is
+// off the floor, and it ends when the body is back on it.
+void SpritePhysic::_physics_process(double) {
+    bool floor = false;
+    for (int i = 0, n = get_contact_count(); i < n && !floor; ++i)
+        floor = get_contact_local_normal(i).dot(Vector2(0, -1)) > 0.6;
+    isOnFloor = floor;
+    if (!jumping || gravity_disabled) return;
+    if (!floor) {
+        if (!airborne_ && velocity_vec.y == real_t(jump)) velocity_vec.y = 0;
+        airborne_ = true;
+    } else if (airborne_) {
+        land();
+    }
+}
+
+void SpritePhysic::handleChangeLoc(Vector2 newPos) {
+    emit_signal("_on_ChangeLoc", pos_last, newPos);
+    global_var* gv = get_global_var();
+    auto* m = dynamic_cast<Map*>(map_node());
+    Node* session = session_node();
+    if (auto* editor = gv ? dynamic_cast<TileMap*>(gv->mapEditor.get()) : nullptr) {
+        const int tile = editor->get_cellv(editor->world_to_map(newPos));
+        if (m && !m->isAccessibleForSprite_CellType(tile, this)) {
+            moveBackSprite();
+            return;
+        }
+        if (pos_last_type.is_nil() || pos_last_type.to_int() != tile) {
+            emit_signal("_on_ChangeLocType", pos_last, pos_last_type, newPos, tile);
+            if (session && session->has_method("_on_ChangeLocType"))
+                session->call("_on_ChangeLocType", Variant(this), pos_last, pos_last_type, newPos, tile);
+        }
+        pos_last_type = tile;
+    }
+    if (session && session->has_method("_on_ChangeLoc")) session->call("_on_ChangeLoc", Variant(this), pos_last, newPos);
+    last_collider = Variant();
+    pos_last = newPos;
+}
+
+void SpritePhysic::moveBackSprite() {
+    if (!pos_last.is_nil()) setTargetPos(pos_last);
+}

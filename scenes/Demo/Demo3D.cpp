@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "src/AppGames/3D/Sprite3D.h"
+#include "src/global_var.h"
 
 using namespace mx;
 
@@ -16,6 +17,7 @@ void Demo3D::_bind(ClassBinder<Demo3D>& b) {
 }
 
 void Demo3D::_ready() {
+    if (global_var* g = get_global_var()) g->GAME_PAUSE = false;
     Node* actors = get_node("Actors");
     if (!actors) return;
     for (int i = 0; i < actors->get_child_count(); ++i)

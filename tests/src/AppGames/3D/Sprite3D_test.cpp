@@ -58,6 +58,7 @@ protected:
     void SetUp() override {
         tree_ = std::make_unique<SceneTree>();
         auto* gv = test::add_node<global_var>(tree_->get_root(), "global_var");
+        gv->GAME_PAUSE = false;
         Node* scene = test::add_node<Node>(tree_->get_root(), "Scene");
         Node* world = test::add_node<Node3D>(scene, "World");
         map_ = new Map3D();
@@ -198,7 +199,7 @@ TEST_F(Sprite3DTest, TurnedActorReachesItsTarget) {
     EXPECT_LT(furthest_x, 1e-6);
     EXPECT_TRUE(s->fkTargetPos.is_nil());
     EXPECT_NEAR(s->getPosition().z, 15, 10 / 60.0);
-    EXPECT_EQ(s->actionInProgress, "idle");
+    EXPECT_EQ(s->actionInProgress, Variant(Sprite3D::STATE_ACTION_IDLE));
     EXPECT_EQ(s->getDirectionStr(), "S");
 }
 
@@ -221,7 +222,7 @@ TEST_F(Sprite3DTest, WaypointsAlongZAndXAtTheSameSpeed) {
         frames(2);
         EXPECT_EQ(listener->finished, std::vector<String>{"loop"});
         EXPECT_TRUE(s->fkTargetListPos.is_nil());
-        EXPECT_EQ(s->actionInProgress, "idle");
+        EXPECT_EQ(s->actionInProgress, Variant(Sprite3D::STATE_ACTION_IDLE));
         s->free();
         listener->free();
     }
@@ -273,7 +274,8 @@ TEST_F(Sprite3DTest, StateRoundTripCarriesTheZKeys) {
     EXPECT_TRUE(s["fkTargetPos_x"].is_nil() && s["fkTargetPos_z"].is_nil());
     EXPECT_EQ(s["pos_last_z"].to_real(), 3);
     EXPECT_NEAR((s["rotation"].to_vector3() - Vector3(0, 30, 0)).length(), 0, 1e-9);
-    a->setTargetPos(Vector3(4, 5, 6));
+    a->setTargetPos(Vector3(4, 5, 6));  // turns it toward the target, south-east
+    a->setDirectionStr("SO");
     s = a->get_state().duplicate(false);
 
     Sprite3D* b = actor(Vector3(20, STAND_Y, 20));

@@ -9,6 +9,7 @@
 #include "engine/physics2d/RayCast2D.h"
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Map.h"
+#include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
@@ -43,6 +44,10 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
     P(debugTrace); P(data_dict); P(data_dict_lastHash); P(orig_zindex); P(fkSoundIdleDisabled);
     P(fkSoundMoveDisabled); P(fkSoundFireDisabled); P(fkSoundDamageDisabled); P(fkSoundJumpDisabled);
     P(fkSoundManDieDisabled);
+    // The child roles, read by name by controllers, screens and the war unit.
+    P(node_animatedSprite); P(node_animatedSprite2); P(node_animationPlayer); P(node_animationPlayer2);
+    P(node_rayCast); P(node_collisionShape); P(node_label); P(node_labelSpeak); P(node_labelDamage);
+    P(node_labelDamage_tween); P(node_particles2D); P(node_vehiclePassengerNode); P(node_image);
 #undef P
 #define M(n) b.method(#n, &Sprite::n)
     M(giveLife); M(freeFromBusyStatus); M(resetPlan); M(freezeForMs); M(isBusy); M(isBusyBecauseMoving);
@@ -64,9 +69,11 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
     M(getMovementFwdProjection); M(_move_and_collide_to_target); M(actionAttack); M(actionAttack2);
     M(actionAttackFkSprite); M(actionMoveToEnemy); M(actionFireToSprite); M(actionAttack_DamageLogic);
     M(fireBullet); M(fireBulletDirection); M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints);
-    M(die); M(spriteIsDead); M(handleCollision); M(actionPickupObject); M(actionUseObject);
-    M(activate_collision); M(stop_collision); M(stop_emitters);
+    M(die); M(spriteIsDead); M(toStringManifest);
+    // A shared template outside the tree runs its ready step again to bind its children.
+    M(_ready);
 #undef M
+    bind_contacts(b);
     b.method_v("_move_to_target", [](Sprite& s, const Array& a) {
         if (a.size() >= 2) s._move_to_target(a[0].to_vector2(), a[1].to_vector2());
         return Variant();
@@ -162,7 +169,6 @@ void Sprite::_ready() {
     if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
         if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
     join_owner_on_ready();
-    setup_ray_mask();
     if (node_animatedSprite) _updateAnimatedSprite();
     if (Node* s = session_node()) {
         Array listeners = s->get("spriteDeadListeners").to_array();
@@ -170,11 +176,7 @@ void Sprite::_ready() {
     }
 }
 
-void Sprite::join_owner_on_ready() { SpriteRules::join_owner_on_ready(*this); }
-
-void Sprite::setup_ray_mask() {
-    if (auto* m = dynamic_cast<Map*>(map_node())) SpriteRules::setup_ray_mask(*this, m->getPlayers());
-}
+void Sprite::join_owner_on_ready() { sprite_shared::join_owner(*this, dynamic_cast<Map*>(map_node())); }
 
 void Sprite::_process(double delta) {
     global_var* gv = get_global_var();
@@ -310,6 +312,11 @@ String Sprite::toString() const {
 }
 
 String Sprite::toStringDebug() { return SpriteRules::to_string_debug(*this); }
+
+String Sprite::toStringManifest() const {
+    return get_name() + "\nlifePoints=" + std::to_string(lifePoints) + "\nattackPoints=" + std::to_string(attackPoints) +
+           "\ndefendPoints=" + std::to_string(defendPoints) + "\n";
+}
 
 void Sprite::printDebug(const String& text) { SpriteRules::print_debug(*this, text); }
 

@@ -12,7 +12,6 @@
 #include "src/AppGames/Map.h"
 #include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_support.h"
-#include "src/AuthenticatedUser.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_io_load_save.h"
 
@@ -139,39 +138,13 @@ void SpritePhysic::_ready() {
     setLabel(spriteLabelName);
     if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
         if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
-    join_owner_on_ready();
+    join_owner(*this, dynamic_cast<Map*>(map_node()));
     if (gravity_disabled) set_gravity_scale(0);
     if (node_animatedSprite) _updateAnimatedSprite();
     if (Node* s = session_node()) {
         Array listeners = s->get("spriteDeadListeners").to_array();
         if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));
     }
-}
-
-void SpritePhysic::join_owner_on_ready() {
-    Node* owner = getOwnerPlayer();
-    if (!owner) return;
-    Array units = owner->get("unitsAtCommand").to_array();
-    if (units.has(Variant(this))) return;
-    units.push_back(Variant(this));
-    int64_t layer = owner->get("collision_layer").to_int(), mask = owner->get("collision_mask").to_int();
-    if (auto* area = dynamic_cast<CollisionObject2D*>(node_damageArea.get())) {
-        if (collisionInheritFromPlayer) {
-            area->set_collision_layer(layer);
-            area->set_collision_mask(mask);
-        }
-        area->set_collision_layer_bit(0, false);
-        area->set_collision_mask_bit(0, false);
-    } else if (collisionInheritFromPlayer) {
-        set_collision_layer(layer);
-        set_collision_mask(mask);
-    }
-    auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get());
-    auto* m = dynamic_cast<Map*>(map_node());
-    if (!ray || !m) return;
-    ray->set_collision_mask_bit(0, false);
-    for (const Variant& pv : m->getPlayers())
-        if (Node* p = as_node(pv); p && p != owner) ray->set_collision_mask_bit(int(p->get("node_index").to_int()) + 1, true);
 }
 
 void SpritePhysic::_process(double delta) {
@@ -532,16 +505,7 @@ void SpritePhysic::complete_state(const Dictionary& data) {
         if (!data_dict.has(k)) data_dict[k] = data[k];
 }
 
-bool SpritePhysic::isNetworkHandledByMe() const {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
-    Node* owner = getOwnerPlayer();
-    if (!owner) return false;
-    AuthenticatedUser* user = gv->authenticatedUser;
-    if (user && !user->userGamePlayerName.is_nil() && owner->get_name() == user->userGamePlayerName.to_string()) return true;
-    Node* net = gv->networkMultiplayer.get();
-    return prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
-}
+bool SpritePhysic::isNetworkHandledByMe() const { return network_handled_here(*this); }
 
 void SpritePhysic::execNetworkSync() {
     global_var* gv = get_global_var();

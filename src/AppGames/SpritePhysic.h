@@ -228,7 +228,6 @@ protected:
 
 private:
     void find_children();
-    void join_owner_on_ready();
     void set_action(const mx::Variant& a) { actionInProgress = a; }
     void move_verb(bool horizontal, double value);
     void walk_or_jump();

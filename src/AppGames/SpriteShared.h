@@ -1,12 +1,17 @@
 // What the actor on a kinematic body and the actor on a rigid body share whatever moves
-// them: the values the state dictionary's keys may hold, the direction names and the
-// animation names chosen by action and facing.
+// them: the values the state dictionary's keys may hold, the direction names, the animation
+// names chosen by action and facing, and the steps that only read and write the actor's
+// fields (joining the owner, the network owner test, the map-cell change). The steps are
+// templates over the actor class, whose fields and operations have the same names.
 #pragma once
 
 #include <cmath>
 #include <unordered_map>
 
 #include "src/AppGames/Map.h"
+#include "src/AppGames/Sprite_support.h"
+#include "src/AuthenticatedUser.h"
+#include "src/global_var.h"
 
 namespace sprite_shared {
 
@@ -125,6 +130,97 @@ inline mx::String anim_base(const mx::String& action) {
     if (action == "sleep") return "Sleep";
     if (action == "die") return "Die";
     return "";
+}
+
+// ---- owner, network and cell change -------------------------------------------------------
+
+// When ready: an actor not yet among its owner's units joins them and takes the owner's
+// collision role (on its damage area when it has one, else on its body); with a ray and a
+// map, the ray then looks for every other player's actors.
+// The collision object and ray operations join_owner needs, on 2D or 3D nodes alike (none
+// does nothing).
+void set_layer_and_mask(mx::Node* body, int64_t layer, int64_t mask);
+void clear_world_bit(mx::Node* body);
+void set_ray_mask_bit(mx::Node* ray, int bit, bool on);
+
+// `M` is the 2D or the 3D map.
+template <class A, class M>
+void join_owner(A& a, M* m) {
+    using sprite_support::as_node;
+    mx::Node* owner = a.getOwnerPlayer();
+    if (!owner) return;
+    mx::Array units = owner->get("unitsAtCommand").to_array();
+    if (!units.has(mx::Variant(&a))) {
+        units.push_back(mx::Variant(&a));
+        const int64_t layer = owner->get("collision_layer").to_int(), mask = owner->get("collision_mask").to_int();
+        if (mx::Node* area = a.node_damageArea.get()) {
+            if (a.collisionInheritFromPlayer) set_layer_and_mask(area, layer, mask);
+            clear_world_bit(area);
+        } else if (a.collisionInheritFromPlayer) {
+            set_layer_and_mask(&a, layer, mask);
+        }
+    }
+    mx::Node* ray = a.node_rayCast.get();
+    if (!ray || !m) return;
+    set_ray_mask_bit(ray, 0, false);
+    for (const mx::Variant& pv : m->getPlayers()) {
+        mx::Node* p = as_node(pv);
+        if (!p || p == owner) continue;
+        set_ray_mask_bit(ray, int(p->get("node_index").to_int()) + 1, true);
+    }
+}
+
+// In a network game: the actor of this peer's player, or a computer-driven one on the server.
+template <class A>
+bool network_handled_here(const A& a) {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
+    mx::Node* owner = a.getOwnerPlayer();
+    if (!owner) return false;
+    AuthenticatedUser* user = gv->authenticatedUser;
+    if (user && !user->userGamePlayerName.is_nil() && owner->get_name() == user->userGamePlayerName.to_string())
+        return true;
+    mx::Node* net = gv->networkMultiplayer.get();
+    return sprite_support::prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
+}
+
+// Entering another map cell: the events, the terrain rule (a denied terrain sends the actor
+// back) and the hide-on-enter rule of the terrain and wall layers.
+template <class A>
+void handle_change_loc(A& a, mx::Vector2 newPos, Map* m, mx::Node* session) {
+    using mx::Variant;
+    a.emit_signal("_on_ChangeLoc", a.pos_last, newPos);
+    global_var* gv = get_global_var();
+    auto hide_rule = [&](mx::TileMap* layer, mx::Node* tinted) {
+        const int tile = layer->get_cellv(layer->world_to_map(newPos));
+        const bool hide = m && tile != -1 && tile == m->cell_type_editor_hide_on_enter;
+        if (!a.getCpu()) {
+            if (auto* ci = dynamic_cast<mx::CanvasItem*>(tinted))
+                ci->set_modulate(hide ? mx::Color(1, 1, 1, 127.0 / 255.0) : mx::Color(1, 1, 1, 1));
+        } else if (auto* pic = dynamic_cast<mx::CanvasItem*>(a.node_animatedSprite.get())) {
+            auto* units = dynamic_cast<mx::CanvasItem*>(gv->unitArmyNodeContainer.get());
+            pic->set_z_index(hide ? -(units ? units->get_z_index() : 0) - 1 : a.orig_zindex);
+        }
+    };
+    if (auto* editor = gv ? dynamic_cast<mx::TileMap*>(gv->mapEditor.get()) : nullptr) {
+        const int tile = editor->get_cellv(editor->world_to_map(newPos));
+        if (m && !m->isAccessibleForSprite_CellType(tile, &a)) {
+            a.moveBackSprite();
+            return;
+        }
+        if (a.pos_last_type.is_nil() || a.pos_last_type.to_int() != tile) {
+            a.emit_signal("_on_ChangeLocType", a.pos_last, a.pos_last_type, newPos, tile);
+            if (session && session->has_method("_on_ChangeLocType"))
+                session->call("_on_ChangeLocType", Variant(&a), a.pos_last, a.pos_last_type, newPos, tile);
+        }
+        a.pos_last_type = tile;
+        hide_rule(editor, gv->mapNatureNodeContainer.get());
+    }
+    if (auto* walls = gv ? dynamic_cast<mx::TileMap*>(gv->mapWalls_mapEditor.get()) : nullptr)
+        hide_rule(walls, gv->mapWalls.get());
+    if (session && session->has_method("_on_ChangeLoc")) session->call("_on_ChangeLoc", Variant(&a), a.pos_last, newPos);
+    a.last_collider = Variant();
+    a.pos_last = newPos;
 }
 
 }  // namespace sprite_shared

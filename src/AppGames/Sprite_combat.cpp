@@ -1,6 +1,6 @@
 // The actor's combat: pursuit of the attack target with its period, melee hits along the
 // facing with the damage rule, firing, damage and life, death, release and the dead-actor
-// listener; and the few collision and bag operations these steps use.
+// listener.
 #include "engine/core/Print.h"
 #include "engine/physics2d/CollisionShape2D.h"
 #include "engine/scene/SceneTree.h"
@@ -55,29 +55,3 @@ Task Sprite::mem_free() {
 }
 
 void Sprite::spriteIsDead(Node* sprite) { SpriteRules::sprite_is_dead(*this, sprite); }
-
-// ---- collisions and the bag (the parts the steps above need) ---------------------------------
-
-void Sprite::handleCollision(Node* collider, Vector2 where) { SpriteRules::collision(*this, collider, where); }
-
-bool Sprite::actionPickupObject(Node* obj) { return SpriteRules::pickup_object(*this, obj); }
-
-bool Sprite::actionUseObject(Node* obj) { return SpriteRules::use_object(*this, obj); }
-
-void Sprite::activate_collision() {
-    disabled = false;
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(false);
-}
-
-void Sprite::stop_collision() {
-    disabled = true;
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
-}
-
-void Sprite::stop_emitters() {
-    for (WeakRef<Node>* r : {&node_bloodEmitter, &node_smogEmitter, &node_smokeWalking, &node_particles2D})
-        if (Node* e = r->get()) {
-            set_node_visible(e, false);
-            if (e->has_property("emitting")) e->set("emitting", false);
-        }
-}

@@ -82,39 +82,6 @@ void SpriteRules::set_shape_disabled(Node* shape, bool disabled) {
     else if (auto* s3 = dynamic_cast<CollisionShape3D*>(shape)) s3->set_disabled(disabled);
 }
 
-bool SpriteRules::set_layer_and_mask(Node* body, int64_t layer, int64_t mask) {
-    if (auto* b2 = dynamic_cast<CollisionObject2D*>(body)) {
-        b2->set_collision_layer(layer);
-        b2->set_collision_mask(mask);
-        return true;
-    }
-    if (auto* b3 = dynamic_cast<CollisionObject3D*>(body)) {
-        b3->set_collision_layer(uint32_t(layer));
-        b3->set_collision_mask(uint32_t(mask));
-        return true;
-    }
-    return false;
-}
-
-void SpriteRules::clear_world_bit(Node* body) {
-    if (auto* b2 = dynamic_cast<CollisionObject2D*>(body)) {
-        b2->set_collision_layer_bit(0, false);
-        b2->set_collision_mask_bit(0, false);
-    } else if (auto* b3 = dynamic_cast<CollisionObject3D*>(body)) {
-        b3->set_collision_layer_bit(0, false);
-        b3->set_collision_mask_bit(0, false);
-    }
-}
-
-void SpriteRules::set_ray_mask_bit(Node* ray, int bit, bool on) {
-    if (auto* r2 = dynamic_cast<RayCast2D*>(ray)) {
-        r2->set_collision_mask_bit(bit, on);
-    } else if (auto* r3 = dynamic_cast<RayCast3D*>(ray); r3 && bit >= 0 && bit < 32) {
-        const uint32_t m = r3->get_collision_mask();
-        r3->set_collision_mask(on ? m | (1u << bit) : m & ~(1u << bit));
-    }
-}
-
 Node* SpriteRules::instance_template(const Variant& tmpl, Node* beside) {
     Ref<PackedScene> scene;
     if (tmpl.is_string()) scene = ResourceLoader::load_as<PackedScene>(tmpl.to_string());
@@ -129,3 +96,34 @@ Node* SpriteRules::instance_template(const Variant& tmpl, Node* beside) {
 }
 
 int64_t SpriteRules::attack_delay_ms(int64_t level) { return level == 0 ? 1000 : 1000 / level; }
+
+// ---- sprite_shared's body operations ----------------------------------------------------------
+
+void sprite_shared::set_layer_and_mask(Node* body, int64_t layer, int64_t mask) {
+    if (auto* b2 = dynamic_cast<CollisionObject2D*>(body)) {
+        b2->set_collision_layer(layer);
+        b2->set_collision_mask(mask);
+    } else if (auto* b3 = dynamic_cast<CollisionObject3D*>(body)) {
+        b3->set_collision_layer(uint32_t(layer));
+        b3->set_collision_mask(uint32_t(mask));
+    }
+}
+
+void sprite_shared::clear_world_bit(Node* body) {
+    if (auto* b2 = dynamic_cast<CollisionObject2D*>(body)) {
+        b2->set_collision_layer_bit(0, false);
+        b2->set_collision_mask_bit(0, false);
+    } else if (auto* b3 = dynamic_cast<CollisionObject3D*>(body)) {
+        b3->set_collision_layer_bit(0, false);
+        b3->set_collision_mask_bit(0, false);
+    }
+}
+
+void sprite_shared::set_ray_mask_bit(Node* ray, int bit, bool on) {
+    if (auto* r2 = dynamic_cast<RayCast2D*>(ray)) {
+        r2->set_collision_mask_bit(bit, on);
+    } else if (auto* r3 = dynamic_cast<RayCast3D*>(ray); r3 && bit >= 0 && bit < 32) {
+        const uint32_t m = r3->get_collision_mask();
+        r3->set_collision_mask(on ? m | (1u << bit) : m & ~(1u << bit));
+    }
+}

@@ -1,7 +1,9 @@
 // The map actor's rules that do not depend on its body, for the 2D actor and its twins on
-// other bodies (the 3D actor): the kinds the state keys hold, the choice of animation names,
-// joining the owner when ready, and combat (the attack pursuit with its period, melee hits
-// with the damage rule, firing, damage, death, release and the dead-actor listener).
+// other bodies (the 3D actor), beside those of SpriteShared.h: the 3D actor's state key
+// kinds, the animation names through the layouts, the owner and the merge of a restored
+// state, labels, targets, network sends, and combat (the attack pursuit with its period,
+// melee hits with the damage rule, firing, damage, death, release and the dead-actor
+// listener).
 //
 // The templates take the actor and use the members both actors have under the same names;
 // points are the actor's own vector type (2D or 3D). Classes using them name `SpriteRules`
@@ -16,7 +18,6 @@
 #include "engine/scene/Node.h"
 #include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_support.h"
-#include "src/AuthenticatedUser.h"
 #include "src/lib/Lib_io_load_save.h"
 #include "src/global_var.h"
 
@@ -54,10 +55,6 @@ struct SpriteRules {
     // The first hit of a 2D or 3D ray, updated now; a "DamageArea" stands for its parent.
     static mx::Node* ray_hit(mx::Node* ray);
     static void set_shape_disabled(mx::Node* shape, bool disabled);
-    // Layer and mask of a 2D or 3D collision object; false when the node is none.
-    static bool set_layer_and_mask(mx::Node* body, int64_t layer, int64_t mask);
-    static void clear_world_bit(mx::Node* body);
-    static void set_ray_mask_bit(mx::Node* ray, int bit, bool on);
     // A new projectile of a template (a scene path or a loaded scene) under the projectiles
     // container, else beside the actor; nullptr when the template makes nothing.
     static mx::Node* instance_template(const mx::Variant& tmpl, mx::Node* beside);
@@ -74,14 +71,7 @@ struct SpriteRules {
     template <class V>
     static V position_of(mx::Node* n);
 
-    // ---- ready: the owner -----------------------------------------------------------------------
-    // The owner's list of units takes the actor; a newcomer takes the owner's collision layer
-    // and mask (on its damage area, without the world bit, when it has one).
-    template <class A>
-    static void join_owner_on_ready(A& a);
-    // The ray sees every other player's actors and not the world.
-    template <class A>
-    static void setup_ray_mask(A& a, const mx::Array& players);
+    // ---- the owner in a restored state ----------------------------------------------------------
     // The owner named in a restored state ("ownerPlayerName", none for no owner): the actor
     // leaves a previous owner's units and joins the new owner's.
     template <class A>
@@ -123,8 +113,6 @@ struct SpriteRules {
     // outside the project.
     template <class A>
     static bool merge_state(A& a, const mx::Dictionary& data, const mx::String& where, bool three_d);
-    template <class A>
-    static bool network_handled_by_me(const A& a);
     template <class A>
     static void network_sync(A& a);
     template <class A>
@@ -179,35 +167,6 @@ template <>
 inline mx::Vector3 SpriteRules::position_of<mx::Vector3>(mx::Node* n) {
     if (n->has_method("getPosition")) return n->call("getPosition").to_vector3();
     return sprite_support::prop(n, "translation").to_vector3();
-}
-
-template <class A>
-void SpriteRules::join_owner_on_ready(A& a) {
-    mx::Node* owner = a.getOwnerPlayer();
-    if (!owner) return;
-    mx::Array units = owner->get("unitsAtCommand").to_array();
-    if (units.has(mx::Variant(&a))) return;
-    units.push_back(mx::Variant(&a));
-    int64_t layer = owner->get("collision_layer").to_int(), mask = owner->get("collision_mask").to_int();
-    if (mx::Node* area = a.node_damageArea.get()) {
-        if (a.collisionInheritFromPlayer) set_layer_and_mask(area, layer, mask);
-        clear_world_bit(area);
-    } else if (a.collisionInheritFromPlayer) {
-        set_layer_and_mask(&a, layer, mask);
-    }
-}
-
-template <class A>
-void SpriteRules::setup_ray_mask(A& a, const mx::Array& players) {
-    mx::Node* ray = a.node_rayCast.get();
-    mx::Node* owner = a.getOwnerPlayer();
-    if (!ray || !owner) return;
-    set_ray_mask_bit(ray, 0, false);
-    for (const mx::Variant& pv : players) {
-        mx::Node* p = sprite_support::as_node(pv);
-        if (!p || p == owner) continue;
-        set_ray_mask_bit(ray, int(p->get("node_index").to_int()) + 1, true);
-    }
 }
 
 template <class A>
@@ -691,19 +650,6 @@ bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const mx::String
         a.data_dict[k] = v;
     }
     return true;
-}
-
-template <class A>
-bool SpriteRules::network_handled_by_me(const A& a) {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
-    mx::Node* owner = a.getOwnerPlayer();
-    if (!owner) return false;
-    AuthenticatedUser* user = gv->authenticatedUser;
-    if (user && !user->userGamePlayerName.is_nil() && owner->get_name() == user->userGamePlayerName.to_string())
-        return true;
-    mx::Node* net = gv->networkMultiplayer.get();
-    return sprite_support::prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
 }
 
 template <class A>

@@ -199,7 +199,7 @@ void Sprite::complete_state(const Dictionary& data) {
         if (!data_dict.has(k)) data_dict[k] = data[k];
 }
 
-bool Sprite::isNetworkHandledByMe() const { return SpriteRules::network_handled_by_me(*this); }
+bool Sprite::isNetworkHandledByMe() const { return network_handled_here(*this); }
 
 void Sprite::execNetworkSync() { SpriteRules::network_sync(*this); }
 

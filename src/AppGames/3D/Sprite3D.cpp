@@ -152,8 +152,7 @@ void Sprite3D::_ready() {
     setLabel(spriteLabelName);
     if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
         if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
-    SpriteRules::join_owner_on_ready(*this);
-    if (auto* m = dynamic_cast<Map3D*>(map_node())) SpriteRules::setup_ray_mask(*this, m->getPlayers());
+    sprite_shared::join_owner(*this, dynamic_cast<Map3D*>(map_node()));
     if (Node* s = session_node()) {
         Array listeners = s->get("spriteDeadListeners").to_array();
         if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));

@@ -196,7 +196,7 @@ void Sprite3D::complete_state(const Dictionary& data) {
         if (!data_dict.has(k)) data_dict[k] = data[k];
 }
 
-bool Sprite3D::isNetworkHandledByMe() const { return SpriteRules::network_handled_by_me(*this); }
+bool Sprite3D::isNetworkHandledByMe() const { return sprite_shared::network_handled_here(*this); }
 void Sprite3D::execNetworkSync() { SpriteRules::network_sync(*this); }
 void Sprite3D::execNetworkMethod(const String& methodName, const Variant& methodArgs) {
     SpriteRules::network_method(*this, methodName, methodArgs);

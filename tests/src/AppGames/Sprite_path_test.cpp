@@ -1,7 +1,9 @@
 // The actor's paths round the demo scenario's buildings (the granary at column 8, row 6,
-// whose cell has a solid body), and the hide-on-enter rule of the terrain and wall layers.
+// whose cell has a solid body), a waypoint list through a denied terrain, and the
+// hide-on-enter rule of the terrain and wall layers.
 #include <gtest/gtest.h>
 
+#include "engine/canvas/Line2D.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
 #include "src/AppGames/MapCell.h"
@@ -83,6 +85,28 @@ TEST_F(SpriteTest, BuildingsThatArriveOrGoChangeTheGraphAndASearchAmongUnitsKeep
     EXPECT_EQ(w->findPathWorld(centre(8, 6)).to_array().back(), Variant(centre(8, 6)));
 }
 
+TEST_F(SpriteTest, AWaypointListThroughADeniedCellKeepsGoingAndReportsEachFrameThere) {
+    auto* line = new mx::Line2D();
+    line->set_name("Ford");
+    for (Vector2 p : {centre(5, 2), centre(7, 2)}) line->add_point(p);
+    gv->mapNavigationPaths->add_child(line);
+    Sprite* w = actor(sprite_test::WALKER, "W", Vector2(5, 2));
+    w->moveAccessDenied = 1 << 1;  // water: the river at column 6
+    int in_river_frames = 0, moves_in_river = 0;
+    w->connect_fn("_on_ChangeLoc", nullptr, [&](const Array& args) {
+        if (map->world_to_map(args[1].to_vector2()) == Vector2(6, 2)) ++moves_in_river;
+    });
+    w->actionMoveToMapNavigationPath("Ford");
+    for (int i = 0; i < 200 && map->world_to_map(w->getPosition()) != Vector2(7, 2); ++i) {
+        frames(1);
+        if (map->world_to_map(w->getPosition()) == Vector2(6, 2)) ++in_river_frames;
+    }
+    EXPECT_EQ(map->world_to_map(w->getPosition()), Vector2(7, 2));
+    EXPECT_GT(in_river_frames, 20);
+    EXPECT_EQ(moves_in_river, in_river_frames);  // refused, so handled again on every frame there
+    EXPECT_EQ(map->world_to_map(w->pos_last.to_vector2()), Vector2(7, 2));
+}
+
 TEST_F(SpriteTest, HideOnEnterTintsTheSceneryForAPersonAndDrawsAComputersActorBeneath) {
     auto* editor = dynamic_cast<mx::TileMap*>(gv->mapEditor.get());
     auto* wall_editor = dynamic_cast<mx::TileMap*>(gv->mapWalls_mapEditor.get());
@@ -124,6 +148,15 @@ TEST_F(SpriteTest, HideOnEnterTintsTheSceneryForAPersonAndDrawsAComputersActorBe
         EXPECT_NEAR(nature->get_modulate().a, c.nature_alpha, 1e-6) << c.col;
     }
     EXPECT_EQ(dynamic_cast<mx::CanvasItem*>(person->node_animatedSprite.get())->get_z_index(), person->orig_zindex);
+
+    // The wall layer only hides: a denied terrain there neither sends back nor changes the kind.
+    wall_editor->set_cell(14, 1, int(map->editor_cell_type_array[1].to_int()));  // "Water"
+    person->moveAccessDenied = 1 << 1;
+    const Variant kind = person->pos_last_type;
+    person->setPosition(centre(14, 1));
+    EXPECT_EQ(person->pos_last, Variant(centre(14, 1)));
+    EXPECT_EQ(person->pos_last_type, kind);
+    EXPECT_TRUE(person->fkTargetPos.is_nil());
 }
 
 }  // namespace

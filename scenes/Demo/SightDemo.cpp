@@ -1,0 +1,67 @@
+// The sight demo's director; see SightDemo.h.
+#include "scenes/Demo/SightDemo.h"
+
+#include "engine/core/Print.h"
+#include "src/AppGames/Sprite.h"
+#include "src/global_var.h"
+
+MX_REGISTER_CLASS(SightDemo)
+
+void SightDemo::_bind(mx::ClassBinder<SightDemo>& b) {
+    b.property("scenario_file", &SightDemo::scenario_file);
+    b.property("scenario_title", &SightDemo::scenario_title);
+    b.property("intruder_target", &SightDemo::intruder_target);
+    b.method("_on_Scene_Loaded", &SightDemo::_on_Scene_Loaded);
+    b.method("_on_Guard__on_LookAround_In", &SightDemo::_on_Guard__on_LookAround_In);
+    b.method("_on_Guard__on_LookAround_Out", &SightDemo::_on_Guard__on_LookAround_Out);
+    b.process(&SightDemo::_process);
+}
+
+namespace {
+const mx::Color CALM(0.75, 0.75, 0.75, 1), ALERT(1, 0.85, 0, 1);
+constexpr double SIGHT_RADIUS = 256;  // the fighter template's sight area
+}  // namespace
+
+Sprite* SightDemo::guard() const {
+    global_var* g = get_global_var();
+    mx::Node* units = g ? g->unitArmyNodeContainer.get() : nullptr;
+    return units ? dynamic_cast<Sprite*>(units->get_node("Guard")) : nullptr;
+}
+
+void SightDemo::_on_Scene_Loaded() {
+    global_var* g = get_global_var();
+    if (!g) return;
+    if (mx::Node* lib = g->lib_IoLoadSave.get()) lib->call("load_game_xmlWargame", scenario_file, scenario_title);
+    mx::Node* map = g->map.get();
+    mx::Node* units = g->unitArmyNodeContainer.get();
+    if (!map || !units) {
+        mx::print_line("SightDemo:_on_Scene_Loaded() the scene has no map or no units");
+        return;
+    }
+    map->call("build");
+    g->GAME_PAUSE = false;
+    if (auto* intruder = dynamic_cast<Sprite*>(units->get_node("Intruder"))) intruder->setTargetPos(intruder_target);
+    update();
+}
+
+// Whatever comes or goes, the guard goes for the nearest enemy it still sees.
+void SightDemo::_on_Guard__on_LookAround_In(mx::Node*) {
+    if (Sprite* s = guard(); s && s->isAliveUnit()) s->actionLookAround_FindSpriteEnemy();
+    update();
+}
+
+void SightDemo::_on_Guard__on_LookAround_Out(mx::Node* body) { _on_Guard__on_LookAround_In(body); }
+
+// The line to the target follows both actors.
+void SightDemo::_process(double) {
+    if (Sprite* s = guard(); s && s->fkSpriteToAttack.to_object()) update();
+}
+
+void SightDemo::_draw() {
+    Sprite* s = guard();
+    if (!s) return;
+    auto* target = dynamic_cast<Sprite*>(s->fkSpriteToAttack.to_object());
+    const mx::Vector2 at = s->getPosition();
+    draw_arc(at, SIGHT_RADIUS, 0, 6.283185307179586, 96, target ? ALERT : CALM, 3);
+    if (target) draw_line(at, target->getPosition(), ALERT, 3);
+}

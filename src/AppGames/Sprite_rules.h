@@ -15,6 +15,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"
+#include "engine/core/Task.h"
 #include "engine/scene/Node.h"
 #include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_support.h"
@@ -146,13 +147,51 @@ struct SpriteRules {
     static void release(A& a);
     template <class A>
     static void sprite_is_dead(A& a, mx::Node* sprite);
-    // The first contact with a collider: its events; an untyped one arms the path planner.
+
+    // ---- contacts, the bag, vehicles, the progress bar ------------------------------------------
+    // `M` is the actor's map class (2D or 3D).
     template <class A, class V>
     static void collision(A& a, mx::Node* collider, V where);
     template <class A>
+    static void contact_item(A& a, mx::Node* item, const mx::String& item_type);
+    template <class A>
+    static void contact_cell(A& a, mx::Node* cell);
+    template <class M, class A, class V>
+    static void contact_plain(A& a, V where);
+    // Only the levels of the actor's own scripts count: the engine's node methods (free,
+    // queue_free, set, ...) are no contact's business.
+    template <class A>
+    static bool call_contact_method(A& a, const mx::String& name, const mx::Variant& param);
+    static void inventory_call(const char* method, mx::Node* obj);
+    template <class A>
     static bool pickup_object(A& a, mx::Node* obj);
     template <class A>
+    static bool select_object(A& a, mx::Node* obj);
+    template <class A>
     static bool use_object(A& a, mx::Node* obj);
+    // The item lands at `at` (the actor's place plus the drop offsets).
+    template <class A, class V>
+    static bool drop_object(A& a, mx::Node* obj, V at);
+    template <class A>
+    static void drop_all_objects(A& a);
+    // A passenger leaves to `leave_at`; an actor boarding is placed at `seat`.
+    template <class M, class A, class V>
+    static void interact_sprite(A& a, mx::Node* obj, V leave_at, V seat);
+    template <class A>
+    static mx::Task progress_bar(A& a, mx::Variant time);
+    template <class A>
+    static void stop_progress_bar(A& a);
+    template <class A>
+    static void stop_emitters(A& a);
+    // The items of the bag: out of the tree, held by it, freed with the actor.
+    template <class A>
+    static void free_bag(A& a);
+    static bool trace_moves() {
+        global_var* gv = get_global_var();
+        return gv && gv->DEBUG && gv->debugMoveMode;
+    }
+    // Uniform in [-150, 150).
+    static mx::real_t drop_offset();
 };
 
 // ---- templates ---------------------------------------------------------------------------------
@@ -433,35 +472,282 @@ void SpriteRules::sprite_is_dead(A& a, mx::Node* sprite) {
 
 template <class A, class V>
 void SpriteRules::collision(A& a, mx::Node* collider, V where) {
-    if (!collider) return;
+    using sprite_support::as_node;
+    if (!collider || collider == &a) return;
+    const bool echo = as_node(a.last_collider) == collider;
+    if (!echo) {
+        a.last_collider = mx::Variant(collider);
+        if (trace_moves())
+            mx::print_line(a.get_name() + " collided with " + collider->get_name() + " at " + mx::str(mx::Variant(where)));
+    }
     const mx::String t = type_of(collider);
     if (t.empty()) {
-        a.activateAIPathPlanner = true;
+        a.contact_plain(where);
         return;
     }
-    if (sprite_support::as_node(a.last_collider) == collider) return;
-    a.last_collider = mx::Variant(collider);
-    a.emit_signal("_on_Collision", t, mx::Variant(collider), where);
+    if (t == "Object" || t == "Bullet") {
+        contact_item(a, collider, t);
+    } else if (t == "Sprite") {
+        mx::Node* target = as_node(a.fkSpriteToAttack);
+        if (!target || target == collider) {
+            a.setTargetPos(mx::Variant());
+            a.set_action(A::STATE_ACTION_IDLE);
+            a._updateAnimatedSprite();
+        }
+    } else if (t == "MapCell") {
+        contact_cell(a, collider);
+    }
+    if (echo) return;
     if (mx::Node* s = a.session_node(); s && s->has_method("_on_Collision"))
         s->call("_on_Collision", mx::Variant(&a), t, mx::Variant(collider), where);
+    a.emit_signal("_on_Collision", t, mx::Variant(collider), where);
+}
+
+namespace sprite_rules_detail {
+inline int64_t int_of(mx::Node* n, const char* p) { return sprite_support::prop(n, p).to_int(); }
+inline bool flag_of(mx::Node* n, const char* p) { return sprite_support::prop(n, p).to_bool(); }
+inline void add_to(mx::Node* n, const char* p, int64_t amount) {
+    if (n && amount != 0 && n->has_property(p)) n->set(p, n->get(p).to_int() + amount);
+}
+inline bool moving(mx::Node* n) { return n->has_method("isMoving") && n->call("isMoving").to_bool(); }
+}  // namespace sprite_rules_detail
+
+template <class A>
+void SpriteRules::contact_item(A& a, mx::Node* item, const mx::String& item_type) {
+    using namespace sprite_rules_detail;
+    using sprite_support::as_node;
+    using sprite_support::prop;
+    mx::Node* player = a.getOwnerPlayer();
+    if (item_type == "Object" && flag_of(item, "onCollision_AddGamePoints")) {
+        // Bonus life takes the same death test as any change of life.
+        if (int64_t life = int_of(item, "lifePoints"); life != 0) a.setLifePoints(a.lifePoints + life);
+        a.money += int_of(item, "money");
+        add_to(player, "money", int_of(item, "money"));
+        add_to(player, "gamePoints", int_of(item, "gamePoints"));
+    }
+    const mx::String method = prop(item, "onCollision_CallCustomMethod").to_string();
+    if (!method.empty()) call_contact_method(a, method, prop(item, "onCollision_CallCustomMethodParam"));
+    const int64_t damage = int_of(item, "damagePoints");
+    if (flag_of(item, "onCollision_CauseDamage") && damage > 0 &&
+        (!flag_of(item, "onCollision_CauseDamageOnlyInMotion") || moving(item))) {
+        a.setDamage(damage);
+        a.execNetworkSync();
+        a._updateAnimatedSpriteDamage();
+        mx::Node* shooter = as_node(prop(item, "sprite_owner"));
+        if (shooter) a.isAttackedBy(shooter);
+        if (item_type == "Bullet" && shooter) {
+            add_to(as_node(prop(shooter, "ownerPlayer")), "gamePoints", int_of(item, "gamePoints"));
+            if (int64_t life = int_of(item, "lifePoints"); life != 0) {
+                if (shooter->has_method("setLifePoints"))
+                    shooter->call("setLifePoints", int_of(shooter, "lifePoints") + life);
+                else
+                    add_to(shooter, "lifePoints", life);
+            }
+        }
+        if (flag_of(item, "onCollision_FreeMemAfterDamage")) item->set("onCollision_FreeMem", true);
+    }
+    if (flag_of(item, "collectableInBag") && !moving(item)) a.actionPickupObject(item);
+    if (flag_of(item, "collectable") &&
+        (as_node(prop(item, "sprite_owner")) != &a || flag_of(item, "collectableByOwner")))
+        item->set("onCollision_FreeMem", true);
+    if (flag_of(item, "onCollision_FreezeSprite")) a.freezeForMs(500);
+}
+
+template <class A>
+void SpriteRules::contact_cell(A& a, mx::Node* cell) {
+    using namespace sprite_rules_detail;
+    using sprite_support::prop;
+    mx::Node* player = a.getOwnerPlayer();
+    if (flag_of(cell, "onCollision_OnlyNotOwned") && sprite_support::as_node(prop(cell, "ownerPlayer")) == player) return;
+    const mx::String method = prop(cell, "onCollision_CallCustomMethod").to_string();
+    if (!method.empty()) call_contact_method(a, method, prop(cell, "onCollision_CallCustomMethodParam"));
+    if (flag_of(cell, "onCollision_AddGamePoints")) {
+        if (int64_t life = int_of(cell, "lifePoints"); life != 0) a.setLifePoints(a.lifePoints + life);
+        add_to(player, "gamePoints", int_of(cell, "gamePoints"));
+    }
+}
+
+template <class M, class A, class V>
+void SpriteRules::contact_plain(A& a, V where) {
+    a.activateAIPathPlanner = true;
+    if (a.getCpu() && !a.isBusyBecauseAttacking()) {
+        a.freeFromBusyStatus();
+        a.actionIdle(0);
+    }
+    if (!trace_moves()) return;
+    if (auto* m = dynamic_cast<M*>(a.map_node())) {
+        m->collisionsToDrawDebugMode.push_back(where);
+        m->update();
+    }
+}
+
+template <class A>
+bool SpriteRules::call_contact_method(A& a, const mx::String& name, const mx::Variant& param) {
+    const mx::ClassInfo* engine_base = &A::base_type::static_class_info();
+    for (const mx::ClassInfo* level : a.get_class_info().chain()) {
+        if (level == engine_base) break;
+        if (level->methods.count(name)) {
+            a.callv(name, mx::Array{param});
+            return true;
+        }
+    }
+    mx::print_line(a.get_name() + ": contact method \"" + name + "\" refused: not a method of the actor");
+    return false;
+}
+
+inline void SpriteRules::inventory_call(const char* method, mx::Node* obj) {
+    global_var* gv = get_global_var();
+    mx::Node* bar = gv ? gv->inventory_node.get() : nullptr;
+    if (bar && bar->has_method(method)) bar->call(method, mx::Variant(obj));
 }
 
 template <class A>
 bool SpriteRules::pickup_object(A& a, mx::Node* obj) {
     if (!obj || a.objectBag.has(mx::Variant(obj))) return false;
+    if (obj->has_method("stop_physic")) obj->call("stop_physic");
     if (obj->has_method("stop_collision")) obj->call("stop_collision");
     if (mx::Node* p = obj->get_parent()) p->remove_child(obj);
-    if (obj->has_property("sprite_owner")) obj->set("sprite_owner", mx::Variant(&a));
     a.objectBag.push_back(mx::Variant(obj));
+    if (obj->has_property("sprite_owner")) obj->set("sprite_owner", mx::Variant(&a));
+    if (!a.getCpu()) inventory_call("add", obj);
+    return true;
+}
+
+template <class A>
+bool SpriteRules::select_object(A& a, mx::Node* obj) {
+    if (!obj || !a.objectBag.has(mx::Variant(obj))) return false;
+    const mx::String t = type_of(obj);
+    mx::print_line(a.get_name() + " actionSelectObject " + obj->get_name() + " " + t);
+    if (t == "Bullet") a.setBulletObj(mx::Variant(obj));
+    a.emit_signal("_on_SelectObject", mx::Variant(obj));
     return true;
 }
 
 template <class A>
 bool SpriteRules::use_object(A& a, mx::Node* obj) {
     if (!obj || !a.objectBag.has(mx::Variant(obj))) return false;
+    mx::print_line(a.get_name() + " actionUseObject " + obj->get_name() + " " + type_of(obj));
     a.objectBag.erase(mx::Variant(obj));
+    inventory_call("remove", obj);
     a.emit_signal("_on_UseObject", mx::Variant(obj));
     return true;
+}
+
+template <class A, class V>
+bool SpriteRules::drop_object(A& a, mx::Node* obj, V at) {
+    if (!obj) return false;
+    a.objectBag.erase(mx::Variant(obj));
+    if (obj->has_property("sprite_owner")) obj->set("sprite_owner", mx::Variant());
+    if (obj->has_method("setPosition")) obj->call("setPosition", at);
+    else if (obj->has_property("position")) obj->set("position", at);
+    else if (obj->has_property("translation")) obj->set("translation", at);
+    if (obj->has_method("activate_physic")) obj->call("activate_physic");
+    // Every dropped item collides again, so that it can be picked up again.
+    if (obj->has_method("activate_collision")) obj->call("activate_collision");
+    inventory_call("remove", obj);
+    global_var* gv = get_global_var();
+    if (mx::Node* items = gv ? gv->objectsNodeContainer.get() : nullptr; items && !obj->get_parent())
+        items->add_child(obj);
+    a.emit_signal("_on_DropObject", mx::Variant(obj));
+    return true;
+}
+
+template <class A>
+void SpriteRules::drop_all_objects(A& a) {
+    for (const mx::Variant& v : a.objectBag.duplicate())
+        if (mx::Node* item = sprite_support::as_node(v)) a.actionDropObject(item);
+    a.objectBag.clear();
+}
+
+template <class M, class A, class V>
+void SpriteRules::interact_sprite(A& a, mx::Node* obj, V leave_at, V seat) {
+    if (!obj) return;
+    global_var* gv = get_global_var();
+    auto zoom_camera = [gv](const mx::Variant& zoom) {
+        mx::Node* cam = gv ? gv->current_camera.get() : nullptr;
+        if (cam && cam->has_method("zoomTo")) cam->call("zoomTo", zoom);
+    };
+    mx::Node* passengers = a.node_vehiclePassengerNode.get();
+    if (a.isVehicle) {
+        if (passengers && obj->get_parent() == passengers) {
+            mx::print_line(a.get_name() + " leaves passenger " + obj->get_name() + " " + type_of(obj));
+            passengers->remove_child(obj);
+            if (auto* m = dynamic_cast<M*>(a.map_node())) m->addUnit(obj);
+            set_node_visible(obj, true);
+            if (obj->has_method("setPosition")) obj->call("setPosition", leave_at);
+            else obj->set(std::is_same_v<V, mx::Vector2> ? "position" : "translation", leave_at);
+            if (obj->has_method("activate_collision")) obj->call("activate_collision");
+            if (gv) gv->moveController(&a, obj);
+            if (obj->has_method("_selectUnit")) obj->call("_selectUnit", mx::Vector2(1, 1));
+            zoom_camera(mx::Vector2(1, 1));
+        }
+    } else if (sprite_rules_detail::flag_of(obj, "isVehicle")) {
+        mx::print_line(a.get_name() + " boards vehicle " + obj->get_name() + " " + type_of(obj));
+        if (gv) gv->moveController(&a, obj);
+        const mx::Variant zoom = sprite_support::prop(obj, "onVehicleBoarding_zoom");
+        if (obj->has_method("_selectUnit")) obj->call("_selectUnit", zoom);
+        if (zoom.to_vector2() != mx::Vector2(-1, -1)) zoom_camera(zoom);
+        mx::Node* seats = obj->get_node("VehiclePassengers");
+        if (seats && a.get_parent() != seats) {
+            if (mx::Node* p = a.get_parent()) p->remove_child(&a);
+            a.stop_collision();
+            a.setVisible(false);
+            if constexpr (std::is_same_v<V, mx::Vector2>) a.set_position(seat);
+            else a.set_translation(seat);
+            seats->add_child(&a);
+        }
+    }
+    a.emit_signal("_on_InteractSprite", mx::Variant(obj));
+}
+
+template <class A>
+mx::Task SpriteRules::progress_bar(A& a, mx::Variant time) {
+    co_await mx::owned_by(&a);
+    mx::Node* bar = a.node_progressBar.get();
+    if (!bar) {
+        a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
+        co_return;
+    }
+    a.disabled = true;
+    bar->call("setMinMaxValues", 0, time);
+    bar->call("startMonitor");
+    const int64_t wait = a.progress_wait_ = ++a.progress_waits_;
+    co_await mx::wait_signal(bar, "_on_Bar_Completed");
+    // A stop (or a later start) took this wait over: it ends with nothing more.
+    if (a.progress_wait_ != wait) co_return;
+    a.progress_wait_ = 0;
+    if (mx::Node* b = a.node_progressBar.get()) b->call("stopMonitor");
+    a.disabled = false;
+    a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
+}
+
+template <class A>
+void SpriteRules::stop_progress_bar(A& a) {
+    if (mx::Node* bar = a.node_progressBar.get()) {
+        bar->call("stopMonitor");
+        a.disabled = false;
+    }
+    a.progress_wait_ = 0;
+    a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
+}
+
+template <class A>
+void SpriteRules::stop_emitters(A& a) {
+    mx::Node* emitters = a.get_node("Emitters");
+    if (!emitters) return;
+    for (int i = 0; i < emitters->get_child_count(); ++i) {
+        mx::Node* e = emitters->get_child(i);
+        set_node_visible(e, false);
+        if (e->has_property("emitting")) e->set("emitting", false);
+    }
+}
+
+template <class A>
+void SpriteRules::free_bag(A& a) {
+    for (const mx::Variant& v : a.objectBag)
+        if (mx::Node* item = sprite_support::as_node(v);
+            item && !item->get_parent() && sprite_support::as_node(sprite_support::prop(item, "sprite_owner")) == &a)
+            item->free();
 }
 
 template <class A>

@@ -71,10 +71,16 @@ void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
     M(moveBackSprite); M(getMovementFwdProjection); M(actionAttack); M(actionAttack2); M(actionAttackFkSprite);
     M(actionMoveToEnemy); M(actionFireToSprite); M(actionAttack_DamageLogic); M(fireBullet); M(fireBulletDirection);
     M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
-    M(actionPickupObject); M(actionUseObject); M(activate_collision); M(stop_collision); M(stop_emitters);
+    M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects);
+    M(actionInteractSprite); M(activateProgressBar); M(isRunningProgressBar); M(stopProgressBar);
+    M(activate_collision); M(stop_collision); M(stop_emitters);
 #undef M
     b.method_v("mem_free", [](Sprite3D& s, const Array&) {
         s.mem_free();
+        return Variant();
+    });
+    b.method_v("activateProgressBarTime", [](Sprite3D& s, const Array& a) {
+        s.activateProgressBarTime(a.size() > 0 ? a[0] : Variant());
         return Variant();
     });
     for (const char* sig : {"_on_SelectSprite", "_on_DeselectSprite", "_on_SpriteIsDead", "_on_ProgressBarFinished"})

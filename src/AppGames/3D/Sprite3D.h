@@ -243,10 +243,22 @@ public:
     // ---- collisions and carried items -------------------------------------------------------
     void handleCollision(mx::Node* collider, mx::Vector3 where);
     bool actionPickupObject(mx::Node* obj);
+    bool actionSelectObject(mx::Node* obj);
     bool actionUseObject(mx::Node* obj);
+    // A dropped item lands within 150 units along x and z of the actor.
+    bool actionDropObject(mx::Node* obj);
+    void actionDropAllObjects();
+    // A passenger leaves 200 units along x from the vehicle; a boarding actor sits at the
+    // origin of the vehicle's passenger holder.
+    void actionInteractSprite(mx::Node* obj);
+    void activateProgressBar();
+    mx::Task activateProgressBarTime(const mx::Variant& time);
+    bool isRunningProgressBar() const;
+    void stopProgressBar();
     void activate_collision();
     void stop_collision();
     void stop_emitters();
+    ~Sprite3D() override;  // frees the carried items: they are out of the tree, held by the bag
 
 private:
     void _ready();
@@ -270,6 +282,9 @@ private:
     mx::Node* session_node() const;
     mx::Node* session_map() const;
     double cell_width() const;
+    void contact_plain(mx::Vector3 where);
+    int64_t progress_wait_ = 0;  // the pending bar wait's number; 0: none
+    int64_t progress_waits_ = 0;
     mx::Vector3 last_moved_velocity_;
     mx::real_t ray_length_ = 0;
 };

@@ -1,6 +1,6 @@
 // The 3D actor's animation selection (the 2D actor's names, with the direction part taken
-// from the facing's x and y, and no main picture), its combat, death and release, and its
-// contacts and carried items.
+// from the facing's x and y, and no main picture), its combat, death and release, its
+// contacts and carried items, vehicles and progress bar.
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Print.h"
@@ -227,11 +227,35 @@ Task Sprite3D::mem_free() {
     queue_free();
 }
 
-// ---- contacts and carried items ----------------------------------------------------------------
+// ---- contacts, carried items, vehicles, the progress bar -----------------------------------------
 
+Sprite3D::~Sprite3D() { SpriteRules::free_bag(*this); }
 void Sprite3D::handleCollision(Node* collider, Vector3 where) { SpriteRules::collision(*this, collider, where); }
+void Sprite3D::contact_plain(Vector3 where) { SpriteRules::contact_plain<Map3D>(*this, where); }
 bool Sprite3D::actionPickupObject(Node* obj) { return SpriteRules::pickup_object(*this, obj); }
+bool Sprite3D::actionSelectObject(Node* obj) { return SpriteRules::select_object(*this, obj); }
 bool Sprite3D::actionUseObject(Node* obj) { return SpriteRules::use_object(*this, obj); }
+
+bool Sprite3D::actionDropObject(Node* obj) {
+    const Vector3 at = getPosition() + Vector3(SpriteRules::drop_offset(), 0, SpriteRules::drop_offset());
+    return SpriteRules::drop_object(*this, obj, at);
+}
+
+void Sprite3D::actionDropAllObjects() { SpriteRules::drop_all_objects(*this); }
+
+void Sprite3D::actionInteractSprite(Node* obj) {
+    SpriteRules::interact_sprite<Map3D>(*this, obj, getPosition() + Vector3(200, 0, 0), Vector3());
+}
+
+void Sprite3D::activateProgressBar() { activateProgressBarTime(resource_Production); }
+Task Sprite3D::activateProgressBarTime(const Variant& time) { return SpriteRules::progress_bar(*this, time); }
+
+bool Sprite3D::isRunningProgressBar() const {
+    Node* bar = node_progressBar.get();
+    return bar && bar->call("isRunningMonitor").to_bool();
+}
+
+void Sprite3D::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
 
 void Sprite3D::activate_collision() {
     disabled = false;
@@ -243,10 +267,4 @@ void Sprite3D::stop_collision() {
     SpriteRules::set_shape_disabled(node_collisionShape.get(), true);
 }
 
-void Sprite3D::stop_emitters() {
-    for (WeakRef<Node>* r : {&node_bloodEmitter, &node_smogEmitter, &node_smokeWalking, &node_particles2D})
-        if (Node* e = r->get()) {
-            set_node_visible(e, false);
-            set_emitting(e, false);
-        }
-}
+void Sprite3D::stop_emitters() { SpriteRules::stop_emitters(*this); }

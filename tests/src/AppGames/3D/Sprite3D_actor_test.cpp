@@ -348,3 +348,58 @@ TEST_F(Sprite3DActorTest, InsideTheReferenceBoxInItsOwnAxes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sprite3DActorTest, CarriedItemsDropAlongTheGroundAndVehiclesSeatTheirPassengers) {
+    Sprite3D* s = owned("Carrier", Vector3(9, STAND_Y, 9), "P1");
+    std::vector<Node3D*> items;
+    for (int i = 0; i < 20; ++i) {
+        auto* item = test::add_node<Node3D>(units_, "Item" + std::to_string(i));
+        EXPECT_TRUE(s->actionPickupObject(item));
+        EXPECT_EQ(item->get_parent(), nullptr);
+        items.push_back(item);
+    }
+    EXPECT_FALSE(s->actionPickupObject(items[0]));  // already carried
+    EXPECT_EQ(s->get_state()["objectBag"].to_array().size(), 20);
+    const Vector3 here = s->getPosition();
+    for (Node3D* item : items) {
+        EXPECT_TRUE(s->actionDropObject(item));
+        const Vector3 d = item->get_translation() - here;
+        EXPECT_EQ(d.y, 0);
+        EXPECT_GE(d.x, -150);
+        EXPECT_LT(d.x, 150);
+        EXPECT_GE(d.z, -150);
+        EXPECT_LT(d.z, 150);
+        item->free();
+    }
+    EXPECT_TRUE(s->objectBag.empty());
+
+    // Boarding: the passenger sits at the holder's origin, hidden and without collisions;
+    // leaving puts it back among the units 200 units along x from the vehicle.
+    auto* car = new Sprite3D();
+    car->set_name("Car");
+    car->isVehicle = true;
+    auto* seats = new Node3D();
+    seats->set_name("VehiclePassengers");
+    seats->set_translation(Vector3(0, 1, 0));
+    car->add_child(seats);
+    car->set_translation(Vector3(20, STAND_Y, 9));
+    units_->add_child(car);
+    testing::internal::CaptureStdout();
+    s->actionInteractSprite(car);
+    EXPECT_EQ(s->get_parent(), seats);
+    EXPECT_EQ(s->get_translation(), Vector3());
+    EXPECT_FALSE(s->is_visible());
+    EXPECT_TRUE(s->disabled);
+    car->actionInteractSprite(s);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Carrier boards vehicle Car"), std::string::npos);
+    EXPECT_NE(out.find("Car leaves passenger Carrier"), std::string::npos);
+    EXPECT_EQ(s->get_parent(), units_);
+    EXPECT_NEAR((s->getPosition() - (car->getPosition() + Vector3(200, 0, 0))).length(), 0, 1e-4);
+    EXPECT_TRUE(s->is_visible());
+    EXPECT_FALSE(s->disabled);
+}
+
+}  // namespace

@@ -124,7 +124,7 @@ void BM_ReferencePlainCellLoop(benchmark::State& state) {
         if (l.map->get_item_box(x, y, z, item, box)) cells.push_back(box.transformed(l.map->get_global_transform()));
     }
     std::vector<AABB3> swept;
-    Node* actors = l.demo->get_node("Actors");
+    Node* actors = l.demo->get_node("World/Units");
     for (int i = 0; i < actors->get_child_count(); ++i) {
         AABB3 b;
         if (static_cast<CollisionObject3D*>(actors->get_child(i))->get_world_box(b)) swept.push_back(b.grown(0.1));

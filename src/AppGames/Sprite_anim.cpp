@@ -181,32 +181,9 @@ void Sprite::show_blood() {
     if (auto* e = dynamic_cast<CPUParticles2D*>(blood)) e->restart();
 }
 
-Task Sprite::wait_damage_label() {
-    auto* tween = dynamic_cast<Tween*>(node_labelDamage_tween.get());
-    Node* label = node_labelDamage.get();
-    set_node_visible(label, true);
-    tween->interpolate_property(label, place_property(label), Vector2(), Vector2(0, -3 * cell_width()), 2, TRANS_LINEAR, EASE_IN);
-    tween->start();
-    co_await wait_signal(tween, "tween_all_completed");
-    if (auto* t = dynamic_cast<Tween*>(node_labelDamage_tween.get()); t && !t->is_repeat()) {
-        set_node_visible(node_labelDamage.get(), false);
-        lastDamage = 0;
-    }
-}
+Task Sprite::wait_damage_label() { return SpriteRules::damage_label_rise(*this, cell_width()); }
 
-// After the die animation: release, or leave the body without collisions. A die animation
-// that loops never reports its end, so the actor is released after one pass of it.
-Task Sprite::wait_then_free_after_die() {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    Ref<Animation> a = p->get_animation(p->get_assigned_animation());
-    if (a && a->has_loop()) co_await wait_seconds(a->get_length());
-    else co_await wait_signal(p, "animation_finished");
-    if (freeMemAfterDeath) {
-        mem_free();
-    } else if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) {
-        s->set_disabled(true);
-    }
-}
+Task Sprite::wait_then_free_after_die() { return SpriteRules::free_after_die(*this); }
 
 void Sprite::_updateAnimatedSpriteDamage() {
     if (onDamage_ShowDamageLabel && node_labelDamage) node_labelDamage->set("text", "-" + str(Variant(lastDamage)));

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/anim/Tween.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"
 #include "engine/core/Task.h"
@@ -118,6 +120,16 @@ struct SpriteRules {
     static void network_sync(A& a);
     template <class A>
     static void network_method(A& a, const mx::String& method, const mx::Variant& args);
+
+    // ---- waits of the animation selection ---------------------------------------------------
+    // The damage label rises by three cells (`cell` units each) over 2 seconds; unless its
+    // tween repeats it is hidden again and the damage count starts over.
+    template <class A>
+    static mx::Task damage_label_rise(A& a, double cell);
+    // After the die animation: release, or leave the body without collisions. A die
+    // animation that loops never reports its end, so the actor is released after one pass.
+    template <class A>
+    static mx::Task free_after_die(A& a);
 
     // ---- combat -----------------------------------------------------------------------------
     template <class A>
@@ -952,4 +964,32 @@ void SpriteRules::network_method(A& a, const mx::String& method, const mx::Varia
     global_var* gv = get_global_var();
     if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
     gv->networkMultiplayer->call("exec_method_network_node", mx::String(a.get_path()), method, args);
+}
+
+template <class A>
+mx::Task SpriteRules::damage_label_rise(A& a, double cell) {
+    co_await mx::owned_by(&a);
+    auto* tween = dynamic_cast<mx::Tween*>(a.node_labelDamage_tween.get());
+    mx::Node* label = a.node_labelDamage.get();
+    set_node_visible(label, true);
+    // Labels are controls: their place is "rect_position"; other nodes' is "position".
+    const char* place = label->has_property("rect_position") ? "rect_position" : "position";
+    tween->interpolate_property(label, place, mx::Vector2(), mx::Vector2(0, -3 * cell), 2, mx::TRANS_LINEAR, mx::EASE_IN);
+    tween->start();
+    co_await mx::wait_signal(tween, "tween_all_completed");
+    if (auto* t = dynamic_cast<mx::Tween*>(a.node_labelDamage_tween.get()); t && !t->is_repeat()) {
+        set_node_visible(a.node_labelDamage.get(), false);
+        a.lastDamage = 0;
+    }
+}
+
+template <class A>
+mx::Task SpriteRules::free_after_die(A& a) {
+    co_await mx::owned_by(&a);
+    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
+    mx::Ref<mx::Animation> anim = p->get_animation(p->get_assigned_animation());
+    if (anim && anim->has_loop()) co_await mx::wait_seconds(anim->get_length());
+    else co_await mx::wait_signal(p, "animation_finished");
+    if (a.freeMemAfterDeath) a.mem_free();
+    else set_shape_disabled(a.node_collisionShape.get(), true);
 }

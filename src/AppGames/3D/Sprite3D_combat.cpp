@@ -19,7 +19,6 @@ void set_emitting(Node* n, bool on) {
     if (n && n->has_property("emitting")) n->set("emitting", on);
 }
 bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("emitting").to_bool(); }
-String place_property(Node* n) { return n->has_property("rect_position") ? "rect_position" : "position"; }
 
 }  // namespace
 
@@ -142,30 +141,9 @@ void Sprite3D::show_damage_label() {
     if (onDamage_ShowDamageLabel && node_labelDamage && tween && !tween->is_active()) wait_damage_label();
 }
 
-Task Sprite3D::wait_damage_label() {
-    auto* tween = dynamic_cast<Tween*>(node_labelDamage_tween.get());
-    Node* label = node_labelDamage.get();
-    set_node_visible(label, true);
-    tween->interpolate_property(label, place_property(label), Vector2(), Vector2(0, -3 * cell_width()), 2, TRANS_LINEAR,
-                                EASE_IN);
-    tween->start();
-    co_await wait_signal(tween, "tween_all_completed");
-    if (auto* t = dynamic_cast<Tween*>(node_labelDamage_tween.get()); t && !t->is_repeat()) {
-        set_node_visible(node_labelDamage.get(), false);
-        lastDamage = 0;
-    }
-}
+Task Sprite3D::wait_damage_label() { return SpriteRules::damage_label_rise(*this, cell_width()); }
 
-// After the die animation: release, or leave the body without collisions. A looping die
-// animation never reports its end; it is given one pass.
-Task Sprite3D::wait_then_free_after_die() {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    Ref<Animation> a = p->get_animation(p->get_assigned_animation());
-    if (a && a->has_loop()) co_await wait_seconds(a->get_length());
-    else co_await wait_signal(p, "animation_finished");
-    if (freeMemAfterDeath) mem_free();
-    else SpriteRules::set_shape_disabled(node_collisionShape.get(), true);
-}
+Task Sprite3D::wait_then_free_after_die() { return SpriteRules::free_after_die(*this); }
 
 // Without a main picture the selection still runs: the animation player decides, and the die
 // animation's end releases the actor.

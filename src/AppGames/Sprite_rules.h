@@ -121,6 +121,31 @@ struct SpriteRules {
     template <class A>
     static void network_method(A& a, const mx::String& method, const mx::Variant& args);
 
+    // ---- sight ----------------------------------------------------------------------------------
+    // The kind a node gives ("" for none), whether it lives, and its place, the actor class `A`
+    // asked directly.
+    template <class A>
+    static mx::String sight_kind(mx::Node* n);
+    template <class A>
+    static bool sight_alive(mx::Node* n);
+    // What an entering or leaving node stands for: the node itself when it has a kind; a map
+    // cell's contact area stands for its cell (the cell node itself has no shape); else none.
+    template <class A>
+    static mx::Node* sight_subject(const A& a, mx::Node* node, bool is_area);
+    template <class M, class A>
+    static void look_in(A& a, mx::Node* obj);
+    template <class A>
+    static void look_out(A& a, mx::Node* obj);
+    // Spotting tells the own owner, then the other's owner, then the session, then listeners;
+    // losing sight tells the other's owner nothing.
+    template <class A>
+    static void sight_notify(A& a, mx::Node* obj, bool came_in);
+    // The nearest matching entry by straight-line distance; ties go to the later entry, and an
+    // entry farther than Integer_MAX_VALUE is never chosen.
+    template <class M, class A>
+    static mx::Node* nearest_in(const A& a, const mx::Array& list, int64_t category, const mx::Variant& desc,
+                                bool living_only, bool enemies_only);
+
     // ---- waits of the animation selection ---------------------------------------------------
     // The damage label rises by three cells (`cell` units each) over 2 seconds; unless its
     // tween repeats it is hidden again and the damage count starts over.
@@ -992,4 +1017,118 @@ mx::Task SpriteRules::free_after_die(A& a) {
     else co_await mx::wait_signal(p, "animation_finished");
     if (a.freeMemAfterDeath) a.mem_free();
     else set_shape_disabled(a.node_collisionShape.get(), true);
+}
+
+template <class A>
+mx::String SpriteRules::sight_kind(mx::Node* n) {
+    if (!n) return mx::String();
+    if (auto* s = dynamic_cast<A*>(n)) return s->getType();
+    return n->has_method("getType") ? n->call("getType").to_string() : mx::String();
+}
+
+template <class A>
+bool SpriteRules::sight_alive(mx::Node* n) {
+    if (auto* s = dynamic_cast<A*>(n)) return s->isAliveUnit();
+    return !n->has_method("isAliveUnit") || n->call("isAliveUnit").to_bool();
+}
+
+template <class A>
+mx::Node* SpriteRules::sight_subject(const A& a, mx::Node* node, bool is_area) {
+    if (!node || node == &a) return nullptr;
+    if (!sight_kind<A>(node).empty()) return node;
+    if (!is_area) return nullptr;
+    mx::Node* parent = node->get_parent();
+    return parent && parent != &a && sight_kind<A>(parent) == "MapCell" ? parent : nullptr;
+}
+
+template <class M, class A>
+void SpriteRules::look_in(A& a, mx::Node* obj) {
+    if (!obj || obj == &a) return;
+    const mx::String t = sight_kind<A>(obj);
+    const mx::Variant v(obj);
+    if (t == "Sprite") {
+        if (!sight_alive<A>(obj)) return;
+        if (!a.aroundSprites.has(v)) a.aroundSprites.push_back(v);
+    } else if (t == "Object") {
+        if (!sight_alive<A>(obj)) return;
+        if (!a.aroundObjects.has(v)) a.aroundObjects.push_back(v);
+    } else if (t == "MapCell") {
+        if (!a.aroundNamedCells.has(v)) a.aroundNamedCells.push_back(v);
+    } else if (t == "Bullet") {
+        return;
+    } else {
+        mx::print_line("WARNING: " + a.get_name() + " actionLookAround_In() node " + obj->get_name() +
+                       " of unhandled type " + t);
+    }
+    sight_notify(a, obj, true);
+    a.get_state();
+    if (auto* m = dynamic_cast<M*>(a.map_node())) m->update();
+}
+
+template <class A>
+void SpriteRules::look_out(A& a, mx::Node* obj) {
+    if (!obj || obj == &a) return;
+    const mx::String t = sight_kind<A>(obj);
+    const mx::Variant v(obj);
+    if (t == "Sprite") {
+        if (!sight_alive<A>(obj)) return;
+        if (a.onLookAroundOut_forget && a.aroundSprites.has(v)) {
+            a.aroundSprites.erase(v);
+            if (sprite_support::as_node(a.fkSpriteToAttack) == obj) a.fkSpriteToAttack = mx::Variant();
+        }
+    } else if (t == "Object") {
+        if (!sight_alive<A>(obj)) return;
+        if (a.onLookAroundOut_forget) a.aroundObjects.erase(v);
+    }
+    sight_notify(a, obj, false);
+}
+
+template <class A>
+void SpriteRules::sight_notify(A& a, mx::Node* obj, bool came_in) {
+    const mx::Variant self(&a), other(obj);
+    global_var* gv = get_global_var();
+    if (gv && gv->DEBUG && gv->debugLookAroundMode)
+        a.printDebug(mx::String(came_in ? "sees " : "loses sight of ") + obj->get_name());
+    const char* unit_call = came_in ? "_on_unit_LookAround_In" : "_on_unit_LookAround_Out";
+    if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_method(unit_call)) owner->call(unit_call, self, other);
+    if (came_in)
+        if (mx::Node* theirs = owner_of(obj); theirs && theirs->has_method(unit_call)) theirs->call(unit_call, self, other);
+    const char* event = came_in ? "_on_LookAround_In" : "_on_LookAround_Out";
+    if (mx::Node* s = a.session_node(); s && s->has_method(event)) s->call(event, self, other);
+    a.emit_signal(event, other);
+}
+
+template <class M, class A>
+mx::Node* SpriteRules::nearest_in(const A& a, const mx::Array& list, int64_t category, const mx::Variant& desc_v,
+                                  bool living_only, bool enemies_only) {
+    using V = decltype(a.velocity_vec);
+    using sprite_support::prop;
+    auto* m = dynamic_cast<M*>(a.map_node());
+    const V here = a.getPosition();
+    const bool any_desc = desc_v.is_nil();
+    const mx::String desc = any_desc ? mx::String() : desc_v.to_string();
+    mx::Node* best = nullptr;
+    double best_distance = global_var::Integer_MAX_VALUE;
+    for (const mx::Variant& e : list) {
+        mx::Node* n = sprite_support::as_node(e);
+        if (!n) continue;
+        if (living_only && !sight_alive<A>(n)) continue;
+        if (enemies_only && !a.isEnemyOf(n)) continue;
+        if (category != -1) {
+            const mx::Variant c = n->has_method("getCategory") ? n->call("getCategory") : prop(n, "category");
+            if (c.to_int() != category) continue;
+        }
+        if (!any_desc) {
+            const mx::Variant d = n->has_method("getCategoryDesc") ? n->call("getCategoryDesc") : prop(n, "categoryDesc");
+            if (d.to_string() != desc) continue;
+        }
+        const A* s = dynamic_cast<const A*>(n);
+        const V there = s ? s->getPosition() : position_of<V>(n);
+        const double distance = m ? m->getDistanceWorld(here, there) : here.distance_to(there);
+        if (distance <= best_distance) {
+            best = n;
+            best_distance = distance;
+        }
+    }
+    return best;
 }

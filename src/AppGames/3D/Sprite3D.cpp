@@ -73,7 +73,11 @@ void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
     M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
     M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects);
     M(actionInteractSprite); M(activateProgressBar); M(isRunningProgressBar); M(stopProgressBar);
-    M(activate_collision); M(stop_collision); M(stop_emitters);
+    M(activate_collision); M(stop_collision); M(stop_emitters); M(_on_LookAroundArea_area_entered);
+    M(_on_LookAroundArea_area_exited); M(_on_LookAroundArea_body_entered); M(_on_LookAroundArea_body_exited);
+    M(actionLookAround_In); M(actionLookAround_Out); M(actionLookAround_FindSprite); M(actionLookAround_FindObject);
+    M(actionLookAround_FindNamedCells); M(actionLookAround_FindCategoryDescr); M(actionLookAround_FindName);
+    M(actionLookAround_FindSpriteEnemy);
 #undef M
     b.method_v("mem_free", [](Sprite3D& s, const Array&) {
         s.mem_free();

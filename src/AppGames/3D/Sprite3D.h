@@ -240,6 +240,22 @@ public:
     mx::Task mem_free();
     void spriteIsDead(mx::Node* sprite);
 
+    // ---- sight: the lists of what the sight area holds, the notices and the finders ---------
+    // The engine has no 3D area yet: the handlers are there for one, and the lists fill
+    // through actionLookAround_In and actionLookAround_Out.
+    void _on_LookAroundArea_area_entered(mx::Node* area);
+    void _on_LookAroundArea_area_exited(mx::Node* area);
+    void _on_LookAroundArea_body_entered(mx::Node* body);
+    void _on_LookAroundArea_body_exited(mx::Node* body);
+    void actionLookAround_In(mx::Node* obj);
+    void actionLookAround_Out(mx::Node* obj);
+    mx::Node* actionLookAround_FindSprite(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
+    mx::Node* actionLookAround_FindObject(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
+    mx::Node* actionLookAround_FindNamedCells(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
+    mx::Node* actionLookAround_FindCategoryDescr(const mx::Variant& targetCategoryDescr) const;
+    mx::Node* actionLookAround_FindName(const mx::String& nodeName) const;
+    mx::Node* actionLookAround_FindSpriteEnemy();
+
     // ---- collisions and carried items -------------------------------------------------------
     void handleCollision(mx::Node* collider, mx::Vector3 where);
     bool actionPickupObject(mx::Node* obj);

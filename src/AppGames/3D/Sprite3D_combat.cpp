@@ -1,6 +1,6 @@
 // The 3D actor's animation selection (the 2D actor's names, with the direction part taken
 // from the facing's x and y, and no main picture), its combat, death and release, its
-// contacts and carried items, vehicles and progress bar.
+// sight lists and finders, its contacts and carried items, vehicles and progress bar.
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Print.h"
@@ -203,6 +203,47 @@ Task Sprite3D::mem_free() {
     co_await wait_seconds(global_var::GARBAGECOLLECTOR_TIMEOUT_SEC);
     print_line("Sprite " + name + " freed");
     queue_free();
+}
+
+// ---- sight -------------------------------------------------------------------------------------
+
+void Sprite3D::_on_LookAroundArea_area_entered(Node* area) {
+    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_In(n);
+}
+void Sprite3D::_on_LookAroundArea_area_exited(Node* area) {
+    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_Out(n);
+}
+void Sprite3D::_on_LookAroundArea_body_entered(Node* body) {
+    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_In(n);
+}
+void Sprite3D::_on_LookAroundArea_body_exited(Node* body) {
+    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_Out(n);
+}
+void Sprite3D::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map3D>(*this, obj); }
+void Sprite3D::actionLookAround_Out(Node* obj) { SpriteRules::look_out(*this, obj); }
+
+Node* Sprite3D::actionLookAround_FindSprite(int64_t category, const Variant& desc) const {
+    return SpriteRules::nearest_in<Map3D>(*this, aroundSprites, category, desc, true, false);
+}
+Node* Sprite3D::actionLookAround_FindObject(int64_t category, const Variant& desc) const {
+    return SpriteRules::nearest_in<Map3D>(*this, aroundObjects, category, desc, false, false);
+}
+Node* Sprite3D::actionLookAround_FindNamedCells(int64_t category, const Variant& desc) const {
+    return SpriteRules::nearest_in<Map3D>(*this, aroundNamedCells, category, desc, false, false);
+}
+Node* Sprite3D::actionLookAround_FindCategoryDescr(const Variant& desc) const {
+    if (Node* s = actionLookAround_FindSprite(-1, desc)) return s;
+    if (Node* o = actionLookAround_FindObject(-1, desc)) return o;
+    return actionLookAround_FindNamedCells(-1, desc);
+}
+Node* Sprite3D::actionLookAround_FindName(const String& nodeName) const {
+    global_var* gv = get_global_var();
+    return gv ? gv->find_scene_node(nodeName) : nullptr;
+}
+Node* Sprite3D::actionLookAround_FindSpriteEnemy() {
+    Node* enemy = SpriteRules::nearest_in<Map3D>(*this, aroundSprites, -1, Variant(), true, true);
+    setSpriteToAttack(enemy ? Variant(enemy) : Variant());
+    return enemy;
 }
 
 // ---- contacts, carried items, vehicles, the progress bar -----------------------------------------

@@ -403,3 +403,43 @@ TEST_F(Sprite3DActorTest, CarriedItemsDropAlongTheGroundAndVehiclesSeatTheirPass
 }
 
 }  // namespace
+
+// An item of the 3D tests: a kind and a category description, as items give them.
+class Sprite3DItemDouble : public Node3D {
+    MX_CLASS(Sprite3DItemDouble, Node3D)
+public:
+    String getType() const { return "Object"; }
+    String categoryDesc = "Coin";
+};
+MX_REGISTER_CLASS(Sprite3DItemDouble)
+void Sprite3DItemDouble::_bind(ClassBinder<Sprite3DItemDouble>& b) {
+    b.method("getType", &Sprite3DItemDouble::getType);
+    b.property("categoryDesc", &Sprite3DItemDouble::categoryDesc);
+}
+
+namespace {
+
+TEST_F(Sprite3DActorTest, SightListsAndTheNearestEnemyIn3D) {
+    Sprite3D* guard = owned("Guard", Vector3(3, STAND_Y, 3), "P1");
+    Sprite3D* near_enemy = owned("Near", Vector3(3, STAND_Y, 9), "P2");
+    Sprite3D* far_enemy = owned("Far", Vector3(9, STAND_Y, 3.5), "P2");
+    Sprite3D* friend_ = owned("Friend", Vector3(3, STAND_Y, 4), "P1");
+    auto* coin = test::add_node<Sprite3DItemDouble>(units_, "Coin");
+    coin->set_translation(Vector3(5, 1, 5));
+    for (Node* n : std::initializer_list<Node*>{near_enemy, far_enemy, friend_, coin, guard})
+        guard->actionLookAround_In(n);
+    EXPECT_EQ(guard->aroundSprites.size(), 3);  // not itself
+    EXPECT_EQ(guard->aroundObjects.size(), 1);
+    // Nearest by the full 3D distance: 6 units along z beat 6.02 along x and z.
+    EXPECT_EQ(guard->actionLookAround_FindSpriteEnemy(), near_enemy);
+    EXPECT_EQ(guard->fkSpriteToAttack, Variant(near_enemy));
+    EXPECT_EQ(guard->actionLookAround_FindCategoryDescr("Coin"), coin);
+    EXPECT_EQ(guard->actionLookAround_FindSprite(-1, Variant()), friend_);
+    // Out of sight: forgotten, and no longer the one to attack.
+    guard->actionLookAround_Out(near_enemy);
+    EXPECT_FALSE(guard->aroundSprites.has(Variant(near_enemy)));
+    EXPECT_TRUE(guard->fkSpriteToAttack.is_nil());
+    EXPECT_EQ(guard->actionLookAround_FindSpriteEnemy(), far_enemy);
+}
+
+}  // namespace

@@ -7,8 +7,9 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"
-#include "engine/spatial/RayCast3D.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/spatial/RayCast3D.h"
+#include "engine/tilemap/TileMap.h"
 #include "src/AppGames/3D/Map3D.h"
 #include "src/AppGames/Sprite_rules.h"
 #include "src/Singletons.h"
@@ -451,6 +452,17 @@ void Sprite3D::handleChangeLoc(Vector3 newPos) {
                 session->call("_on_ChangeLocType", Variant(this), pos_last, pos_last_type, newPos, kind);
         }
         pos_last_type = kind;
+    }
+    // The wall layer's hide-on-enter rule, on the x and y of the 3D cell: a player's actor
+    // tints the walls (a computer's would hide its main picture, which it has not).
+    auto* walls = g ? dynamic_cast<TileMap*>(g->mapWalls_mapEditor.get()) : nullptr;
+    auto* m3 = dynamic_cast<Map3D*>(map_node());
+    if (walls && m3 && !getCpu()) {
+        const Vector3 cell = m3->cell_of(newPos);
+        const int tile = walls->get_cell(int(cell.x), int(cell.y));
+        const bool hide = tile != -1 && tile == m3->cell_type_editor_hide_on_enter;
+        if (auto* tinted = dynamic_cast<CanvasItem*>(g->mapWalls.get()))
+            tinted->set_modulate(hide ? Color(1, 1, 1, 127.0 / 255.0) : Color(1, 1, 1, 1));
     }
     if (session && session->has_method("_on_ChangeLoc")) session->call("_on_ChangeLoc", Variant(this), pos_last, newPos);
     last_collider = Variant();

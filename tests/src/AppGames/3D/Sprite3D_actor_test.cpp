@@ -7,6 +7,7 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Clock.h"
+#include "engine/tilemap/TileMap.h"
 #include "src/AppGames/3D/Sprite3D.h"
 #include "tests/src/AppGames/3D/Sprite3DFixture.h"
 
@@ -440,6 +441,28 @@ TEST_F(Sprite3DActorTest, SightListsAndTheNearestEnemyIn3D) {
     EXPECT_FALSE(guard->aroundSprites.has(Variant(near_enemy)));
     EXPECT_TRUE(guard->fkSpriteToAttack.is_nil());
     EXPECT_EQ(guard->actionLookAround_FindSpriteEnemy(), far_enemy);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sprite3DActorTest, AWallCellToHideInTintsTheWallsForAPlayersActor) {
+    auto* walls = test::add_node<TileMap>(map_->get_parent(), "TileMap_Wall");
+    auto* editor = test::add_node<TileMap>(walls, "TileMap_Editor");
+    editor->set_cell(3, 1, 5);  // x and y of the 3D cell (3, 1, 7)
+    map_->cell_type_editor_hide_on_enter = 5;
+    get_global_var()->setTreeNodes();
+    Sprite3D* s = owned("Walker", Vector3(3, STAND_Y, 3), "P1");
+    // A computer's actor leaves the walls as they are.
+    s->setPosition(Vector3(7, STAND_Y, 15));
+    EXPECT_EQ(walls->get_modulate(), Color(1, 1, 1, 1));
+    p1_->cpu = false;
+    s->setPosition(Vector3(3, STAND_Y, 3));
+    s->setPosition(Vector3(7, STAND_Y, 15));
+    EXPECT_NEAR(walls->get_modulate().a, 127.0 / 255.0, 1e-6);
+    s->setPosition(Vector3(9, STAND_Y, 15));
+    EXPECT_EQ(walls->get_modulate(), Color(1, 1, 1, 1));
 }
 
 }  // namespace

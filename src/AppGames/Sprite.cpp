@@ -10,6 +10,7 @@
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/SpriteSharedContacts.h"
 #include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
@@ -254,7 +255,7 @@ bool Sprite::isEnemyOf(Node* other) const { return SpriteRules::relation(*this, 
 
 bool Sprite::isAlliedOf(Node* other) const { return SpriteRules::relation(*this, "isAlliedOf", other); }
 
-Node* Sprite::owner_of(Node* actor) const { return SpriteRules::owner_of(actor); }
+Node* Sprite::owner_of(Node* actor) const { return sprite_shared::owner_of(actor); }
 
 void Sprite::setPosition(Vector2 pos) {
     set_position(pos);
@@ -270,16 +271,7 @@ Vector2 Sprite::getLocMapPos() const {
 
 int64_t Sprite::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
 
-bool Sprite::is_inside_bounds(Vector2 point) const {
-    Node* r = node_referenceRect.get();
-    if (!r) return false;
-    if (auto* ci = dynamic_cast<CanvasItem*>(r)) {
-        Vector2 local = ci->get_global_transform().affine_inverse().xform(point);
-        if (r->has_method("get_rect")) return r->call("get_rect").to_rect2().has_point(local);
-        if (r->has_property("rect_size")) return Rect2(Vector2(), r->get("rect_size").to_vector2()).has_point(local);
-    }
-    return false;
-}
+bool Sprite::is_inside_bounds(Vector2 point) const { return sprite_shared::inside_bounds(*this, point); }
 
 void Sprite::setLabel(const Variant& text) { SpriteRules::set_label(*this, text); }
 
@@ -299,7 +291,7 @@ void Sprite::setBulletTypeScene(const Variant& scene) {
     isFiringSprite = !scene.is_nil();
 }
 
-void Sprite::setBulletObj(const Variant& obj) { SpriteRules::set_bullet_obj(*this, obj); }
+void Sprite::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
 void Sprite::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
@@ -311,7 +303,7 @@ String Sprite::toString() const {
     return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + "))";
 }
 
-String Sprite::toStringDebug() { return SpriteRules::to_string_debug(*this); }
+String Sprite::toStringDebug() { return sprite_shared::debug_text(*this); }
 
 String Sprite::toStringManifest() const {
     return get_name() + "\nlifePoints=" + std::to_string(lifePoints) + "\nattackPoints=" + std::to_string(attackPoints) +

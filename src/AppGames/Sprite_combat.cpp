@@ -5,6 +5,7 @@
 #include "engine/physics2d/CollisionShape2D.h"
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Sprite.h"
+#include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
@@ -36,9 +37,9 @@ void Sprite::fireBulletDirection(const Variant& bulletTypeScene_Class, Vector2 d
     SpriteRules::fire_bullet_direction(*this, bulletTypeScene_Class, direction);
 }
 
-void Sprite::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) { SpriteRules::damage_logic(*this, fkUnitToDamage); }
+void Sprite::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) { sprite_shared::damage_logic(*this, fkUnitToDamage); }
 
-void Sprite::isAttackedBy(Node* attacker) { SpriteRules::attacked_by(*this, attacker); }
+void Sprite::isAttackedBy(Node* attacker) { sprite_shared::attacked_by(*this, attacker); }
 
 void Sprite::setDamage(int64_t damage) { SpriteRules::set_damage(*this, damage); }
 
@@ -54,4 +55,4 @@ Task Sprite::mem_free() {
     queue_free();
 }
 
-void Sprite::spriteIsDead(Node* sprite) { SpriteRules::sprite_is_dead(*this, sprite); }
+void Sprite::spriteIsDead(Node* sprite) { sprite_shared::forget_dead(*this, sprite); }

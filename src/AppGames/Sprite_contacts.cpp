@@ -6,12 +6,14 @@
 #include "engine/physics2d/CollisionShape2D.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
+#include "src/AppGames/SpriteSharedContacts.h"
 #include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
 using namespace mx;
 using namespace sprite_support;
+using namespace sprite_contacts;
 
 void Sprite::bind_contacts(ClassBinder<Sprite>& b) {
 #define M(n) b.method(#n, &Sprite::n)
@@ -25,37 +27,27 @@ void Sprite::bind_contacts(ClassBinder<Sprite>& b) {
     });
 }
 
-Sprite::~Sprite() { SpriteRules::free_bag(*this); }
+Sprite::~Sprite() { free_bag(*this); }
 
 // ---- contacts ----------------------------------------------------------------------------------
 
-void Sprite::handleCollision(Node* collider, Vector2 where) { SpriteRules::collision(*this, collider, where); }
-void Sprite::contact_item(Node* item, const String& item_type) { SpriteRules::contact_item(*this, item, item_type); }
-void Sprite::contact_cell(Node* cell) { SpriteRules::contact_cell(*this, cell); }
-void Sprite::contact_plain(Vector2 where) { SpriteRules::contact_plain<Map>(*this, where); }
+void Sprite::handleCollision(Node* collider, Vector2 where) { handle_collision(*this, collider, where); }
+
 bool Sprite::call_contact_method(const String& name, const Variant& param) {
-    return SpriteRules::call_contact_method(*this, name, param);
+    return sprite_contacts::call_contact_method(*this, name, param);
 }
 
 // ---- the bag -----------------------------------------------------------------------------------
 
-void Sprite::inventory_call(const char* method, Node* obj) const { SpriteRules::inventory_call(method, obj); }
-bool Sprite::actionPickupObject(Node* obj) { return SpriteRules::pickup_object(*this, obj); }
-bool Sprite::actionSelectObject(Node* obj) { return SpriteRules::select_object(*this, obj); }
-bool Sprite::actionUseObject(Node* obj) { return SpriteRules::use_object(*this, obj); }
-
-bool Sprite::actionDropObject(Node* obj) {
-    const Vector2 at = get_position() + Vector2(SpriteRules::drop_offset(), SpriteRules::drop_offset());
-    return SpriteRules::drop_object(*this, obj, at);
-}
-
-void Sprite::actionDropAllObjects() { SpriteRules::drop_all_objects(*this); }
+bool Sprite::actionPickupObject(Node* obj) { return pickup(*this, obj); }
+bool Sprite::actionSelectObject(Node* obj) { return select_item(*this, obj); }
+bool Sprite::actionUseObject(Node* obj) { return use_item(*this, obj); }
+bool Sprite::actionDropObject(Node* obj) { return drop_item(*this, obj); }
+void Sprite::actionDropAllObjects() { drop_all(*this); }
 
 // ---- vehicles ----------------------------------------------------------------------------------
 
-void Sprite::actionInteractSprite(Node* obj) {
-    SpriteRules::interact_sprite<Map>(*this, obj, get_position() + Vector2(200, 0), Vector2());
-}
+void Sprite::actionInteractSprite(Node* obj) { interact(*this, obj); }
 
 // ---- the progress bar --------------------------------------------------------------------------
 

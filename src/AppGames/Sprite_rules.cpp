@@ -3,7 +3,6 @@
 // and collision objects.
 #include "src/AppGames/Sprite_rules.h"
 
-#include <cstdlib>
 #include <unordered_map>
 
 #include "engine/io/ResourceLoader.h"
@@ -97,8 +96,6 @@ Node* SpriteRules::instance_template(const Variant& tmpl, Node* beside) {
 }
 
 int64_t SpriteRules::attack_delay_ms(int64_t level) { return level == 0 ? 1000 : 1000 / level; }
-
-real_t SpriteRules::drop_offset() { return real_t(double(std::rand()) / (double(RAND_MAX) + 1.0) * 300.0 - 150.0); }
 
 // ---- sprite_shared's body operations ----------------------------------------------------------
 

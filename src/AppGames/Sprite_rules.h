@@ -20,6 +20,7 @@
 #include "engine/core/Task.h"
 #include "engine/scene/Node.h"
 #include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/SpriteSharedContacts.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/lib/Lib_io_load_save.h"
 #include "src/global_var.h"
@@ -61,7 +62,6 @@ struct SpriteRules {
     // A new projectile of a template (a scene path or a loaded scene) under the projectiles
     // container, else beside the actor; nullptr when the template makes nothing.
     static mx::Node* instance_template(const mx::Variant& tmpl, mx::Node* beside);
-    static bool alive(mx::Node* n) { return n && (!n->has_method("isAliveUnit") || n->call("isAliveUnit").to_bool()); }
     static mx::String type_of(mx::Node* n) {
         return n && n->has_method("getType") ? n->call("getType").to_string() : mx::String();
     }
@@ -71,8 +71,6 @@ struct SpriteRules {
     }
     static int64_t now_ms() { return mx::Clock::system_time_msecs(); }
     static int64_t attack_delay_ms(int64_t level);
-    template <class V>
-    static V position_of(mx::Node* n);
 
     // ---- the owner in a restored state ----------------------------------------------------------
     // The owner named in a restored state ("ownerPlayerName", none for no owner): the actor
@@ -94,7 +92,6 @@ struct SpriteRules {
     // The owner's relation ("isEnemyOf", "isAlliedOf") to the other actor's owner.
     template <class A>
     static bool relation(const A& a, const char* method, mx::Node* other);
-    static mx::Node* owner_of(mx::Node* actor);
     template <class A>
     static void set_label(A& a, const mx::Variant& text);
     template <class A>
@@ -103,10 +100,6 @@ struct SpriteRules {
     static void set_target_pos(A& a, const mx::Variant& pos);
     template <class A>
     static void set_sprite_to_attack(A& a, const mx::Variant& sprite);
-    template <class A>
-    static void set_bullet_obj(A& a, const mx::Variant& obj);
-    template <class A>
-    static mx::String to_string_debug(A& a);
     template <class A>
     static void print_debug(A& a, const mx::String& text);
 
@@ -170,10 +163,6 @@ struct SpriteRules {
     template <class A, class V>
     static void fire_bullet_direction(A& a, const mx::Variant& tmpl, V direction);
     template <class A>
-    static void damage_logic(A& a, mx::Node* target);
-    template <class A>
-    static void attacked_by(A& a, mx::Node* attacker);
-    template <class A>
     static void set_damage(A& a, int64_t damage);
     template <class A>
     static void set_life_points(A& a, int64_t value);
@@ -182,68 +171,17 @@ struct SpriteRules {
     // Everything of the release before the wait that frees the actor.
     template <class A>
     static void release(A& a);
-    template <class A>
-    static void sprite_is_dead(A& a, mx::Node* sprite);
 
-    // ---- contacts, the bag, vehicles, the progress bar ------------------------------------------
-    // `M` is the actor's map class (2D or 3D).
-    template <class A, class V>
-    static void collision(A& a, mx::Node* collider, V where);
-    template <class A>
-    static void contact_item(A& a, mx::Node* item, const mx::String& item_type);
-    template <class A>
-    static void contact_cell(A& a, mx::Node* cell);
-    template <class M, class A, class V>
-    static void contact_plain(A& a, V where);
-    // Only the levels of the actor's own scripts count: the engine's node methods (free,
-    // queue_free, set, ...) are no contact's business.
-    template <class A>
-    static bool call_contact_method(A& a, const mx::String& name, const mx::Variant& param);
-    static void inventory_call(const char* method, mx::Node* obj);
-    template <class A>
-    static bool pickup_object(A& a, mx::Node* obj);
-    template <class A>
-    static bool select_object(A& a, mx::Node* obj);
-    template <class A>
-    static bool use_object(A& a, mx::Node* obj);
-    // The item lands at `at` (the actor's place plus the drop offsets).
-    template <class A, class V>
-    static bool drop_object(A& a, mx::Node* obj, V at);
-    template <class A>
-    static void drop_all_objects(A& a);
-    // A passenger leaves to `leave_at`; an actor boarding is placed at `seat`.
-    template <class M, class A, class V>
-    static void interact_sprite(A& a, mx::Node* obj, V leave_at, V seat);
+    // ---- the progress bar and the emitters --------------------------------------------------
     template <class A>
     static mx::Task progress_bar(A& a, mx::Variant time);
     template <class A>
     static void stop_progress_bar(A& a);
     template <class A>
     static void stop_emitters(A& a);
-    // The items of the bag: out of the tree, held by it, freed with the actor.
-    template <class A>
-    static void free_bag(A& a);
-    static bool trace_moves() {
-        global_var* gv = get_global_var();
-        return gv && gv->DEBUG && gv->debugMoveMode;
-    }
-    // Uniform in [-150, 150).
-    static mx::real_t drop_offset();
 };
 
 // ---- templates ---------------------------------------------------------------------------------
-
-template <>
-inline mx::Vector2 SpriteRules::position_of<mx::Vector2>(mx::Node* n) {
-    if (n->has_method("getPosition")) return n->call("getPosition").to_vector2();
-    return sprite_support::prop(n, "position").to_vector2();
-}
-
-template <>
-inline mx::Vector3 SpriteRules::position_of<mx::Vector3>(mx::Node* n) {
-    if (n->has_method("getPosition")) return n->call("getPosition").to_vector3();
-    return sprite_support::prop(n, "translation").to_vector3();
-}
 
 template <class A>
 void SpriteRules::restore_owner(A& a, const mx::Dictionary& d, const mx::String& where) {
@@ -272,7 +210,7 @@ void SpriteRules::attack_fk_sprite(A& a, double delta) {
         a.fkSpriteToAttack = mx::Variant();
         return;
     }
-    if (!alive(target)) {
+    if (!sprite_shared::alive(target)) {
         a.freeFromBusyStatus();
         if (debug_attack()) a.printDebug("actionAttackFkSprite: stop to attack the sprite is dead.");
         return;
@@ -284,7 +222,7 @@ void SpriteRules::attack_fk_sprite(A& a, double delta) {
     }
     const mx::String action = a.actionInProgress.is_nil() ? mx::String() : a.actionInProgress.to_string();
     if ((action == A::STATE_ACTION_FIGHT || action == A::STATE_ACTION_DAMAGE) && a.anim_player_playing()) return;
-    const V tpos = position_of<V>(target);
+    const V tpos = sprite_shared::position_as<V>(target);
     if (a.isFiringSprite) {
         if (now_ms() - a.clock_lastActionAttack_ms > a.timeDelay_lastActionAttack_ms) a.actionFireToSprite(target);
         return;
@@ -308,12 +246,12 @@ bool SpriteRules::move_to_enemy(A& a) {
     if (a.isBusyForOneTimeAnimation()) return false;
     mx::Node* target = sprite_support::as_node(a.fkSpriteToAttack);
     if (a.jumping || !target) return false;
-    if (!alive(target)) {
+    if (!sprite_shared::alive(target)) {
         a.fkSpriteToAttack = mx::Variant();
         a.velocity_vec = V();
         return false;
     }
-    V d = position_of<V>(target) - a.getPosition();
+    V d = sprite_shared::position_as<V>(target) - a.getPosition();
     if (!a.gravity_disabled) d.y = 0;
     a.actionMoveToDirection(d);
     return true;
@@ -341,7 +279,7 @@ bool SpriteRules::attack_with(A& a, const mx::String& action_name) {
     if (mx::Node* hit = a.ray_hit()) {
         const mx::String t = type_of(hit);
         if (t == "Sprite" && a.isEnemyOf(hit)) {
-            if (hit == sprite_support::as_node(a.fkSpriteToAttack) && !alive(hit)) {
+            if (hit == sprite_support::as_node(a.fkSpriteToAttack) && !sprite_shared::alive(hit)) {
                 a.fkSpriteToAttack = mx::Variant();
             } else {
                 a.clock_lastActionAttack_ms = now_ms();
@@ -361,10 +299,10 @@ void SpriteRules::fire_to_sprite(A& a, mx::Node* sprite) {
     a.velocity_vec = V();
     a.setTargetPos(mx::Variant());
     a.clock_lastActionAttack_ms = now_ms();
-    a.setDirectionVector(position_of<V>(sprite) - a.getPosition());
+    a.setDirectionVector(sprite_shared::position_as<V>(sprite) - a.getPosition());
     a.set_action(A::STATE_ACTION_FIGHT);
     a._updateAnimatedSprite();
-    a.fireBullet(a.bulletTypeSceneObj, sprite, position_of<V>(sprite));
+    a.fireBullet(a.bulletTypeSceneObj, sprite, sprite_shared::position_as<V>(sprite));
 }
 
 template <class A, class V>
@@ -415,31 +353,6 @@ void SpriteRules::fire_bullet_direction(A& a, const mx::Variant& tmpl, V directi
 }
 
 template <class A>
-void SpriteRules::damage_logic(A& a, mx::Node* target) {
-    a.setTargetPos(mx::Variant());
-    if (!alive(target)) return;
-    a.lastAttackedSprite = mx::Variant(target);
-    const int64_t damage = a.attackPoints - sprite_support::prop(target, "defendPoints").to_int();
-    if (damage <= 0 || a.isFiringSprite) return;
-    if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_property("gamePoints"))
-        owner->set("gamePoints", owner->get("gamePoints").to_int() + damage);
-    target->call("setDamage", damage);
-    mx::print_line(a.get_name() + " has attacked " + target->get_name() + " inflicting damage of " +
-                   mx::str(mx::Variant(damage)));
-    a._updateAnimatedSpriteDamageEffect();
-}
-
-template <class A>
-void SpriteRules::attacked_by(A& a, mx::Node* attacker) {
-    using V = decltype(a.velocity_vec);
-    if (!attacker || attacker == &a) return;
-    a.lastAttackedBySprite = mx::Variant(attacker);
-    if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_method("isAttackedBy"))
-        owner->call("isAttackedBy", mx::Variant(owner_of(attacker)), position_of<V>(attacker));
-    a.emit_signal("_on_AttackedBySprite", mx::Variant(attacker));
-}
-
-template <class A>
 void SpriteRules::set_damage(A& a, int64_t damage) {
     if (damage < 0) damage = 0;
     if (damage > 0 && a.isAliveUnit()) a.setLifePoints(a.lifePoints - damage);
@@ -484,260 +397,6 @@ void SpriteRules::release(A& a) {
 }
 
 template <class A>
-void SpriteRules::sprite_is_dead(A& a, mx::Node* sprite) {
-    if (!sprite) return;
-    const mx::Variant v(sprite);
-    for (mx::Variant* r : {&a.last_collider, &a.fkSpriteToAttack, &a.lastAttackedSprite, &a.lastAttackedBySprite,
-                           &a.fkSpriteToFollow})
-        if (sprite_support::as_node(*r) == sprite) *r = mx::Variant();
-    global_var* gv = get_global_var();
-    const bool dbg = gv && gv->DEBUG;
-    if (a.aroundSprites.has(v)) {
-        a.aroundSprites.erase(v);
-        if (dbg) mx::print_line("Removing sprite " + sprite->get_name() + " from aroundSprites");
-    }
-    if (a.aroundObjects.has(v)) {
-        a.aroundObjects.erase(v);
-        if (dbg) mx::print_line("Removing object " + sprite->get_name() + " from aroundObjects");
-    }
-    if (a.aroundNamedCells.has(v)) {
-        a.aroundNamedCells.erase(v);
-        if (dbg) mx::print_line("Removing place " + sprite->get_name() + " from aroundNamedCells");
-    }
-    if (sprite != &a) a.emit_signal("_on_SpriteIsDead", v);
-}
-
-template <class A, class V>
-void SpriteRules::collision(A& a, mx::Node* collider, V where) {
-    using sprite_support::as_node;
-    if (!collider || collider == &a) return;
-    const bool echo = as_node(a.last_collider) == collider;
-    if (!echo) {
-        a.last_collider = mx::Variant(collider);
-        if (trace_moves())
-            mx::print_line(a.get_name() + " collided with " + collider->get_name() + " at " + mx::str(mx::Variant(where)));
-    }
-    const mx::String t = type_of(collider);
-    if (t.empty()) {
-        a.contact_plain(where);
-        return;
-    }
-    if (t == "Object" || t == "Bullet") {
-        contact_item(a, collider, t);
-    } else if (t == "Sprite") {
-        mx::Node* target = as_node(a.fkSpriteToAttack);
-        if (!target || target == collider) {
-            a.setTargetPos(mx::Variant());
-            a.set_action(A::STATE_ACTION_IDLE);
-            a._updateAnimatedSprite();
-        }
-    } else if (t == "MapCell") {
-        contact_cell(a, collider);
-    }
-    if (echo) return;
-    if (mx::Node* s = a.session_node(); s && s->has_method("_on_Collision"))
-        s->call("_on_Collision", mx::Variant(&a), t, mx::Variant(collider), where);
-    a.emit_signal("_on_Collision", t, mx::Variant(collider), where);
-}
-
-namespace sprite_rules_detail {
-inline int64_t int_of(mx::Node* n, const char* p) { return sprite_support::prop(n, p).to_int(); }
-inline bool flag_of(mx::Node* n, const char* p) { return sprite_support::prop(n, p).to_bool(); }
-inline void add_to(mx::Node* n, const char* p, int64_t amount) {
-    if (n && amount != 0 && n->has_property(p)) n->set(p, n->get(p).to_int() + amount);
-}
-inline bool moving(mx::Node* n) { return n->has_method("isMoving") && n->call("isMoving").to_bool(); }
-}  // namespace sprite_rules_detail
-
-template <class A>
-void SpriteRules::contact_item(A& a, mx::Node* item, const mx::String& item_type) {
-    using namespace sprite_rules_detail;
-    using sprite_support::as_node;
-    using sprite_support::prop;
-    mx::Node* player = a.getOwnerPlayer();
-    if (item_type == "Object" && flag_of(item, "onCollision_AddGamePoints")) {
-        // Bonus life takes the same death test as any change of life.
-        if (int64_t life = int_of(item, "lifePoints"); life != 0) a.setLifePoints(a.lifePoints + life);
-        a.money += int_of(item, "money");
-        add_to(player, "money", int_of(item, "money"));
-        add_to(player, "gamePoints", int_of(item, "gamePoints"));
-    }
-    const mx::String method = prop(item, "onCollision_CallCustomMethod").to_string();
-    if (!method.empty()) call_contact_method(a, method, prop(item, "onCollision_CallCustomMethodParam"));
-    const int64_t damage = int_of(item, "damagePoints");
-    if (flag_of(item, "onCollision_CauseDamage") && damage > 0 &&
-        (!flag_of(item, "onCollision_CauseDamageOnlyInMotion") || moving(item))) {
-        a.setDamage(damage);
-        a.execNetworkSync();
-        a._updateAnimatedSpriteDamage();
-        mx::Node* shooter = as_node(prop(item, "sprite_owner"));
-        if (shooter) a.isAttackedBy(shooter);
-        if (item_type == "Bullet" && shooter) {
-            add_to(as_node(prop(shooter, "ownerPlayer")), "gamePoints", int_of(item, "gamePoints"));
-            if (int64_t life = int_of(item, "lifePoints"); life != 0) {
-                if (shooter->has_method("setLifePoints"))
-                    shooter->call("setLifePoints", int_of(shooter, "lifePoints") + life);
-                else
-                    add_to(shooter, "lifePoints", life);
-            }
-        }
-        if (flag_of(item, "onCollision_FreeMemAfterDamage")) item->set("onCollision_FreeMem", true);
-    }
-    if (flag_of(item, "collectableInBag") && !moving(item)) a.actionPickupObject(item);
-    if (flag_of(item, "collectable") &&
-        (as_node(prop(item, "sprite_owner")) != &a || flag_of(item, "collectableByOwner")))
-        item->set("onCollision_FreeMem", true);
-    if (flag_of(item, "onCollision_FreezeSprite")) a.freezeForMs(500);
-}
-
-template <class A>
-void SpriteRules::contact_cell(A& a, mx::Node* cell) {
-    using namespace sprite_rules_detail;
-    using sprite_support::prop;
-    mx::Node* player = a.getOwnerPlayer();
-    if (flag_of(cell, "onCollision_OnlyNotOwned") && sprite_support::as_node(prop(cell, "ownerPlayer")) == player) return;
-    const mx::String method = prop(cell, "onCollision_CallCustomMethod").to_string();
-    if (!method.empty()) call_contact_method(a, method, prop(cell, "onCollision_CallCustomMethodParam"));
-    if (flag_of(cell, "onCollision_AddGamePoints")) {
-        if (int64_t life = int_of(cell, "lifePoints"); life != 0) a.setLifePoints(a.lifePoints + life);
-        add_to(player, "gamePoints", int_of(cell, "gamePoints"));
-    }
-}
-
-template <class M, class A, class V>
-void SpriteRules::contact_plain(A& a, V where) {
-    a.activateAIPathPlanner = true;
-    if (a.getCpu() && !a.isBusyBecauseAttacking()) {
-        a.freeFromBusyStatus();
-        a.actionIdle(0);
-    }
-    if (!trace_moves()) return;
-    if (auto* m = dynamic_cast<M*>(a.map_node())) {
-        m->collisionsToDrawDebugMode.push_back(where);
-        m->update();
-    }
-}
-
-template <class A>
-bool SpriteRules::call_contact_method(A& a, const mx::String& name, const mx::Variant& param) {
-    const mx::ClassInfo* engine_base = &A::base_type::static_class_info();
-    for (const mx::ClassInfo* level : a.get_class_info().chain()) {
-        if (level == engine_base) break;
-        if (level->methods.count(name)) {
-            a.callv(name, mx::Array{param});
-            return true;
-        }
-    }
-    mx::print_line(a.get_name() + ": contact method \"" + name + "\" refused: not a method of the actor");
-    return false;
-}
-
-inline void SpriteRules::inventory_call(const char* method, mx::Node* obj) {
-    global_var* gv = get_global_var();
-    mx::Node* bar = gv ? gv->inventory_node.get() : nullptr;
-    if (bar && bar->has_method(method)) bar->call(method, mx::Variant(obj));
-}
-
-template <class A>
-bool SpriteRules::pickup_object(A& a, mx::Node* obj) {
-    if (!obj || a.objectBag.has(mx::Variant(obj))) return false;
-    if (obj->has_method("stop_physic")) obj->call("stop_physic");
-    if (obj->has_method("stop_collision")) obj->call("stop_collision");
-    if (mx::Node* p = obj->get_parent()) p->remove_child(obj);
-    a.objectBag.push_back(mx::Variant(obj));
-    if (obj->has_property("sprite_owner")) obj->set("sprite_owner", mx::Variant(&a));
-    if (!a.getCpu()) inventory_call("add", obj);
-    return true;
-}
-
-template <class A>
-bool SpriteRules::select_object(A& a, mx::Node* obj) {
-    if (!obj || !a.objectBag.has(mx::Variant(obj))) return false;
-    const mx::String t = type_of(obj);
-    mx::print_line(a.get_name() + " actionSelectObject " + obj->get_name() + " " + t);
-    if (t == "Bullet") a.setBulletObj(mx::Variant(obj));
-    a.emit_signal("_on_SelectObject", mx::Variant(obj));
-    return true;
-}
-
-template <class A>
-bool SpriteRules::use_object(A& a, mx::Node* obj) {
-    if (!obj || !a.objectBag.has(mx::Variant(obj))) return false;
-    mx::print_line(a.get_name() + " actionUseObject " + obj->get_name() + " " + type_of(obj));
-    a.objectBag.erase(mx::Variant(obj));
-    inventory_call("remove", obj);
-    a.emit_signal("_on_UseObject", mx::Variant(obj));
-    return true;
-}
-
-template <class A, class V>
-bool SpriteRules::drop_object(A& a, mx::Node* obj, V at) {
-    if (!obj) return false;
-    a.objectBag.erase(mx::Variant(obj));
-    if (obj->has_property("sprite_owner")) obj->set("sprite_owner", mx::Variant());
-    if (obj->has_method("setPosition")) obj->call("setPosition", at);
-    else if (obj->has_property("position")) obj->set("position", at);
-    else if (obj->has_property("translation")) obj->set("translation", at);
-    if (obj->has_method("activate_physic")) obj->call("activate_physic");
-    // Every dropped item collides again, so that it can be picked up again.
-    if (obj->has_method("activate_collision")) obj->call("activate_collision");
-    inventory_call("remove", obj);
-    global_var* gv = get_global_var();
-    if (mx::Node* items = gv ? gv->objectsNodeContainer.get() : nullptr; items && !obj->get_parent())
-        items->add_child(obj);
-    a.emit_signal("_on_DropObject", mx::Variant(obj));
-    return true;
-}
-
-template <class A>
-void SpriteRules::drop_all_objects(A& a) {
-    for (const mx::Variant& v : a.objectBag.duplicate())
-        if (mx::Node* item = sprite_support::as_node(v)) a.actionDropObject(item);
-    a.objectBag.clear();
-}
-
-template <class M, class A, class V>
-void SpriteRules::interact_sprite(A& a, mx::Node* obj, V leave_at, V seat) {
-    if (!obj) return;
-    global_var* gv = get_global_var();
-    auto zoom_camera = [gv](const mx::Variant& zoom) {
-        mx::Node* cam = gv ? gv->current_camera.get() : nullptr;
-        if (cam && cam->has_method("zoomTo")) cam->call("zoomTo", zoom);
-    };
-    mx::Node* passengers = a.node_vehiclePassengerNode.get();
-    if (a.isVehicle) {
-        if (passengers && obj->get_parent() == passengers) {
-            mx::print_line(a.get_name() + " leaves passenger " + obj->get_name() + " " + type_of(obj));
-            passengers->remove_child(obj);
-            if (auto* m = dynamic_cast<M*>(a.map_node())) m->addUnit(obj);
-            set_node_visible(obj, true);
-            if (obj->has_method("setPosition")) obj->call("setPosition", leave_at);
-            else obj->set(std::is_same_v<V, mx::Vector2> ? "position" : "translation", leave_at);
-            if (obj->has_method("activate_collision")) obj->call("activate_collision");
-            if (gv) gv->moveController(&a, obj);
-            if (obj->has_method("_selectUnit")) obj->call("_selectUnit", mx::Vector2(1, 1));
-            zoom_camera(mx::Vector2(1, 1));
-        }
-    } else if (sprite_rules_detail::flag_of(obj, "isVehicle")) {
-        mx::print_line(a.get_name() + " boards vehicle " + obj->get_name() + " " + type_of(obj));
-        if (gv) gv->moveController(&a, obj);
-        const mx::Variant zoom = sprite_support::prop(obj, "onVehicleBoarding_zoom");
-        if (obj->has_method("_selectUnit")) obj->call("_selectUnit", zoom);
-        if (zoom.to_vector2() != mx::Vector2(-1, -1)) zoom_camera(zoom);
-        mx::Node* seats = obj->get_node("VehiclePassengers");
-        if (seats && a.get_parent() != seats) {
-            if (mx::Node* p = a.get_parent()) p->remove_child(&a);
-            a.stop_collision();
-            a.setVisible(false);
-            if constexpr (std::is_same_v<V, mx::Vector2>) a.set_position(seat);
-            else a.set_translation(seat);
-            seats->add_child(&a);
-        }
-    }
-    a.emit_signal("_on_InteractSprite", mx::Variant(obj));
-}
-
-template <class A>
 mx::Task SpriteRules::progress_bar(A& a, mx::Variant time) {
     co_await mx::owned_by(&a);
     mx::Node* bar = a.node_progressBar.get();
@@ -777,14 +436,6 @@ void SpriteRules::stop_emitters(A& a) {
         set_node_visible(e, false);
         if (e->has_property("emitting")) e->set("emitting", false);
     }
-}
-
-template <class A>
-void SpriteRules::free_bag(A& a) {
-    for (const mx::Variant& v : a.objectBag)
-        if (mx::Node* item = sprite_support::as_node(v);
-            item && !item->get_parent() && sprite_support::as_node(sprite_support::prop(item, "sprite_owner")) == &a)
-            item->free();
 }
 
 template <class A>
@@ -854,13 +505,7 @@ template <class A>
 bool SpriteRules::relation(const A& a, const char* method, mx::Node* other) {
     mx::Node* owner = a.getOwnerPlayer();
     if (!owner || !other || !owner->has_method(method)) return false;
-    return owner->call(method, mx::Variant(owner_of(other))).to_bool();
-}
-
-inline mx::Node* SpriteRules::owner_of(mx::Node* actor) {
-    if (!actor) return nullptr;
-    if (actor->has_method("getOwnerPlayer")) return sprite_support::as_node(actor->call("getOwnerPlayer"));
-    return sprite_support::as_node(actor->get("ownerPlayer"));
+    return owner->call(method, mx::Variant(sprite_shared::owner_of(other))).to_bool();
 }
 
 template <class A>
@@ -914,33 +559,9 @@ void SpriteRules::set_sprite_to_attack(A& a, const mx::Variant& sprite) {
     if (s == sprite_support::as_node(a.fkSpriteToAttack) && (s || a.fkSpriteToAttack.is_nil())) return;
     a.fkSpriteToAttack = s ? mx::Variant(s) : mx::Variant();
     if (!s) return;
-    if (s->has_method("getPosition")) a.setDirectionVector(position_of<V>(s) - a.getPosition());
+    if (s->has_method("getPosition")) a.setDirectionVector(sprite_shared::position_as<V>(s) - a.getPosition());
     if (a.node_animatedSprite) a._updateAnimatedSprite();
     if (debug_attack()) a.printDebug("decides to attack " + s->get_name());
-}
-
-template <class A>
-void SpriteRules::set_bullet_obj(A& a, const mx::Variant& obj) {
-    if (obj.is_nil()) {
-        mx::Node* held = sprite_support::as_node(a.bulletObj);
-        if (held && a.objectBag.has(mx::Variant(held))) {
-            a.objectBag.erase(mx::Variant(held));
-            a.emit_signal("_on_UseObject", mx::Variant(held));
-        }
-    }
-    a.bulletObj = sprite_support::as_node(obj) ? obj : mx::Variant();
-    a.isFiringSprite = sprite_support::as_node(a.bulletObj) || !a.bulletTypeSceneObj.is_nil();
-}
-
-template <class A>
-mx::String SpriteRules::to_string_debug(A& a) {
-    a.get_state();
-    mx::String out = a.toString();
-    for (const mx::Variant& k : a.data_dict.keys()) {
-        const mx::Variant& v = a.data_dict[k];
-        out += k.to_string() + "=" + (v.is_nil() ? mx::String("NULL") : v.to_string()) + "\n";
-    }
-    return out;
 }
 
 template <class A>
@@ -1092,7 +713,7 @@ void SpriteRules::sight_notify(A& a, mx::Node* obj, bool came_in) {
     const char* unit_call = came_in ? "_on_unit_LookAround_In" : "_on_unit_LookAround_Out";
     if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_method(unit_call)) owner->call(unit_call, self, other);
     if (came_in)
-        if (mx::Node* theirs = owner_of(obj); theirs && theirs->has_method(unit_call)) theirs->call(unit_call, self, other);
+        if (mx::Node* theirs = sprite_shared::owner_of(obj); theirs && theirs->has_method(unit_call)) theirs->call(unit_call, self, other);
     const char* event = came_in ? "_on_LookAround_In" : "_on_LookAround_Out";
     if (mx::Node* s = a.session_node(); s && s->has_method(event)) s->call(event, self, other);
     a.emit_signal(event, other);
@@ -1123,7 +744,7 @@ mx::Node* SpriteRules::nearest_in(const A& a, const mx::Array& list, int64_t cat
             if (d.to_string() != desc) continue;
         }
         const A* s = dynamic_cast<const A*>(n);
-        const V there = s ? s->getPosition() : position_of<V>(n);
+        const V there = s ? s->getPosition() : sprite_shared::position_as<V>(n);
         const double distance = m ? m->getDistanceWorld(here, there) : here.distance_to(there);
         if (distance <= best_distance) {
             best = n;

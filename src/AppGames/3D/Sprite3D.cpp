@@ -379,14 +379,14 @@ void Sprite3D::actionFollowSprite(double) {
         set_action(STATE_ACTION_IDLE);
         _updateAnimatedSprite();
     };
-    if (!SpriteRules::alive(f)) {
+    if (!sprite_shared::alive(f)) {
         fkSpriteToFollow = Variant();
         stop();
         return;
     }
     auto* m = dynamic_cast<Map3D*>(map_node());
     if (!m) return;
-    const Vector3 fpos = SpriteRules::position_of<Vector3>(f);
+    const Vector3 fpos = sprite_shared::position_as<Vector3>(f);
     if (!m->isValidMapPos(fpos) || m->isAdiacentMapPos(getPosition(), fpos)) {
         stop();
         return;

@@ -298,7 +298,6 @@ private:
     mx::Node* session_node() const;
     mx::Node* session_map() const;
     double cell_width() const;
-    void contact_plain(mx::Vector3 where);
     int64_t progress_wait_ = 0;  // the pending bar wait's number; 0: none
     int64_t progress_waits_ = 0;
     mx::Vector3 last_moved_velocity_;

@@ -154,13 +154,7 @@ void Sprite3D::_updateAnimatedSpriteDamage() {
     _updateAnimatedSprite();
 }
 
-void Sprite3D::_updateAnimatedSpriteDamageEffect() {
-    Node* target = as_node(lastAttackedSprite);
-    if (!target) return;
-    target->call("_updateAnimatedSpriteDamage");
-    target->call("isAttackedBy", Variant(this));
-    if (!SpriteRules::alive(target)) lastAttackedSprite = Variant();
-}
+void Sprite3D::_updateAnimatedSpriteDamageEffect() { sprite_shared::damage_effect(*this); }
 
 bool Sprite3D::getLoopingCurrentAnim() const {
     AnimationPlayer* p = player_of(node_animationPlayer);
@@ -190,12 +184,12 @@ void Sprite3D::fireBullet(const Variant& tmpl, Node* attackedUnit, Vector3 destP
 void Sprite3D::fireBulletDirection(const Variant& tmpl, Vector3 direction) {
     SpriteRules::fire_bullet_direction(*this, tmpl, direction);
 }
-void Sprite3D::actionAttack_DamageLogic(Node* target, bool) { SpriteRules::damage_logic(*this, target); }
-void Sprite3D::isAttackedBy(Node* attacker) { SpriteRules::attacked_by(*this, attacker); }
+void Sprite3D::actionAttack_DamageLogic(Node* target, bool) { sprite_shared::damage_logic(*this, target); }
+void Sprite3D::isAttackedBy(Node* attacker) { sprite_shared::attacked_by(*this, attacker); }
 void Sprite3D::setDamage(int64_t damage) { SpriteRules::set_damage(*this, damage); }
 void Sprite3D::setLifePoints(int64_t value) { SpriteRules::set_life_points(*this, value); }
 void Sprite3D::die() { SpriteRules::die(*this); }
-void Sprite3D::spriteIsDead(Node* sprite) { SpriteRules::sprite_is_dead(*this, sprite); }
+void Sprite3D::spriteIsDead(Node* sprite) { sprite_shared::forget_dead(*this, sprite); }
 
 Task Sprite3D::mem_free() {
     const String name = get_name();
@@ -248,23 +242,17 @@ Node* Sprite3D::actionLookAround_FindSpriteEnemy() {
 
 // ---- contacts, carried items, vehicles, the progress bar -----------------------------------------
 
-Sprite3D::~Sprite3D() { SpriteRules::free_bag(*this); }
-void Sprite3D::handleCollision(Node* collider, Vector3 where) { SpriteRules::collision(*this, collider, where); }
-void Sprite3D::contact_plain(Vector3 where) { SpriteRules::contact_plain<Map3D>(*this, where); }
-bool Sprite3D::actionPickupObject(Node* obj) { return SpriteRules::pickup_object(*this, obj); }
-bool Sprite3D::actionSelectObject(Node* obj) { return SpriteRules::select_object(*this, obj); }
-bool Sprite3D::actionUseObject(Node* obj) { return SpriteRules::use_object(*this, obj); }
+Sprite3D::~Sprite3D() { sprite_contacts::free_bag(*this); }
+void Sprite3D::handleCollision(Node* collider, Vector3 where) { sprite_contacts::handle_collision(*this, collider, where); }
+bool Sprite3D::actionPickupObject(Node* obj) { return sprite_contacts::pickup(*this, obj); }
+bool Sprite3D::actionSelectObject(Node* obj) { return sprite_contacts::select_item(*this, obj); }
+bool Sprite3D::actionUseObject(Node* obj) { return sprite_contacts::use_item(*this, obj); }
 
-bool Sprite3D::actionDropObject(Node* obj) {
-    const Vector3 at = getPosition() + Vector3(SpriteRules::drop_offset(), 0, SpriteRules::drop_offset());
-    return SpriteRules::drop_object(*this, obj, at);
-}
+bool Sprite3D::actionDropObject(Node* obj) { return sprite_contacts::drop_item(*this, obj); }
 
-void Sprite3D::actionDropAllObjects() { SpriteRules::drop_all_objects(*this); }
+void Sprite3D::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
 
-void Sprite3D::actionInteractSprite(Node* obj) {
-    SpriteRules::interact_sprite<Map3D>(*this, obj, getPosition() + Vector3(200, 0, 0), Vector3());
-}
+void Sprite3D::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this, obj); }
 
 void Sprite3D::activateProgressBar() { activateProgressBarTime(resource_Production); }
 Task Sprite3D::activateProgressBarTime(const Variant& time) { return SpriteRules::progress_bar(*this, time); }

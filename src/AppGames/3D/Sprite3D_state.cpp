@@ -64,8 +64,8 @@ void Sprite3D::setLabel(const Variant& text) { SpriteRules::set_label(*this, tex
 void Sprite3D::_speak(const Variant& text) { SpriteRules::speak(*this, text); }
 void Sprite3D::setTargetPos(const Variant& pos) { SpriteRules::set_target_pos(*this, pos); }
 void Sprite3D::setSpriteToAttack(const Variant& sprite) { SpriteRules::set_sprite_to_attack(*this, sprite); }
-void Sprite3D::setBulletObj(const Variant& obj) { SpriteRules::set_bullet_obj(*this, obj); }
-String Sprite3D::toStringDebug() { return SpriteRules::to_string_debug(*this); }
+void Sprite3D::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
+String Sprite3D::toStringDebug() { return sprite_shared::debug_text(*this); }
 void Sprite3D::printDebug(const String& text) { SpriteRules::print_debug(*this, text); }
 
 void Sprite3D::setVisible(bool value) {
@@ -184,7 +184,7 @@ void Sprite3D::set_state(const Dictionary& data) {
             *refs[i] = n ? Variant(n) : Variant();
         }
         for (const Variant& name : d["objectBag"].to_array())
-            if (Node* o = as_node(m->call("getObjectFromName", name)); SpriteRules::alive(o)) actionPickupObject(o);
+            if (Node* o = as_node(m->call("getObjectFromName", name)); sprite_shared::alive(o)) actionPickupObject(o);
     }
     get_state();
     data_dict_lastHash = int64_t(data_dict.hash());

@@ -15,6 +15,9 @@
 
 class Sprite : public mx::KinematicBody2D {
     MX_CLASS(Sprite, mx::KinematicBody2D)
+    // The body-independent rules shared with the 3D actor (Sprite_rules.h).
+    friend struct SpriteRules;
+
 public:
     // ---- constants --------------------------------------------------------------------------
     static constexpr int CATEGORY_DEFAULT = 1;
@@ -319,4 +322,8 @@ private:
     double ray_length_ = -1;
     // Sight helpers.
     static void bind_sight(mx::ClassBinder<Sprite>& b);
+    mx::Node* sight_subject(mx::Node* node, bool is_area) const;
+    void sight_notify(mx::Node* obj, bool came_in);
+    mx::Node* nearest_in(const mx::Array& list, int64_t targetCategory, const mx::Variant& targetCategoryDesc,
+                         bool living_only, bool enemies_only) const;
 };

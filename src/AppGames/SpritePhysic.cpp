@@ -12,7 +12,7 @@
 #include "src/AppGames/Map.h"
 #include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/SpriteSharedContacts.h"
-#include "src/AppGames/SpriteSharedSight.h"
+#include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_io_load_save.h"
@@ -739,11 +739,11 @@ void SpritePhysic::actionFireToSprite(Node* sprite) {
 }
 
 void SpritePhysic::fireBullet(const Variant& bulletTypeScene_Class, Node* attackedUnit, Vector2 destPosition) {
-    sprite_contacts::fire_bullet(*this, bulletTypeScene_Class, attackedUnit, destPosition, false);
+    SpriteRules::fire_bullet(*this, bulletTypeScene_Class, attackedUnit, destPosition);
 }
 
 void SpritePhysic::fireBulletDirection(const Variant& bulletTypeScene_Class, Vector2 direction) {
-    sprite_contacts::fire_bullet(*this, bulletTypeScene_Class, nullptr, direction, true);
+    SpriteRules::fire_bullet_direction(*this, bulletTypeScene_Class, direction);
 }
 
 bool SpritePhysic::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
@@ -767,10 +767,13 @@ void SpritePhysic::actionInteractSprite(Node* obj) { sprite_contacts::interact(*
 
 void SpritePhysic::activateProgressBar() { activateProgressBarTime(resource_Production); }
 Task SpritePhysic::activateProgressBarTime(const Variant& time) {
-    return sprite_contacts::progress_run(*this, time, progress_wait_, progress_waits_);
+    return SpriteRules::progress_bar(*this, time);
 }
-bool SpritePhysic::isRunningProgressBar() const { return sprite_contacts::progress_running(*this); }
-void SpritePhysic::stopProgressBar() { sprite_contacts::progress_stop(*this, progress_wait_); }
+bool SpritePhysic::isRunningProgressBar() const {
+    Node* bar = node_progressBar.get();
+    return bar && bar->call("isRunningMonitor").to_bool();
+}
+void SpritePhysic::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
 
 void SpritePhysic::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
@@ -787,34 +790,43 @@ void SpritePhysic::stop_collision() {
 // ---- sight -------------------------------------------------------------------------------------
 
 void SpritePhysic::_on_LookAroundArea_area_entered(Node* area) {
-    if (Node* n = sprite_sight::sight_subject(*this, area, true)) actionLookAround_In(n);
+    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_In(n);
 }
 void SpritePhysic::_on_LookAroundArea_area_exited(Node* area) {
-    if (Node* n = sprite_sight::sight_subject(*this, area, true)) actionLookAround_Out(n);
+    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_Out(n);
 }
 void SpritePhysic::_on_LookAroundArea_body_entered(Node* body) {
-    if (Node* n = sprite_sight::sight_subject(*this, body, false)) actionLookAround_In(n);
+    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_In(n);
 }
 void SpritePhysic::_on_LookAroundArea_body_exited(Node* body) {
-    if (Node* n = sprite_sight::sight_subject(*this, body, false)) actionLookAround_Out(n);
+    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_Out(n);
 }
-void SpritePhysic::actionLookAround_In(Node* obj) { sprite_sight::look_in(*this, obj); }
-void SpritePhysic::actionLookAround_Out(Node* obj) { sprite_sight::look_out(*this, obj); }
+void SpritePhysic::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map>(*this, obj); }
+void SpritePhysic::actionLookAround_Out(Node* obj) { SpriteRules::look_out(*this, obj); }
 
 Node* SpritePhysic::actionLookAround_FindSprite(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return sprite_sight::nearest_in(*this, aroundSprites, targetCategory, targetCategoryDesc, true, false);
+    return SpriteRules::nearest_in<Map>(*this, aroundSprites, targetCategory, targetCategoryDesc, true, false);
 }
 Node* SpritePhysic::actionLookAround_FindObject(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return sprite_sight::nearest_in(*this, aroundObjects, targetCategory, targetCategoryDesc, false, false);
+    return SpriteRules::nearest_in<Map>(*this, aroundObjects, targetCategory, targetCategoryDesc, false, false);
 }
 Node* SpritePhysic::actionLookAround_FindNamedCells(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return sprite_sight::nearest_in(*this, aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
+    return SpriteRules::nearest_in<Map>(*this, aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
 }
 Node* SpritePhysic::actionLookAround_FindCategoryDescr(const Variant& targetCategoryDescr) const {
-    return sprite_sight::find_by_description(*this, targetCategoryDescr);
+    if (Node* s = actionLookAround_FindSprite(-1, targetCategoryDescr)) return s;
+    if (Node* o = actionLookAround_FindObject(-1, targetCategoryDescr)) return o;
+    return actionLookAround_FindNamedCells(-1, targetCategoryDescr);
 }
-Node* SpritePhysic::actionLookAround_FindName(const String& nodeName) const { return sprite_sight::find_by_name(nodeName); }
-Node* SpritePhysic::actionLookAround_FindSpriteEnemy() { return sprite_sight::find_enemy(*this); }
+Node* SpritePhysic::actionLookAround_FindName(const String& nodeName) const {
+    global_var* gv = get_global_var();
+    return gv ? gv->find_scene_node(nodeName) : nullptr;
+}
+Node* SpritePhysic::actionLookAround_FindSpriteEnemy() {
+    Node* enemy = SpriteRules::nearest_in<Map>(*this, aroundSprites, -1, Variant(), true, true);
+    setSpriteToAttack(enemy ? Variant(enemy) : Variant());
+    return enemy;
+}
 
 // ---- helpers -------------------------------------------------------------------------------------
 

@@ -15,6 +15,8 @@
 
 class SpritePhysic : public mx::RigidBody2D {
     MX_CLASS(SpritePhysic, mx::RigidBody2D)
+    friend struct SpriteRules;
+
 public:
     // ---- constants (as on the kinematic actor) ----------------------------------------------
     static constexpr int CATEGORY_DEFAULT = 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <type_traits>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"
@@ -114,22 +115,25 @@ void contact_cell(A& a, mx::Node* cell) {
     }
 }
 
-template <class A>
-void contact_plain(A& a, mx::Vector2 where) {
+// `V` is the actor's kind of point; the 3D map keeps no drawn collision marks.
+template <class A, class V>
+void contact_plain(A& a, V where) {
     a.activateAIPathPlanner = true;
     if (a.getCpu() && !a.isBusyBecauseAttacking()) {
         a.freeFromBusyStatus();
         a.actionIdle(0);
     }
     if (!trace_moves()) return;
-    if (auto* m = dynamic_cast<Map*>(as_node(a.map))) {
-        m->collisionsToDrawDebugMode.push_back(where);
-        m->update();
+    if constexpr (std::is_same_v<V, mx::Vector2>) {
+        if (auto* m = dynamic_cast<Map*>(as_node(a.map))) {
+            m->collisionsToDrawDebugMode.push_back(where);
+            m->update();
+        }
     }
 }
 
-template <class A>
-void handle_collision(A& a, mx::Node* collider, mx::Vector2 where) {
+template <class A, class V>
+void handle_collision(A& a, mx::Node* collider, V where) {
     if (!collider || collider == &a) return;
     const bool echo = as_node(a.last_collider) == collider;
     if (!echo) {
@@ -199,9 +203,14 @@ bool drop_item(A& a, mx::Node* obj) {
     if (!obj) return false;
     a.objectBag.erase(mx::Variant(obj));
     if (obj->has_property("sprite_owner")) obj->set("sprite_owner", mx::Variant());
-    const mx::Vector2 at = a.get_position() + mx::Vector2(drop_offset(), drop_offset());
+    // Within 150 of the actor on each ground axis (x and y in 2D, x and z in 3D).
+    using V = std::remove_cvref_t<decltype(a.velocity_vec)>;
+    V at;
+    if constexpr (std::is_same_v<V, mx::Vector2>) at = a.getPosition() + mx::Vector2(drop_offset(), drop_offset());
+    else at = a.getPosition() + mx::Vector3(drop_offset(), 0, drop_offset());
     if (obj->has_method("setPosition")) obj->call("setPosition", at);
     else if (obj->has_property("position")) obj->set("position", at);
+    else if (obj->has_property("translation")) obj->set("translation", at);
     if (obj->has_method("activate_physic")) obj->call("activate_physic");
     // Every dropped item collides again, so that it can be picked up again.
     if (obj->has_method("activate_collision")) obj->call("activate_collision");
@@ -225,6 +234,7 @@ void drop_all(A& a) {
 // and the selection move over, and the passenger rides hidden under "VehiclePassengers".
 template <class A>
 void interact(A& a, mx::Node* obj) {
+    using V = std::remove_cvref_t<decltype(a.velocity_vec)>;
     if (!obj) return;
     global_var* gv = get_global_var();
     auto zoom_camera = [gv](const mx::Variant& zoom) {
@@ -236,11 +246,13 @@ void interact(A& a, mx::Node* obj) {
         if (passengers && obj->get_parent() == passengers) {
             mx::print_line(a.get_name() + " leaves passenger " + obj->get_name() + " " + type_of(obj));
             passengers->remove_child(obj);
-            if (auto* m = dynamic_cast<Map*>(as_node(a.map))) m->addUnit(obj);
+            if (mx::Node* m = as_node(a.map); m && m->has_method("addUnit")) m->call("addUnit", mx::Variant(obj));
             set_node_visible(obj, true);
-            const mx::Vector2 at = a.get_position() + mx::Vector2(200, 0);
+            // 200 along x from the vehicle.
+            V at = a.getPosition();
+            at.x += 200;
             if (obj->has_method("setPosition")) obj->call("setPosition", at);
-            else obj->set("position", at);
+            else obj->set(std::is_same_v<V, mx::Vector2> ? "position" : "translation", at);
             if (obj->has_method("activate_collision")) obj->call("activate_collision");
             if (gv) gv->moveController(&a, obj);
             if (obj->has_method("_selectUnit")) obj->call("_selectUnit", mx::Vector2(1, 1));
@@ -257,51 +269,12 @@ void interact(A& a, mx::Node* obj) {
             if (mx::Node* p = a.get_parent()) p->remove_child(&a);
             a.stop_collision();
             a.setVisible(false);
-            a.set_position(mx::Vector2());
+            if constexpr (std::is_same_v<V, mx::Vector2>) a.set_position(V());
+            else a.set_translation(V());  // at the holder's origin
             seats->add_child(&a);
         }
     }
     a.emit_signal("_on_InteractSprite", mx::Variant(obj));
-}
-
-// ---- the progress bar --------------------------------------------------------------------------
-
-// Holds the actor still (disabled) while its bar runs; `current` is the pending wait's
-// number (0: none), `count` numbers the waits, so that a stop or a later start ends an
-// earlier wait with nothing more.
-template <class A>
-mx::Task progress_run(A& a, mx::Variant time, int64_t& current, int64_t& count) {
-    mx::Node* bar = a.node_progressBar.get();
-    if (!bar) {
-        a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
-        co_return;
-    }
-    a.disabled = true;
-    bar->call("setMinMaxValues", 0, time);
-    bar->call("startMonitor");
-    const int64_t wait = current = ++count;
-    co_await mx::wait_signal(bar, "_on_Bar_Completed");
-    if (current != wait) co_return;
-    current = 0;
-    if (mx::Node* b = a.node_progressBar.get()) b->call("stopMonitor");
-    a.disabled = false;
-    a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
-}
-
-template <class A>
-bool progress_running(const A& a) {
-    mx::Node* bar = a.node_progressBar.get();
-    return bar && bar->call("isRunningMonitor").to_bool();
-}
-
-template <class A>
-void progress_stop(A& a, int64_t& current) {
-    if (mx::Node* bar = a.node_progressBar.get()) {
-        bar->call("stopMonitor");
-        a.disabled = false;
-    }
-    current = 0;
-    a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
 }
 
 // ---- projectiles -------------------------------------------------------------------------------
@@ -318,60 +291,6 @@ void hold_bullet(A& a, const mx::Variant& obj) {
     }
     a.bulletObj = as_node(obj) ? obj : mx::Variant();
     a.isFiringSprite = as_node(a.bulletObj) || !a.bulletTypeSceneObj.is_nil();
-}
-
-// A new projectile from a template (a scene path or a loaded scene), placed under the
-// projectiles container; nullptr when the template makes nothing.
-inline mx::Node* instance_template(const mx::Variant& tmpl, mx::Node* beside) {
-    mx::Ref<mx::PackedScene> scene;
-    if (tmpl.is_string()) scene = mx::ResourceLoader::load_as<mx::PackedScene>(tmpl.to_string());
-    else scene = std::dynamic_pointer_cast<mx::PackedScene>(tmpl.to_shared_object());
-    if (!scene) return nullptr;
-    mx::Node* b = scene->instance();
-    if (!b) return nullptr;
-    global_var* gv = get_global_var();
-    mx::Node* parent = gv && gv->bulletsNodeContainer ? gv->bulletsNodeContainer.get() : beside->get_parent();
-    if (parent) parent->add_child(b);
-    return b;
-}
-
-// The projectile to fire: the one held in the bag (used up), a new one of the template when
-// none is held, else the one held; *used_up tells whether it leaves the actor's hands.
-template <class A>
-mx::Node* bullet_to_fire(A& a, const mx::Variant& tmpl, bool* used_up) {
-    mx::Node* held = as_node(a.bulletObj);
-    *used_up = false;
-    if (held && a.objectBag.has(mx::Variant(held))) {
-        a.actionUseObject(held);
-        *used_up = true;
-        return held;
-    }
-    if (!held && !tmpl.is_nil()) {
-        mx::Node* b = instance_template(tmpl, &a);
-        a.bulletObj = b ? mx::Variant(b) : mx::Variant();
-        *used_up = true;
-        return b;
-    }
-    return held;
-}
-
-// Fires at an actor and a place (`fire`) or along a direction (`fireDirection`, when
-// `attacked` is the direction); outside real time a projectile hits one actor only.
-template <class A>
-void fire_bullet(A& a, const mx::Variant& tmpl, mx::Node* attacked, mx::Vector2 dest, bool along_direction) {
-    bool used_up = false;
-    mx::Node* bullet = bullet_to_fire(a, tmpl, &used_up);
-    if (!bullet) return;
-    global_var* gv = get_global_var();
-    if (gv && !gv->realtimeMode && bullet->has_property("collide_single_unit_only"))
-        bullet->set("collide_single_unit_only", true);
-    if (along_direction) {
-        if (bullet->has_method("fireDirection")) bullet->call("fireDirection", mx::Variant(&a), dest);
-    } else if (bullet->has_method("fire")) {
-        bullet->call("fire", mx::Variant(&a), mx::Variant(attacked), dest);
-    }
-    a.last_fired_bullet_time_ms = mx::Clock::system_time_msecs();
-    if (used_up || !along_direction) a.setBulletObj(mx::Variant());
 }
 
 // The carried items are out of the tree, held by the bag: the actor frees them with itself.

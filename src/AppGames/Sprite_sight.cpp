@@ -6,7 +6,7 @@
 #include "engine/core/Print.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
-#include "src/AppGames/SpriteSharedSight.h"
+#include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -22,44 +22,60 @@ void Sprite::bind_sight(ClassBinder<Sprite>& b) {
 #undef M
 }
 
-using namespace sprite_sight;
-
 // ---- the sight area's handlers -----------------------------------------------------------------
 
+Node* Sprite::sight_subject(Node* node, bool is_area) const { return SpriteRules::sight_subject(*this, node, is_area); }
+
 void Sprite::_on_LookAroundArea_area_entered(Node* area) {
-    if (Node* n = sight_subject(*this, area, true)) actionLookAround_In(n);
+    if (Node* n = sight_subject(area, true)) actionLookAround_In(n);
 }
 void Sprite::_on_LookAroundArea_area_exited(Node* area) {
-    if (Node* n = sight_subject(*this, area, true)) actionLookAround_Out(n);
+    if (Node* n = sight_subject(area, true)) actionLookAround_Out(n);
 }
 void Sprite::_on_LookAroundArea_body_entered(Node* body) {
-    if (Node* n = sight_subject(*this, body, false)) actionLookAround_In(n);
+    if (Node* n = sight_subject(body, false)) actionLookAround_In(n);
 }
 void Sprite::_on_LookAroundArea_body_exited(Node* body) {
-    if (Node* n = sight_subject(*this, body, false)) actionLookAround_Out(n);
+    if (Node* n = sight_subject(body, false)) actionLookAround_Out(n);
 }
 
-// ---- spotting and losing sight, finders ----------------------------------------------------------
+// ---- spotting and losing sight -----------------------------------------------------------------
 
-void Sprite::actionLookAround_In(Node* obj) { look_in(*this, obj); }
-void Sprite::actionLookAround_Out(Node* obj) { look_out(*this, obj); }
+void Sprite::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map>(*this, obj); }
+void Sprite::actionLookAround_Out(Node* obj) { SpriteRules::look_out(*this, obj); }
+void Sprite::sight_notify(Node* obj, bool came_in) { SpriteRules::sight_notify(*this, obj, came_in); }
 
+// ---- finders -----------------------------------------------------------------------------------
+
+Node* Sprite::nearest_in(const Array& list, int64_t targetCategory, const Variant& targetCategoryDesc,
+                         bool living_only, bool enemies_only) const {
+    return SpriteRules::nearest_in<Map>(*this, list, targetCategory, targetCategoryDesc, living_only, enemies_only);
+}
 Node* Sprite::actionLookAround_FindSprite(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return nearest_in(*this, aroundSprites, targetCategory, targetCategoryDesc, true, false);
+    return nearest_in(aroundSprites, targetCategory, targetCategoryDesc, true, false);
 }
 
 Node* Sprite::actionLookAround_FindObject(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return nearest_in(*this, aroundObjects, targetCategory, targetCategoryDesc, false, false);
+    return nearest_in(aroundObjects, targetCategory, targetCategoryDesc, false, false);
 }
 
 Node* Sprite::actionLookAround_FindNamedCells(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return nearest_in(*this, aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
+    return nearest_in(aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
 }
 
 Node* Sprite::actionLookAround_FindCategoryDescr(const Variant& targetCategoryDescr) const {
-    return find_by_description(*this, targetCategoryDescr);
+    if (Node* s = actionLookAround_FindSprite(-1, targetCategoryDescr)) return s;
+    if (Node* o = actionLookAround_FindObject(-1, targetCategoryDescr)) return o;
+    return actionLookAround_FindNamedCells(-1, targetCategoryDescr);
 }
 
-Node* Sprite::actionLookAround_FindName(const String& nodeName) const { return find_by_name(nodeName); }
+Node* Sprite::actionLookAround_FindName(const String& nodeName) const {
+    global_var* gv = get_global_var();
+    return gv ? gv->find_scene_node(nodeName) : nullptr;
+}
 
-Node* Sprite::actionLookAround_FindSpriteEnemy() { return find_enemy(*this); }
+Node* Sprite::actionLookAround_FindSpriteEnemy() {
+    Node* enemy = nearest_in(aroundSprites, -1, Variant(), true, true);
+    setSpriteToAttack(enemy ? Variant(enemy) : Variant());
+    return enemy;
+}

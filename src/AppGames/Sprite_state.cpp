@@ -2,6 +2,7 @@
 // the sends to network peers.
 #include <bit>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/Print.h"
 #include "src/AppGames/Map.h"
@@ -20,6 +21,13 @@ namespace {
 
 // Whether some actor of the map, living or dead, has that name.
 bool names_an_actor(Map* m, const String& name) {
+    // A plain name is found by the container at once (a load of many actors asks often).
+    global_var* gv = get_global_var();
+    Node* box = gv ? gv->unitArmyNodeContainer.get() : nullptr;
+    if (box && !name.empty() && name.find_first_of("/:.%@") == String::npos) {
+        Node* c = box->get_node(name);
+        return c && c->get_parent() == box;
+    }
     for (const Variant& u : m->getUnits())
         if (Node* n = as_node(u); n && n->get_name() == name) return true;
     return false;
@@ -56,8 +64,33 @@ struct StateKeys {
     const Variant lastAttackedSprite{"lastAttackedSprite"};
     const Variant lastAttackedBySprite{"lastAttackedBySprite"};
     const Variant fkSpriteToFollow{"fkSpriteToFollow"};
+    const Variant type{"type"};
+    const Variant parent{"parent"};
 };
 const StateKeys K;
+
+// Puts the one shared copy of each known key text in place of the dictionary's own copy
+// (the same key), so that every actor's refresh and hash read the same few key texts.
+void share_known_keys(Dictionary& d) {
+    static const std::unordered_map<String, const Variant*> known = [] {
+        std::unordered_map<String, const Variant*> m;
+        for (const Variant* k :
+             {&K.filename, &K.name, &K.type, &K.parent, &K.clock_bornTime_ms, &K.speed, &K.jump, &K.pos_x, &K.pos_y,
+              &K.vel_x, &K.vel_y, &K.dir_x, &K.dir_y, &K.rotation, &K.difficulty_level, &K.actionInProgress,
+              &K.attackPoints, &K.defendPoints, &K.attack2Points, &K.ownerPlayerName, &K.lifePoints, &K.visible,
+              &K.fkTargetPos_x, &K.fkTargetPos_y, &K.pos_last_x, &K.pos_last_y, &K.objectBag, &K.fkSpriteToAttack,
+              &K.lastAttackedSprite, &K.lastAttackedBySprite, &K.fkSpriteToFollow})
+            m.emplace(k->as_string_ref(), k);
+        return m;
+    }();
+    for (int i = 0; i < d.size(); ++i) {
+        const Variant& key = d.entry_at(i).first;
+        if (!key.is_string()) continue;
+        auto it = known.find(key.as_string_ref());
+        // Equal texts are the same key: the entry's place and its index stay as they are.
+        if (it != known.end()) const_cast<Variant&>(key) = *it->second;
+    }
+}
 
 }  // namespace
 
@@ -92,17 +125,26 @@ Dictionary Sprite::get_state() {
     // Each key's value is written where it stood at the last refresh (checked), looked up
     // only when the dictionary changed its layout since; a value equal to the one held
     // already is left as it is (no new text boxes, no new list on every frame).
+    const Dictionary::Entry* entries = d.empty() ? nullptr : &d.entry_at(0);
+    int count = d.size();
+    bool shared = false;
     auto at = [&](const Variant& key, int slot) -> Variant& {
         int& hint = state_slots_[size_t(slot)];
-        if (hint >= 0 && hint < d.size()) {
-            const Dictionary::Entry& e = d.entry_at(hint);
+        if (hint >= 0 && hint < count) {
+            const Dictionary::Entry& e = entries[hint];
             // The entry belongs to data_dict, which is not const: writing through it is sound.
             if (e.first.same_key(key)) return const_cast<Variant&>(e.second);
         }
-        Variant& v = d[key];
-        for (int i = 0; i < d.size(); ++i)
-            if (&d.entry_at(i).second == &v) hint = i;
-        return v;
+        d[key];
+        if (!shared) {
+            share_known_keys(d);
+            shared = true;
+        }
+        entries = &d.entry_at(0);
+        count = d.size();
+        for (int i = 0; i < count; ++i)
+            if (entries[i].first.same_key(key)) hint = i;
+        return const_cast<Variant&>(entries[hint].second);
     };
     auto put_real = [&](const Variant& key, int slot, double r) {
         Variant& v = at(key, slot);
@@ -217,7 +259,10 @@ void Sprite::set_state(const Dictionary& data) {
         data_dict[k] = v;
     }
     Dictionary& d = data_dict;
-    auto num = [&](const Variant& k, double fallback) { return d.has(k) ? d[k].to_real() : fallback; };
+    auto num = [&](const Variant& k, double fallback) {
+        const Variant* v = d.getptr(k);
+        return v ? v->to_real() : fallback;
+    };
 
     clock_bornTime_ms = int64_t(num(K.clock_bornTime_ms, double(clock_bornTime_ms)));
     speed = num(K.speed, speed);

@@ -131,6 +131,16 @@ World& world() {
     return *w;
 }
 
+// The world with the 1,000 walkers the state benchmarks save and load, a few frames on.
+World& world_of_1000() {
+    World& w = world();
+    if (w.units->get_child_count() != 1000) {
+        w.populate(1000);
+        w.run(5);
+    }
+    return w;
+}
+
 void BM_WalkersFollowingPaths(benchmark::State& state) {
     World& w = world();
     w.populate(int(state.range(0)));
@@ -149,9 +159,7 @@ BENCHMARK(BM_WalkersFollowingPaths)
 
 // The states of 1,000 actors, as a save writes them: every get_state, then one JSON text.
 void BM_SaveStates(benchmark::State& state) {
-    World& w = world();
-    w.populate(1000);
-    w.run(5);
+    World& w = world_of_1000();
     for (auto _ : state) {
         Dictionary saved;
         for (int i = 0; i < w.units->get_child_count(); ++i) {
@@ -165,7 +173,7 @@ BENCHMARK(BM_SaveStates)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // The same dictionaries through the JSON writer alone.
 void BM_JsonWriteStates(benchmark::State& state) {
-    World& w = world();
+    World& w = world_of_1000();
     Dictionary saved;
     for (int i = 0; i < w.units->get_child_count(); ++i) {
         Node* n = w.units->get_child(i);
@@ -176,7 +184,7 @@ void BM_JsonWriteStates(benchmark::State& state) {
 BENCHMARK(BM_JsonWriteStates)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 String saved_text() {
-    World& w = world();
+    World& w = world_of_1000();
     Dictionary saved;
     for (int i = 0; i < w.units->get_child_count(); ++i) {
         Node* n = w.units->get_child(i);
@@ -187,7 +195,7 @@ String saved_text() {
 
 // Loading: the JSON text read back and every actor restored from its dictionary.
 void BM_LoadStates(benchmark::State& state) {
-    World& w = world();
+    World& w = world_of_1000();
     const String text = saved_text();
     int restored = 0;
     for (auto _ : state) {

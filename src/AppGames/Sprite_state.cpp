@@ -69,6 +69,17 @@ struct StateKeys {
 };
 const StateKeys K;
 
+// rule_of by the key itself: its hash is kept with the text and serves the merge after it.
+const Kind* rule_of_key(const Variant& key) {
+    static const std::unordered_map<Variant, Kind, VariantHasher, VariantKeyEq> rules = [] {
+        std::unordered_map<Variant, Kind, VariantHasher, VariantKeyEq> m;
+        for (const KeyRule& r : RULES) m.emplace(Variant(r.key), r.kind);
+        return m;
+    }();
+    auto it = rules.find(key);
+    return it == rules.end() ? nullptr : &it->second;
+}
+
 // Puts the one shared copy of each known key text in place of the dictionary's own copy
 // (the same key), so that every actor's refresh and hash read the same few key texts.
 void share_known_keys(Dictionary& d) {
@@ -238,21 +249,21 @@ Dictionary Sprite::get_state() {
 }
 
 void Sprite::set_state(const Dictionary& data) {
-    const String where = "Sprite:set_state() " + get_name() + ": ";
+    auto where = [&] { return "Sprite:set_state() " + get_name() + ": "; };
     // The same rule as for a save file: a state made from a scene outside the project is refused.
     if (const Variant* fv = data.getptr(K.filename); fv && !fv->is_nil()) {
         const String f = fv->to_string();
         const bool own = data_dict.has(K.filename) && *fv == data_dict[K.filename];
         if (!fv->is_string() || (!own && !f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
-            print_line(where + "refused, \"" + f + "\" is not a scene of the project");
+            print_line(where() + "refused, \"" + f + "\" is not a scene of the project");
             return;
         }
     }
     get_state();  // the actor's own values stand in for wrongly typed ones
     for (const auto& [k, v] : data) {
-        const Kind* kind = k.is_string() ? rule_of(k.to_string()) : nullptr;
+        const Kind* kind = k.is_string() ? rule_of_key(k) : nullptr;
         if (kind && !fits(v, *kind)) {
-            print_line(where + "key \"" + k.to_string() + "\" holds " + str(v) + ", not " + kind_text(*kind) + "; kept " +
+            print_line(where() + "key \"" + k.to_string() + "\" holds " + str(v) + ", not " + kind_text(*kind) + "; kept " +
                        str(data_dict[k]));
             continue;
         }
@@ -274,17 +285,17 @@ void Sprite::set_state(const Dictionary& data) {
     velocity_vec = Vector2(num(K.vel_x, velocity_vec.x), num(K.vel_y, velocity_vec.y));
     direction_vec = Vector2(num(K.dir_x, direction_vec.x), num(K.dir_y, direction_vec.y));
     set_rotation_degrees(num(K.rotation, get_rotation_degrees()));
-    if (d.has(K.actionInProgress)) actionInProgress = d[K.actionInProgress];
+    if (const Variant* a = d.getptr(K.actionInProgress)) actionInProgress = *a;
     attackPoints = int64_t(num(K.attackPoints, double(attackPoints)));
     defendPoints = int64_t(num(K.defendPoints, double(defendPoints)));
     attack2Points = int64_t(num(K.attack2Points, double(attack2Points)));
 
     Node* owner = nullptr;
-    if (d.has(K.ownerPlayerName) && !d[K.ownerPlayerName].is_nil()) {
+    if (const Variant* o = d.getptr(K.ownerPlayerName); o && !o->is_nil()) {
         global_var* gv = get_global_var();
-        String name = d[K.ownerPlayerName].to_string();
+        String name = o->to_string();
         if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
-        if (!owner) print_line(where + "no player named \"" + name + "\"; the actor has no owner");
+        if (!owner) print_line(where() + "no player named \"" + name + "\"; the actor has no owner");
     }
     // An actor leaving its owner leaves the owner's list of units as well.
     Node* previous = getOwnerPlayer();
@@ -296,31 +307,36 @@ void Sprite::set_state(const Dictionary& data) {
     }
 
     setLifePoints(int64_t(num(K.lifePoints, double(lifePoints))));
-    setVisible(d.has(K.visible) ? d[K.visible].to_bool() : is_visible());
+    const Variant* vis = d.getptr(K.visible);
+    setVisible(vis ? vis->to_bool() : is_visible());
     setDifficultyLevel(int64_t(num(K.difficulty_level, double(difficulty_level))));
     if (!is_visible()) print_line("DEBUG not visible!!!");
 
-    if (d.has(K.fkTargetPos_x) && !d[K.fkTargetPos_x].is_nil() && d.has(K.fkTargetPos_y) && !d[K.fkTargetPos_y].is_nil())
-        setTargetPos(Vector2(d[K.fkTargetPos_x].to_real(), d[K.fkTargetPos_y].to_real()));
-    else
-        setTargetPos(Variant());
+    // Both numbers of a point, or none.
+    auto point = [&](const Variant& kx, const Variant& ky) -> Variant {
+        const Variant *x = d.getptr(kx), *y = d.getptr(ky);
+        return x && y && !x->is_nil() && !y->is_nil() ? Variant(Vector2(x->to_real(), y->to_real())) : Variant();
+    };
+    setTargetPos(point(K.fkTargetPos_x, K.fkTargetPos_y));
     // Taking the target turns the actor toward it; the facing stays the one stored.
     direction_vec = Vector2(num(K.dir_x, direction_vec.x), num(K.dir_y, direction_vec.y));
-    if (d.has(K.pos_last_x) && !d[K.pos_last_x].is_nil() && d.has(K.pos_last_y) && !d[K.pos_last_y].is_nil())
-        pos_last = Vector2(d[K.pos_last_x].to_real(), d[K.pos_last_y].to_real());
-    else
-        pos_last = Variant();
+    pos_last = point(K.pos_last_x, K.pos_last_y);
 
     if (auto* m = dynamic_cast<Map*>(map_node())) {
         pending_refs_.clear();
-        for (const char* k : {"fkSpriteToAttack", "lastAttackedSprite", "lastAttackedBySprite", "fkSpriteToFollow"}) {
-            Node* n = d.has(k) && !d[k].is_nil() ? m->getSpriteFromName(d[k]) : nullptr;
-            *ref_field(k) = n ? Variant(n) : Variant();
+        const std::pair<const Variant*, Variant*> refs[] = {{&K.fkSpriteToAttack, &fkSpriteToAttack},
+                                                            {&K.lastAttackedSprite, &lastAttackedSprite},
+                                                            {&K.lastAttackedBySprite, &lastAttackedBySprite},
+                                                            {&K.fkSpriteToFollow, &fkSpriteToFollow}};
+        for (const auto& [k, field] : refs) {
+            const Variant* name = d.getptr(*k);
+            Node* n = name && !name->is_nil() ? m->getSpriteFromName(*name) : nullptr;
+            *field = n ? Variant(n) : Variant();
             // An actor of the same load made after this one: looked up again until the next frame.
-            if (!n && d.has(k) && d[k].is_string() && !names_an_actor(m, d[k].to_string())) pending_refs_[k] = d[k];
+            if (!n && name && name->is_string() && !names_an_actor(m, name->as_string_ref())) pending_refs_[*k] = *name;
         }
-        if (d.has(K.objectBag))
-            for (const Variant& name : d[K.objectBag].to_array()) {
+        if (const Variant* bag = d.getptr(K.objectBag))
+            for (const Variant& name : bag->to_array()) {
                 Node* o = m->getObjectFromName(name);
                 if (o && (!o->has_method("isAliveUnit") || o->call("isAliveUnit").to_bool())) actionPickupObject(o);
             }

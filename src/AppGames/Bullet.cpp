@@ -183,7 +183,7 @@ void Bullet::fireTopDown(Node* ownerPlayerParam, Node* attackedUnitParam, const 
     else if (attackedUnitParam) set_position(node_position(attackedUnitParam));
     onCollision_CauseDamage = true;
     clock_lastAction_ms = now_ms();
-    if (auto* ap = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get())) {
+    if (auto* ap = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get()); ap && ap->has_animation("Main")) {
         if (!ap->get_assigned_animation().empty()) ap->seek(0, true);  // a second strike starts over
         ap->play("Main");
     }

@@ -240,13 +240,7 @@ void Sprite::_updateAnimatedSpriteDamage() {
     if (node_animatedSprite) _updateAnimatedSprite();
 }
 
-void Sprite::_updateAnimatedSpriteDamageEffect() {
-    Node* target = as_node(lastAttackedSprite);
-    if (!target) return;
-    target->call("_updateAnimatedSpriteDamage");
-    target->call("isAttackedBy", Variant(this));
-    if (!target->call("isAliveUnit").to_bool()) lastAttackedSprite = Variant();
-}
+void Sprite::_updateAnimatedSpriteDamageEffect() { damage_effect(*this); }
 
 bool Sprite::getLoopingCurrentAnim() const {
     AnimationPlayer* p = player_of(node_animationPlayer);

@@ -313,6 +313,7 @@ private:
     void resolve_pending_refs(bool drop_unresolved);
     mx::Variant* ref_field(const mx::String& key);
     mx::Dictionary pending_refs_;
+    bool pending_refs_held_ = false;  // pending_refs_ is not empty (asked twice a frame)
     // Where each key get_state writes stood in data_dict at the last refresh (-1: unknown).
     std::array<int, 28> state_slots_ = make_state_slots();
     static std::array<int, 28> make_state_slots() {

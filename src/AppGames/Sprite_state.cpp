@@ -114,7 +114,7 @@ Variant* Sprite::ref_field(const String& key) {
 }
 
 void Sprite::resolve_pending_refs(bool drop_unresolved) {
-    if (pending_refs_.empty()) return;
+    if (!pending_refs_held_) return;
     auto* m = dynamic_cast<Map*>(map_node());
     for (const Variant& k : pending_refs_.keys()) {
         Variant* field = ref_field(k.to_string());
@@ -128,6 +128,7 @@ void Sprite::resolve_pending_refs(bool drop_unresolved) {
         }
     }
     if (drop_unresolved) pending_refs_.clear();
+    pending_refs_held_ = !pending_refs_.empty();
 }
 
 Dictionary Sprite::get_state() {
@@ -214,7 +215,7 @@ Dictionary Sprite::get_state() {
                                                               {&K.fkSpriteToFollow, &fkSpriteToFollow}};
     int slot = 24;
     for (const auto& [key, field] : refs) {
-        if (const Variant* pending = pending_refs_.empty() ? nullptr : pending_refs_.getptr(*key)) {
+        if (const Variant* pending = pending_refs_held_ ? pending_refs_.getptr(*key) : nullptr) {
             at(*key, slot++) = *pending;
         } else if (Node* n = field->is_nil() ? nullptr : as_node(*field)) {
             put_text(*key, slot++, n->get_name());
@@ -335,6 +336,7 @@ void Sprite::set_state(const Dictionary& data) {
             // An actor of the same load made after this one: looked up again until the next frame.
             if (!n && name && name->is_string() && !names_an_actor(m, name->as_string_ref())) pending_refs_[*k] = *name;
         }
+        pending_refs_held_ = !pending_refs_.empty();
         if (const Variant* bag = d.getptr(K.objectBag))
             for (const Variant& name : bag->to_array()) {
                 Node* o = m->getObjectFromName(name);

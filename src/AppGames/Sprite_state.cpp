@@ -8,10 +8,9 @@
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
 #include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
-#include "src/AuthenticatedUser.h"
 #include "src/global_var.h"
-#include "src/lib/Lib_io_load_save.h"
 
 using namespace mx;
 using namespace sprite_support;
@@ -68,17 +67,6 @@ struct StateKeys {
     const Variant parent{"parent"};
 };
 const StateKeys K;
-
-// rule_of by the key itself: its hash is kept with the text and serves the merge after it.
-const Kind* rule_of_key(const Variant& key) {
-    static const std::unordered_map<Variant, Kind, VariantHasher, VariantKeyEq> rules = [] {
-        std::unordered_map<Variant, Kind, VariantHasher, VariantKeyEq> m;
-        for (const KeyRule& r : RULES) m.emplace(Variant(r.key), r.kind);
-        return m;
-    }();
-    auto it = rules.find(key);
-    return it == rules.end() ? nullptr : &it->second;
-}
 
 // Puts the one shared copy of each known key text in place of the dictionary's own copy
 // (the same key), so that every actor's refresh and hash read the same few key texts.
@@ -250,26 +238,8 @@ Dictionary Sprite::get_state() {
 }
 
 void Sprite::set_state(const Dictionary& data) {
-    auto where = [&] { return "Sprite:set_state() " + get_name() + ": "; };
-    // The same rule as for a save file: a state made from a scene outside the project is refused.
-    if (const Variant* fv = data.getptr(K.filename); fv && !fv->is_nil()) {
-        const String f = fv->to_string();
-        const bool own = data_dict.has(K.filename) && *fv == data_dict[K.filename];
-        if (!fv->is_string() || (!own && !f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
-            print_line(where() + "refused, \"" + f + "\" is not a scene of the project");
-            return;
-        }
-    }
-    get_state();  // the actor's own values stand in for wrongly typed ones
-    for (const auto& [k, v] : data) {
-        const Kind* kind = k.is_string() ? rule_of_key(k) : nullptr;
-        if (kind && !fits(v, *kind)) {
-            print_line(where() + "key \"" + k.to_string() + "\" holds " + str(v) + ", not " + kind_text(*kind) + "; kept " +
-                       str(data_dict[k]));
-            continue;
-        }
-        data_dict[k] = v;
-    }
+    const String where = "Sprite:set_state() " + get_name() + ": ";
+    if (!SpriteRules::merge_state(*this, data, where, false)) return;
     Dictionary& d = data_dict;
     auto num = [&](const Variant& k, double fallback) {
         const Variant* v = d.getptr(k);
@@ -291,21 +261,7 @@ void Sprite::set_state(const Dictionary& data) {
     defendPoints = int64_t(num(K.defendPoints, double(defendPoints)));
     attack2Points = int64_t(num(K.attack2Points, double(attack2Points)));
 
-    Node* owner = nullptr;
-    if (const Variant* o = d.getptr(K.ownerPlayerName); o && !o->is_nil()) {
-        global_var* gv = get_global_var();
-        String name = o->to_string();
-        if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
-        if (!owner) print_line(where() + "no player named \"" + name + "\"; the actor has no owner");
-    }
-    // An actor leaving its owner leaves the owner's list of units as well.
-    Node* previous = getOwnerPlayer();
-    if (previous && previous != owner) prop(previous, "unitsAtCommand").to_array().erase(Variant(this));
-    setPlayerOwner(owner);
-    if (owner) {
-        Array units = prop(owner, "unitsAtCommand").to_array();
-        if (!units.has(Variant(this))) units.push_back(Variant(this));
-    }
+    SpriteRules::restore_owner(*this, d, where);
 
     setLifePoints(int64_t(num(K.lifePoints, double(lifePoints))));
     const Variant* vis = d.getptr(K.visible);
@@ -355,16 +311,8 @@ void Sprite::complete_state(const Dictionary& data) {
 
 bool Sprite::isNetworkHandledByMe() const { return network_handled_here(*this); }
 
-void Sprite::execNetworkSync() {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
-    get_state();
-    data_dict_lastHash = int64_t(data_dict.hash());
-    gv->networkMultiplayer->call("update_network_node_info", String(get_path()), data_dict);
-}
+void Sprite::execNetworkSync() { SpriteRules::network_sync(*this); }
 
 void Sprite::execNetworkMethod(const String& methodName, const Variant& methodArgs) {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
-    gv->networkMultiplayer->call("exec_method_network_node", String(get_path()), methodName, methodArgs);
+    SpriteRules::network_method(*this, methodName, methodArgs);
 }

@@ -15,6 +15,9 @@
 
 class Sprite : public mx::KinematicBody2D {
     MX_CLASS(Sprite, mx::KinematicBody2D)
+    // The body-independent rules shared with the 3D actor (Sprite_rules.h).
+    friend struct SpriteRules;
+
 public:
     // ---- constants --------------------------------------------------------------------------
     static constexpr int CATEGORY_DEFAULT = 1;

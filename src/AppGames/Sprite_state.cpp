@@ -7,10 +7,9 @@
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
 #include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
-#include "src/AuthenticatedUser.h"
 #include "src/global_var.h"
-#include "src/lib/Lib_io_load_save.h"
 
 using namespace mx;
 using namespace sprite_support;
@@ -197,25 +196,7 @@ Dictionary Sprite::get_state() {
 
 void Sprite::set_state(const Dictionary& data) {
     const String where = "Sprite:set_state() " + get_name() + ": ";
-    // The same rule as for a save file: a state made from a scene outside the project is refused.
-    if (const Variant* fv = data.getptr(K.filename); fv && !fv->is_nil()) {
-        const String f = fv->to_string();
-        const bool own = data_dict.has(K.filename) && *fv == data_dict[K.filename];
-        if (!fv->is_string() || (!own && !f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
-            print_line(where + "refused, \"" + f + "\" is not a scene of the project");
-            return;
-        }
-    }
-    get_state();  // the actor's own values stand in for wrongly typed ones
-    for (const auto& [k, v] : data) {
-        const Kind* kind = k.is_string() ? rule_of(k.to_string()) : nullptr;
-        if (kind && !fits(v, *kind)) {
-            print_line(where + "key \"" + k.to_string() + "\" holds " + str(v) + ", not " + kind_text(*kind) + "; kept " +
-                       str(data_dict[k]));
-            continue;
-        }
-        data_dict[k] = v;
-    }
+    if (!SpriteRules::merge_state(*this, data, where, false)) return;
     Dictionary& d = data_dict;
     auto num = [&](const Variant& k, double fallback) { return d.has(k) ? d[k].to_real() : fallback; };
 
@@ -234,21 +215,7 @@ void Sprite::set_state(const Dictionary& data) {
     defendPoints = int64_t(num(K.defendPoints, double(defendPoints)));
     attack2Points = int64_t(num(K.attack2Points, double(attack2Points)));
 
-    Node* owner = nullptr;
-    if (d.has(K.ownerPlayerName) && !d[K.ownerPlayerName].is_nil()) {
-        global_var* gv = get_global_var();
-        String name = d[K.ownerPlayerName].to_string();
-        if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
-        if (!owner) print_line(where + "no player named \"" + name + "\"; the actor has no owner");
-    }
-    // An actor leaving its owner leaves the owner's list of units as well.
-    Node* previous = getOwnerPlayer();
-    if (previous && previous != owner) prop(previous, "unitsAtCommand").to_array().erase(Variant(this));
-    setPlayerOwner(owner);
-    if (owner) {
-        Array units = prop(owner, "unitsAtCommand").to_array();
-        if (!units.has(Variant(this))) units.push_back(Variant(this));
-    }
+    SpriteRules::restore_owner(*this, d, where);
 
     setLifePoints(int64_t(num(K.lifePoints, double(lifePoints))));
     setVisible(d.has(K.visible) ? d[K.visible].to_bool() : is_visible());
@@ -292,16 +259,8 @@ void Sprite::complete_state(const Dictionary& data) {
 
 bool Sprite::isNetworkHandledByMe() const { return network_handled_here(*this); }
 
-void Sprite::execNetworkSync() {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
-    get_state();
-    data_dict_lastHash = int64_t(data_dict.hash());
-    gv->networkMultiplayer->call("update_network_node_info", String(get_path()), data_dict);
-}
+void Sprite::execNetworkSync() { SpriteRules::network_sync(*this); }
 
 void Sprite::execNetworkMethod(const String& methodName, const Variant& methodArgs) {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
-    gv->networkMultiplayer->call("exec_method_network_node", String(get_path()), methodName, methodArgs);
+    SpriteRules::network_method(*this, methodName, methodArgs);
 }

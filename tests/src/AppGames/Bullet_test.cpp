@@ -398,3 +398,58 @@ TEST_F(BulletContactTest, AStrikeFromAboveHitsWhenItsAnimationOpensTheShapeOnlyI
 }
 
 }  // namespace
+
+// The multiplayer node for the projectile tests: it records the states it is asked to send.
+class BulletNetDouble : public mx::Node {
+    MX_CLASS(BulletNetDouble, mx::Node)
+public:
+    std::vector<String> sent;
+    bool isServer() const { return true; }
+    void update_network_node_info(const String& path, const mx::Dictionary&) { sent.push_back(path); }
+};
+MX_REGISTER_CLASS(BulletNetDouble)
+void BulletNetDouble::_bind(mx::ClassBinder<BulletNetDouble>& b) {
+    b.method("isServer", &BulletNetDouble::isServer);
+    b.method("update_network_node_info", &BulletNetDouble::update_network_node_info);
+}
+
+namespace {
+
+TEST_F(BulletTest, InANetworkGameTheServerSendsItsComputerSidesProjectilesWhenTheyChange) {
+    Sprite* cpu_shooter = actor(sprite_test::ARCHER, "Cpu", Vector2(2, 8), "P2");
+    Sprite* human_shooter = actor(sprite_test::ARCHER, "Human", Vector2(2, 9), "P1");
+    frames(1);
+    auto* net = new BulletNetDouble();
+    net->set_name("NetworkMultiplayer");
+    scene->add_child(net);
+    gv->networkMultiplayer = net;
+    gv->netGameMode = true;
+    Bullet* mine = bullet("Mine");
+    mine->fireDirection(cpu_shooter, Vector2(1, 0));
+    Bullet* theirs = bullet("Theirs");
+    theirs->fireDirection(human_shooter, Vector2(1, 0));
+    for (Bullet* b : {mine, theirs}) b->set_collision_mask(0);
+    EXPECT_TRUE(mine->isNetworkHandledByMe());
+    EXPECT_FALSE(theirs->isNetworkHandledByMe());  // another peer's player
+    frames(3);
+    const String path = String(mine->get_path());
+    EXPECT_EQ(net->sent, (std::vector<String>{path, path, path}));  // in flight: changed every frame
+    // A physics item on the server: sent when it changes, not at rest, not after a restore.
+    net->sent.clear();
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/ObjectPhysic");
+    auto* o = dynamic_cast<ObjectPhysic*>(packed->instance());
+    o->set_name("Ball");
+    o->set_position(centre(10, 8));
+    gv->objectsNodeContainer->add_child(o);
+    mine->free();
+    frames(3);
+    EXPECT_EQ(net->sent, (std::vector<String>{String(o->get_path())}));
+    mx::Dictionary d = o->get_state().duplicate();
+    d["speed"] = 123;
+    o->set_state(d);
+    frames(2);
+    EXPECT_EQ(net->sent.size(), 1u);
+    gv->netGameMode = false;
+}
+
+}  // namespace

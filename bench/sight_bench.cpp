@@ -27,26 +27,6 @@ constexpr int SIDE = 128;
 constexpr double FRAME = 1.0 / 60.0;
 constexpr double SIGHT_RADIUS = 256;  // the sight area of the actor templates
 
-// A battle map of grass only.
-Dictionary grass_battle() {
-    Dictionary cells;
-    for (int n = 0; n < SIDE * SIDE; ++n) {
-        Dictionary d;
-        d["name"] = "G_" + std::to_string(n);
-        d["row"] = n / SIDE;
-        d["col"] = n % SIDE;
-        d["extends"] = "Grass";
-        cells[n == 0 ? String("MapCell") : "MapCell" + std::to_string(n)] = d;
-    }
-    Dictionary content;
-    content["name"] = "SightBench";
-    content["rows"] = SIDE;
-    content["cols"] = SIDE;
-    content["MapCells"] = cells;
-    content["Units"] = Dictionary();
-    return Dictionary{{"Content", content}};
-}
-
 struct SightWorld {
     std::unique_ptr<mx::SceneTree> tree = std::make_unique<mx::SceneTree>();
     global_var* g = nullptr;
@@ -60,7 +40,8 @@ struct SightWorld {
         mx::bench::QuietStdout quiet;
         map = mx::bench::add_map_world(tree.get(), g);
         units = g->unitArmyNodeContainer.get();
-        g->sharedMemoryDictionary["GAME_METADATA"] = grass_battle();
+        g->sharedMemoryDictionary["GAME_METADATA"] =
+            mx::bench::square_battle(SIDE, "SightBench", [](int, int) { return "Grass"; });
         map->build();
         g->GAME_PAUSE = false;
     }
@@ -135,11 +116,14 @@ void frames_of(benchmark::State& state, bool sight) {
 
 // A frame of moving fighters that look around.
 void BM_FrameWithSight(benchmark::State& state) { frames_of(state, true); }
-BENCHMARK(BM_FrameWithSight)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// The small frames run longer, so that a busy machine's noise weighs as little as in the large.
+BENCHMARK(BM_FrameWithSight)->Arg(100)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithSight)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The same frame without sight areas.
 void BM_FrameWithoutSight(benchmark::State& state) { frames_of(state, false); }
-BENCHMARK(BM_FrameWithoutSight)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithoutSight)->Arg(100)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithoutSight)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Every one of 1,000 actors asks for the nearest actor in its sight.
 void BM_FindNearestInSight(benchmark::State& state) {
@@ -176,11 +160,11 @@ BENCHMARK(BM_FindNearestAllPairs)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     world();
     return mx::bench::run_benchmarks_with_goals(argc, argv, [](const mx::bench::TimeReporter& r, mx::bench::Goals& goals) {
-        const std::string suffix = "/iterations:3/manual_time";
-        const double with100 = r.time_of_run("BM_FrameWithSight/100" + suffix);
-        const double with1000 = r.time_of_run("BM_FrameWithSight/1000" + suffix);
-        const double without100 = r.time_of_run("BM_FrameWithoutSight/100" + suffix);
-        const double without1000 = r.time_of_run("BM_FrameWithoutSight/1000" + suffix);
+        const std::string small = "/100/iterations:30/manual_time", large = "/1000/iterations:3/manual_time";
+        const double with100 = r.time_of_run("BM_FrameWithSight" + small);
+        const double with1000 = r.time_of_run("BM_FrameWithSight" + large);
+        const double without100 = r.time_of_run("BM_FrameWithoutSight" + small);
+        const double without1000 = r.time_of_run("BM_FrameWithoutSight" + large);
         goals.add("sight_frame_1000_actors_vs_frame_without_sight", mx::bench::ratio(with1000, without1000), "<=", 1.5);
         goals.add("sight_frame_growth_100_to_1000_actors", mx::bench::ratio(with1000, with100), "<=", 12);
         // The same growth against the frame's growth without sight: what sight adds to it.

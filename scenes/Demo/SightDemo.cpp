@@ -1,15 +1,12 @@
 // The sight demo's director; see SightDemo.h.
 #include "scenes/Demo/SightDemo.h"
 
-#include "engine/core/Print.h"
 #include "src/AppGames/Sprite.h"
 #include "src/global_var.h"
 
 MX_REGISTER_CLASS(SightDemo)
 
 void SightDemo::_bind(mx::ClassBinder<SightDemo>& b) {
-    b.property("scenario_file", &SightDemo::scenario_file);
-    b.property("scenario_title", &SightDemo::scenario_title);
     b.property("intruder_target", &SightDemo::intruder_target);
     b.method("_on_Scene_Loaded", &SightDemo::_on_Scene_Loaded);
     b.method("_on_Guard__on_LookAround_In", &SightDemo::_on_Guard__on_LookAround_In);
@@ -28,19 +25,12 @@ Sprite* SightDemo::guard() const {
     return units ? dynamic_cast<Sprite*>(units->get_node("Guard")) : nullptr;
 }
 
+// The scene's ActorsDemo node has built the map by now.
 void SightDemo::_on_Scene_Loaded() {
     global_var* g = get_global_var();
-    if (!g) return;
-    if (mx::Node* lib = g->lib_IoLoadSave.get()) lib->call("load_game_xmlWargame", scenario_file, scenario_title);
-    mx::Node* map = g->map.get();
-    mx::Node* units = g->unitArmyNodeContainer.get();
-    if (!map || !units) {
-        mx::print_line("SightDemo:_on_Scene_Loaded() the scene has no map or no units");
-        return;
-    }
-    map->call("build");
-    g->GAME_PAUSE = false;
-    if (auto* intruder = dynamic_cast<Sprite*>(units->get_node("Intruder"))) intruder->setTargetPos(intruder_target);
+    mx::Node* units = g ? g->unitArmyNodeContainer.get() : nullptr;
+    if (auto* intruder = units ? dynamic_cast<Sprite*>(units->get_node("Intruder")) : nullptr)
+        intruder->setTargetPos(intruder_target);
     update();
 }
 

@@ -1,5 +1,5 @@
-// The sight demo's director: on the demo scenario's map a red guard stands while a blue
-// fighter walks past it. When the guard spots the intruder it turns toward it and attacks
+// The sight demo's director: on the demo scenario's map (built by the actors demo's
+// director) a red guard stands while a blue fighter walks past it. When the guard spots the intruder it turns toward it and attacks
 // it (the nearest enemy in its sight); the director draws the guard's sight circle, grey
 // while it sees no enemy and yellow with a line to its target while it does.
 #pragma once
@@ -11,8 +11,6 @@ class Sprite;
 class SightDemo : public mx::Node2D {
     MX_CLASS(SightDemo, mx::Node2D)
 public:
-    mx::String scenario_file = "assets/data/MapDemo/gameMap_MapDemo.xml";
-    mx::String scenario_title = "MapDemo";
     mx::Vector2 intruder_target{96, 160};
 
     void _on_Scene_Loaded();

@@ -10,6 +10,7 @@
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/SpriteSharedContacts.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -329,16 +330,7 @@ Vector2 Sprite::getLocMapPos() const {
 
 int64_t Sprite::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
 
-bool Sprite::is_inside_bounds(Vector2 point) const {
-    Node* r = node_referenceRect.get();
-    if (!r) return false;
-    if (auto* ci = dynamic_cast<CanvasItem*>(r)) {
-        Vector2 local = ci->get_global_transform().affine_inverse().xform(point);
-        if (r->has_method("get_rect")) return r->call("get_rect").to_rect2().has_point(local);
-        if (r->has_property("rect_size")) return Rect2(Vector2(), r->get("rect_size").to_vector2()).has_point(local);
-    }
-    return false;
-}
+bool Sprite::is_inside_bounds(Vector2 point) const { return sprite_shared::inside_bounds(*this, point); }
 
 void Sprite::setLabel(const Variant& text) {
     spriteLabelName = text.is_nil() ? String() : text.to_string();
@@ -405,17 +397,7 @@ void Sprite::setBulletTypeScene(const Variant& scene) {
     isFiringSprite = !scene.is_nil();
 }
 
-void Sprite::setBulletObj(const Variant& obj) {
-    if (obj.is_nil()) {
-        Node* held = as_node(bulletObj);
-        if (held && objectBag.has(Variant(held))) {
-            objectBag.erase(Variant(held));
-            emit_signal("_on_UseObject", Variant(held));
-        }
-    }
-    bulletObj = as_node(obj) ? obj : Variant();
-    isFiringSprite = as_node(bulletObj) || !bulletTypeSceneObj.is_nil();
-}
+void Sprite::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
 void Sprite::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
@@ -428,15 +410,7 @@ String Sprite::toString() const {
     return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + "))";
 }
 
-String Sprite::toStringDebug() {
-    get_state();
-    String out = toString();
-    for (const Variant& k : data_dict.keys()) {
-        const Variant& v = data_dict[k];
-        out += k.to_string() + "=" + (v.is_nil() ? String("NULL") : v.to_string()) + "\n";
-    }
-    return out;
-}
+String Sprite::toStringDebug() { return sprite_shared::debug_text(*this); }
 
 String Sprite::toStringManifest() const {
     return get_name() + "\nlifePoints=" + std::to_string(lifePoints) + "\nattackPoints=" + std::to_string(attackPoints) +

@@ -254,10 +254,6 @@ public:
     static void bind_contacts(mx::ClassBinder<Sprite>& b);
 
 private:
-    void contact_item(mx::Node* item, const mx::String& item_type);
-    void contact_cell(mx::Node* cell);
-    void contact_plain(mx::Vector2 where);
-    void inventory_call(const char* method, mx::Node* obj) const;
     int64_t progress_wait_ = 0;  // the pending bar wait's number; 0: none
     int64_t progress_waits_ = 0;
 

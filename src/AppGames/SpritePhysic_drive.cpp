@@ -300,6 +300,13 @@ void SpritePhysic::handleChangeLoc(Vector2 newPos) {
     sprite_shared::handle_change_loc(*this, newPos, dynamic_cast<Map*>(map_node()), session_node());
 }
 
+Vector2 SpritePhysic::getMovementFwdProjection() const {
+    const double c = cell_width();
+    auto* m = dynamic_cast<Map*>(map_node());
+    const Vector2 cell = m ? m->get_cell_size() : Vector2(real_t(c), real_t(c));
+    return get_position() + Vector2(direction_vec.x * cell.x, direction_vec.y * cell.y);
+}
+
 void SpritePhysic::moveBackSprite() {
     if (!pos_last.is_nil()) setTargetPos(pos_last);
 }

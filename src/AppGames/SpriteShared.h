@@ -8,6 +8,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/core/Print.h"
 #include "engine/physics2d/CollisionObject2D.h"
 #include "engine/physics2d/RayCast2D.h"
 #include "src/AppGames/Map.h"
@@ -127,6 +128,32 @@ inline mx::String anim_base(const mx::String& action) {
     return "";
 }
 
+// ---- accessors -----------------------------------------------------------------------------
+
+// Whether the reference rectangle (or the main picture) holds a point.
+template <class A>
+bool inside_bounds(const A& a, mx::Vector2 point) {
+    mx::Node* r = a.node_referenceRect.get();
+    auto* ci = dynamic_cast<mx::CanvasItem*>(r);
+    if (!ci) return false;
+    const mx::Vector2 local = ci->get_global_transform().affine_inverse().xform(point);
+    if (r->has_method("get_rect")) return r->call("get_rect").to_rect2().has_point(local);
+    if (r->has_property("rect_size")) return mx::Rect2(mx::Vector2(), r->get("rect_size").to_vector2()).has_point(local);
+    return false;
+}
+
+// The position text, then one line per state key.
+template <class A>
+mx::String debug_text(A& a) {
+    a.get_state();
+    mx::String out = a.toString();
+    for (const mx::Variant& k : a.data_dict.keys()) {
+        const mx::Variant& v = a.data_dict[k];
+        out += k.to_string() + "=" + (v.is_nil() ? mx::String("NULL") : v.to_string()) + "\n";
+    }
+    return out;
+}
+
 // ---- owner, network and cell change -------------------------------------------------------
 
 // When ready: an actor not yet among its owner's units joins them and takes the owner's
@@ -214,6 +241,82 @@ void handle_change_loc(A& a, mx::Vector2 newPos, Map* m, mx::Node* session) {
     if (session && session->has_method("_on_ChangeLoc")) session->call("_on_ChangeLoc", Variant(&a), a.pos_last, newPos);
     a.last_collider = Variant();
     a.pos_last = newPos;
+}
+
+// ---- combat rules --------------------------------------------------------------------------
+
+inline mx::Node* owner_of(mx::Node* actor) {
+    if (!actor) return nullptr;
+    if (actor->has_method("getOwnerPlayer")) return sprite_support::as_node(actor->call("getOwnerPlayer"));
+    return sprite_support::as_node(sprite_support::prop(actor, "ownerPlayer"));
+}
+
+inline bool alive(mx::Node* n) { return n && (!n->has_method("isAliveUnit") || n->call("isAliveUnit").to_bool()); }
+
+inline mx::Vector2 position_of(mx::Node* n) {
+    if (n->has_method("getPosition")) return n->call("getPosition").to_vector2();
+    return sprite_support::prop(n, "position").to_vector2();
+}
+
+// A melee hit: attack minus the other's defence, when positive and the attacker does not
+// fire, goes to the other's life and to the owner's game points.
+template <class A>
+void damage_logic(A& a, mx::Node* target) {
+    a.setTargetPos(mx::Variant());
+    if (!alive(target)) return;
+    a.lastAttackedSprite = mx::Variant(target);
+    const int64_t damage = a.attackPoints - sprite_support::prop(target, "defendPoints").to_int();
+    if (damage <= 0 || a.isFiringSprite) return;
+    if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_property("gamePoints"))
+        owner->set("gamePoints", owner->get("gamePoints").to_int() + damage);
+    target->call("setDamage", damage);
+    mx::print_line(a.get_name() + " has attacked " + target->get_name() + " inflicting damage of " +
+                   mx::str(mx::Variant(damage)));
+    a._updateAnimatedSpriteDamageEffect();
+}
+
+// After a hit: the hit actor shows its damage and learns who hit it; a dead one is let go.
+template <class A>
+void damage_effect(A& a) {
+    mx::Node* target = sprite_support::as_node(a.lastAttackedSprite);
+    if (!target) return;
+    target->call("_updateAnimatedSpriteDamage");
+    target->call("isAttackedBy", mx::Variant(&a));
+    if (!target->call("isAliveUnit").to_bool()) a.lastAttackedSprite = mx::Variant();
+}
+
+template <class A>
+void attacked_by(A& a, mx::Node* attacker) {
+    if (!attacker || attacker == &a) return;
+    a.lastAttackedBySprite = mx::Variant(attacker);
+    if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_method("isAttackedBy"))
+        owner->call("isAttackedBy", mx::Variant(owner_of(attacker)), position_of(attacker));
+    a.emit_signal("_on_AttackedBySprite", mx::Variant(attacker));
+}
+
+// Another actor died (or this one was released): every reference to it is dropped.
+template <class A>
+void forget_dead(A& a, mx::Node* sprite) {
+    if (!sprite) return;
+    const mx::Variant v(sprite);
+    for (mx::Variant* r : {&a.last_collider, &a.fkSpriteToAttack, &a.lastAttackedSprite, &a.lastAttackedBySprite,
+                           &a.fkSpriteToFollow})
+        if (sprite_support::as_node(*r) == sprite) *r = mx::Variant();
+    global_var* gv = get_global_var();
+    const bool dbg = gv && gv->DEBUG;
+    struct List {
+        mx::Array& list;
+        const char* what;
+        const char* field;
+    } lists[] = {{a.aroundSprites, "sprite", "aroundSprites"},
+                 {a.aroundObjects, "object", "aroundObjects"},
+                 {a.aroundNamedCells, "place", "aroundNamedCells"}};
+    for (List& l : lists) {
+        if (!l.list.has(v)) continue;
+        l.list.erase(v);
+        if (dbg) mx::print_line(mx::String("Removing ") + l.what + " " + sprite->get_name() + " from " + l.field);
+    }
+    if (sprite != &a) a.emit_signal("_on_SpriteIsDead", v);
 }
 
 }  // namespace sprite_shared

@@ -9,6 +9,7 @@
 #include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Sprite.h"
+#include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -206,27 +207,9 @@ void Sprite::fireBulletDirection(const Variant& bulletTypeScene_Class, Vector2 d
     if (used_up) setBulletObj(Variant());
 }
 
-void Sprite::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) {
-    setTargetPos(Variant());
-    if (!alive(fkUnitToDamage)) return;
-    lastAttackedSprite = Variant(fkUnitToDamage);
-    const int64_t damage = attackPoints - prop(fkUnitToDamage, "defendPoints").to_int();
-    if (damage <= 0 || isFiringSprite) return;
-    if (Node* owner = getOwnerPlayer(); owner && owner->has_property("gamePoints"))
-        owner->set("gamePoints", owner->get("gamePoints").to_int() + damage);
-    fkUnitToDamage->call("setDamage", damage);
-    print_line(get_name() + " has attacked " + fkUnitToDamage->get_name() + " inflicting damage of " +
-               str(Variant(damage)));
-    _updateAnimatedSpriteDamageEffect();
-}
+void Sprite::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) { sprite_shared::damage_logic(*this, fkUnitToDamage); }
 
-void Sprite::isAttackedBy(Node* attacker) {
-    if (!attacker || attacker == this) return;
-    lastAttackedBySprite = Variant(attacker);
-    if (Node* owner = getOwnerPlayer(); owner && owner->has_method("isAttackedBy"))
-        owner->call("isAttackedBy", Variant(owner_of(attacker)), position_of(attacker));
-    emit_signal("_on_AttackedBySprite", Variant(attacker));
-}
+void Sprite::isAttackedBy(Node* attacker) { sprite_shared::attacked_by(*this, attacker); }
 
 void Sprite::setDamage(int64_t damage) {
     if (damage < 0) damage = 0;
@@ -272,24 +255,4 @@ Task Sprite::mem_free() {
     queue_free();
 }
 
-void Sprite::spriteIsDead(Node* sprite) {
-    if (!sprite) return;
-    const Variant v(sprite);
-    for (Variant* r : {&last_collider, &fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow})
-        if (as_node(*r) == sprite) *r = Variant();
-    global_var* gv = get_global_var();
-    const bool dbg = gv && gv->DEBUG;
-    if (aroundSprites.has(v)) {
-        aroundSprites.erase(v);
-        if (dbg) print_line("Removing sprite " + sprite->get_name() + " from aroundSprites");
-    }
-    if (aroundObjects.has(v)) {
-        aroundObjects.erase(v);
-        if (dbg) print_line("Removing object " + sprite->get_name() + " from aroundObjects");
-    }
-    if (aroundNamedCells.has(v)) {
-        aroundNamedCells.erase(v);
-        if (dbg) print_line("Removing place " + sprite->get_name() + " from aroundNamedCells");
-    }
-    if (sprite != this) emit_signal("_on_SpriteIsDead", v);
-}
+void Sprite::spriteIsDead(Node* sprite) { sprite_shared::forget_dead(*this, sprite); }

@@ -238,7 +238,8 @@ Node* Screen_Position2D::selectObject(Vector2 p) {
     if (!m) return nullptr;
     if (selectUsingSpritePosDistance != -1) return m->get_object_fromMapDistancePoint(p, selectUsingSpritePosDistance);
     if (selectUsingSpriteRect) return m->get_object_fromShapeBounds(p);
-    return m->get_object_fromMapCoord(m->world_to_map(p));
+    global_var* gv = get_global_var();
+    return gv ? first_in_cell(*m, gv->objectsNodeContainer.get(), m->world_to_map(p), false) : nullptr;
 }
 
 Node* Screen_Position2D::selectMapCellBuilding(Vector2 p) {

@@ -5,22 +5,10 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
-
-// Whether a pixel has the colour, within 3 of 255 a channel.
-bool near(mx::Color p, mx::Color c) {
-    return std::abs(p.r - c.r) * 255 <= 3 && std::abs(p.g - c.g) * 255 <= 3 && std::abs(p.b - c.b) * 255 <= 3;
-}
-
-// Pixels of the colour in the whole picture.
-int count(const mx::Ref<mx::Image>& img, mx::Color c) {
-    int n = 0;
-    for (int y = 0; y < img->get_height(); ++y)
-        for (int x = 0; x < img->get_width(); ++x) n += near(img->get_pixel(x, y), c);
-    return n;
-}
 
 mx::Ref<mx::Image> shot_after(int frames) {
     static const std::string project = mx::test::make_temp_project();
@@ -36,6 +24,10 @@ mx::Ref<mx::Image> shot_after(int frames) {
     return img;
 }
 
+int everywhere(const mx::Ref<mx::Image>& img, mx::Color c) {
+    return mx::test::colour_pixels_in(*img, 0, 0, img->get_width(), img->get_height(), c);
+}
+
 }  // namespace
 
 TEST(SightDemo, HeadlessScreenshotShowsTheGuardsSightBeforeAndAfterItSpotsTheIntruder) {
@@ -43,12 +35,10 @@ TEST(SightDemo, HeadlessScreenshotShowsTheGuardsSightBeforeAndAfterItSpotsTheInt
     mx::Ref<mx::Image> before = shot_after(30);
     mx::Ref<mx::Image> after = shot_after(150);
     ASSERT_TRUE(before && after);
-    EXPECT_GT(count(before, calm), 500);
-    EXPECT_EQ(count(before, alert), 0);
-    EXPECT_GT(count(after, alert), 600);  // the circle and the line to the target
-    EXPECT_LT(count(after, calm), 50);
+    EXPECT_GT(everywhere(before, calm), 500);
+    EXPECT_EQ(everywhere(before, alert), 0);
+    EXPECT_GT(everywhere(after, alert), 600);  // the circle and the line to the target
+    EXPECT_LT(everywhere(after, calm), 50);
     // Before: the circle around the guard's post (288, 224) of radius 256, at its left.
-    int at_left = 0;
-    for (int x = 288 - 256 - 4; x <= 288 - 256 + 4; ++x) at_left += near(before->get_pixel(x, 224), calm);
-    EXPECT_GT(at_left, 0);
+    EXPECT_GT(mx::test::colour_pixels_in(*before, 288 - 256 - 4, 224, 9, 1, calm), 0);
 }

@@ -17,19 +17,13 @@
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
 #include "src/global_var.h"
+#include "tests/support/PictureChecks.h"
 
 namespace {
 
-// Yellow marker pixels in a square of `half` pixels around a screen point.
+// The selection frame's yellow in a square of `half` pixels around a screen point.
 int marker_pixels(const mx::Image& img, mx::Vector2 at, int half) {
-    int k = 0;
-    for (int y = int(at.y) - half; y < int(at.y) + half; ++y)
-        for (int x = int(at.x) - half; x < int(at.x) + half; ++x) {
-            if (x < 0 || y < 0 || x >= img.get_width() || y >= img.get_height()) continue;
-            mx::Color p = img.get_pixel(x, y);
-            if (p.r > 0.9 && p.g > 0.8 && p.b < 0.2) ++k;
-        }
-    return k;
+    return mx::test::colour_pixels_in(img, int(at.x) - half, int(at.y) - half, 2 * half, 2 * half, mx::Color(1, 0.9, 0));
 }
 
 TEST(PointerDemo, TheMouseSelectsMovesAttacksDragsAndZooms) {

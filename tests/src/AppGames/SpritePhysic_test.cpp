@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/canvas/CPUParticles2D.h"
 #include "engine/canvas/Line2D.h"
 #include "engine/physics2d/CollisionShape2D.h"
 #include "engine/physics2d/Shape2D.h"
@@ -316,6 +317,90 @@ TEST_F(SpritePhysicTest, TheStateKeepsTheDriveRequestAndTheBodysRotation) {
     d["vel_x"] = "fast";
     String out = (testing::internal::CaptureStdout(), b->set_state(d), testing::internal::GetCapturedStdout());
     EXPECT_NE(out.find("key \"vel_x\" holds fast, not a number"), String::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, ACarHitByAnEnemyDiesAndIsReleased) {
+    SpritePhysic* c = car("Car", centre(10, 10));
+    Sprite* f = actor(sprite_test::FIGHTER, "F", Vector2(10, 11), "P2");
+    frames(1);
+    f->setDirectionVector(c->getPosition() - f->getPosition());
+    f->actionAttack_DamageLogic(c, false);  // 15 attack against the car's 0 defence
+    EXPECT_EQ(c->getLifePoints(), 85);
+    EXPECT_EQ(c->lastAttackedBySprite, Variant(f));
+    c->setDamage(100);
+    EXPECT_FALSE(c->isAliveUnit());
+    c->_updateAnimatedSpriteDamage();
+    String out = frames(30);
+    EXPECT_NE(out.find("Sprite Car called mem_free()!!!"), String::npos) << out;
+    EXPECT_EQ(units()->get_node("Car"), nullptr);
+    EXPECT_EQ(f->lastAttackedSprite, Variant());  // the dead car is forgotten
+    mx::WeakRef<mx::Node> gone(c);
+    frames(60 * 11);
+    EXPECT_EQ(gone.get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, ACarDrivingOverACoinCollectsIt) {
+    SpritePhysic* c = car("Car", centre(4, 12));
+    c->set_linear_damp(0);
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/ObjectCoin");
+    ASSERT_TRUE(packed);
+    mx::Node* coin = packed->instance();
+    coin->set_name("Coin");
+    coin->set("position", centre(8, 12));
+    gv->objectsNodeContainer->add_child(coin);
+    auto contacts = record(c, "_on_Collision");
+    frames(1);
+    c->setTargetPos(centre(12, 12));
+    for (int i = 0; i < 60 * 10 && c->money == 0; ++i) frames(1);
+    EXPECT_EQ(c->money, 5);
+    EXPECT_EQ(*contacts, (std::vector<String>{"Object"}));
+    EXPECT_TRUE(c->isMoving());  // the contact does not stop the car
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, AWalkerBoardsTheCarAndGetsOutAgain) {
+    SpritePhysic* c = car("Car", centre(10, 10));
+    Sprite* w = actor(sprite_test::WALKER, "W", Vector2(9, 10));
+    frames(1);
+    w->actionInteractSprite(c);
+    EXPECT_EQ(w->get_parent(), c->get_node("VehiclePassengers"));
+    EXPECT_FALSE(w->is_visible());
+    c->actionInteractSprite(w);
+    EXPECT_EQ(w->get_parent(), units());
+    EXPECT_TRUE(w->is_visible());
+    EXPECT_EQ(w->getPosition(), c->getPosition() + Vector2(200, 0));
+}
+
+TEST_F(SpritePhysicTest, TheWalkingSmokeShowsWhateverTheEffectsSetting) {
+    SpritePhysic* c = car("Car", centre(10, 10));
+    auto* emitters = new mx::Node2D();
+    emitters->set_name("Emitters");
+    auto* smoke = new mx::CPUParticles2D();
+    smoke->set_name("SmokeWalking");
+    smoke->set_emitting(false);
+    emitters->add_child(smoke);
+    c->add_child(emitters);
+    c->onWalking_ShowSmog = true;
+    frames(1);
+    c->node_smokeWalking = smoke;
+    gv->GRFX_USE_EFFECTS = false;
+    c->actionMoveUp(0);
+    EXPECT_TRUE(smoke->is_emitting());
+    c->actionIdle(0);
+    EXPECT_FALSE(smoke->is_emitting());
+    c->actionMoveUp(0);
+    EXPECT_TRUE(smoke->is_emitting());  // switched on again
 }
 
 }  // namespace

@@ -244,6 +244,36 @@ TEST_F(PointerTest, TheMainPlayerActorWalksToWhatIsTouchedAndATouchOnItIsAGround
     EXPECT_EQ(joined(), "_on_Input_Action(MOVE, SPRITE, Mine)");
 }
 
+TEST_F(PointerTest, TheFindersTakeTheFirstEnabledLivingActorOfTheCellAsTheMapDoes) {
+    Sprite* first = actor(sprite_test::WALKER, "First", Vector2(2, 6), "P1");
+    Sprite* second = actor(sprite_test::WALKER, "Second", Vector2(2, 6), "P1");
+    second->set_position(second->get_position() + Vector2(20, 20));
+    frames(1);
+    const Vector2 p = PointerTest::centre(2, 6);
+    struct Case {
+        const char* name;
+        bool disabled;
+        int64_t life;
+        const char* found;
+    } cases[] = {{"both", false, 100, "First"}, {"first disabled", true, 100, "Second"}, {"first dead", false, 0, "Second"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->disabled = c.disabled;
+        first->lifePoints = c.life;
+        mx::Node* n = layer->selectSprite(p);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->get_name(), c.found);
+        EXPECT_EQ(n, map->get_unit_fromMapCoord(map->world_to_map(p)));
+    }
+    EXPECT_EQ(layer->selectSprite(PointerTest::centre(9, 1)), nullptr);
+    EXPECT_EQ(layer->selectSprite(Vector2(-10, 5)), nullptr);
+    PointerItemDouble* chest = item("Chest", Vector2(2, 6));
+    frames(1);
+    EXPECT_EQ(layer->selectObject(p), chest);
+    chest->disabled = true;
+    EXPECT_EQ(layer->selectObject(p), nullptr);
+}
+
 // ---- items and buildings -----------------------------------------------------------------------
 
 TEST_F(PointerTest, ItemsAreAnnouncedTwiceWhenNewAndTouchedTwiceWhenSelected) {
@@ -287,6 +317,65 @@ TEST_F(PointerTest, BuildingsAreSelectedUnlessAnItemIsSelected) {
     EXPECT_EQ(joined(), "");
     EXPECT_EQ(map->userSelectedMapCell.get(), nullptr);
     EXPECT_EQ(map->userSelectedPos, Variant(PointerTest::centre(10, 7)));
+}
+
+TEST_F(PointerTest, ARealCoinIsSelectedByATouchAndDraggedWhenDraggable) {
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/ObjectCoin");
+    ASSERT_TRUE(packed);
+    mx::Node* coin = packed->instance();
+    coin->set_name("Coin");
+    coin->set("position", PointerTest::centre(10, 3));
+    gv->objectsNodeContainer->add_child(coin);
+    frames(1);
+    touch(PointerTest::centre(10, 3));
+    EXPECT_EQ(joined(), "_on_Input_Action(TOUCH, OBJECT, Coin) _on_Input_Action(TOUCH, OBJECT, Coin) "
+                        "_on_SelectObject(Coin)");
+    EXPECT_EQ(map->userSelectedObject.get(), coin);
+    map->deselectAllUserSelected();
+    layer->selectAndDragObjects = true;
+    coin->set("draggable", true);
+    events.clear();
+    drag(PointerTest::centre(10, 3), Vector2(0, 64));
+    EXPECT_EQ(coin->call("getPosition"), Variant(PointerTest::centre(10, 4)));
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PointerTest, TheSelectionInTheMapAndTheCentreOfItsCell) {
+    Sprite* mine = actor(sprite_test::WALKER, "Mine", Vector2(2, 6), "P1");
+    PointerItemDouble* chest = item("Chest", Vector2(3, 7));
+    frames(1);
+    EXPECT_TRUE(layer->getSelectedInMap().is_nil());
+    EXPECT_TRUE(layer->getSelectedPosInMap().is_nil());
+    chest->_selectObject(Variant());
+    EXPECT_EQ(layer->getSelectedInMap(), Variant(chest));
+    mine->set_position(mine->get_position() + Vector2(10, -20));
+    mine->_selectUnit(Variant());
+    EXPECT_EQ(layer->getSelectedInMap(), Variant(mine)) << "the actor before the item";
+    EXPECT_EQ(layer->getSelectedPosInMap(), Variant(PointerTest::centre(2, 6)));
+}
+
+TEST_F(PointerTest, OnlyTheSelectedActorsCellChangesAreRelayed) {
+    Sprite* mine = actor(sprite_test::WALKER, "Mine", Vector2(2, 6), "P1");
+    Sprite* other = actor(sprite_test::WALKER, "Other", Vector2(4, 6), "P1");
+    frames(1);
+    mine->_selectUnit(Variant());
+    layer->_on_ChangeLoc(other, Variant(Vector2(1, 1)), Variant(Vector2(2, 2)));
+    EXPECT_TRUE(events.empty());
+    layer->_on_ChangeLoc(mine, Variant(Vector2(1, 1)), Variant(Vector2(2, 2)));
+    EXPECT_EQ(joined(), "_on_UserSelectedSpriteChangeLoc(Mine, (1, 1), (2, 2))");
+}
+
+TEST_F(PointerTest, TheDebugLabelShowsTheCellTheEventAndTheGuards) {
+    layer->DEBUG = true;
+    auto* label = dynamic_cast<mx::Node*>(layer->get_node("Info/Label"));
+    ASSERT_NE(label, nullptr);
+    String out = touch_cell(3, 5);
+    EXPECT_EQ(label->get("text").to_string(), "(3, 5) ");
+    EXPECT_NE(out.find("Drag sel looking for a node just clicked"), String::npos) << out;
+    gv->uxModalMode = true;
+    mx::Input::get_singleton()->move_mouse(to_screen(PointerTest::centre(3, 5)));
+    frames(1);
+    EXPECT_EQ(label->get("text").to_string(), "(3, 5)[-] UX ");
 }
 
 // ---- drag and pinch ----------------------------------------------------------------------------

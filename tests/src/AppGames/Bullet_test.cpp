@@ -453,3 +453,53 @@ TEST_F(BulletTest, InANetworkGameTheServerSendsItsComputerSidesProjectilesWhenTh
 }
 
 }  // namespace
+
+namespace {
+
+mx::CPUParticles2D* emitter(mx::Node* under, const char* name) {
+    mx::Node* box = under->get_node("Emitters");
+    if (!box) {
+        box = new mx::Node2D();
+        box->set_name("Emitters");
+        under->add_child(box);
+    }
+    auto* e = new mx::CPUParticles2D();
+    e->set_name(name);
+    e->set_visible(false);
+    e->set_emitting(false);
+    box->add_child(e);
+    return e;
+}
+
+TEST_F(BulletContactTest, TheShootersFireAndTheHitBodysSmogFollowTheirSettings) {
+    Sprite* shooter = actor(sprite_test::ARCHER, "Shooter", Vector2(2, 4), "P1");
+    Sprite* t = actor(sprite_test::FIGHTER, "T", Vector2(5, 4), "P2");
+    mx::CPUParticles2D* fire = emitter(shooter, "FireEmitter");
+    fire->set_position(Vector2(5, 5));
+    mx::CPUParticles2D* smog = emitter(t, "SmogEmitter");
+    frames(1);
+    shooter->setDirectionVector(Vector2(1, 0));
+    Bullet* quiet = bullet("Quiet");
+    quiet->fireDirection(shooter, Vector2(1, 0));
+    EXPECT_FALSE(fire->is_visible());  // onCreation_FireEmitter off
+    Bullet* b = bullet("Loud");
+    b->onCreation_FireEmitter = true;
+    b->onCollision_Smog = true;
+    b->fireDirection(shooter, Vector2(1, 0));
+    EXPECT_TRUE(fire->is_visible());
+    EXPECT_TRUE(fire->is_emitting());
+    EXPECT_EQ(fire->get_position(), Vector2());  // no muzzle marker: the zero offset
+    EXPECT_NEAR(fire->get_rotation_degrees(), 90, 1e-9);
+    for (Bullet* s : {quiet, b}) s->set_collision_mask(0);
+    gv->GRFX_USE_EFFECTS = false;
+    b->_on_Bullet_body_entered(t);
+    EXPECT_FALSE(smog->is_visible());
+    gv->GRFX_USE_EFFECTS = true;
+    quiet->onCollision_Smog = true;
+    quiet->_on_Bullet_body_entered(t);
+    EXPECT_TRUE(smog->is_visible());
+    EXPECT_TRUE(smog->is_emitting());
+    EXPECT_TRUE(smog->get_one_shot());
+}
+
+}  // namespace

@@ -141,6 +141,9 @@ private:
     bool was_awake_ = true;
     std::vector<std::pair<ObjectID, int>> touching_;  // other body, touching contact count
     Ref<Physics2DDirectBodyState> state_;
+    const ClassInfo* integrate_class_ = nullptr;  // the class whose `_integrate_forces` was looked up
+    const MethodInfo* integrate_method_ = nullptr;
+    Array integrate_args_;
 };
 
 }  // namespace mx

@@ -1,6 +1,8 @@
 // Shared by the map and actor benches: the map layers and the containers the map reads,
-// under "Scene/World" in a tree with global_var, after one frame.
+// under "Scene/World" in a tree with global_var, after one frame; and battle dictionaries.
 #pragma once
+
+#include <string>
 
 #include "engine/canvas/Node2D.h"
 #include "engine/io/Paths.h"
@@ -35,6 +37,31 @@ inline Map* add_map_world(SceneTree* tree, global_var*& g) {
     tree->get_root()->add_child(scene);
     tree->step_frames(1);
     return dynamic_cast<Map*>(g->map.get());
+}
+
+// The battle dictionary as the scenario reader makes it ("MapCell", "MapCell1", ...): a
+// square map of `side` cells a side, each cell of the kind `kind_of(row, col)` gives, named
+// after its kind and its number.
+template <class KindOf>
+Dictionary square_battle(int side, const String& name, KindOf kind_of) {
+    Dictionary cells;
+    for (int i = 0; i < side * side; ++i) {
+        const int row = i / side, col = i % side;
+        const String kind = kind_of(row, col);
+        Dictionary d;
+        d["name"] = kind + "_" + std::to_string(i);
+        d["row"] = row;
+        d["col"] = col;
+        d["extends"] = kind;
+        cells[i == 0 ? String("MapCell") : "MapCell" + std::to_string(i)] = d;
+    }
+    Dictionary content;
+    content["name"] = name;
+    content["rows"] = side;
+    content["cols"] = side;
+    content["MapCells"] = cells;
+    content["Units"] = Dictionary();
+    return Dictionary{{"Content", content}};
 }
 
 }  // namespace mx::bench

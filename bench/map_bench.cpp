@@ -38,24 +38,9 @@ const char* const KINDS[] = {"Grass", "Grass", "Forest", "Hill", "Water", "Sand"
 
 // The battle dictionary as the scenario reader makes it: "MapCell", "MapCell1", ...
 Dictionary battle() {
-    Dictionary cells;
-    for (int i = 0; i < CELLS; ++i) {
-        const int row = i / SIDE, col = i % SIDE;
-        const char* kind = KINDS[(row * 7 + col * 3 + (row * col) % 5) % (sizeof KINDS / sizeof *KINDS)];
-        Dictionary d;
-        d["name"] = String(kind) + "_" + std::to_string(i);
-        d["row"] = row;
-        d["col"] = col;
-        d["extends"] = kind;
-        cells[i == 0 ? String("MapCell") : "MapCell" + std::to_string(i)] = d;
-    }
-    Dictionary content;
-    content["name"] = "Bench";
-    content["rows"] = SIDE;
-    content["cols"] = SIDE;
-    content["MapCells"] = cells;
-    content["Units"] = Dictionary();
-    return Dictionary{{"Content", content}};
+    return mx::bench::square_battle(SIDE, "Bench", [](int row, int col) {
+        return KINDS[(row * 7 + col * 3 + (row * col) % 5) % (sizeof KINDS / sizeof *KINDS)];
+    });
 }
 
 size_t heap_in_use() { return mallinfo2().uordblks; }

@@ -362,12 +362,23 @@ void AnimationPlayer::apply_values(bool force) {
     const auto& tracks = anim->_tracks();
     last_key_.resize(tracks.size(), NOT_APPLIED);
     warned_.resize(tracks.size(), 0);
-    Node* root = root_node();
+    Node* root = nullptr;
+    bool root_found = false;  // looked up when a track first needs it
     for (size_t i = 0; i < tracks.size(); ++i) {
         const Animation::Track& t = tracks[i];
         if (t.type != Animation::TYPE_VALUE || !t.enabled || t.keys.empty() || warned_[i]) continue;
+        int k = anim->track_find_key(int(i), position_);
+        bool switching = t.interpolation == Animation::INTERPOLATION_NEAREST || k < 0 ||
+                         k + 1 >= int(t.keys.size()) ||
+                         !can_interpolate(t.keys[size_t(k)].value, t.keys[size_t(k) + 1].value);
+        // A key that holds since it was applied needs no target: most frames stop here.
+        if (switching && !force && last_key_[i] == k) continue;
         String node_path, prop;
         Animation::split_path(t.path, node_path, prop);
+        if (!root_found) {
+            root = root_node();
+            root_found = true;
+        }
         Node* target = !root ? nullptr : node_path.empty() ? root : root->get_node(node_path);
         if (!target || prop.empty()) {
             {
@@ -377,16 +388,7 @@ void AnimationPlayer::apply_values(bool force) {
             }
             continue;
         }
-        int k = anim->track_find_key(int(i), position_);
-        bool switching = t.interpolation == Animation::INTERPOLATION_NEAREST || k < 0 ||
-                         k + 1 >= int(t.keys.size()) ||
-                         !can_interpolate(t.keys[size_t(k)].value, t.keys[size_t(k) + 1].value);
-        if (switching) {
-            if (!force && last_key_[i] == k) continue;
-            last_key_[i] = k;
-        } else {
-            last_key_[i] = NOT_APPLIED;
-        }
+        last_key_[i] = switching ? k : NOT_APPLIED;
         Variant v = anim->value_track_interpolate(int(i), position_);
         if (!set_indexed(target, prop, v)) warned_[i] = 1;
     }

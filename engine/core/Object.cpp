@@ -1,6 +1,8 @@
 // Objects: instance ids and the live-object table, calls and properties by name,
 // metadata, and freeing (signals are in Signals.cpp).
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "engine/core/Object.h"
@@ -12,10 +14,56 @@
 namespace mx {
 
 namespace {
+// Live objects by id. An id is a creation count above the number of a slot in `slots`: a
+// look-up reads one slot and checks that it still holds that id, so a freed object's id
+// finds nothing even after its slot is reused. Ids grow with every creation and are
+// never reused within a run.
 struct LiveTable {
-    std::unordered_map<ObjectID, Object*> by_id;
+    static constexpr int SLOT_BITS = 24;
+    static constexpr ObjectID SLOT_MASK = (ObjectID(1) << SLOT_BITS) - 1;
+    struct Slot {
+        ObjectID id = 0;
+        Object* obj = nullptr;
+    };
+    std::vector<Slot> slots{Slot()};  // slot 0 stays empty: id 0 is "none"
+    std::vector<uint32_t> free_slots;
     std::unordered_map<const Object*, ObjectID> by_ptr;
-    ObjectID next_id = 1;  // ids are never reused within a run
+    ObjectID next_count = 1;
+    int live_count = 0;
+
+    ObjectID add(Object* o) {
+        uint32_t slot;
+        if (!free_slots.empty()) {
+            slot = free_slots.back();
+            free_slots.pop_back();
+        } else {
+            if (slots.size() > SLOT_MASK) {
+                std::fprintf(stderr, "ObjectDB: more than %llu live objects\n", (unsigned long long)SLOT_MASK);
+                std::abort();
+            }
+            slot = uint32_t(slots.size());
+            slots.emplace_back();
+        }
+        const ObjectID id = (next_count++ << SLOT_BITS) | slot;
+        slots[slot] = Slot{id, o};
+        by_ptr[o] = id;
+        ++live_count;
+        return id;
+    }
+    void remove(const Object* o, ObjectID id) {
+        const size_t slot = size_t(id & SLOT_MASK);
+        if (slot >= slots.size() || slots[slot].id != id) return;
+        slots[slot] = Slot();
+        free_slots.push_back(uint32_t(slot));
+        by_ptr.erase(o);
+        --live_count;
+    }
+    Object* find(ObjectID id) const {
+        const size_t slot = size_t(id & SLOT_MASK);
+        if (slot >= slots.size()) return nullptr;
+        const Slot& s = slots[slot];
+        return s.id == id ? s.obj : nullptr;
+    }
 };
 // Leaked on purpose: objects may be destroyed after other statics at exit.
 LiveTable& live() {
@@ -28,34 +76,25 @@ LiveTable& live() {
 
 Object* ObjectDB::get_instance(ObjectID id) {
     if (!id) return nullptr;
-    auto& t = live();
-    auto it = t.by_id.find(id);
-    return it == t.by_id.end() ? nullptr : it->second;
+    return live().find(id);
 }
 
 bool ObjectDB::is_valid(const Object* obj) {
     return obj && live().by_ptr.count(obj) != 0;
 }
 
-int ObjectDB::count() { return int(live().by_id.size()); }
+int ObjectDB::count() { return live().live_count; }
 
 // ---- life --------------------------------------------------------------------------------
 
-Object::Object() {
-    auto& t = live();
-    id_ = t.next_id++;
-    t.by_id[id_] = this;
-    t.by_ptr[this] = id_;
-}
+Object::Object() { id_ = live().add(this); }
 
 Object::~Object() { _release(); }
 
 void Object::_release() {
     if (released_) return;
     released_ = true;
-    auto& t = live();
-    t.by_id.erase(id_);
-    t.by_ptr.erase(this);
+    live().remove(this, id_);
 
     // Owned coroutine frames die with the object; a frame that is running right now (it
     // freed its own owner) is destroyed at its next suspension instead.

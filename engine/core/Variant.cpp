@@ -652,6 +652,16 @@ uint64_t hash_bytes(const void* data, size_t len, uint64_t seed) {
     return hash_mix(h);
 }
 
+uint64_t string_hash64(const Variant& v) {
+    const VariantBox<String>* b = VariantAccess::box<String>(v);
+    uint64_t h = b->hash64.load(std::memory_order_relaxed);
+    if (h == 0) {
+        h = hash_bytes(b->value.data(), b->value.size(), type_seed(Variant::STRING));
+        b->hash64.store(h, std::memory_order_relaxed);
+    }
+    return h;
+}
+
 uint64_t variant_hash64(const Variant& v, int depth) {
     using T = Variant::Type;
     T t = v.get_type();
@@ -661,10 +671,7 @@ uint64_t variant_hash64(const Variant& v, int depth) {
         case T::BOOL: return hash_mix(h + (VariantAccess::b(v) ? 1 : 2));
         case T::INT: return combine(h, uint64_t(VariantAccess::i(v)));
         case T::REAL: return combine(h, real_bits(VariantAccess::r(v)));
-        case T::STRING: {
-            const String& s = VariantAccess::boxed<String>(v);
-            return hash_bytes(s.data(), s.size(), h);
-        }
+        case T::STRING: return string_hash64(v);
         case T::VECTOR2: {
             Vector2 x = VariantAccess::v2(v);
             return combine(combine(h, real_bits(x.x)), real_bits(x.y));
@@ -721,10 +728,7 @@ uint32_t key_hash(const Variant& key) {
 
 uint32_t Variant::hash() const {
     // Strings are the common dictionary key: skip the generic walk for them.
-    if (type_ == STRING) {
-        const String& s = VariantAccess::boxed<String>(*this);
-        return string_hash(s.data(), s.size());
-    }
+    if (type_ == STRING) return hash_fold(string_hash64(*this));
     return hash_fold(variant_hash64(*this, 0));
 }
 

@@ -20,6 +20,17 @@ struct VariantBox {
     explicit VariantBox(A&&... a) : value(std::forward<A>(a)...) {}
 };
 
+// A text also keeps its hash once worked out (0: not yet), since the same key texts are
+// hashed again and again by lookups and by whole-dictionary hashes.
+template <>
+struct VariantBox<String> {
+    std::atomic<uint32_t> refs{1};
+    String value;
+    mutable std::atomic<uint64_t> hash64{0};
+    template <class... A>
+    explicit VariantBox(A&&... a) : value(std::forward<A>(a)...) {}
+};
+
 struct ArrayData {
     std::vector<Variant> items;
 };
@@ -104,6 +115,8 @@ struct VariantAccess {
 uint64_t hash_mix(uint64_t h);
 uint64_t hash_bytes(const void* data, size_t len, uint64_t seed);
 uint64_t variant_hash64(const Variant& v, int depth);
+// variant_hash64 of a STRING Variant, kept in its box after the first time.
+uint64_t string_hash64(const Variant& v);
 inline uint32_t hash_fold(uint64_t h) { return uint32_t(h ^ (h >> 32)); }
 // Variant::hash() of a String holding these bytes.
 uint32_t string_hash(const char* data, size_t len);

@@ -345,6 +345,12 @@ void PhysicsWorld2D::sync_object(CollisionObject2D* o) {
     b2Body* body = o->_body();
     if (!body) return;
     if (o->_shapes_dirty()) o->_rebuild_shapes();
+    // An area nothing can find (not monitorable, layer 0) stays out of the broad phase: its
+    // own overlap pass works from its shapes, and many large ones then cost no pairs.
+    if (o->is_area()) {
+        const bool findable = static_cast<Area2D*>(o)->is_monitorable() || o->get_collision_layer() != 0;
+        if (body->IsEnabled() != findable) body->SetEnabled(findable);
+    }
     if (o->get_b2_type() == 2) {
         if (o->get_position() == o->written_position_ && o->get_rotation() == o->written_rotation_) return;
         Transform2D g = o->get_global_transform();
@@ -503,14 +509,27 @@ void PhysicsWorld2D::dispatch_events() {
     dispatching_ = false;
 }
 
+namespace {
+// Whether two shapes touch; two circles (the common sight and actor shapes) without GJK.
+bool shapes_touch(const b2Shape* a, const b2Transform& xa, const b2Shape* b, const b2Transform& xb) {
+    if (a->GetType() == b2Shape::e_circle && b->GetType() == b2Shape::e_circle) {
+        b2Vec2 ca = b2Mul(xa, static_cast<const b2CircleShape*>(a)->m_p);
+        b2Vec2 cb = b2Mul(xb, static_cast<const b2CircleShape*>(b)->m_p);
+        return b2Distance(ca, cb) - a->m_radius - b->m_radius < 1e-6f;
+    }
+    return distance_between(a, xa, b, xb).distance < 1e-6f;
+}
+}  // namespace
+
 void PhysicsWorld2D::update_areas() {
+    AabbCollector col;
     for (Area2D* area : std::vector<Area2D*>(areas_)) {
         if (!area->_body()) continue;
         std::vector<CollisionObject2D*> now;
         if (area->is_monitoring()) {
             b2Body* ab = area->_body();
             for (b2Fixture* af = ab->GetFixtureList(); af; af = af->GetNext()) {
-                AabbCollector col;
+                col.found.clear();
                 b2AABB box;
                 af->GetShape()->ComputeAABB(&box, ab->GetTransform(), 0);
                 world_->QueryAABB(&col, box);
@@ -520,9 +539,8 @@ void PhysicsWorld2D::update_areas() {
                     if (other->is_area() && !static_cast<Area2D*>(other)->is_monitorable()) continue;
                     if (std::find(now.begin(), now.end(), other) != now.end()) continue;
                     if (!pair_allowed(area, other)) continue;
-                    Distance d = distance_between(af->GetShape(), ab->GetTransform(), f->GetShape(),
-                                                  f->GetBody()->GetTransform());
-                    if (d.distance < 1e-6f) now.push_back(other);
+                    if (shapes_touch(af->GetShape(), ab->GetTransform(), f->GetShape(), f->GetBody()->GetTransform()))
+                        now.push_back(other);
                 }
             }
         }

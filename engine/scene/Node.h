@@ -108,11 +108,13 @@ public:
     // Engine-side per-frame work (timers, animations) that scripts' switches do not stop:
     // the node gets NOTIFICATION_INTERNAL_PROCESS / _PHYSICS_PROCESS each frame / step.
     void set_process_internal(bool on) {
+        if (process_internal_ == on) return;  // the frame's lists stay valid
         process_internal_ = on;
         ++process_flags_version_;
     }
     bool is_processing_internal() const { return process_internal_; }
     void set_physics_process_internal(bool on) {
+        if (physics_internal_ == on) return;
         physics_internal_ = on;
         ++process_flags_version_;
     }

@@ -22,18 +22,25 @@ Sprite* actor(mx::Node* units, const char* name) { return dynamic_cast<Sprite*>(
 
 }  // namespace
 
-void ActorsDemo::_on_Scene_Loaded() {
+mx::Node* ActorsDemo::build_world() {
     global_var* g = get_global_var();
-    if (!g) return;
+    if (!g) return nullptr;
     if (mx::Node* lib = g->lib_IoLoadSave.get()) lib->call("load_game_xmlWargame", scenario_file, scenario_title);
     mx::Node* map = g->map.get();
     mx::Node* units = g->unitArmyNodeContainer.get();
     if (!map || !units) {
-        mx::print_line("ActorsDemo:_on_Scene_Loaded() the scene has no map or no units");
-        return;
+        mx::print_line(get_name() + ":_on_Scene_Loaded() the scene has no map or no units");
+        return nullptr;
     }
     map->call("build");
+    map->call("update");
     g->GAME_PAUSE = false;
+    return units;
+}
+
+void ActorsDemo::_on_Scene_Loaded() {
+    mx::Node* units = build_world();
+    if (!units) return;
     // The walkers cross the river on their A* paths, away from the fight; the west one goes
     // round the granary that stands in its row.
     if (Sprite* w = actor(units, "WalkerWest")) w->setTargetPos(centre(12, 6));
@@ -46,5 +53,4 @@ void ActorsDemo::_on_Scene_Loaded() {
         blue->setSpriteToAttack(mx::Variant(red));
     }
     if (archer && blue) archer->setSpriteToAttack(mx::Variant(blue));
-    map->call("update");
 }

@@ -12,4 +12,9 @@ public:
     mx::String scenario_title = "MapDemo";
 
     void _on_Scene_Loaded();
+
+protected:
+    // Loads the scenario, builds its map and starts the game: the actors container, or
+    // nullptr (and a line) when the scene lacks the map or the actors.
+    mx::Node* build_world();
 };

@@ -23,7 +23,7 @@ void Bullet::_bind(ClassBinder<Bullet>& b) {
     b.property("clock_lastAction_ms", &Bullet::clock_lastAction_ms);
     b.property("fkTargetPos", &Bullet::fkTargetPos);
 #define M(n) b.method(#n, &Bullet::n)
-    M(fire); M(fireDirection); M(fireTopDown); M(setTargetPos); M(isNetworkHandledByMe); M(mem_free);
+    M(fire); M(fireDirection); M(fireTopDown); M(setTargetPos);
     M(_updateAnimatedBulletFired); M(_updateAnimatedBulletDamageEffect);
 #undef M
     b.method_v("_on_Bullet_body_entered", [](Bullet& o, const Array& a) {
@@ -61,8 +61,9 @@ void start_emitter(Node* e, bool one_shot, bool restart) {
 Bullet::Bullet() { type = "Bullet"; }
 
 void Bullet::_ready() {
-    node_animationPlayer_ = get_node("AnimationPlayer");
     node_explosionEmitter_ = get_node("Emitters/ExplosionEmitter");
+    data_dict["type"] = type;
+    get_state();
 }
 
 // ---- muzzle and aim ----------------------------------------------------------------------------------
@@ -182,8 +183,8 @@ void Bullet::fireTopDown(Node* ownerPlayerParam, Node* attackedUnitParam, const 
     else if (attackedUnitParam) set_position(node_position(attackedUnitParam));
     onCollision_CauseDamage = true;
     clock_lastAction_ms = now_ms();
-    if (auto* ap = dynamic_cast<AnimationPlayer*>(node_animationPlayer_.get())) {
-        ap->seek(0, true);
+    if (auto* ap = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get()); ap && ap->has_animation("Main")) {
+        if (!ap->get_assigned_animation().empty()) ap->seek(0, true);  // a second strike starts over
         ap->play("Main");
     }
 }
@@ -192,16 +193,16 @@ void Bullet::_updateAnimatedBulletFired() { print_line(get_name() + "_updateAnim
 
 void Bullet::_updateAnimatedBulletDamageEffect() {
     print_line(get_name() + "_updateAnimatedBulletDamageEffect()");
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(false);
+    if (auto* s = dynamic_cast<CollisionShape2D*>(collision_shape())) s->set_disabled(false);
 }
 
 // ---- per frame, network and disposal -----------------------------------------------------------------
 
 void Bullet::_process(double) {
-    global_var* gv = get_global_var();
-    if (disabled || (gv && (gv->GAME_PAUSE || gv->GAME_END)) || !is_visible()) return;
+    if (!item_process_guard()) return;
     if (clock_lastAction_ms != -1 && timeTriggerMs_FreeMem != -1 && now_ms() - clock_lastAction_ms >= timeTriggerMs_FreeMem)
         mem_free();
+    item_state_sync();
 }
 
 bool Bullet::isNetworkHandledByMe() const {
@@ -216,16 +217,16 @@ bool Bullet::isNetworkHandledByMe() const {
     return prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
 }
 
-void Bullet::mem_free() {
+Task Bullet::mem_free() {
     set_node_visible(node_animatedSprite.get(), false);
     call_deferred_fn([this] { stop_collision(); });
-    ObjectPhysic::mem_free();
+    return ItemCore::mem_free();
 }
 
 // ---- contact -----------------------------------------------------------------------------------------
 
 bool Bullet::animation_playing() const {
-    auto* ap = dynamic_cast<AnimationPlayer*>(node_animationPlayer_.get());
+    auto* ap = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
     return ap && ap->is_playing();
 }
 
@@ -237,7 +238,7 @@ Task Bullet::_on_Bullet_body_entered(Node* body) {
         // The wait resumes only while the projectile lives (the engine drops it otherwise);
         // the body may be gone by then.
         WeakRef<Node> body_ref = body;
-        co_await wait_signal(node_animationPlayer_.get(), "animation_finished");
+        co_await wait_signal(node_animationPlayer.get(), "animation_finished");
         body = body_ref.get();
         if (!body) co_return;
     }

@@ -24,8 +24,8 @@ public:
     void fireDirection(mx::Node* owner, mx::Vector2 direction);
     void fireTopDown(mx::Node* ownerPlayerParam, mx::Node* attackedUnitParam, const mx::Variant& destPosition);
     void setTargetPos(const mx::Variant& detPos);
-    bool isNetworkHandledByMe() const;
-    void mem_free() override;
+    bool isNetworkHandledByMe() const override;
+    mx::Task mem_free() override;
     void _updateAnimatedBulletFired();
     void _updateAnimatedBulletDamageEffect();
     mx::Task _on_Bullet_body_entered(mx::Node* body);
@@ -41,5 +41,5 @@ private:
     void launch_masks(mx::Node* owner_player);
     void start_fire_emitter(mx::Node* owner);
     bool animation_playing() const;
-    mx::WeakRef<mx::Node> node_animationPlayer_, node_explosionEmitter_;
+    mx::WeakRef<mx::Node> node_explosionEmitter_;
 };

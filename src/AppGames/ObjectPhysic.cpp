@@ -1,4 +1,5 @@
-// The physics item: push, friction, body modes, its per-frame step and its contact handler.
+// The physics item: push, friction, body modes, its per-frame step, its state keys and its
+// contact handler around the shared item half.
 #include "src/AppGames/ObjectPhysic.h"
 
 #include "engine/core/Clock.h"
@@ -13,42 +14,30 @@ using namespace sprite_support;
 MX_REGISTER_CLASS(ObjectPhysic)
 
 void ObjectPhysic::_bind(ClassBinder<ObjectPhysic>& b) {
+    ItemCore::bind_item(b);
 #define P(n) b.property(#n, &ObjectPhysic::n)
-    P(disabled); P(collectable); P(collectableByOwner); P(damagePoints); P(lifePoints); P(gamePoints);
-    P(attackAddedPoints); P(defendAddedPoints); P(onCollision_CauseDamage); P(onCollision_CauseDamageOnlyInMotion);
-    P(onCollision_FreeMemAfterDamage); P(onCollision_Explosion); P(onCollision_fkSoundDamage); P(velocity_vec);
-    P(direction_vec); P(type); P(ownerPlayer); P(sprite_owner); P(isAlive);
-    P(onCollision_FreeMem); P(onCollision_Stop); P(onCollision_DisableCollisions); P(onCollision_become_static);
-    P(onCollision_become_rigid); P(on_stop_become_static); P(velocity_friction); P(speed); P(rotate_speed); P(jump);
-    P(gravity_disabled); P(onCreation_fkSoundFire); P(collide_background); P(collide_enemy_only);
-    P(onCreation_FireEmitter); P(onCollision_Smog); P(collide_single_unit_only);
+    P(onCollision_Stop); P(onCollision_DisableCollisions); P(onCollision_become_static); P(onCollision_become_rigid);
+    P(on_stop_become_static); P(velocity_friction); P(speed); P(rotate_speed); P(jump); P(gravity_disabled);
+    P(onCreation_fkSoundFire); P(collide_background); P(collide_enemy_only); P(onCreation_FireEmitter);
+    P(onCollision_Smog); P(collide_single_unit_only);
 #undef P
 #define M(n) b.method(#n, &ObjectPhysic::n)
-    M(getName); M(getType); M(isMoving); M(setDirectionVector); M(apply_force); M(activate_physic); M(stop_physic);
-    M(activate_collision); M(stop_collision); M(stop); M(_integrate_forces); M(_on_area_entered); M(die);
-    M(mem_free);
+    M(isMoving); M(apply_force); M(activate_physic); M(stop_physic); M(stop); M(_integrate_forces);
+    M(_on_ObjectPhysic_body_entered); M(_on_area_entered); M(get_state); M(set_state);
 #undef M
-    b.method_v("_on_ObjectPhysic_body_entered", [](ObjectPhysic& o, const Array& a) {
-        if (!a.empty()) o._on_ObjectPhysic_body_entered(as_node(a[0]));
-        return Variant();
-    });
     b.ready(&ObjectPhysic::_ready);
     b.process(&ObjectPhysic::_process);
 }
 
+ObjectPhysic::ObjectPhysic() { onCollision_FreeMem = true; }
+
 void ObjectPhysic::_ready() {
-    node_label = get_node("Label");
-    node_collisionShape = get_node("CollisionShape2D");
-    node_animatedSprite = get_node("AnimatedSpriteSheet");
+    item_ready();
     if (gravity_disabled) set_gravity_scale(0);
     if (global_var* gv = get_global_var(); gv && !onCreation_fkSoundFire.is_nil()) gv->playSoundFast(onCreation_fkSoundFire);
 }
 
-void ObjectPhysic::setDirectionVector(Vector2 vec) {
-    if (vec != Vector2()) direction_vec = vec.normalized();
-}
-
-// ---- modes, collision and push -------------------------------------------------------------------
+// ---- modes and push ------------------------------------------------------------------------------
 
 void ObjectPhysic::activate_physic() {
     if (!isRigid()) set_mode(MODE_RIGID);
@@ -60,18 +49,8 @@ void ObjectPhysic::stop_physic() {
 }
 
 bool ObjectPhysic::collision_shape_off() const {
-    auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get());
+    auto* s = dynamic_cast<CollisionShape2D*>(collision_shape());
     return s && s->is_disabled();
-}
-
-void ObjectPhysic::activate_collision() {
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get()); s && s->is_disabled()) s->set_disabled(false);
-    disabled = false;
-}
-
-void ObjectPhysic::stop_collision() {
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get()); s && !s->is_disabled()) s->set_disabled(true);
-    disabled = true;
 }
 
 void ObjectPhysic::stop() {
@@ -106,8 +85,8 @@ void ObjectPhysic::_integrate_forces(const Variant& state) {
 // ---- per frame ---------------------------------------------------------------------------------------
 
 void ObjectPhysic::_process(double) {
+    if (!item_process_guard()) return;
     global_var* gv = get_global_var();
-    if (disabled || (gv && (gv->GAME_PAUSE || gv->GAME_END)) || !is_visible()) return;
     if (!isMoving()) {
         if (onCollision_CauseDamageOnlyInMotion) onCollision_CauseDamage = false;
         if (on_stop_become_static && !isStatic()) call_deferred_fn([this] { stop_physic(); });
@@ -121,11 +100,12 @@ void ObjectPhysic::_process(double) {
     const int64_t now = Clock::system_time_msecs();
     if (debug_status_clock_ms_ == -1 || now - debug_status_clock_ms_ >= DEBUG_STATUS_PERIOD_MS) {
         debug_status_clock_ms_ = now;
-        if (gv && gv->DEBUG && node_label) {
-            set_node_visible(node_label.get(), true);
-            if (node_label->has_property("text")) node_label->set("text", debugStatus());
+        if (Node* label = node_label.get(); gv && gv->DEBUG && label) {
+            set_node_visible(label, true);
+            if (label->has_property("text")) label->set("text", debugStatus());
         }
     }
+    item_state_sync();
 }
 
 String ObjectPhysic::debugStatus() const {
@@ -140,36 +120,32 @@ String ObjectPhysic::debugStatus() const {
     return s;
 }
 
-// ---- death and disposal ------------------------------------------------------------------------------
+// ---- state -------------------------------------------------------------------------------------------
 
-void ObjectPhysic::die() {
-    isAlive = false;
-    if (type == "Bullet") return;
-    global_var* gv = get_global_var();
-    if (Node* s = gv ? gv->gameSession.get() : nullptr; s && s->has_method("spriteDeadListenersInform"))
-        s->call("spriteDeadListenersInform", Variant(this));
+Dictionary ObjectPhysic::get_state() {
+    ItemCore::get_state();
+    data_dict["speed"] = speed;
+    data_dict["rotate_speed"] = rotate_speed;
+    data_dict["jump"] = jump;
+    return data_dict;
 }
 
-void ObjectPhysic::mem_free() {
-    disabled = true;
-    hide();
-    if (!disposing_) {
-        disposing_ = true;
-        dispose();
-    }
-}
-
-Task ObjectPhysic::dispose() {
-    co_await wait_seconds(global_var::GARBAGECOLLECTOR_TIMEOUT_SEC);
-    if (Node* p = get_parent()) p->remove_child(this);
-    print_line("Object " + get_name() + " freed");
-    queue_free();
+void ObjectPhysic::set_state(const Dictionary& data) {
+    ItemCore::set_state(data);
+    auto take = [&](const char* key, double& field) {
+        if (data.has(key) && data[key].is_num()) field = data[key].to_float();
+    };
+    take("speed", speed);
+    take("rotate_speed", rotate_speed);
+    take("jump", jump);
+    get_state();
+    data_dict_lastHash = int64_t(data_dict.hash());
 }
 
 // ---- contacts ----------------------------------------------------------------------------------------
 
 void ObjectPhysic::after_contact_options(bool log_speed) {
-    // Each option at the end of the frame, in this order; the body may be gone by then.
+    // Each option at the end of the frame, in this order; dropped if the item is gone by then.
     auto speed_text = [this] { return str(Variant(get_linear_velocity().length())); };
     if (onCollision_DisableCollisions) call_deferred_fn([this] { stop_collision(); });
     if (onCollision_Stop) call_deferred_fn([this] { stop(); });
@@ -185,22 +161,6 @@ void ObjectPhysic::after_contact_options(bool log_speed) {
     });
 }
 
-Task ObjectPhysic::_on_ObjectPhysic_body_entered(Node* body) {
-    if (disabled || !body) co_return;
-    if (body->get_name() == "DamageArea" && body->get_parent()) body = body->get_parent();
-    if (!body->has_method("handleCollision")) co_return;
-    global_var* gv = get_global_var();
-    if (gv && !onCollision_fkSoundDamage.is_nil()) gv->playSoundFast(onCollision_fkSoundDamage);
-    body->call("handleCollision", Variant(this), get_position());
-    after_contact_options(false);
-    if (onCollision_FreeMem) {
-        die();
-        mem_free();
-    }
-}
+void ObjectPhysic::_on_ObjectPhysic_body_entered(Node* body) { item_body_entered(body); }
 
-void ObjectPhysic::_on_area_entered(Node* area) {
-    if (disabled || !area) return;
-    if (area->get_name() == "DamageArea" && area->get_parent()) area = area->get_parent();
-    print_line("ObjectPhysic:" + get_name() + " collided with " + area->get_name());
-}
+void ObjectPhysic::_on_area_entered(Node* area) { item_area_entered(area, "ObjectPhysic:"); }

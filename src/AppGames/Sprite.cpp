@@ -9,6 +9,8 @@
 #include "engine/physics2d/RayCast2D.h"
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Map.h"
+#include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/SpriteSharedContacts.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -67,11 +69,11 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
     M(getMovementFwdProjection); M(_move_and_collide_to_target); M(actionAttack); M(actionAttack2);
     M(actionAttackFkSprite); M(actionMoveToEnemy); M(actionFireToSprite); M(actionAttack_DamageLogic);
     M(fireBullet); M(fireBulletDirection); M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints);
-    M(die); M(spriteIsDead); M(handleCollision); M(actionPickupObject); M(actionUseObject);
-    M(activate_collision); M(stop_collision); M(stop_emitters); M(toStringManifest);
+    M(die); M(spriteIsDead); M(toStringManifest);
     // A shared template outside the tree runs its ready step again to bind its children.
     M(_ready);
 #undef M
+    bind_contacts(b);
     b.method_v("_move_to_target", [](Sprite& s, const Array& a) {
         if (a.size() >= 2) s._move_to_target(a[0].to_vector2(), a[1].to_vector2());
         return Variant();
@@ -167,7 +169,6 @@ void Sprite::_ready() {
     if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
         if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
     join_owner_on_ready();
-    setup_ray_mask();
     if (node_animatedSprite) _updateAnimatedSprite();
     if (Node* s = session_node()) {
         Array listeners = s->get("spriteDeadListeners").to_array();
@@ -175,38 +176,7 @@ void Sprite::_ready() {
     }
 }
 
-void Sprite::join_owner_on_ready() {
-    Node* owner = getOwnerPlayer();
-    if (!owner) return;
-    Array units = owner->get("unitsAtCommand").to_array();
-    if (units.has(Variant(this))) return;
-    units.push_back(Variant(this));
-    int64_t layer = owner->get("collision_layer").to_int(), mask = owner->get("collision_mask").to_int();
-    if (auto* area = dynamic_cast<CollisionObject2D*>(node_damageArea.get())) {
-        if (collisionInheritFromPlayer) {
-            area->set_collision_layer(layer);
-            area->set_collision_mask(mask);
-        }
-        area->set_collision_layer_bit(0, false);
-        area->set_collision_mask_bit(0, false);
-    } else if (collisionInheritFromPlayer) {
-        set_collision_layer(layer);
-        set_collision_mask(mask);
-    }
-}
-
-void Sprite::setup_ray_mask() {
-    auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get());
-    auto* m = dynamic_cast<Map*>(map_node());
-    Node* owner = getOwnerPlayer();
-    if (!ray || !m || !owner) return;
-    ray->set_collision_mask_bit(0, false);
-    for (const Variant& pv : m->getPlayers()) {
-        Node* p = as_node(pv);
-        if (!p || p == owner) continue;
-        ray->set_collision_mask_bit(int(p->get("node_index").to_int()) + 1, true);
-    }
-}
+void Sprite::join_owner_on_ready() { sprite_shared::join_owner(*this, dynamic_cast<Map*>(map_node())); }
 
 void Sprite::_process(double delta) {
     global_var* gv = get_global_var();
@@ -360,16 +330,7 @@ Vector2 Sprite::getLocMapPos() const {
 
 int64_t Sprite::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
 
-bool Sprite::is_inside_bounds(Vector2 point) const {
-    Node* r = node_referenceRect.get();
-    if (!r) return false;
-    if (auto* ci = dynamic_cast<CanvasItem*>(r)) {
-        Vector2 local = ci->get_global_transform().affine_inverse().xform(point);
-        if (r->has_method("get_rect")) return r->call("get_rect").to_rect2().has_point(local);
-        if (r->has_property("rect_size")) return Rect2(Vector2(), r->get("rect_size").to_vector2()).has_point(local);
-    }
-    return false;
-}
+bool Sprite::is_inside_bounds(Vector2 point) const { return sprite_shared::inside_bounds(*this, point); }
 
 void Sprite::setLabel(const Variant& text) {
     spriteLabelName = text.is_nil() ? String() : text.to_string();
@@ -436,17 +397,7 @@ void Sprite::setBulletTypeScene(const Variant& scene) {
     isFiringSprite = !scene.is_nil();
 }
 
-void Sprite::setBulletObj(const Variant& obj) {
-    if (obj.is_nil()) {
-        Node* held = as_node(bulletObj);
-        if (held && objectBag.has(Variant(held))) {
-            objectBag.erase(Variant(held));
-            emit_signal("_on_UseObject", Variant(held));
-        }
-    }
-    bulletObj = as_node(obj) ? obj : Variant();
-    isFiringSprite = as_node(bulletObj) || !bulletTypeSceneObj.is_nil();
-}
+void Sprite::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
 void Sprite::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
@@ -459,15 +410,7 @@ String Sprite::toString() const {
     return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + "))";
 }
 
-String Sprite::toStringDebug() {
-    get_state();
-    String out = toString();
-    for (const Variant& k : data_dict.keys()) {
-        const Variant& v = data_dict[k];
-        out += k.to_string() + "=" + (v.is_nil() ? String("NULL") : v.to_string()) + "\n";
-    }
-    return out;
-}
+String Sprite::toStringDebug() { return sprite_shared::debug_text(*this); }
 
 String Sprite::toStringManifest() const {
     return get_name() + "\nlifePoints=" + std::to_string(lifePoints) + "\nattackPoints=" + std::to_string(attackPoints) +

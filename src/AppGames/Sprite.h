@@ -232,13 +232,32 @@ public:
     mx::Task mem_free();
     void spriteIsDead(mx::Node* sprite);
 
-    // ---- collisions and carried items (the parts the steps above need) ----------------------
+    // ---- contacts, carried items, vehicles and the progress bar (Sprite_contacts.cpp) --------
+    ~Sprite() override;  // frees the carried items: they are out of the tree, held by the bag
     void handleCollision(mx::Node* collider, mx::Vector2 where);
     bool actionPickupObject(mx::Node* obj);
+    bool actionSelectObject(mx::Node* obj);
     bool actionUseObject(mx::Node* obj);
+    bool actionDropObject(mx::Node* obj);
+    void actionDropAllObjects();
+    void actionInteractSprite(mx::Node* obj);
+    void activateProgressBar();
+    mx::Task activateProgressBarTime(const mx::Variant& time);
+    bool isRunningProgressBar() const;
+    void stopProgressBar();
     void activate_collision();
     void stop_collision();
     void stop_emitters();
+    // Calls a contact's method by name when the actor's own script classes register it;
+    // any other name is refused with one line.
+    bool call_contact_method(const mx::String& name, const mx::Variant& param);
+    static void bind_contacts(mx::ClassBinder<Sprite>& b);
+
+private:
+    int64_t progress_wait_ = 0;  // the pending bar wait's number; 0: none
+    int64_t progress_waits_ = 0;
+
+public:
 
     // ---- sight: the lists of what the sight area holds, the notices and the finders ---------
     void _on_LookAroundArea_area_entered(mx::Node* area);
@@ -266,7 +285,6 @@ private:
     // Ready step pieces.
     void find_children();
     void join_owner_on_ready();
-    void setup_ray_mask();
     // Animation helpers.
     void play_layouts(const mx::String& base, const mx::String& one_dir_x0, const mx::String& two_dir_x0,
                       bool keep_scale_at_x0);

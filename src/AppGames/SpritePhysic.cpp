@@ -11,8 +11,8 @@
 #include "engine/physics2d/RayCast2D.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/SpriteSharedContacts.h"
 #include "src/AppGames/Sprite_support.h"
-#include "src/AuthenticatedUser.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_io_load_save.h"
 
@@ -54,14 +54,17 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
     M(getCpu); M(isAliveUnit); M(isMoving); M(isEnemyOf); M(isAlliedOf); M(getPosition); M(setPosition);
     M(getLocMapPos); M(getAgeMs); M(getAgeSec); M(getActionInProgress); M(setLabel); M(_speak); M(setVisible);
     M(setTargetPos); M(setSpriteToFollow); M(setSpriteToAttack); M(setBulletTypeScene); M(setDifficultyLevel);
-    M(toString); M(printDebug); M(get_state); M(set_state); M(complete_state); M(isNetworkHandledByMe);
-    M(execNetworkSync); M(_updateAnimatedSprite); M(_updateAnimatedSpriteDamage); M(setDirectionVector); M(setDirectionStr); M(getDirectionVector);
+    M(toString); M(toStringPositionInfo); M(toStringDebug); M(toStringManifest); M(is_inside_bounds);
+    M(printDebug); M(get_state); M(set_state); M(complete_state); M(isNetworkHandledByMe);
+    M(execNetworkSync); M(execNetworkMethod); M(getTexture); M(getLoopingCurrentAnim);
+    M(setLoopingCurrentAnim); M(getMovementFwdProjection); M(_updateAnimatedSprite); M(_updateAnimatedSpriteDamage); M(setDirectionVector); M(setDirectionStr); M(getDirectionVector);
     M(getDirectionStr); M(actionMoveUp); M(actionMoveDown); M(actionMoveLeft); M(actionMoveRight);
     M(actionRotateLeft); M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle);
     M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToMapNavigationPath);
     M(approachTargetLoc_followPathWorld); M(findPathWorld); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
-    M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
-    M(actionPickupObject); M(actionUseObject); M(activate_collision); M(stop_collision);
+    M(isAttackedBy); M(actionAttack_DamageLogic); M(_updateAnimatedSpriteDamageEffect); M(actionAttack); M(actionAttack2); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
+    M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects); M(actionInteractSprite);
+    M(call_contact_method); M(setBulletObj); M(activate_collision); M(stop_collision);
 #undef M
     b.method_v("mem_free", [](SpritePhysic& s, const Array&) {
         s.mem_free();
@@ -102,6 +105,7 @@ void SpritePhysic::find_children() {
     node_referenceRect = get_node("ReferenceRect");
     if (!node_referenceRect) node_referenceRect = node_animatedSprite.get();
     node_flag = get_node("Flag");
+    node_vehiclePassengerNode = get_node("VehiclePassengers");
     node_selectionCursor = get_node("SelectionAnimatedSprite");
     node_image = get_node("Sprite");
 }
@@ -139,39 +143,13 @@ void SpritePhysic::_ready() {
     setLabel(spriteLabelName);
     if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
         if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
-    join_owner_on_ready();
+    join_owner(*this, dynamic_cast<Map*>(map_node()));
     if (gravity_disabled) set_gravity_scale(0);
     if (node_animatedSprite) _updateAnimatedSprite();
     if (Node* s = session_node()) {
         Array listeners = s->get("spriteDeadListeners").to_array();
         if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));
     }
-}
-
-void SpritePhysic::join_owner_on_ready() {
-    Node* owner = getOwnerPlayer();
-    if (!owner) return;
-    Array units = owner->get("unitsAtCommand").to_array();
-    if (units.has(Variant(this))) return;
-    units.push_back(Variant(this));
-    int64_t layer = owner->get("collision_layer").to_int(), mask = owner->get("collision_mask").to_int();
-    if (auto* area = dynamic_cast<CollisionObject2D*>(node_damageArea.get())) {
-        if (collisionInheritFromPlayer) {
-            area->set_collision_layer(layer);
-            area->set_collision_mask(mask);
-        }
-        area->set_collision_layer_bit(0, false);
-        area->set_collision_mask_bit(0, false);
-    } else if (collisionInheritFromPlayer) {
-        set_collision_layer(layer);
-        set_collision_mask(mask);
-    }
-    auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get());
-    auto* m = dynamic_cast<Map*>(map_node());
-    if (!ray || !m) return;
-    ray->set_collision_mask_bit(0, false);
-    for (const Variant& pv : m->getPlayers())
-        if (Node* p = as_node(pv); p && p != owner) ray->set_collision_mask_bit(int(p->get("node_index").to_int()) + 1, true);
 }
 
 void SpritePhysic::_process(double delta) {
@@ -304,13 +282,6 @@ bool SpritePhysic::getCpu() const {
     return owner->has_method("getCpu") ? owner->call("getCpu").to_bool() : owner->get("cpu").to_bool();
 }
 
-namespace {
-Node* owner_of(Node* actor) {
-    if (!actor) return nullptr;
-    if (actor->has_method("getOwnerPlayer")) return as_node(actor->call("getOwnerPlayer"));
-    return as_node(prop(actor, "ownerPlayer"));
-}
-}  // namespace
 
 bool SpritePhysic::isEnemyOf(Node* other) const {
     Node* owner = getOwnerPlayer();
@@ -400,6 +371,15 @@ String SpritePhysic::toString() const {
     const Vector2 p = get_position();
     return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + "))";
 }
+
+String SpritePhysic::toStringDebug() { return debug_text(*this); }
+
+String SpritePhysic::toStringManifest() const {
+    return get_name() + "\nlifePoints=" + std::to_string(lifePoints) + "\nattackPoints=" + std::to_string(attackPoints) +
+           "\ndefendPoints=" + std::to_string(defendPoints) + "\n";
+}
+
+bool SpritePhysic::is_inside_bounds(Vector2 point) const { return inside_bounds(*this, point); }
 
 void SpritePhysic::printDebug(const String& text) {
     global_var* gv = get_global_var();
@@ -532,16 +512,7 @@ void SpritePhysic::complete_state(const Dictionary& data) {
         if (!data_dict.has(k)) data_dict[k] = data[k];
 }
 
-bool SpritePhysic::isNetworkHandledByMe() const {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
-    Node* owner = getOwnerPlayer();
-    if (!owner) return false;
-    AuthenticatedUser* user = gv->authenticatedUser;
-    if (user && !user->userGamePlayerName.is_nil() && owner->get_name() == user->userGamePlayerName.to_string()) return true;
-    Node* net = gv->networkMultiplayer.get();
-    return prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
-}
+bool SpritePhysic::isNetworkHandledByMe() const { return network_handled_here(*this); }
 
 void SpritePhysic::execNetworkSync() {
     global_var* gv = get_global_var();
@@ -549,6 +520,12 @@ void SpritePhysic::execNetworkSync() {
     get_state();
     data_dict_lastHash = int64_t(data_dict.hash());
     gv->networkMultiplayer->call("update_network_node_info", String(get_path()), data_dict);
+}
+
+void SpritePhysic::execNetworkMethod(const String& methodName, const Variant& methodArgs) {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
+    gv->networkMultiplayer->call("exec_method_network_node", String(get_path()), methodName, methodArgs);
 }
 
 // ---- animation and facing ------------------------------------------------------------------------
@@ -582,37 +559,48 @@ void SpritePhysic::_updateAnimatedSprite() {
             set_emitting(smog, false);
         }
     }
-    if (!p || p->get_animation_list().empty()) return;
     const bool idle = anim_hasOnlyDefault || actionInProgress.is_nil() || action == STATE_ACTION_IDLE;
-    String base = idle ? (p->has_animation("Idle_Up") && !anim_hasOnlyDefault && !actionInProgress.is_nil() ? "Idle" : "Default")
-                       : anim_base(action);
-    if (base.empty()) return;
-    const bool dying = !idle && action == STATE_ACTION_DIE;
+    const bool dying = action == STATE_ACTION_DIE;
     if (dying) disabled = true;
-    auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get());
-    String name;
-    if (anim_8_dir) name = base + "_" + direction_suffix(direction_vec);
-    if (anim_1_dirFlipped && !p->has_animation(name)) {
-        name = base;
-        if (pic && direction_vec.x != 0) pic->set_scale(Vector2(direction_vec.x < 0 ? -orig_scale.x : orig_scale.x, orig_scale.y));
+    const String name = p ? animation_for(*p, idle) : String();
+    if (name.empty()) {
+        // Without a die animation the actor is released at once.
+        if (dying) wait_then_free_after_die(false);
+        return;
     }
-    if (anim_2_dir && !p->has_animation(name)) name = base + (direction_vec.x < 0 ? "_Left" : "_Right");
-    if (!p->has_animation(name)) name = base;
-    if (!p->has_animation(name)) return;
     p->play(name);
     if (Ref<Animation> a = p->get_animation(name)) anim_is_looping = a->has_loop();
     if (actionInProgress.is_nil()) {
         p->stop(true);
         p->seek(0, true);
     }
-    if (dying) wait_then_free_after_die();
+    if (dying) wait_then_free_after_die(true);
 }
 
-Task SpritePhysic::wait_then_free_after_die() {
+// The animation of the action and facing through the layouts that are on; "" when the
+// player has none of it.
+String SpritePhysic::animation_for(AnimationPlayer& p, bool idle) {
+    const String action = actionInProgress.is_nil() ? String() : actionInProgress.to_string();
+    const String base = idle ? (p.has_animation("Idle_Up") && !anim_hasOnlyDefault && !actionInProgress.is_nil() ? "Idle" : "Default")
+                             : anim_base(action);
+    if (base.empty()) return "";
+    auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get());
+    String name;
+    if (anim_8_dir) name = base + "_" + direction_suffix(direction_vec);
+    if (anim_1_dirFlipped && !p.has_animation(name)) {
+        name = base;
+        if (pic && direction_vec.x != 0) pic->set_scale(Vector2(direction_vec.x < 0 ? -orig_scale.x : orig_scale.x, orig_scale.y));
+    }
+    if (anim_2_dir && !p.has_animation(name)) name = base + (direction_vec.x < 0 ? "_Left" : "_Right");
+    if (!p.has_animation(name)) name = base;
+    return p.has_animation(name) ? name : String();
+}
+
+Task SpritePhysic::wait_then_free_after_die(bool animated) {
     auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
-    Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : nullptr;
+    Ref<Animation> a = p && animated ? p->get_animation(p->get_assigned_animation()) : nullptr;
     if (a && a->has_loop()) co_await wait_seconds(a->get_length());
-    else if (p) co_await wait_signal(p, "animation_finished");
+    else if (a) co_await wait_signal(p, "animation_finished");
     if (freeMemAfterDeath) mem_free();
     else if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
 }
@@ -631,17 +619,27 @@ void SpritePhysic::setDirectionStr(const String& dir) {
     setDirectionVector(direction_of_name(dynamic_cast<Map*>(map_node()), dir));
 }
 
+Variant SpritePhysic::getTexture() const {
+    Node* img = node_image.get();
+    return img && img->has_property("texture") ? img->get("texture") : Variant();
+}
+
+bool SpritePhysic::getLoopingCurrentAnim() const {
+    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
+    Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : nullptr;
+    return a ? a->has_loop() : true;
+}
+
+void SpritePhysic::setLoopingCurrentAnim(bool value) {
+    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
+    if (Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : nullptr) a->set_loop(value);
+}
+
 String SpritePhysic::getDirectionStr() const { return name_of_direction(dynamic_cast<Map*>(map_node()), direction_vec); }
 
 // ---- life, damage and contacts ---------------------------------------------------------------------
 
-void SpritePhysic::isAttackedBy(Node* attacker) {
-    if (!attacker || attacker == this) return;
-    lastAttackedBySprite = Variant(attacker);
-    if (Node* owner = getOwnerPlayer(); owner && owner->has_method("isAttackedBy"))
-        owner->call("isAttackedBy", Variant(owner_of(attacker)), attacker->call("getPosition"));
-    emit_signal("_on_AttackedBySprite", Variant(attacker));
-}
+void SpritePhysic::isAttackedBy(Node* attacker) { attacked_by(*this, attacker); }
 
 void SpritePhysic::setDamage(int64_t damage) {
     if (damage < 0) damage = 0;
@@ -684,44 +682,51 @@ Task SpritePhysic::mem_free() {
     queue_free();
 }
 
-void SpritePhysic::spriteIsDead(Node* sprite) {
-    if (!sprite) return;
-    const Variant v(sprite);
-    for (Variant* r : {&last_collider, &fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow})
-        if (as_node(*r) == sprite) *r = Variant();
-    aroundSprites.erase(v);
-    aroundObjects.erase(v);
-    aroundNamedCells.erase(v);
-    if (sprite != this) emit_signal("_on_SpriteIsDead", v);
+void SpritePhysic::spriteIsDead(Node* sprite) { forget_dead(*this, sprite); }
+
+void SpritePhysic::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) { damage_logic(*this, fkUnitToDamage); }
+
+void SpritePhysic::_updateAnimatedSpriteDamageEffect() { damage_effect(*this); }
+
+// A melee attack along the facing; a one-shot animation refuses it.
+bool SpritePhysic::attack_with(const String& action_name) {
+    if (isBusyForOneTimeAnimation()) return false;
+    velocity_vec = Vector2();
+    setTargetPos(Variant());
+    set_action(action_name);
+    _updateAnimatedSprite();
+    auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get());
+    if (!ray) return true;
+    ray->force_raycast_update();
+    Node* hit = ray->is_colliding() ? dynamic_cast<Node*>(ray->get_collider()) : nullptr;
+    if (hit && hit->get_name() == "DamageArea") hit = hit->get_parent();
+    if (hit && hit->has_method("getType") && hit->call("getType").to_string() == "Sprite" && isEnemyOf(hit)) {
+        clock_lastActionAttack_ms = Clock::system_time_msecs();
+        actionAttack_DamageLogic(hit, false);
+    }
+    return true;
 }
+
+bool SpritePhysic::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
+bool SpritePhysic::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }
 
 // Reached only from the items, projectiles and map cells the body touches.
-void SpritePhysic::handleCollision(Node* collider, Vector2 where) {
-    if (!collider) return;
-    const String t = collider->has_method("getType") ? collider->call("getType").to_string() : String();
-    if (t.empty()) return;
-    if (as_node(last_collider) == collider) return;
-    last_collider = Variant(collider);
-    emit_signal("_on_Collision", t, Variant(collider), where);
-    if (Node* s = session_node(); s && s->has_method("_on_Collision"))
-        s->call("_on_Collision", Variant(this), t, Variant(collider), where);
+void SpritePhysic::handleCollision(Node* collider, Vector2 where) { sprite_contacts::handle_collision(*this, collider, where); }
+
+bool SpritePhysic::call_contact_method(const String& name, const Variant& param) {
+    return sprite_contacts::call_contact_method(*this, name, param);
 }
 
-bool SpritePhysic::actionPickupObject(Node* obj) {
-    if (!obj || objectBag.has(Variant(obj))) return false;
-    if (obj->has_method("stop_collision")) obj->call("stop_collision");
-    if (Node* p = obj->get_parent()) p->remove_child(obj);
-    if (obj->has_property("sprite_owner")) obj->set("sprite_owner", Variant(this));
-    objectBag.push_back(Variant(obj));
-    return true;
-}
+SpritePhysic::~SpritePhysic() { sprite_contacts::free_bag(*this); }
 
-bool SpritePhysic::actionUseObject(Node* obj) {
-    if (!obj || !objectBag.has(Variant(obj))) return false;
-    objectBag.erase(Variant(obj));
-    emit_signal("_on_UseObject", Variant(obj));
-    return true;
-}
+bool SpritePhysic::actionPickupObject(Node* obj) { return sprite_contacts::pickup(*this, obj); }
+bool SpritePhysic::actionSelectObject(Node* obj) { return sprite_contacts::select_item(*this, obj); }
+bool SpritePhysic::actionUseObject(Node* obj) { return sprite_contacts::use_item(*this, obj); }
+bool SpritePhysic::actionDropObject(Node* obj) { return sprite_contacts::drop_item(*this, obj); }
+void SpritePhysic::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
+void SpritePhysic::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this, obj); }
+
+void SpritePhysic::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
 void SpritePhysic::activate_collision() {
     disabled = false;

@@ -9,6 +9,7 @@
 // References to other nodes are held as Variants of objects, which are weak.
 #pragma once
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Task.h"
 #include "engine/physics2d/RigidBody2D.h"
 
@@ -118,7 +119,8 @@ public:
 
     mx::WeakRef<mx::Node> node_animatedSprite, node_animationPlayer, node_rayCast, node_velocityRay, node_forceRay,
         node_collisionShape, node_damageArea, node_label, node_labelSpeak, node_labelDamage, node_smogEmitter,
-        node_smokeWalking, node_bloodEmitter, node_referenceRect, node_flag, node_selectionCursor, node_image;
+        node_smokeWalking, node_bloodEmitter, node_referenceRect, node_flag, node_selectionCursor, node_image,
+        node_vehiclePassengerNode;
 
     // ---- rigid-body operations --------------------------------------------------------------
     void activate_physic();
@@ -171,6 +173,10 @@ public:
     void setBulletTypeScene(const mx::Variant& scene);
     void setDifficultyLevel(int64_t level);
     mx::String toString() const;
+    mx::String toStringPositionInfo() const { return toString(); }
+    mx::String toStringDebug();
+    mx::String toStringManifest() const;
+    bool is_inside_bounds(mx::Vector2 point) const;
     void printDebug(const mx::String& text);
 
     // ---- state ------------------------------------------------------------------------------
@@ -179,6 +185,7 @@ public:
     void complete_state(const mx::Dictionary& data);
     bool isNetworkHandledByMe() const;
     void execNetworkSync();
+    void execNetworkMethod(const mx::String& methodName, const mx::Variant& methodArgs);
 
     // ---- animation and facing ---------------------------------------------------------------
     void _updateAnimatedSprite();
@@ -187,6 +194,9 @@ public:
     void setDirectionStr(const mx::String& dir);
     mx::Vector2 getDirectionVector() const { return direction_vec; }
     mx::String getDirectionStr() const;
+    mx::Variant getTexture() const;
+    bool getLoopingCurrentAnim() const;
+    void setLoopingCurrentAnim(bool value);
 
     // ---- movement ---------------------------------------------------------------------------
     bool actionMoveUp(double delta);
@@ -206,8 +216,13 @@ public:
     void actionCommit(double delta);
     void handleChangeLoc(mx::Vector2 newPos);
     void moveBackSprite();
+    mx::Vector2 getMovementFwdProjection() const;
 
     // ---- life, damage and contacts ----------------------------------------------------------
+    bool actionAttack(double delta);
+    bool actionAttack2(double delta);
+    void actionAttack_DamageLogic(mx::Node* fkUnitToDamage, bool considerBackSideAttack);
+    void _updateAnimatedSpriteDamageEffect();
     void isAttackedBy(mx::Node* attacker);
     void setDamage(int64_t damage);
     int64_t getLifePoints() const { return lifePoints; }
@@ -215,9 +230,16 @@ public:
     void die();
     mx::Task mem_free();
     void spriteIsDead(mx::Node* sprite);
+    ~SpritePhysic() override;  // frees the carried items: they are out of the tree, held by the bag
     void handleCollision(mx::Node* collider, mx::Vector2 where);
+    bool call_contact_method(const mx::String& name, const mx::Variant& param);
     bool actionPickupObject(mx::Node* obj);
+    bool actionSelectObject(mx::Node* obj);
     bool actionUseObject(mx::Node* obj);
+    bool actionDropObject(mx::Node* obj);
+    void actionDropAllObjects();
+    void actionInteractSprite(mx::Node* obj);
+    void setBulletObj(const mx::Variant& obj);
     void activate_collision();
     void stop_collision();
 
@@ -228,15 +250,16 @@ protected:
 
 private:
     void find_children();
-    void join_owner_on_ready();
     void set_action(const mx::Variant& a) { actionInProgress = a; }
+    bool attack_with(const mx::String& action_name);
     void move_verb(bool horizontal, double value);
     void walk_or_jump();
     void land();
     double cell_width() const;
     mx::Node* map_node() const;
     mx::Node* session_node() const;
-    mx::Task wait_then_free_after_die();
+    mx::String animation_for(mx::AnimationPlayer& p, bool idle);
+    mx::Task wait_then_free_after_die(bool animated);
     double ray_length_ = -1;
     bool airborne_ = false;  // left the floor since the jump
 };

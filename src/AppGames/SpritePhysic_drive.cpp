@@ -10,6 +10,7 @@
 #include "src/AppGames/Map.h"
 #include "src/AppGames/MapGeometry.h"
 #include "src/AppGames/SpritePhysic.h"
+#include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -247,7 +248,9 @@ void SpritePhysic::actionCommit(double) {
     const Vector2 facing = direction_vec;
     Vector2 friction, grip;
     if (velocity_friction > 0 && velocity_friction < 1) {
-        if (get_linear_velocity().length() < 10 && velocity_vec == Vector2()) set_linear_velocity(Vector2());
+        // A body under gravity comes to rest only on the floor: snapped in the air, it would hang there.
+        if (get_linear_velocity().length() < 10 && velocity_vec == Vector2() && (gravity_disabled || isOnFloor))
+            set_linear_velocity(Vector2());
         const Vector2 v = get_linear_velocity();
         const double speed_now = v.length();
         if (speed_now > 0) {
@@ -294,26 +297,14 @@ void SpritePhysic::_physics_process(double) {
 }
 
 void SpritePhysic::handleChangeLoc(Vector2 newPos) {
-    emit_signal("_on_ChangeLoc", pos_last, newPos);
-    global_var* gv = get_global_var();
+    sprite_shared::handle_change_loc(*this, newPos, dynamic_cast<Map*>(map_node()), session_node());
+}
+
+Vector2 SpritePhysic::getMovementFwdProjection() const {
+    const double c = cell_width();
     auto* m = dynamic_cast<Map*>(map_node());
-    Node* session = session_node();
-    if (auto* editor = gv ? dynamic_cast<TileMap*>(gv->mapEditor.get()) : nullptr) {
-        const int tile = editor->get_cellv(editor->world_to_map(newPos));
-        if (m && !m->isAccessibleForSprite_CellType(tile, this)) {
-            moveBackSprite();
-            return;
-        }
-        if (pos_last_type.is_nil() || pos_last_type.to_int() != tile) {
-            emit_signal("_on_ChangeLocType", pos_last, pos_last_type, newPos, tile);
-            if (session && session->has_method("_on_ChangeLocType"))
-                session->call("_on_ChangeLocType", Variant(this), pos_last, pos_last_type, newPos, tile);
-        }
-        pos_last_type = tile;
-    }
-    if (session && session->has_method("_on_ChangeLoc")) session->call("_on_ChangeLoc", Variant(this), pos_last, newPos);
-    last_collider = Variant();
-    pos_last = newPos;
+    const Vector2 cell = m ? m->get_cell_size() : Vector2(real_t(c), real_t(c));
+    return get_position() + Vector2(direction_vec.x * cell.x, direction_vec.y * cell.y);
 }
 
 void SpritePhysic::moveBackSprite() {

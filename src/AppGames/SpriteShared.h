@@ -1,12 +1,20 @@
 // What the actor on a kinematic body and the actor on a rigid body share whatever moves
-// them: the values the state dictionary's keys may hold, the direction names and the
-// animation names chosen by action and facing.
+// them: the values the state dictionary's keys may hold, the direction names, the animation
+// names chosen by action and facing, and the steps that only read and write the actor's
+// fields (joining the owner, the network owner test, the map-cell change). The steps are
+// templates over the actor class, whose fields and operations have the same names.
 #pragma once
 
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/core/Print.h"
+#include "engine/physics2d/CollisionObject2D.h"
+#include "engine/physics2d/RayCast2D.h"
 #include "src/AppGames/Map.h"
+#include "src/AppGames/Sprite_support.h"
+#include "src/AuthenticatedUser.h"
+#include "src/global_var.h"
 
 namespace sprite_shared {
 
@@ -118,6 +126,197 @@ inline mx::String anim_base(const mx::String& action) {
     if (action == "sleep") return "Sleep";
     if (action == "die") return "Die";
     return "";
+}
+
+// ---- accessors -----------------------------------------------------------------------------
+
+// Whether the reference rectangle (or the main picture) holds a point.
+template <class A>
+bool inside_bounds(const A& a, mx::Vector2 point) {
+    mx::Node* r = a.node_referenceRect.get();
+    auto* ci = dynamic_cast<mx::CanvasItem*>(r);
+    if (!ci) return false;
+    const mx::Vector2 local = ci->get_global_transform().affine_inverse().xform(point);
+    if (r->has_method("get_rect")) return r->call("get_rect").to_rect2().has_point(local);
+    if (r->has_property("rect_size")) return mx::Rect2(mx::Vector2(), r->get("rect_size").to_vector2()).has_point(local);
+    return false;
+}
+
+// The position text, then one line per state key.
+template <class A>
+mx::String debug_text(A& a) {
+    a.get_state();
+    mx::String out = a.toString();
+    for (const mx::Variant& k : a.data_dict.keys()) {
+        const mx::Variant& v = a.data_dict[k];
+        out += k.to_string() + "=" + (v.is_nil() ? mx::String("NULL") : v.to_string()) + "\n";
+    }
+    return out;
+}
+
+// ---- owner, network and cell change -------------------------------------------------------
+
+// When ready: an actor not yet among its owner's units joins them and takes the owner's
+// collision role (on its damage area when it has one, else on its body); with a ray and a
+// map, the ray then looks for every other player's actors.
+template <class A>
+void join_owner(A& a, Map* m) {
+    using sprite_support::as_node;
+    mx::Node* owner = a.getOwnerPlayer();
+    if (!owner) return;
+    mx::Array units = owner->get("unitsAtCommand").to_array();
+    if (!units.has(mx::Variant(&a))) {
+        units.push_back(mx::Variant(&a));
+        const int64_t layer = owner->get("collision_layer").to_int(), mask = owner->get("collision_mask").to_int();
+        if (auto* area = dynamic_cast<mx::CollisionObject2D*>(a.node_damageArea.get())) {
+            if (a.collisionInheritFromPlayer) {
+                area->set_collision_layer(layer);
+                area->set_collision_mask(mask);
+            }
+            area->set_collision_layer_bit(0, false);
+            area->set_collision_mask_bit(0, false);
+        } else if (a.collisionInheritFromPlayer) {
+            a.set_collision_layer(layer);
+            a.set_collision_mask(mask);
+        }
+    }
+    auto* ray = dynamic_cast<mx::RayCast2D*>(a.node_rayCast.get());
+    if (!ray || !m) return;
+    ray->set_collision_mask_bit(0, false);
+    for (const mx::Variant& pv : m->getPlayers()) {
+        mx::Node* p = as_node(pv);
+        if (!p || p == owner) continue;
+        ray->set_collision_mask_bit(int(p->get("node_index").to_int()) + 1, true);
+    }
+}
+
+// In a network game: the actor of this peer's player, or a computer-driven one on the server.
+template <class A>
+bool network_handled_here(const A& a) {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
+    mx::Node* owner = a.getOwnerPlayer();
+    if (!owner) return false;
+    AuthenticatedUser* user = gv->authenticatedUser;
+    if (user && !user->userGamePlayerName.is_nil() && owner->get_name() == user->userGamePlayerName.to_string())
+        return true;
+    mx::Node* net = gv->networkMultiplayer.get();
+    return sprite_support::prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
+}
+
+// Entering another map cell: the events, the terrain rule (a denied terrain sends the actor
+// back) and the hide-on-enter rule of the terrain and wall layers.
+template <class A>
+void handle_change_loc(A& a, mx::Vector2 newPos, Map* m, mx::Node* session) {
+    using mx::Variant;
+    a.emit_signal("_on_ChangeLoc", a.pos_last, newPos);
+    global_var* gv = get_global_var();
+    auto hide_rule = [&](mx::TileMap* layer, mx::Node* tinted) {
+        const int tile = layer->get_cellv(layer->world_to_map(newPos));
+        const bool hide = m && tile != -1 && tile == m->cell_type_editor_hide_on_enter;
+        if (!a.getCpu()) {
+            if (auto* ci = dynamic_cast<mx::CanvasItem*>(tinted))
+                ci->set_modulate(hide ? mx::Color(1, 1, 1, 127.0 / 255.0) : mx::Color(1, 1, 1, 1));
+        } else if (auto* pic = dynamic_cast<mx::CanvasItem*>(a.node_animatedSprite.get())) {
+            auto* units = dynamic_cast<mx::CanvasItem*>(gv->unitArmyNodeContainer.get());
+            pic->set_z_index(hide ? -(units ? units->get_z_index() : 0) - 1 : a.orig_zindex);
+        }
+    };
+    if (auto* editor = gv ? dynamic_cast<mx::TileMap*>(gv->mapEditor.get()) : nullptr) {
+        const int tile = editor->get_cellv(editor->world_to_map(newPos));
+        if (m && !m->isAccessibleForSprite_CellType(tile, &a)) {
+            a.moveBackSprite();
+            return;
+        }
+        if (a.pos_last_type.is_nil() || a.pos_last_type.to_int() != tile) {
+            a.emit_signal("_on_ChangeLocType", a.pos_last, a.pos_last_type, newPos, tile);
+            if (session && session->has_method("_on_ChangeLocType"))
+                session->call("_on_ChangeLocType", Variant(&a), a.pos_last, a.pos_last_type, newPos, tile);
+        }
+        a.pos_last_type = tile;
+        hide_rule(editor, gv->mapNatureNodeContainer.get());
+    }
+    if (auto* walls = gv ? dynamic_cast<mx::TileMap*>(gv->mapWalls_mapEditor.get()) : nullptr)
+        hide_rule(walls, gv->mapWalls.get());
+    if (session && session->has_method("_on_ChangeLoc")) session->call("_on_ChangeLoc", Variant(&a), a.pos_last, newPos);
+    a.last_collider = Variant();
+    a.pos_last = newPos;
+}
+
+// ---- combat rules --------------------------------------------------------------------------
+
+inline mx::Node* owner_of(mx::Node* actor) {
+    if (!actor) return nullptr;
+    if (actor->has_method("getOwnerPlayer")) return sprite_support::as_node(actor->call("getOwnerPlayer"));
+    return sprite_support::as_node(sprite_support::prop(actor, "ownerPlayer"));
+}
+
+inline bool alive(mx::Node* n) { return n && (!n->has_method("isAliveUnit") || n->call("isAliveUnit").to_bool()); }
+
+inline mx::Vector2 position_of(mx::Node* n) {
+    if (n->has_method("getPosition")) return n->call("getPosition").to_vector2();
+    return sprite_support::prop(n, "position").to_vector2();
+}
+
+// A melee hit: attack minus the other's defence, when positive and the attacker does not
+// fire, goes to the other's life and to the owner's game points.
+template <class A>
+void damage_logic(A& a, mx::Node* target) {
+    a.setTargetPos(mx::Variant());
+    if (!alive(target)) return;
+    a.lastAttackedSprite = mx::Variant(target);
+    const int64_t damage = a.attackPoints - sprite_support::prop(target, "defendPoints").to_int();
+    if (damage <= 0 || a.isFiringSprite) return;
+    if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_property("gamePoints"))
+        owner->set("gamePoints", owner->get("gamePoints").to_int() + damage);
+    target->call("setDamage", damage);
+    mx::print_line(a.get_name() + " has attacked " + target->get_name() + " inflicting damage of " +
+                   mx::str(mx::Variant(damage)));
+    a._updateAnimatedSpriteDamageEffect();
+}
+
+// After a hit: the hit actor shows its damage and learns who hit it; a dead one is let go.
+template <class A>
+void damage_effect(A& a) {
+    mx::Node* target = sprite_support::as_node(a.lastAttackedSprite);
+    if (!target) return;
+    target->call("_updateAnimatedSpriteDamage");
+    target->call("isAttackedBy", mx::Variant(&a));
+    if (!target->call("isAliveUnit").to_bool()) a.lastAttackedSprite = mx::Variant();
+}
+
+template <class A>
+void attacked_by(A& a, mx::Node* attacker) {
+    if (!attacker || attacker == &a) return;
+    a.lastAttackedBySprite = mx::Variant(attacker);
+    if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_method("isAttackedBy"))
+        owner->call("isAttackedBy", mx::Variant(owner_of(attacker)), position_of(attacker));
+    a.emit_signal("_on_AttackedBySprite", mx::Variant(attacker));
+}
+
+// Another actor died (or this one was released): every reference to it is dropped.
+template <class A>
+void forget_dead(A& a, mx::Node* sprite) {
+    if (!sprite) return;
+    const mx::Variant v(sprite);
+    for (mx::Variant* r : {&a.last_collider, &a.fkSpriteToAttack, &a.lastAttackedSprite, &a.lastAttackedBySprite,
+                           &a.fkSpriteToFollow})
+        if (sprite_support::as_node(*r) == sprite) *r = mx::Variant();
+    global_var* gv = get_global_var();
+    const bool dbg = gv && gv->DEBUG;
+    struct List {
+        mx::Array& list;
+        const char* what;
+        const char* field;
+    } lists[] = {{a.aroundSprites, "sprite", "aroundSprites"},
+                 {a.aroundObjects, "object", "aroundObjects"},
+                 {a.aroundNamedCells, "place", "aroundNamedCells"}};
+    for (List& l : lists) {
+        if (!l.list.has(v)) continue;
+        l.list.erase(v);
+        if (dbg) mx::print_line(mx::String("Removing ") + l.what + " " + sprite->get_name() + " from " + l.field);
+    }
+    if (sprite != &a) a.emit_signal("_on_SpriteIsDead", v);
 }
 
 }  // namespace sprite_shared

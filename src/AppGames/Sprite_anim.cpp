@@ -87,9 +87,10 @@ void Sprite::play_layouts(const String& base, const String& one_dir_x0, const St
 
 void Sprite::_updateAnimatedSprite() {
     if (disabled) return;
-    AnimationPlayer* p = player_of(node_animationPlayer);
     const bool action_changed = actionInProgress != lastActionInProgress;
-    const bool facing_changed = last_direction_vec != Variant(direction_vec);
+    const bool facing_changed =
+        last_direction_vec.get_type() != Variant::VECTOR2 || last_direction_vec.to_vector2() != direction_vec;
+    AnimationPlayer* p = player_of(node_animationPlayer);
     if (!action_changed && !facing_changed && (!p || p->is_playing())) return;
     lastActionInProgress = actionInProgress;
     last_direction_vec = direction_vec;
@@ -239,13 +240,7 @@ void Sprite::_updateAnimatedSpriteDamage() {
     if (node_animatedSprite) _updateAnimatedSprite();
 }
 
-void Sprite::_updateAnimatedSpriteDamageEffect() {
-    Node* target = as_node(lastAttackedSprite);
-    if (!target) return;
-    target->call("_updateAnimatedSpriteDamage");
-    target->call("isAttackedBy", Variant(this));
-    if (!target->call("isAliveUnit").to_bool()) lastAttackedSprite = Variant();
-}
+void Sprite::_updateAnimatedSpriteDamageEffect() { damage_effect(*this); }
 
 bool Sprite::getLoopingCurrentAnim() const {
     AnimationPlayer* p = player_of(node_animationPlayer);

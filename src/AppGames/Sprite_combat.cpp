@@ -1,6 +1,6 @@
 // The actor's combat: pursuit of the attack target with its period, melee hits along the
 // facing with the damage rule, firing, damage and life, death, release and the dead-actor
-// listener; and the few collision and bag operations these steps use.
+// listener.
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"
 #include "engine/io/ResourceLoader.h"
@@ -9,6 +9,7 @@
 #include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Sprite.h"
+#include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -206,27 +207,9 @@ void Sprite::fireBulletDirection(const Variant& bulletTypeScene_Class, Vector2 d
     if (used_up) setBulletObj(Variant());
 }
 
-void Sprite::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) {
-    setTargetPos(Variant());
-    if (!alive(fkUnitToDamage)) return;
-    lastAttackedSprite = Variant(fkUnitToDamage);
-    const int64_t damage = attackPoints - prop(fkUnitToDamage, "defendPoints").to_int();
-    if (damage <= 0 || isFiringSprite) return;
-    if (Node* owner = getOwnerPlayer(); owner && owner->has_property("gamePoints"))
-        owner->set("gamePoints", owner->get("gamePoints").to_int() + damage);
-    fkUnitToDamage->call("setDamage", damage);
-    print_line(get_name() + " has attacked " + fkUnitToDamage->get_name() + " inflicting damage of " +
-               str(Variant(damage)));
-    _updateAnimatedSpriteDamageEffect();
-}
+void Sprite::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) { sprite_shared::damage_logic(*this, fkUnitToDamage); }
 
-void Sprite::isAttackedBy(Node* attacker) {
-    if (!attacker || attacker == this) return;
-    lastAttackedBySprite = Variant(attacker);
-    if (Node* owner = getOwnerPlayer(); owner && owner->has_method("isAttackedBy"))
-        owner->call("isAttackedBy", Variant(owner_of(attacker)), position_of(attacker));
-    emit_signal("_on_AttackedBySprite", Variant(attacker));
-}
+void Sprite::isAttackedBy(Node* attacker) { sprite_shared::attacked_by(*this, attacker); }
 
 void Sprite::setDamage(int64_t damage) {
     if (damage < 0) damage = 0;
@@ -272,74 +255,4 @@ Task Sprite::mem_free() {
     queue_free();
 }
 
-void Sprite::spriteIsDead(Node* sprite) {
-    if (!sprite) return;
-    const Variant v(sprite);
-    for (Variant* r : {&last_collider, &fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow})
-        if (as_node(*r) == sprite) *r = Variant();
-    global_var* gv = get_global_var();
-    const bool dbg = gv && gv->DEBUG;
-    if (aroundSprites.has(v)) {
-        aroundSprites.erase(v);
-        if (dbg) print_line("Removing sprite " + sprite->get_name() + " from aroundSprites");
-    }
-    if (aroundObjects.has(v)) {
-        aroundObjects.erase(v);
-        if (dbg) print_line("Removing object " + sprite->get_name() + " from aroundObjects");
-    }
-    if (aroundNamedCells.has(v)) {
-        aroundNamedCells.erase(v);
-        if (dbg) print_line("Removing place " + sprite->get_name() + " from aroundNamedCells");
-    }
-    if (sprite != this) emit_signal("_on_SpriteIsDead", v);
-}
-
-// ---- collisions and the bag (the parts the steps above need) ---------------------------------
-
-void Sprite::handleCollision(Node* collider, Vector2 where) {
-    if (!collider) return;
-    const String t = type_of(collider);
-    if (t.empty()) {
-        activateAIPathPlanner = true;
-        return;
-    }
-    if (as_node(last_collider) == collider) return;
-    last_collider = Variant(collider);
-    emit_signal("_on_Collision", t, Variant(collider), where);
-    if (Node* s = session_node(); s && s->has_method("_on_Collision"))
-        s->call("_on_Collision", Variant(this), t, Variant(collider), where);
-}
-
-bool Sprite::actionPickupObject(Node* obj) {
-    if (!obj || objectBag.has(Variant(obj))) return false;
-    if (obj->has_method("stop_collision")) obj->call("stop_collision");
-    if (Node* p = obj->get_parent()) p->remove_child(obj);
-    if (obj->has_property("sprite_owner")) obj->set("sprite_owner", Variant(this));
-    objectBag.push_back(Variant(obj));
-    return true;
-}
-
-bool Sprite::actionUseObject(Node* obj) {
-    if (!obj || !objectBag.has(Variant(obj))) return false;
-    objectBag.erase(Variant(obj));
-    emit_signal("_on_UseObject", Variant(obj));
-    return true;
-}
-
-void Sprite::activate_collision() {
-    disabled = false;
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(false);
-}
-
-void Sprite::stop_collision() {
-    disabled = true;
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
-}
-
-void Sprite::stop_emitters() {
-    for (WeakRef<Node>* r : {&node_bloodEmitter, &node_smogEmitter, &node_smokeWalking, &node_particles2D})
-        if (Node* e = r->get()) {
-            set_node_visible(e, false);
-            if (e->has_property("emitting")) e->set("emitting", false);
-        }
-}
+void Sprite::spriteIsDead(Node* sprite) { sprite_shared::forget_dead(*this, sprite); }

@@ -8,6 +8,7 @@
 #include "engine/core/Print.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
+#include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -289,40 +290,7 @@ void Sprite::actionCommit(double) {
 }
 
 void Sprite::handleChangeLoc(Vector2 newPos) {
-    emit_signal("_on_ChangeLoc", pos_last, newPos);
-    global_var* gv = get_global_var();
-    auto* m = dynamic_cast<Map*>(map_node());
-    Node* session = session_node();
-    auto hide_rule = [&](TileMap* layer, Node* tinted) {
-        const int tile = layer->get_cellv(layer->world_to_map(newPos));
-        const bool hide = m && tile != -1 && tile == m->cell_type_editor_hide_on_enter;
-        if (!getCpu()) {
-            if (auto* ci = dynamic_cast<CanvasItem*>(tinted))
-                ci->set_modulate(hide ? Color(1, 1, 1, 127.0 / 255.0) : Color(1, 1, 1, 1));
-        } else if (auto* pic = dynamic_cast<CanvasItem*>(node_animatedSprite.get())) {
-            auto* units = dynamic_cast<CanvasItem*>(gv->unitArmyNodeContainer.get());
-            pic->set_z_index(hide ? -(units ? units->get_z_index() : 0) - 1 : orig_zindex);
-        }
-    };
-    if (auto* editor = gv ? dynamic_cast<TileMap*>(gv->mapEditor.get()) : nullptr) {
-        const int tile = editor->get_cellv(editor->world_to_map(newPos));
-        if (m && !m->isAccessibleForSprite_CellType(tile, this)) {
-            moveBackSprite();
-            return;
-        }
-        if (pos_last_type.is_nil() || pos_last_type.to_int() != tile) {
-            emit_signal("_on_ChangeLocType", pos_last, pos_last_type, newPos, tile);
-            if (session && session->has_method("_on_ChangeLocType"))
-                session->call("_on_ChangeLocType", Variant(this), pos_last, pos_last_type, newPos, tile);
-        }
-        pos_last_type = tile;
-        hide_rule(editor, gv->mapNatureNodeContainer.get());
-    }
-    if (auto* walls = gv ? dynamic_cast<TileMap*>(gv->mapWalls_mapEditor.get()) : nullptr)
-        hide_rule(walls, gv->mapWalls.get());
-    if (session && session->has_method("_on_ChangeLoc")) session->call("_on_ChangeLoc", Variant(this), pos_last, newPos);
-    last_collider = Variant();
-    pos_last = newPos;
+    sprite_shared::handle_change_loc(*this, newPos, dynamic_cast<Map*>(map_node()), session_node());
 }
 
 // Without a last position there is nowhere to go back to; a null target would drop the plan.

@@ -1,5 +1,6 @@
 // The actor's state dictionary: refresh, restore with its checks, merge of extra keys, and
 // the sends to network peers.
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Print.h"
@@ -89,7 +90,8 @@ Dictionary Sprite::get_state() {
     resolve_pending_refs(false);
     Dictionary& d = data_dict;
     // Each key's value is written where it stood at the last refresh (checked), looked up
-    // only when the dictionary changed its layout since.
+    // only when the dictionary changed its layout since; a value equal to the one held
+    // already is left as it is (no new text boxes, no new list on every frame).
     auto at = [&](const Variant& key, int slot) -> Variant& {
         int& hint = state_slots_[size_t(slot)];
         if (hint >= 0 && hint < d.size()) {
@@ -102,40 +104,94 @@ Dictionary Sprite::get_state() {
             if (&d.entry_at(i).second == &v) hint = i;
         return v;
     };
-    int slot = 24;
+    auto put_real = [&](const Variant& key, int slot, double r) {
+        Variant& v = at(key, slot);
+        if (v.get_type() != Variant::REAL || std::bit_cast<uint64_t>(v.to_real()) != std::bit_cast<uint64_t>(r)) v = r;
+    };
+    auto put_int = [&](const Variant& key, int slot, int64_t i) {
+        Variant& v = at(key, slot);
+        if (v.get_type() != Variant::INT || v.to_int() != i) v = i;
+    };
+    auto put_text = [&](const Variant& key, int slot, const String& t) {
+        Variant& v = at(key, slot);
+        if (!v.is_string() || v.as_string_ref() != t) v = t;
+    };
+    auto put_nil = [&](const Variant& key, int slot) {
+        Variant& v = at(key, slot);
+        if (!v.is_nil()) v = Variant();
+    };
+    auto put_real_or_nil = [&](const Variant& key, int slot, bool set, double r) {
+        if (set) put_real(key, slot, r);
+        else put_nil(key, slot);
+    };
     Vector2 p = get_position();
-    at(K.name, 0) = get_name();
-    at(K.clock_bornTime_ms, 1) = clock_bornTime_ms;
-    at(K.speed, 2) = speed;
-    at(K.jump, 3) = jump;
-    at(K.pos_x, 4) = p.x;
-    at(K.pos_y, 5) = p.y;
-    at(K.vel_x, 6) = velocity_vec.x;
-    at(K.vel_y, 7) = velocity_vec.y;
-    at(K.dir_x, 8) = direction_vec.x;
-    at(K.dir_y, 9) = direction_vec.y;
-    at(K.rotation, 10) = get_rotation_degrees();
-    at(K.difficulty_level, 11) = difficulty_level;
-    at(K.actionInProgress, 12) = actionInProgress;
-    at(K.attackPoints, 13) = attackPoints;
-    at(K.defendPoints, 14) = defendPoints;
-    at(K.attack2Points, 15) = attack2Points;
-    if (Node* owner = getOwnerPlayer()) at(K.ownerPlayerName, 16) = owner->get_name();
-    else if (!ownerPlayerName.empty()) at(K.ownerPlayerName, 16) = ownerPlayerName;
-    at(K.lifePoints, 17) = lifePoints;
-    at(K.visible, 18) = is_visible();
+    put_text(K.name, 0, get_name());
+    put_int(K.clock_bornTime_ms, 1, clock_bornTime_ms);
+    put_real(K.speed, 2, speed);
+    put_real(K.jump, 3, jump);
+    put_real(K.pos_x, 4, p.x);
+    put_real(K.pos_y, 5, p.y);
+    put_real(K.vel_x, 6, velocity_vec.x);
+    put_real(K.vel_y, 7, velocity_vec.y);
+    put_real(K.dir_x, 8, direction_vec.x);
+    put_real(K.dir_y, 9, direction_vec.y);
+    put_real(K.rotation, 10, get_rotation_degrees());
+    put_int(K.difficulty_level, 11, difficulty_level);
+    if (actionInProgress.is_string()) put_text(K.actionInProgress, 12, actionInProgress.as_string_ref());
+    else at(K.actionInProgress, 12) = actionInProgress;
+    put_int(K.attackPoints, 13, attackPoints);
+    put_int(K.defendPoints, 14, defendPoints);
+    put_int(K.attack2Points, 15, attack2Points);
+    if (Node* owner = getOwnerPlayer()) put_text(K.ownerPlayerName, 16, owner->get_name());
+    else if (!ownerPlayerName.empty()) put_text(K.ownerPlayerName, 16, ownerPlayerName);
+    put_int(K.lifePoints, 17, lifePoints);
+    Variant& vis = at(K.visible, 18);
+    if (vis.get_type() != Variant::BOOL || vis.to_bool() != is_visible()) vis = is_visible();
     const bool target = fkTargetPos.get_type() == Variant::VECTOR2;
-    at(K.fkTargetPos_x, 19) = target ? Variant(fkTargetPos.to_vector2().x) : Variant();
-    at(K.fkTargetPos_y, 20) = target ? Variant(fkTargetPos.to_vector2().y) : Variant();
+    const Vector2 tp = target ? fkTargetPos.to_vector2() : Vector2();
+    put_real_or_nil(K.fkTargetPos_x, 19, target, tp.x);
+    put_real_or_nil(K.fkTargetPos_y, 20, target, tp.y);
     const bool last = pos_last.get_type() == Variant::VECTOR2;
-    at(K.pos_last_x, 21) = last ? Variant(pos_last.to_vector2().x) : Variant();
-    at(K.pos_last_y, 22) = last ? Variant(pos_last.to_vector2().y) : Variant();
-    for (const Variant* k : {&K.fkSpriteToAttack, &K.lastAttackedSprite, &K.lastAttackedBySprite, &K.fkSpriteToFollow})
-        at(*k, slot++) = pending_refs_.has(*k) ? pending_refs_[*k] : name_or_nil(*ref_field(k->to_string()));
-    Array bag;
-    for (const Variant& o : objectBag)
-        if (Node* n = as_node(o)) bag.push_back(n->get_name());
-    at(K.objectBag, 23) = bag;
+    const Vector2 lp = last ? pos_last.to_vector2() : Vector2();
+    put_real_or_nil(K.pos_last_x, 21, last, lp.x);
+    put_real_or_nil(K.pos_last_y, 22, last, lp.y);
+    const std::pair<const Variant*, const Variant*> refs[] = {{&K.fkSpriteToAttack, &fkSpriteToAttack},
+                                                              {&K.lastAttackedSprite, &lastAttackedSprite},
+                                                              {&K.lastAttackedBySprite, &lastAttackedBySprite},
+                                                              {&K.fkSpriteToFollow, &fkSpriteToFollow}};
+    int slot = 24;
+    for (const auto& [key, field] : refs) {
+        if (const Variant* pending = pending_refs_.empty() ? nullptr : pending_refs_.getptr(*key)) {
+            at(*key, slot++) = *pending;
+        } else if (Node* n = field->is_nil() ? nullptr : as_node(*field)) {
+            put_text(*key, slot++, n->get_name());
+        } else {
+            put_nil(*key, slot++);
+        }
+    }
+    // The names of the carried items in bag order; the list held is kept while it says that.
+    Variant& bag_v = at(K.objectBag, 23);
+    bool same = bag_v.is_array();
+    if (same) {
+        const Array held = bag_v.as_array_ref();
+        int i = 0;
+        for (const Variant& o : objectBag) {
+            Node* n = as_node(o);
+            if (!n) continue;
+            if (i >= held.size() || !held[i].is_string() || held[i].as_string_ref() != n->get_name()) {
+                same = false;
+                break;
+            }
+            ++i;
+        }
+        same = same && i == held.size();
+    }
+    if (!same) {
+        Array bag;
+        for (const Variant& o : objectBag)
+            if (Node* n = as_node(o)) bag.push_back(n->get_name());
+        bag_v = bag;
+    }
     return d;
 }
 
@@ -234,17 +290,7 @@ void Sprite::complete_state(const Dictionary& data) {
         if (!data_dict.has(k)) data_dict[k] = data[k];
 }
 
-bool Sprite::isNetworkHandledByMe() const {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
-    Node* owner = getOwnerPlayer();
-    if (!owner) return false;
-    AuthenticatedUser* user = gv->authenticatedUser;
-    if (user && !user->userGamePlayerName.is_nil() && owner->get_name() == user->userGamePlayerName.to_string())
-        return true;
-    Node* net = gv->networkMultiplayer.get();
-    return prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
-}
+bool Sprite::isNetworkHandledByMe() const { return network_handled_here(*this); }
 
 void Sprite::execNetworkSync() {
     global_var* gv = get_global_var();

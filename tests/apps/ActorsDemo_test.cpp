@@ -5,22 +5,8 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/PictureChecks.h"
 #include "tests/support/TestEnv.h"
-
-namespace {
-
-// Pixels of the colour (within 3 of 255 a channel) in the 9 x 9 square around a point.
-int matches(const mx::Ref<mx::Image>& img, mx::Vector2 at, mx::Color c) {
-    int n = 0;
-    for (int y = int(at.y) - 4; y <= int(at.y) + 4; ++y)
-        for (int x = int(at.x) - 4; x <= int(at.x) + 4; ++x) {
-            mx::Color p = img->get_pixel(x, y);
-            n += std::abs(p.r - c.r) * 255 <= 3 && std::abs(p.g - c.g) * 255 <= 3 && std::abs(p.b - c.b) * 255 <= 3;
-        }
-    return n;
-}
-
-}  // namespace
 
 TEST(ActorsDemo, HeadlessScreenshotShowsTheActorsOnTheMap) {
     static const std::string project = mx::test::make_temp_project();
@@ -44,7 +30,7 @@ TEST(ActorsDemo, HeadlessScreenshotShowsTheActorsOnTheMap) {
         {"blue fighter", {544, 160}, rgb(90, 33, 60)},  // the sheet's red under the blue tint
         {"archer", {160, 352}, rgb(60, 90, 200)},
     };
-    for (const Probe& p : probes) EXPECT_GT(matches(img, p.at, p.body), 20) << p.who;
+    for (const Probe& p : probes) EXPECT_GT(mx::test::colour_pixels(*img, p.at, p.body), 20) << p.who;
     // The map around them: the river at column 6.
-    EXPECT_EQ(matches(img, {6 * 64 + 32, 100}, rgb(200, 60, 60)), 0);
+    EXPECT_EQ(mx::test::colour_pixels(*img, {6 * 64 + 32, 100}, rgb(200, 60, 60)), 0);
 }

@@ -1,6 +1,8 @@
 // Pixel counts for picture tests of headless screenshots. Header-only.
 #pragma once
 
+#include <cmath>
+
 #include "engine/render/Image.h"
 
 namespace mx::test {
@@ -14,6 +16,22 @@ inline int light_pixels(const Image& img, int x0, int y0, int w, int h) {
             if (p.r > 0.7 && p.g > 0.7 && p.b > 0.7) ++k;
         }
     return k;
+}
+
+// Pixels of the colour (within 3 of 255 a channel) in the rectangle.
+inline int colour_pixels_in(const Image& img, int x0, int y0, int w, int h, Color c) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            Color p = img.get_pixel(x, y);
+            n += std::abs(p.r - c.r) * 255 <= 3 && std::abs(p.g - c.g) * 255 <= 3 && std::abs(p.b - c.b) * 255 <= 3;
+        }
+    return n;
+}
+
+// The same in the 9 x 9 square around a point.
+inline int colour_pixels(const Image& img, Vector2 at, Color c) {
+    return colour_pixels_in(img, int(at.x) - 4, int(at.y) - 4, 9, 9, c);
 }
 
 }  // namespace mx::test

@@ -94,6 +94,35 @@ TEST(Area2DTest, MonitorableMonitoringAndMasks) {
     EXPECT_FALSE(zone->overlaps_body(other_layer));
 }
 
+// An area nothing can find (not monitorable, layer 0), as an actor's sight, keeps watching
+// as it moves; circles touch when their centres are exactly the two radii apart.
+TEST(Area2DTest, AnAreaNothingCanFindStillWatchesAsItMoves) {
+    EventLog log;
+    test::PhysicsTree t;
+    auto* sight = add_body<Area2D>(t.scene, "Sight", {0, 0}, test::circle_shape(50));
+    sight->set_monitorable(false);
+    sight->set_collision_layer(0);
+    auto* ball = add_body<KinematicBody2D>(t.scene, "Ball", {80, 0}, test::circle_shape(30));
+    auto* zone = add_body<Area2D>(t.scene, "Zone", {0, 300}, box_shape({10, 10}));
+    log.watch(sight, t.scene);
+    log.watch(zone, t.scene);
+    t.tree.step_frames(1);
+    EXPECT_EQ(log.take(), (Lines{"Sight body_entered Ball"}));  // touching counts
+    sight->set_position({0, 280});
+    t.tree.step_frames(1);
+    EXPECT_EQ(log.take(), (Lines{"Sight body_exited Ball", "Sight area_entered Zone"}));
+    // Found again once it has a layer.
+    sight->set_collision_layer(1);
+    t.tree.step_frames(1);
+    EXPECT_EQ(log.take(), (Lines{}));
+    sight->set_monitorable(true);
+    t.tree.step_frames(1);
+    EXPECT_EQ(log.take(), (Lines{"Zone area_entered Sight"}));
+    ball->set_position({0, 250});
+    t.tree.step_frames(1);
+    EXPECT_EQ(log.take(), (Lines{"Sight body_entered Ball"}));
+}
+
 TEST(Area2DTest, HandlersMayFreeTheBodyOrTheSceneFromInsideTheEvent) {
     for (bool whole_scene : {false, true}) {
         SCOPED_TRACE(whole_scene ? "scene" : "body");

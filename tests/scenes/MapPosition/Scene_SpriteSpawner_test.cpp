@@ -344,3 +344,180 @@ TEST_F(SpawnerTest, TenMinutesOfSpawningEndWithTheTreeAsItBegan) {
 }
 
 }  // namespace
+
+// ---- with the real actor, item, projectile and map cell ------------------------------------------
+
+#include "src/AppGames/Bullet.h"
+#include "src/AppGames/MapCell.h"
+#include "src/AppGames/Object.h"
+#include "src/AppGames/Sprite.h"
+
+namespace {
+
+constexpr const char* WALKER = "src/AppGames/SpriteWalker";
+constexpr const char* COIN = "src/AppGames/ObjectCoin";
+constexpr const char* BULLET = "src/AppGames/Bullet";
+constexpr const char* CELL = "src/AppGames/MapCell";
+
+class RealSpawnerTest : public SpawnerTest {
+protected:
+    Scene_SpriteSpawner* real(const char* scene, Node* parent, int64_t period) {
+        auto* s = new Scene_SpriteSpawner();
+        s->set_name(mx::String("Spawner_") + std::to_string(++made_));
+        s->spriteScenePath = scene;
+        s->timeTriggerMs = period;
+        s->set_position(Vector2(40, 50));
+        (parent ? parent : world_)->add_child(s);
+        return s;
+    }
+    template <class T>
+    std::vector<T*> alive(const char* container) {
+        std::vector<T*> out;
+        for (Node* n : containers_[container]->get_children())
+            if (auto* t = dynamic_cast<T*>(n); t && !t->is_queued_for_deletion() && t->is_visible()) out.push_back(t);
+        return out;
+    }
+    Sprite* hero() {
+        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(WALKER);
+        auto* h = dynamic_cast<Sprite*>(packed->instance());
+        h->set_name("Hero");
+        h->set_position(Vector2(300, 200));
+        h->setDirectionVector(Vector2(1, 0));
+        h->ownerPlayer = mx::Variant(session_);  // any node stands for the player
+        containers_["Units"]->add_child(h);
+        return h;
+    }
+    // Lethal damage as a contact deals it: the die animation, then the release.
+    static void kill(Sprite* a) {
+        a->setDamage(a->lifePoints);
+        a->_updateAnimatedSpriteDamage();
+    }
+    // The clock on by ms (frames of 10 ms), or n frames, without the things' log lines.
+    void quiet_ms(int64_t ms) { quiet_frames(int(ms / 10), 0.01); }
+    void quiet_frames(int n, double delta) {
+        testing::internal::CaptureStdout();
+        tree_.step_frames(n, delta);
+        testing::internal::GetCapturedStdout();
+    }
+    static mx::String names_below(const Node* n) {
+        mx::String out;
+        for (const Node* c : n->get_children()) out += " " + c->get_name() + "{" + names_below(c) + "}";
+        return out;
+    }
+    int made_ = 0;
+};
+
+TEST_F(RealSpawnerTest, ActorsComeEachPeriodAfterTheLastDiedWithRisingLevelsAndClockNames) {
+    Scene_SpriteSpawner* s = real(WALKER, nullptr, 1000);
+    s->onSpawn_increaseDifficultyLevel = true;
+    s->maxSpritesSpawned = 3;
+    std::vector<int64_t> levels;
+    std::set<mx::String> names;
+    quiet_ms(990);
+    EXPECT_TRUE(alive<Sprite>("Units").empty());
+    for (int round = 0; round < 3; ++round) {
+        quiet_ms(30);
+        auto got = alive<Sprite>("Units");
+        ASSERT_EQ(got.size(), 1u) << round;
+        Sprite* a = got[0];
+        EXPECT_EQ(s->type.to_string(), "Sprite");
+        EXPECT_EQ(a->get_position(), Vector2(40, 50));
+        EXPECT_EQ(a->get_name(), "SpriteWalker_" + std::to_string(s->clock_lastAction_ms));
+        levels.push_back(a->difficulty_level);
+        names.insert(a->get_name());
+        kill(a);  // released after its die animation, which tells the session: gone by the next boundary
+        quiet_ms(960);
+        EXPECT_NE(s->get_lastSpawnedSprite().to_object(), a);
+        quiet_ms(10);
+    }
+    quiet_ms(3000);
+    EXPECT_EQ(s->spritesSpawned, 3);
+    EXPECT_TRUE(s->disabled);
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(levels, (std::vector<int64_t>{0, 1, 2}));
+}
+
+TEST_F(RealSpawnerTest, UnderAnActorItemsComeOwnedAndProjectilesAreFiredFromIt) {
+    Sprite* h = hero();
+    Scene_SpriteSpawner* drops = real(COIN, h, 1000);
+    Scene_SpriteSpawner* gun = real(BULLET, h, 1000);
+    gun->checkIfAlreadySpawnedIsAlive = false;
+    quiet_ms(1010);
+    auto coins = alive<::Object>("Objects");
+    ASSERT_EQ(coins.size(), 1u);
+    EXPECT_EQ(drops->type.to_string(), "Object");
+    EXPECT_EQ(coins[0]->get_position(), h->get_position());
+    EXPECT_EQ(coins[0]->sprite_owner.to_object(), h);
+    EXPECT_FALSE(coins[0]->collectableByOwner);
+    EXPECT_EQ(coins[0]->ownerPlayer.to_object(), session_);
+    auto shots = alive<Bullet>("Bullets");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(gun->type.to_string(), "Bullet");
+    EXPECT_EQ(shots[0]->sprite_owner.to_object(), h);  // fired along the actor's facing
+    EXPECT_NE(shots[0]->clock_lastAction_ms, -1);
+    EXPECT_EQ(shots[0]->direction_vec, Vector2(1, 0));
+    // The item's death reaches the spawner; the next one comes at the next boundary.
+    coins[0]->die();
+    EXPECT_FALSE(drops->get_lastSpawnedSprite().to_object());
+    quiet_ms(1000);
+    EXPECT_EQ(drops->spritesSpawned, 2);
+}
+
+TEST_F(RealSpawnerTest, AProjectileThatFreesItselfWithoutNoticeDoesNotStallTheSpawner) {
+    Scene_SpriteSpawner* s = real(BULLET, nullptr, 1000);  // on the map: struck from above at the spawn point
+    quiet_ms(1010);
+    auto shots = alive<Bullet>("Bullets");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0]->get_position(), Vector2(40, 50));
+    mx::WeakRef<Node> first = shots[0];
+    // Timed out at 5 s and freed 10 s later, telling no one; the weak reference lets go.
+    quiet_ms(14000);
+    EXPECT_EQ(s->spritesSpawned, 1);
+    quiet_ms(2000);
+    EXPECT_FALSE(first.get());
+    EXPECT_EQ(s->spritesSpawned, 2);
+}
+
+TEST_F(RealSpawnerTest, MapCellsGoToTheBuildingsAndTenMinutesOfRealThingsLeaveNothingBehind) {
+    for (const char* scene : {WALKER, COIN, BULLET, CELL}) mx::ResourceLoader::load(scene);  // cached
+    const int nodes = count_nodes(tree_.get_root());
+    Sprite* h = hero();
+    Scene_SpriteSpawner* cells = real(CELL, nullptr, 20000);
+    cells->maxSpritesSpawned = 2;
+    cells->checkIfAlreadySpawnedIsAlive = false;
+    Scene_SpriteSpawner* gun = real(BULLET, h, 3000);
+    gun->checkIfAlreadySpawnedIsAlive = false;
+    gun->maxSpritesSpawned = -1;
+    Scene_SpriteSpawner* drops = real(COIN, h, 7000);
+    drops->maxSpritesSpawned = -1;
+    Scene_SpriteSpawner* walkers = real(WALKER, nullptr, 15000);
+    int peak = 0;
+    for (int second = 0; second < 600; ++second) {
+        quiet_frames(10, 0.1);
+        for (::Object* c : alive<::Object>("Objects"))
+            if (c->isAlive) {
+                c->die();  // picked up at once
+                c->mem_free();
+            }
+        for (Sprite* w : alive<Sprite>("Units"))
+            if (w != h && w->isAliveUnit()) kill(w);
+        peak = std::max(peak, count_nodes(tree_.get_root()));
+    }
+    EXPECT_EQ(cells->spritesSpawned, 2);
+    EXPECT_EQ(containers_["MapBuildings"]->get_child_count(), 2);
+    EXPECT_EQ(dynamic_cast<MapCell*>(containers_["MapBuildings"]->get_child(0)) != nullptr, true);
+    EXPECT_GT(gun->spritesSpawned, 190);
+    EXPECT_GT(drops->spritesSpawned, 40);
+    EXPECT_EQ(walkers->spritesSpawned, 10);
+    EXPECT_GT(peak, nodes + 10);
+    for (Scene_SpriteSpawner* s : {gun, drops, walkers}) s->disabled = true;
+    quiet_frames(200, 0.1);  // every disposal ends
+    for (Node* c : containers_["MapBuildings"]->get_children()) c->free();
+    cells->free();
+    walkers->free();
+    h->free();
+    quiet_frames(1, 0.1);
+    EXPECT_EQ(count_nodes(tree_.get_root()), nodes) << names_below(world_);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "src/AppGames/Bullet.h"
 
 #include "engine/canvas/CPUParticles2D.h"
+#include "engine/physics2d/Area2D.h"
 #include "engine/physics2d/CollisionShape2D.h"
 #include "tests/src/AppGames/SpriteFixture.h"
 
@@ -173,6 +174,227 @@ TEST_F(BulletTest, ALaunchedProjectileTimesOutAfterFiveSecondsAndIsFreedTenSecon
     EXPECT_FALSE(f.get());
     EXPECT_TRUE(idle->is_visible());
     EXPECT_TRUE(forever->is_visible());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* TOPDOWN = "tests/src/AppGames/fixtures/BulletTopDown";
+
+class BulletContactTest : public BulletTest {
+protected:
+    // Frames of 1/60 s until the condition holds, at most n; whether it came.
+    template <class F>
+    bool frames_until(int n, F done) {
+        for (int i = 0; i < n; ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+};
+
+TEST_F(BulletContactTest, ASingleTargetShotPassesOthersAndTheWorldHitsItsTargetAndCreditsTheShooter) {
+    Sprite* shooter = actor(sprite_test::ARCHER, "Shooter", Vector2(2, 3), "P1");
+    Sprite* bystander = actor(sprite_test::FIGHTER, "Bystander", Vector2(4, 3), "P2");
+    Sprite* target = actor(sprite_test::FIGHTER, "Target", Vector2(8, 3), "P2");
+    auto* wall = new mx::StaticBody2D();
+    wall->set_name("Wall");
+    wall->set_position(centre(6, 3));
+    auto* shape = new mx::CollisionShape2D();
+    shape->set_shape(std::make_shared<mx::RectangleShape2D>());
+    wall->add_child(shape);
+    scene->get_node("World")->add_child(wall);
+    frames(1);
+    shooter->attackPoints = 12;
+    target->defendPoints = 50;  // a projectile's damage takes no defence off
+    Bullet* b = bullet();
+    b->collide_single_unit_only = true;
+    b->gamePoints = 5;
+    b->lifePoints = 3;
+    bullets()->add_child(b);
+    b->fire(shooter, target, Variant(target->get_position()));
+    EXPECT_TRUE(target->get_collision_layer_bit(Bullet::COLLISION_LEVEL_BULLET_UNIT));
+    const int64_t shooter_life = shooter->lifePoints;
+    frames_until(60, [&] { return target->lifePoints < 100; });
+    EXPECT_EQ(target->lifePoints, 100 - 12);
+    EXPECT_EQ(bystander->lifePoints, 100);
+    EXPECT_FALSE(target->get_collision_layer_bit(Bullet::COLLISION_LEVEL_BULLET_UNIT));
+    EXPECT_EQ(player("P1")->gamePoints, 5);
+    EXPECT_EQ(shooter->lifePoints, shooter_life + 3);
+    EXPECT_EQ(target->lastAttackedBySprite.to_object(), shooter);
+    std::vector<String> hits;
+    for (const String& c : session()->collisions)
+        if (c.find(":Bullet") != String::npos) hits.push_back(c);
+    EXPECT_EQ(hits, (std::vector<String>{"Target:Bullet"}));
+    EXPECT_EQ(target->last_collider.to_object(), b);
+    // The explosion runs its lifetime, then the projectile dies and is disposed.
+    auto* boom = dynamic_cast<mx::CPUParticles2D*>(b->get_node("Emitters/ExplosionEmitter"));
+    EXPECT_TRUE(boom->is_visible());
+    EXPECT_TRUE(b->isAlive);
+    frames(30);
+    EXPECT_FALSE(b->isAlive);
+    EXPECT_FALSE(b->is_visible());
+    EXPECT_TRUE(b->disabled);
+    // Freed ten seconds later: the target's memory of it reads as none.
+    mx::WeakRef<mx::Node> gone = b;
+    frames(60 * 10 + 5);
+    EXPECT_FALSE(gone.get());
+    EXPECT_TRUE(target->last_collider.is_nil() || !target->last_collider.to_object());
+}
+
+TEST_F(BulletContactTest, DamageComesFromTheShooterUnlessTheProjectileHasItsOwn) {
+    Sprite* shooter = actor(sprite_test::ARCHER, "Shooter", Vector2(1, 1), "P1");
+    frames(1);
+    struct Case {
+        int64_t bullet_damage, attack, dealt;
+    };
+    const Case cases[] = {{0, 30, 30}, {12, 30, 12}, {0, 0, 0}};
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bullet_damage);
+        shooter->set_position(centre(1, row));
+        Sprite* target = actor(sprite_test::FIGHTER, "Target" + std::to_string(row), Vector2(4, row), "P2");
+        frames(1);
+        shooter->attackPoints = c.attack;
+        Bullet* b = bullet("Shot" + std::to_string(row));
+        b->damagePoints = c.bullet_damage;
+        b->collide_enemy_only = true;
+        b->fireDirection(shooter, Vector2(1, 0));
+        b->fire(shooter, target, Variant(target->get_position()));
+        frames_until(40, [&] { return target->last_collider.to_object() == b; });
+        EXPECT_EQ(target->last_collider.to_object(), b);
+        EXPECT_EQ(target->lifePoints, 100 - c.dealt);
+        row += 2;
+    }
+}
+
+TEST_F(BulletContactTest, TheShooterAndItsDamageAreaAreNeverHitAWallStillEndsTheShot) {
+    Sprite* shooter = actor(sprite_test::ARCHER, "Shooter", Vector2(3, 5), "P1");
+    auto* area = new mx::Area2D();
+    area->set_name("DamageArea");
+    shooter->add_child(area);
+    frames(1);
+    Bullet* b = bullet();
+    b->fireDirection(shooter, Vector2(0, 1));
+    b->set_collision_mask(0);
+    for (mx::Node* body : {static_cast<mx::Node*>(shooter), static_cast<mx::Node*>(area)}) {
+        b->_on_Bullet_body_entered(body);
+        frames(40);
+        EXPECT_TRUE(b->isAlive);
+        EXPECT_TRUE(b->is_visible());
+        EXPECT_FALSE(shooter->last_collider.to_object());
+    }
+    // A plain body (no contact handling of its own): the effects and the end still come.
+    auto* wall = new mx::StaticBody2D();
+    wall->set_name("Wall");
+    scene->add_child(wall);
+    b->onCollision_Stop = true;
+    testing::internal::CaptureStdout();
+    b->_on_Bullet_body_entered(wall);
+    EXPECT_FALSE(b->get_node("AnimatedSpriteSheet")->get("visible").to_bool());
+    tree()->step_frames(1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Shot stop()"), String::npos);
+    EXPECT_TRUE(b->isStatic());
+    frames(30);
+    EXPECT_FALSE(b->isAlive);
+    EXPECT_FALSE(b->is_visible());
+}
+
+TEST_F(BulletContactTest, TwoHitsWithinTheExplosionFreeTheProjectileOnceAndAFreedOneIsNeverResumed) {
+    Sprite* shooter = actor(sprite_test::ARCHER, "Shooter", Vector2(2, 7), "P1");
+    Sprite* a = actor(sprite_test::FIGHTER, "A", Vector2(5, 7), "P2");
+    Sprite* c = actor(sprite_test::FIGHTER, "C", Vector2(5, 9), "P2");
+    frames(1);
+    const int nodes = bullets()->get_child_count();
+    Bullet* b = bullet();
+    b->damagePoints = 7;
+    b->fireDirection(shooter, Vector2(1, 0));
+    b->set_collision_mask(0);
+    b->_on_Bullet_body_entered(a);
+    b->_on_Bullet_body_entered(c);  // within the first one's explosion wait
+    EXPECT_EQ(a->lifePoints, 93);
+    EXPECT_EQ(c->lifePoints, 93);
+    mx::WeakRef<mx::Node> gone = b;
+    frames(60 * 11);
+    EXPECT_FALSE(gone.get());
+    EXPECT_EQ(bullets()->get_child_count(), nodes);
+
+    // A projectile freed while its handler waits for the animation: the handler never resumes.
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(TOPDOWN);
+    auto* strike = dynamic_cast<Bullet*>(packed->instance());
+    strike->damagePoints = 50;
+    strike->onCollision_CauseDamageOnlyInMotion = false;
+    const int waiting = mx::Task::live_frames();
+    strike->fireTopDown(player("P1"), a, Variant());
+    strike->_on_Bullet_body_entered(a);
+    EXPECT_EQ(mx::Task::live_frames(), waiting + 1);
+    strike->free();
+    EXPECT_EQ(mx::Task::live_frames(), waiting);
+    frames(60);
+    EXPECT_EQ(a->lifePoints, 93);
+    EXPECT_EQ(bullets()->get_child_count(), nodes);
+}
+
+TEST_F(BulletContactTest, AfterDamageTheProjectileStaysUntilItsTimeOut) {
+    Sprite* shooter = actor(sprite_test::ARCHER, "Shooter", Vector2(2, 9), "P1");
+    Sprite* t = actor(sprite_test::FIGHTER, "T", Vector2(5, 9), "P2");
+    frames(1);
+    Bullet* b = bullet();
+    b->damagePoints = 4;
+    b->onCollision_FreeMemAfterDamage = true;
+    b->fireDirection(shooter, Vector2(1, 0));
+    b->set_collision_mask(0);
+    b->_on_Bullet_body_entered(t);
+    frames(60);
+    EXPECT_EQ(t->lifePoints, 96);
+    EXPECT_TRUE(b->onCollision_FreeMem);
+    EXPECT_TRUE(b->isAlive);
+    EXPECT_TRUE(b->is_visible());
+    EXPECT_TRUE(b->get_node("AnimatedSpriteSheet")->get("visible").to_bool());
+    frames(60 * 4);
+    EXPECT_FALSE(b->is_visible());  // the 5000 ms time-out
+    EXPECT_TRUE(b->isAlive);
+}
+
+TEST_F(BulletContactTest, AStrikeFromAboveHitsWhenItsAnimationOpensTheShapeOnlyIfItDamagesAtRest) {
+    Sprite* t = actor(sprite_test::FIGHTER, "T", Vector2(9, 5), "P2");
+    frames(1);
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(TOPDOWN);
+    for (bool only_in_motion : {true, false}) {
+        SCOPED_TRACE(only_in_motion);
+        t->lifePoints = 100;
+        t->last_collider = Variant();
+        auto* b = dynamic_cast<Bullet*>(packed->instance());
+        b->set_name("Strike");
+        b->damagePoints = 25;
+        b->onCollision_CauseDamageOnlyInMotion = only_in_motion;
+        testing::internal::CaptureStdout();
+        b->fireTopDown(player("P1"), t, Variant());
+        String out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(b->get_parent(), bullets());
+        EXPECT_EQ(b->get_position(), t->get_position());
+        EXPECT_TRUE(b->onCollision_CauseDamage);
+        EXPECT_NE(b->clock_lastAction_ms, -1);
+        EXPECT_EQ(b->sprite_owner.to_object(), nullptr);
+        EXPECT_EQ(b->ownerPlayer.to_object(), player("P1"));
+        out += frames(2);
+        EXPECT_EQ(b->onCollision_CauseDamage, !only_in_motion);  // at rest
+        out += frames(6);
+        EXPECT_TRUE(dynamic_cast<mx::CollisionShape2D*>(b->get_node("CollisionShape2D"))->is_disabled());
+        out += frames(14);  // the key frame at 0.2 s opens the shape
+        EXPECT_NE(out.find("Strike_updateAnimatedBulletFired()"), String::npos) << out;
+        EXPECT_NE(out.find("Strike_updateAnimatedBulletDamageEffect()"), String::npos);
+        EXPECT_FALSE(dynamic_cast<mx::CollisionShape2D*>(b->get_node("CollisionShape2D"))->is_disabled());
+        EXPECT_NE(t->last_collider.to_object(), b);  // the contact waits for the animation's end
+        frames(20);
+        EXPECT_EQ(t->last_collider.to_object(), b);
+        EXPECT_EQ(t->lifePoints, only_in_motion ? 100 : 75);
+        frames(2);
+        EXPECT_FALSE(b->is_visible());  // no explosion in this scene: disposed at once
+        b->free();
+    }
 }
 
 }  // namespace

@@ -165,3 +165,61 @@ TEST_F(ObjectPhysicTest, TheDebugStatusNamesModeMaskSpeedAndOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectPhysicTest, PushedIntoAnActorItHurtsItDiesAndIsFreedTenSecondsLater) {
+    Sprite* w = actor(sprite_test::WALKER, "W", Vector2(10, 1), "P1");
+    ObjectPhysic* o = item("Boulder", centre(13, 1));
+    o->set_collision_mask(1023);
+    o->damagePoints = 10;
+    o->onCollision_Stop = true;
+    o->set_bounce(0.5);  // a head-on hit leaves it rolling back: still in motion when reported
+    frames(1);
+    mx::WeakRef<mx::Node> gone = o;
+    o->apply_force(mx::Variant(), Vector2(-1, 0), 300);
+    String out;
+    for (int f = 0; f < 90 && o->isAlive; ++f) out += frames(1);
+    EXPECT_EQ(w->lifePoints, 90) << out;  // it moved, so it hurt
+    EXPECT_FALSE(o->isAlive);
+    EXPECT_FALSE(w->last_collider.to_object());  // told of the death, the actor forgets it
+    EXPECT_EQ(session()->informed, (std::vector<String>{"Boulder"}));
+    out += frames(1);
+    EXPECT_NE(out.find("Boulder stop()"), String::npos) << out;  // the stop and the disposal both come
+    EXPECT_TRUE(o->isStatic());
+    EXPECT_FALSE(o->is_visible());
+    EXPECT_TRUE(o->disabled);
+    frames(60 * 10 + 2);
+    EXPECT_FALSE(gone.get());
+}
+
+TEST_F(ObjectPhysicTest, ABagHoldsItStaticWithoutCollisionAndADropGivesItsBodyBack) {
+    Sprite* w = actor(sprite_test::WALKER, "W", Vector2(8, 7), "P1");
+    ObjectPhysic* o = item("Ball", centre(10, 7));
+    o->onCollision_FreeMem = false;
+    o->collectableInBag = true;
+    frames(1);
+    o->_on_ObjectPhysic_body_entered(w);  // at rest: into the bag
+    EXPECT_TRUE(w->objectBag.has(mx::Variant(o)));
+    EXPECT_EQ(o->get_parent(), nullptr);
+    EXPECT_TRUE(o->isStatic());
+    EXPECT_TRUE(o->disabled);
+    EXPECT_TRUE(dynamic_cast<mx::CollisionShape2D*>(o->get_node("CollisionShape2D"))->is_disabled());
+    w->actionDropObject(o);
+    EXPECT_EQ(o->get_parent(), gv->objectsNodeContainer.get());
+    EXPECT_TRUE(o->isRigid());
+    EXPECT_FALSE(o->disabled);
+    EXPECT_FALSE(dynamic_cast<mx::CollisionShape2D*>(o->get_node("CollisionShape2D"))->is_disabled());
+    // The state carries the physics keys and restores them without an echo.
+    mx::Dictionary d = o->get_state().duplicate();
+    EXPECT_EQ(d["speed"].to_float(), 400);
+    EXPECT_EQ(d["jump"].to_float(), -900);
+    d["speed"] = 250;
+    d["rotate_speed"] = 90;
+    o->set_state(d);
+    EXPECT_EQ(o->speed, 250);
+    EXPECT_EQ(o->rotate_speed, 90);
+    EXPECT_EQ(o->data_dict_lastHash, int64_t(o->get_state().hash()));
+}
+
+}  // namespace

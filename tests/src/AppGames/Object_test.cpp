@@ -5,37 +5,21 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/physics2d/CollisionShape2D.h"
-#include "src/AppGames/Object.h"
 #include "src/AppGames/Weapon.h"
-#include "tests/src/AppGames/SpriteFixture.h"
+#include "tests/src/AppGames/ItemFixture.h"
 
 using mx::Array;
 using mx::Dictionary;
 using mx::String;
 using mx::Variant;
 using mx::Vector2;
-using sprite_test::SpriteTest;
 
 namespace {
 
-constexpr const char* COIN = "src/AppGames/ObjectCoin";
-constexpr const char* POTION = "src/AppGames/ObjectPotion";
-constexpr const char* WEAPON = "src/AppGames/Weapon";
-
-class ObjectTest : public SpriteTest {
-protected:
-    // An item of a template at a cell centre, ready under the items container.
-    ::Object* item(const char* tmpl, const String& name, Vector2 cell) {
-        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(tmpl);
-        EXPECT_TRUE(packed);
-        auto* o = dynamic_cast<::Object*>(packed->instance());
-        EXPECT_NE(o, nullptr);
-        o->set_name(name);
-        o->set_position(centre(cell.x, cell.y));
-        gv->objectsNodeContainer->add_child(o);
-        return o;
-    }
-};
+using item_test::COIN;
+using item_test::POTION;
+using item_test::WEAPON;
+using ObjectTest = item_test::ItemTest;
 
 TEST_F(ObjectTest, ReadyStateKeysAndOwners) {
     Sprite* w = actor(sprite_test::WALKER, "W", Vector2(10, 1), "P1");

@@ -50,26 +50,19 @@ void SightPlayerDouble::_bind(mx::ClassBinder<SightPlayerDouble>& b) {
     b.method("_on_unit_LookAround_Out", &SightPlayerDouble::_on_unit_LookAround_Out);
 }
 
-// A small thing on the world layer of a given kind ("Object", "Bullet", ...), with what the
-// sight asks of items; it logs the actor events it is connected to.
+// A small thing on the world layer of a given kind ("Bullet", or one the actor does not
+// know); it logs the actor events it is connected to.
 class SightThingDouble : public mx::Area2D {
     MX_CLASS(SightThingDouble, mx::Area2D)
 public:
-    String kind = "Object";
-    bool alive = true;
-    int64_t category = 1;
-    String categoryDesc = "*";
+    String kind = "Bullet";
     String getType() const { return kind; }
-    bool isAliveUnit() const { return alive; }
     void heard_in(Node* o, const String& who) { notices.push_back(who + " event in " + nm(o)); }
     void heard_out(Node* o, const String& who) { notices.push_back(who + " event out " + nm(o)); }
 };
 MX_REGISTER_CLASS(SightThingDouble)
 void SightThingDouble::_bind(mx::ClassBinder<SightThingDouble>& b) {
-    b.property("category", &SightThingDouble::category);
-    b.property("categoryDesc", &SightThingDouble::categoryDesc);
     b.method("getType", &SightThingDouble::getType);
-    b.method("isAliveUnit", &SightThingDouble::isAliveUnit);
     b.method("heard_in", &SightThingDouble::heard_in);
     b.method("heard_out", &SightThingDouble::heard_out);
 }
@@ -78,6 +71,7 @@ namespace {
 
 using sprite_test::FIGHTER;
 using sprite_test::WALKER;
+constexpr const char* COIN = "src/AppGames/ObjectCoin";
 
 class SightTest : public sprite_test::SpriteTest {
 protected:
@@ -108,6 +102,17 @@ protected:
         t->add_child(shape);
         scene->get_node("World/Objects")->add_child(t);
         return t;
+    }
+    // An item of a template, ready in the items container.
+    Node* item(const char* tmpl, const String& name, Vector2 pos) {
+        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(tmpl);
+        EXPECT_TRUE(packed);
+        auto* n = dynamic_cast<mx::Node2D*>(packed->instance());
+        EXPECT_NE(n, nullptr);
+        n->set_name(name);
+        n->set_position(pos);
+        scene->get_node("World/Objects")->add_child(n);
+        return n;
     }
     // The notices that name a node, in order.
     static std::vector<String> about(const String& who) {
@@ -159,11 +164,10 @@ TEST_F(SightTest, ItemsAndCellsComeInBulletsOnlyGoOutAndOtherKindsAreReported) {
     listen(a);
     frames(2);
     notices.clear();
-    thing("Apple", "Object", centre(13, 2));
+    item(COIN, "Apple", centre(13, 2));
     thing("Arrow", "Bullet", centre(12, 3));
     thing("Crate", "Crate", centre(11, 2));
-    SightThingDouble* rotten = thing("Rotten", "Object", centre(12, 1));
-    rotten->alive = false;
+    item(COIN, "Rotten", centre(12, 1))->set("isAlive", false);
     String out = frames(2);
     EXPECT_EQ(names(a->aroundObjects), V{"Apple"});
     EXPECT_EQ(about(" Arrow"), V{});
@@ -296,9 +300,9 @@ TEST_F(SightTest, ByDescriptionActorsComeFirstThenItemsThenCellsAndByNameTheWhol
     auto* cell = dynamic_cast<MapCell*>(map->getMapCellFromName("Camp_Map"));
     ASSERT_NE(cell, nullptr);
     cell->categoryDesc = "Food";
-    SightThingDouble* basket = thing("Basket", "Object", centre(12, 8));
-    basket->categoryDesc = "Food";
-    basket->category = 7;
+    Node* basket = item(COIN, "Basket", centre(12, 8));
+    basket->set("categoryDesc", "Food");
+    basket->set("category", 7);
     a->actionLookAround_In(cell);
     a->actionLookAround_In(basket);
     // The cell is nearer, but an item comes before any cell.

@@ -1,0 +1,110 @@
+// The actor's contacts: the effects of items, projectiles, actors, map cells and plain
+// obstacles in their fixed order with one report per new contact; the bag of carried items
+// kept in step with the inventory bar; boarding and leaving vehicles; the progress bar that
+// holds the actor still while a production runs; the switches of its collision and emitters.
+#include <cstdlib>
+
+#include "engine/core/Print.h"
+#include "engine/physics2d/CollisionShape2D.h"
+#include "src/AppGames/Map.h"
+#include "src/AppGames/Sprite.h"
+#include "src/AppGames/SpriteSharedContacts.h"
+#include "src/AppGames/Sprite_support.h"
+#include "src/global_var.h"
+
+using namespace mx;
+using namespace sprite_support;
+using namespace sprite_contacts;
+
+void Sprite::bind_contacts(ClassBinder<Sprite>& b) {
+#define M(n) b.method(#n, &Sprite::n)
+    M(handleCollision); M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject);
+    M(actionDropAllObjects); M(actionInteractSprite); M(activateProgressBar); M(isRunningProgressBar);
+    M(stopProgressBar); M(activate_collision); M(stop_collision); M(stop_emitters);
+#undef M
+    b.method_v("activateProgressBarTime", [](Sprite& s, const Array& a) {
+        s.activateProgressBarTime(a.size() > 0 ? a[0] : Variant());
+        return Variant();
+    });
+}
+
+Sprite::~Sprite() { free_bag(*this); }
+
+// ---- contacts ----------------------------------------------------------------------------------
+
+void Sprite::handleCollision(Node* collider, Vector2 where) { handle_collision(*this, collider, where); }
+
+bool Sprite::call_contact_method(const String& name, const Variant& param) {
+    return sprite_contacts::call_contact_method(*this, name, param);
+}
+
+// ---- the bag -----------------------------------------------------------------------------------
+
+bool Sprite::actionPickupObject(Node* obj) { return pickup(*this, obj); }
+bool Sprite::actionSelectObject(Node* obj) { return select_item(*this, obj); }
+bool Sprite::actionUseObject(Node* obj) { return use_item(*this, obj); }
+bool Sprite::actionDropObject(Node* obj) { return drop_item(*this, obj); }
+void Sprite::actionDropAllObjects() { drop_all(*this); }
+
+// ---- vehicles ----------------------------------------------------------------------------------
+
+void Sprite::actionInteractSprite(Node* obj) { interact(*this, obj); }
+
+// ---- the progress bar --------------------------------------------------------------------------
+
+void Sprite::activateProgressBar() { activateProgressBarTime(resource_Production); }
+
+Task Sprite::activateProgressBarTime(const Variant& time) {
+    Node* bar = node_progressBar.get();
+    if (!bar) {
+        emit_signal("_on_ProgressBarFinished", Variant(this));
+        co_return;
+    }
+    disabled = true;
+    bar->call("setMinMaxValues", 0, time);
+    bar->call("startMonitor");
+    const int64_t wait = progress_wait_ = ++progress_waits_;
+    co_await wait_signal(bar, "_on_Bar_Completed");
+    // A stop (or a later start) took this wait over: it ends with nothing more.
+    if (progress_wait_ != wait) co_return;
+    progress_wait_ = 0;
+    if (Node* b = node_progressBar.get()) b->call("stopMonitor");
+    disabled = false;
+    emit_signal("_on_ProgressBarFinished", Variant(this));
+}
+
+bool Sprite::isRunningProgressBar() const {
+    Node* bar = node_progressBar.get();
+    return bar && bar->call("isRunningMonitor").to_bool();
+}
+
+void Sprite::stopProgressBar() {
+    if (Node* bar = node_progressBar.get()) {
+        bar->call("stopMonitor");
+        disabled = false;
+    }
+    progress_wait_ = 0;
+    emit_signal("_on_ProgressBarFinished", Variant(this));
+}
+
+// ---- collision and emitters --------------------------------------------------------------------
+
+void Sprite::activate_collision() {
+    disabled = false;
+    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(false);
+}
+
+void Sprite::stop_collision() {
+    disabled = true;
+    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
+}
+
+void Sprite::stop_emitters() {
+    Node* emitters = get_node("Emitters");
+    if (!emitters) return;
+    for (int i = 0; i < emitters->get_child_count(); ++i) {
+        Node* e = emitters->get_child(i);
+        set_node_visible(e, false);
+        if (e->has_property("emitting")) e->set("emitting", false);
+    }
+}

@@ -1,0 +1,406 @@
+// The rigid-body actor on the actor tests' map, on the virtual clock: the drive schedule and
+// the turning boundaries, the commit's force and torque with friction, grip and the rest
+// snap, target approach and navigation lines driven by the physics engine, the jump and the
+// drive under gravity, body modes, and the state dictionary's differences.
+#include "src/AppGames/SpritePhysic.h"
+
+#include <cmath>
+
+#include "engine/canvas/CPUParticles2D.h"
+#include "engine/canvas/Line2D.h"
+#include "engine/physics2d/CollisionShape2D.h"
+#include "engine/physics2d/Shape2D.h"
+#include "engine/physics2d/CollisionObject2D.h"
+#include "engine/ui/Label.h"
+#include "tests/src/AppGames/SpriteFixture.h"
+
+using mx::Array;
+using mx::String;
+using mx::Variant;
+using mx::Vector2;
+using mx::real_t;
+
+namespace {
+
+constexpr const char* CAR = "src/AppGames/SpritePhysicCar";
+
+class SpritePhysicTest : public sprite_test::SpriteTest {
+protected:
+    SpritePhysic* car(const String& name, Vector2 at, bool gravity = false) {
+        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(CAR);
+        EXPECT_TRUE(packed);
+        auto* c = dynamic_cast<SpritePhysic*>(packed->instance());
+        EXPECT_NE(c, nullptr);
+        c->set_name(name);
+        c->set_position(at);
+        c->gravity_disabled = !gravity;
+        units()->add_child(c);
+        return c;
+    }
+    // A floor of static bodies whose top lies at y.
+    void floor_at(double y) {
+        auto* body = new mx::StaticBody2D();
+        body->set_name("Floor");
+        body->set_position(Vector2(640, real_t(y + 20)));
+        auto* shape = new mx::CollisionShape2D();
+        auto rect = std::make_shared<mx::RectangleShape2D>();
+        rect->set_extents(Vector2(640, 20));
+        shape->set_shape(rect);
+        body->add_child(shape);
+        scene->get_node("World")->add_child(body);
+    }
+};
+
+std::shared_ptr<std::vector<String>> record(mx::Object* o, const char* signal) {
+    auto out = std::make_shared<std::vector<String>>();
+    o->connect_fn(signal, nullptr, [out](const Array& args) { out->push_back(args.empty() ? "" : mx::str(args[0])); });
+    return out;
+}
+
+TEST_F(SpritePhysicTest, TheDriveScheduleAndTheTurnsKeepTheirBoundaries) {
+    SpritePhysic* c = car("Car", centre(10, 10));
+    frames(1);
+    const double s = c->speed, cell = map->get_cell_size().x;
+    struct Drive {
+        double v, cells;
+        int angle;
+        double drive_y;  // the request's y; x stays 0
+    } drives[] = {
+        {800, 4, 0, -s / 3},      // 800 is not above 800: no braking at 4 cells
+        {801, 4, 0, s},           // braking
+        {401, 3, 0, s},
+        {201, 2, 0, s},
+        {200, 2, 0, -s / 5},
+        {500, 2.5, 40, s},        // braking wins over the heading
+        {0, 20, 11, -s / 7},      // off the heading
+        {0, 20, -11, -s / 7},
+        {0, 20, 10, -s},          // 10 is not off the heading
+        {0, 8.01, 0, -s},
+        {0, 8, 0, -s / 2},
+        {0, 4, 0, -s / 3},
+        {0, 3, 0, -s / 5},
+        {0, 0.01, 0, -s / 5},
+        {0, 0, 0, 0},
+    };
+    for (const Drive& d : drives) {
+        c->set_linear_velocity(Vector2(0, real_t(-d.v)));
+        const Vector2 got = c->driveSchedule(d.cells * cell, d.angle);
+        EXPECT_EQ(got.x, 0) << d.v << " " << d.cells;
+        EXPECT_NEAR(got.y, d.drive_y, 1e-3) << "v=" << d.v << " cells=" << d.cells << " angle=" << d.angle;
+    }
+    struct Turn {
+        int angle;
+        double turn;
+    } turns[] = {{0, 0}, {4, 0}, {-4, 0}, {5, 0.2}, {-5, -0.2}, {30, 0.2}, {-30, -0.2}, {31, 1}, {-31, -1}, {180, 1}};
+    for (const Turn& t : turns) EXPECT_EQ(SpritePhysic::steerFor(t.angle), t.turn) << t.angle;
+    // Headings: clockwise on the screen is positive.
+    c->setDirectionVector(Vector2(0, -1));
+    const Vector2 at = c->getPosition();
+    EXPECT_EQ(c->headingAngle(at + Vector2(100, 0)), 90);
+    EXPECT_EQ(c->headingAngle(at + Vector2(-100, 0)), -90);
+    EXPECT_EQ(c->headingAngle(at + Vector2(0, -100)), 0);
+    EXPECT_EQ(c->headingAngle(at + Vector2(100 * std::tan(0.2), -100)), 11);  // 11.46 truncated
+}
+
+TEST_F(SpritePhysicTest, TheCommitSetsForceAndTorqueWithFrictionGripAndTheRestSnap) {
+    SpritePhysic* c = car("Car", centre(10, 10));
+    c->enableSpeakBaloon = true;
+    auto* balloon = new mx::Label();
+    balloon->set_name("LabelSpeak");
+    c->add_child(balloon);
+    c->node_labelSpeak = balloon;
+    frames(1);
+    ASSERT_EQ(c->velocity_friction, 0.5);
+    // At rest: no force, and the actor speaks its speed.
+    c->actionCommit(0);
+    EXPECT_EQ(c->get_applied_force(), Vector2());
+    EXPECT_EQ(balloon->get_text(), "v=0");
+    // Along the facing: friction only, against the velocity.
+    c->set_linear_velocity(Vector2(0, -300));
+    c->actionCommit(0);
+    EXPECT_EQ(c->get_applied_force(), Vector2(0, 75));
+    EXPECT_EQ(balloon->get_text(), "v=" + mx::str(Variant(300.0 / 64 * map->map_cell_size_km * 3600)));
+    // Square to the facing: the grip pushes against the slide, at full strength.
+    c->set_linear_velocity(Vector2(300, 0));
+    c->actionCommit(0);
+    EXPECT_NEAR(c->get_applied_force().x, -75 - 300 * 5 * 1.0 * 0.5, 1e-3);
+    EXPECT_NEAR(c->get_applied_force().y, 0, 1e-3);
+    c->set_linear_velocity(Vector2(-300, 0));
+    c->actionCommit(0);
+    EXPECT_NEAR(c->get_applied_force().x, 75 + 750, 1e-3);
+    // The drive turns with the body; a turn request lasts one commit.
+    c->set_linear_velocity(Vector2());
+    c->set_rotation_degrees(90);
+    EXPECT_TRUE(c->actionMoveUp(0));
+    EXPECT_TRUE(c->actionRotateLeft(0));
+    c->actionCommit(0);
+    EXPECT_NEAR(c->get_applied_force().x, c->speed, 1e-3);
+    EXPECT_NEAR(c->get_applied_force().y, 0, 1e-3);
+    EXPECT_NEAR(c->direction_vec.x, 1, 1e-6);
+    EXPECT_EQ(c->get_applied_torque(), -c->rotate_speed * 10);
+    EXPECT_EQ(c->rotation_dir, 0);
+    c->actionCommit(0);
+    EXPECT_EQ(c->get_applied_torque(), 0);
+    EXPECT_EQ(c->velocity_vec, Vector2(0, -real_t(c->speed)));  // the commit keeps the drive
+    // A slow body with no drive stops dead; with a drive it keeps its velocity.
+    c->set_linear_velocity(Vector2(0, -9));
+    c->actionCommit(0);
+    EXPECT_NE(c->get_linear_velocity(), Vector2());
+    c->actionIdle(0);
+    c->actionCommit(0);
+    EXPECT_EQ(c->get_linear_velocity(), Vector2());
+    // Friction 0 and 1 switch friction, grip and the snap off.
+    for (double f : {0.0, 1.0}) {
+        c->velocity_friction = f;
+        c->set_linear_velocity(Vector2(5, 0));
+        c->actionCommit(0);
+        EXPECT_EQ(c->get_applied_force(), Vector2()) << f;
+        EXPECT_NEAR(c->get_linear_velocity().x, 5, 1e-5) << f;
+    }
+}
+
+TEST_F(SpritePhysicTest, FrictionBrakesACoastingCarToADeadStopWhileWithoutItTheCarCoasts) {
+    SpritePhysic* braked = car("Braked", centre(10, 3));
+    SpritePhysic* free = car("Free", centre(10, 12));
+    free->velocity_friction = 0;
+    // Light bodies: the friction force of the car's settings brakes them within a second.
+    for (SpritePhysic* c : {braked, free}) {
+        c->set_linear_damp(0);
+        c->set_mass(0.1);
+    }
+    frames(1);
+    for (SpritePhysic* c : {braked, free}) c->set_linear_velocity(Vector2(0, -200));
+    frames(90);
+    EXPECT_EQ(braked->get_linear_velocity(), Vector2());
+    EXPECT_FALSE(braked->isMoving());
+    EXPECT_NEAR(free->get_linear_velocity().y, -200, 1);
+    EXPECT_TRUE(free->isMoving());
+}
+
+TEST_F(SpritePhysicTest, ACarDrivesANavigationLineToItsEndEvent) {
+    auto* line = new mx::Line2D();
+    line->set_name("Lap");
+    const Vector2 points[] = {centre(10, 2), centre(16, 2), centre(16, 10), centre(10, 10)};
+    for (Vector2 p : points) line->add_point(p);
+    gv->mapNavigationPaths->add_child(line);
+    SpritePhysic* c = car("Car", centre(10, 12));
+    auto finished = record(c, "_on_PathFinished");
+    frames(1);
+    ASSERT_EQ(c->actionMoveToMapNavigationPath("Lap"), Variant(true));
+    const double cell = map->get_cell_size().x;
+    size_t left = 4;
+    int steps = 0;
+    for (; steps < 60 * 60 && finished->empty(); ++steps) {
+        frames(1);
+        if (!c->fkTargetListPos.is_array()) continue;
+        const size_t now = size_t(c->fkTargetListPos.to_array().size());
+        if (now < left) {
+            // Reached 2 cells before the point, not on it.
+            EXPECT_LE(c->getPosition().distance_to(points[4 - left]), 2 * cell + 20) << 4 - left;
+            left = now;
+        }
+    }
+    ASSERT_EQ(*finished, (std::vector<String>{"Lap"})) << "after " << steps << " frames";
+    EXPECT_LE(c->getPosition().distance_to(points[3]), 2 * cell + 20);
+    EXPECT_EQ(c->actionInProgress, Variant(""));
+    frames(2);  // the line is loaded again for the next lap
+    ASSERT_TRUE(c->fkTargetListPos.is_array());
+    EXPECT_EQ(c->fkTargetListPos.to_array().size(), 4);
+}
+
+TEST_F(SpritePhysicTest, ATargetIsApproachedBrakedForAndReached) {
+    SpritePhysic* c = car("Car", centre(4, 12));
+    c->set_linear_damp(0);  // friction alone: the car gets fast enough to brake
+    frames(1);
+    c->DEBUG_ACCELERATION = true;
+    c->setTargetPos(centre(14, 12));
+    // The first step finds the facing on the target: no turn, full drive.
+    String out = frames(1);
+    EXPECT_NE(out.find("ACCELERATING MAX "), String::npos) << out;
+    int steps = 0;
+    bool braked = false;
+    for (; steps < 60 * 30 && !c->fkTargetPos.is_nil(); ++steps) braked |= frames(1).find("BRAKING ") != String::npos;
+    EXPECT_TRUE(c->fkTargetPos.is_nil()) << c->toString();
+    EXPECT_TRUE(braked);
+    EXPECT_LE(c->getPosition().distance_to(centre(14, 12)), 64);
+    // A target at distance 0 gives no drive and counts as reached.
+    c->set_linear_velocity(Vector2());
+    c->setTargetPos(c->getPosition());
+    frames(1);
+    EXPECT_TRUE(c->fkTargetPos.is_nil());
+    EXPECT_EQ(c->velocity_vec, Vector2());
+}
+
+TEST_F(SpritePhysicTest, UnderGravityTheCarDrivesToItsTargetAndJumpsAgainAfterLanding) {
+    floor_at(600);
+    SpritePhysic* c = car("Car", Vector2(200, 600 - 12.5), true);
+    c->set_linear_damp(0);
+    c->set_rotation_degrees(90);  // nose to the right: a side view
+    frames(30);
+    ASSERT_TRUE(c->isOnFloor);
+    // The drive toward a target lies along the body's own axis and is kept whole.
+    c->setTargetPos(Vector2(900, c->getPosition().y));
+    frames(1);
+    EXPECT_NE(c->velocity_vec, Vector2());
+    for (int i = 0; i < 60 * 20 && !c->fkTargetPos.is_nil(); ++i) frames(1);
+    EXPECT_TRUE(c->fkTargetPos.is_nil());
+    EXPECT_GT(c->getPosition().x, 800);
+    c->set_rotation_degrees(0);  // upright: the jump's drive points up
+    c->set_linear_velocity(Vector2());
+    c->set_angular_velocity(0);
+    frames(20);
+    ASSERT_TRUE(c->isOnFloor);
+    ASSERT_TRUE(c->actionJump(0));
+    EXPECT_FALSE(c->actionJump(0));
+    EXPECT_EQ(c->velocity_vec.y, real_t(c->jump));
+    bool left_floor = false;
+    int steps = 0;
+    for (; steps < 60 * 10 && c->jumping; ++steps) {
+        frames(1);
+        left_floor |= !c->isOnFloor;
+    }
+    EXPECT_TRUE(left_floor);
+    EXPECT_FALSE(c->jumping) << "still in the air after " << steps << " frames";
+    EXPECT_EQ(c->velocity_vec, Vector2());  // the jump's drive is spent
+    EXPECT_TRUE(c->actionJump(0));
+}
+
+TEST_F(SpritePhysicTest, BodyModesAndFacing) {
+    SpritePhysic* c = car("Car", centre(10, 10));
+    frames(1);
+    EXPECT_EQ(c->get_gravity_scale(), 0);
+    c->stop_collision();
+    c->stop();
+    EXPECT_EQ(c->get_mode(), mx::RigidBody2D::MODE_STATIC);
+    EXPECT_EQ(c->get_linear_damp(), 60);
+    EXPECT_EQ(c->get_angular_damp(), 60);
+    c->activate_physic();
+    EXPECT_EQ(c->get_mode(), mx::RigidBody2D::MODE_RIGID);
+    EXPECT_FALSE(c->disabled);
+    EXPECT_FALSE(dynamic_cast<mx::CollisionShape2D*>(c->node_collisionShape.get())->is_disabled());
+    // A direction name holds until the next commit; a diagonal one has no name afterwards.
+    c->setDirectionStr("E");
+    EXPECT_EQ(c->getDirectionStr(), "E");
+    c->setDirectionStr("NE");
+    EXPECT_EQ(c->getDirectionStr(), "");
+    c->actionCommit(0);
+    EXPECT_EQ(c->getDirectionStr(), "N");
+    EXPECT_EQ(c->getType(), "Sprite");
+}
+
+TEST_F(SpritePhysicTest, TheStateKeepsTheDriveRequestAndTheBodysRotation) {
+    SpritePhysic* a = car("A", centre(10, 10));
+    Sprite* w = actor(sprite_test::WALKER, "W", Vector2(3, 3));
+    frames(1);
+    a->set_rotation_degrees(30);
+    a->actionMoveUp(0);
+    a->actionRotateRight(0);
+    mx::Dictionary d = a->get_state().duplicate();
+    EXPECT_EQ(d["vel_y"], Variant(-a->speed));
+    EXPECT_NEAR(d["rotation"].to_real(), 30, 1e-4);
+    // The same keys as the kinematic actor's.
+    EXPECT_EQ(d.size(), w->get_state().size());
+    for (const Variant& k : w->get_state().keys()) EXPECT_TRUE(d.has(k)) << k.to_string();
+    SpritePhysic* b = car("B", centre(3, 12));
+    frames(1);
+    d.erase("name");
+    b->set_state(d);
+    EXPECT_EQ(b->velocity_vec, a->velocity_vec);
+    EXPECT_NEAR(b->get_rotation_degrees(), 30, 1e-4);
+    EXPECT_EQ(b->rotation_dir, 0);  // a turn request is not state
+    EXPECT_EQ(b->getPosition(), a->getPosition());
+    // The restored car resumes its drive.
+    const Vector2 before = b->getPosition();
+    frames(30);
+    EXPECT_GT(b->getPosition().distance_to(before), 5);
+    // A wrong value is refused and the own one kept.
+    d["vel_x"] = "fast";
+    String out = (testing::internal::CaptureStdout(), b->set_state(d), testing::internal::GetCapturedStdout());
+    EXPECT_NE(out.find("key \"vel_x\" holds fast, not a number"), String::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, ACarHitByAnEnemyDiesAndIsReleased) {
+    SpritePhysic* c = car("Car", centre(10, 10));
+    Sprite* f = actor(sprite_test::FIGHTER, "F", Vector2(10, 11), "P2");
+    frames(1);
+    f->setDirectionVector(c->getPosition() - f->getPosition());
+    f->actionAttack_DamageLogic(c, false);  // 15 attack against the car's 0 defence
+    EXPECT_EQ(c->getLifePoints(), 85);
+    EXPECT_EQ(c->lastAttackedBySprite, Variant(f));
+    c->setDamage(100);
+    EXPECT_FALSE(c->isAliveUnit());
+    c->_updateAnimatedSpriteDamage();
+    String out = frames(30);
+    EXPECT_NE(out.find("Sprite Car called mem_free()!!!"), String::npos) << out;
+    EXPECT_EQ(units()->get_node("Car"), nullptr);
+    EXPECT_EQ(f->lastAttackedSprite, Variant());  // the dead car is forgotten
+    mx::WeakRef<mx::Node> gone(c);
+    frames(60 * 11);
+    EXPECT_EQ(gone.get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, ACarDrivingOverACoinCollectsIt) {
+    SpritePhysic* c = car("Car", centre(4, 12));
+    c->set_linear_damp(0);
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/ObjectCoin");
+    ASSERT_TRUE(packed);
+    mx::Node* coin = packed->instance();
+    coin->set_name("Coin");
+    coin->set("position", centre(8, 12));
+    gv->objectsNodeContainer->add_child(coin);
+    auto contacts = record(c, "_on_Collision");
+    frames(1);
+    c->setTargetPos(centre(12, 12));
+    for (int i = 0; i < 60 * 10 && c->money == 0; ++i) frames(1);
+    EXPECT_EQ(c->money, 5);
+    EXPECT_EQ(*contacts, (std::vector<String>{"Object"}));
+    EXPECT_TRUE(c->isMoving());  // the contact does not stop the car
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, AWalkerBoardsTheCarAndGetsOutAgain) {
+    SpritePhysic* c = car("Car", centre(10, 10));
+    Sprite* w = actor(sprite_test::WALKER, "W", Vector2(9, 10));
+    frames(1);
+    w->actionInteractSprite(c);
+    EXPECT_EQ(w->get_parent(), c->get_node("VehiclePassengers"));
+    EXPECT_FALSE(w->is_visible());
+    c->actionInteractSprite(w);
+    EXPECT_EQ(w->get_parent(), units());
+    EXPECT_TRUE(w->is_visible());
+    EXPECT_EQ(w->getPosition(), c->getPosition() + Vector2(200, 0));
+}
+
+TEST_F(SpritePhysicTest, TheWalkingSmokeShowsWhateverTheEffectsSetting) {
+    SpritePhysic* c = car("Car", centre(10, 10));
+    auto* emitters = new mx::Node2D();
+    emitters->set_name("Emitters");
+    auto* smoke = new mx::CPUParticles2D();
+    smoke->set_name("SmokeWalking");
+    smoke->set_emitting(false);
+    emitters->add_child(smoke);
+    c->add_child(emitters);
+    c->onWalking_ShowSmog = true;
+    frames(1);
+    c->node_smokeWalking = smoke;
+    gv->GRFX_USE_EFFECTS = false;
+    c->actionMoveUp(0);
+    EXPECT_TRUE(smoke->is_emitting());
+    c->actionIdle(0);
+    EXPECT_FALSE(smoke->is_emitting());
+    c->actionMoveUp(0);
+    EXPECT_TRUE(smoke->is_emitting());  // switched on again
+}
+
+}  // namespace

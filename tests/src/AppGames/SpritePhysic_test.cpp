@@ -38,18 +38,19 @@ protected:
         units()->add_child(c);
         return c;
     }
-    // A floor of static bodies whose top lies at y.
-    void floor_at(double y) {
+    // A static box under the world.
+    void wall(Vector2 centre_at, Vector2 extents) {
         auto* body = new mx::StaticBody2D();
-        body->set_name("Floor");
-        body->set_position(Vector2(640, real_t(y + 20)));
+        body->set_position(centre_at);
         auto* shape = new mx::CollisionShape2D();
         auto rect = std::make_shared<mx::RectangleShape2D>();
-        rect->set_extents(Vector2(640, 20));
+        rect->set_extents(extents);
         shape->set_shape(rect);
         body->add_child(shape);
         scene->get_node("World")->add_child(body);
     }
+    // A floor whose top lies at y.
+    void floor_at(double y) { wall(Vector2(640, real_t(y + 20)), Vector2(640, 20)); }
 };
 
 std::shared_ptr<std::vector<String>> record(mx::Object* o, const char* signal) {
@@ -498,14 +499,7 @@ TEST_F(SpritePhysicTest, AHitOfTheVelocityRayTurnsTheCarLeftWhateverTheWaypoint)
     ASSERT_EQ(c->actionMoveToMapNavigationPath("Right"), Variant(true));
     c->approachTargetLoc_followPathWorld(1.0 / 60);
     EXPECT_EQ(c->rotation_dir, 1);  // nothing ahead: steer right
-    auto* wall = new mx::StaticBody2D();
-    wall->set_position(c->getPosition() + Vector2(0, -50));
-    auto* shape = new mx::CollisionShape2D();
-    auto rect = std::make_shared<mx::RectangleShape2D>();
-    rect->set_extents(Vector2(40, 5));
-    shape->set_shape(rect);
-    wall->add_child(shape);
-    scene->get_node("World")->add_child(wall);
+    wall(c->getPosition() + Vector2(0, -50), Vector2(40, 5));
     frames(1);
     c->set_linear_velocity(Vector2(0, -100));
     c->approachTargetLoc_followPathWorld(1.0 / 60);

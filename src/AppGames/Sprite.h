@@ -291,11 +291,8 @@ private:
     // Animation helpers.
     void play_layouts(const mx::String& base, const mx::String& one_dir_x0, const mx::String& two_dir_x0,
                       bool keep_scale_at_x0);
-    void play_sound(const mx::Variant& sound, bool muted, bool at_once);
     mx::Task wait_then_free_after_die();
-    mx::Task wait_damage_label();
     mx::Task wait_anim_end();
-    void show_blood();
     void set_action(const mx::Variant& a) { actionInProgress = a; }
     // The same text again keeps the value held (no new text on every frame).
     void set_action(const mx::String& a) {

@@ -45,7 +45,9 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
     P(clock_lastActionAttack_ms); P(last_fired_bullet_time_ms); P(freeze_time_limit_ms); P(lastDamage);
     P(difficulty_level); P(jumping); P(isOnFloor); P(rotation_dir); P(activateAIPathPlanner); P(anim_is_looping);
     P(lifePointsDefault); P(speedDefault); P(attackPointsDefault); P(defendPointsDefault); P(attack2PointsDefault);
-    P(debugTrace); P(data_dict); P(data_dict_lastHash); P(orig_zindex);
+    P(debugTrace); P(data_dict); P(data_dict_lastHash); P(orig_zindex); P(fkSoundIdleDisabled);
+    P(fkSoundMoveDisabled); P(fkSoundFireDisabled); P(fkSoundDamageDisabled); P(fkSoundJumpDisabled);
+    P(fkSoundManDieDisabled);
 #undef P
 #define M(n) b.method(#n, &SpritePhysic::n)
     M(activate_physic); M(stop_physic); M(stop); M(headingAngle); M(driveSchedule);
@@ -62,6 +64,8 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
     M(getDirectionStr); M(actionMoveUp); M(actionMoveDown); M(actionMoveLeft); M(actionMoveRight);
     M(actionRotateLeft); M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle);
     M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToMapNavigationPath);
+    M(actionMoveToRandomWorldPos); M(actionMoveToRandomPlatformPos); M(actionFollowSprite); M(actionAttackFkSprite);
+    M(actionMoveToEnemy);
     M(approachTargetLoc_followPathWorld); M(findPathWorld); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
     M(isAttackedBy); M(actionAttack_DamageLogic); M(_updateAnimatedSpriteDamageEffect); M(actionAttack); M(actionAttack2); M(actionFireToSprite); M(fireBullet); M(fireBulletDirection); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
     M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects); M(actionInteractSprite);
@@ -100,7 +104,9 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
 void SpritePhysic::find_children() {
     // The sheet picture is the main picture, with the visibility the template gives it.
     node_animatedSprite = get_node("AnimatedSpriteSheet");
+    node_animatedSprite2 = get_node("AnimatedSpriteSheet2");
     node_animationPlayer = get_node("AnimationPlayer");
+    node_animationPlayer2 = get_node("AnimationPlayer2");
     node_rayCast = get_node("RayCast2D");
     node_velocityRay = get_node("VelocityRayCast2D");
     node_forceRay = get_node("ForceRayCast2D");
@@ -109,6 +115,7 @@ void SpritePhysic::find_children() {
     node_label = get_node("Label");
     node_labelSpeak = get_node("LabelSpeak");
     node_labelDamage = get_node("LabelDamage");
+    node_labelDamage_tween = node_labelDamage ? node_labelDamage->get_node("Tween") : nullptr;
     node_bloodEmitter = get_node("Emitters/BloodEmitter");
     node_smogEmitter = get_node("Emitters/SmogEmitter");
     node_smokeWalking = get_node("Emitters/SmokeWalking");
@@ -541,15 +548,9 @@ void SpritePhysic::execNetworkMethod(const String& methodName, const Variant& me
 
 // ---- animation and facing ------------------------------------------------------------------------
 
-namespace {
-void set_emitting(Node* n, bool on) {
-    if (auto* e = dynamic_cast<CPUParticles2D*>(n)) e->set_emitting(on);
-    else if (n && n->has_property("emitting")) n->set("emitting", on);
-}
-}  // namespace
-
-// The animation of the action and facing through the layouts that are on; the walking smoke
-// shows whatever the effects setting, restarted each time it is switched on.
+// The animation of the action and facing through the layouts that are on, with the second
+// picture, the sounds and the effects of the action; the walking smoke shows whatever the
+// effects setting, restarted each time it is switched on.
 void SpritePhysic::_updateAnimatedSprite() {
     if (disabled) return;
     auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
@@ -564,28 +565,44 @@ void SpritePhysic::_updateAnimatedSprite() {
         const bool walk = action == STATE_ACTION_WALK && onWalking_ShowSmog;
         if (walk && !(smog->has_property("emitting") && smog->get("emitting").to_bool())) {
             set_node_visible(smog, true);
-            set_emitting(smog, true);
-            if (auto* e = dynamic_cast<CPUParticles2D*>(smog)) e->restart();
+            SpriteRules::set_emitting(smog, true, true);
         } else if (!walk) {
-            set_emitting(smog, false);
+            SpriteRules::set_emitting(smog, false, false);
         }
     }
     const bool idle = anim_hasOnlyDefault || actionInProgress.is_nil() || action == STATE_ACTION_IDLE;
+    const bool branch = idle || !anim_base(action).empty();
     const bool dying = action == STATE_ACTION_DIE;
     if (dying) disabled = true;
-    const String name = p ? animation_for(*p, idle) : String();
-    if (name.empty()) {
-        // Without a die animation the actor is released at once.
-        if (dying) wait_then_free_after_die(false);
-        return;
+    if (p && branch) {
+        SpriteRules::second_picture_default(*this);
+        if (!idle && action == STATE_ACTION_DAMAGE) velocity_vec = Vector2();
+        if (!idle && dying) print_line(get_name() + ":_updateAnimatedSprite(STATE_ACTION_DIE)");
+        SpriteRules::branch_sound(*this, action, idle);
     }
-    p->play(name);
-    if (Ref<Animation> a = p->get_animation(name)) anim_is_looping = a->has_loop();
-    if (actionInProgress.is_nil()) {
+    const String name = p ? animation_for(*p, idle) : String();
+    if (!name.empty()) {
+        p->play(name);
+        if (Ref<Animation> a = p->get_animation(name)) anim_is_looping = a->has_loop();
+    }
+    if (p && branch) SpriteRules::second_picture_follow(*this, action);
+    if (!name.empty() && actionInProgress.is_nil()) {
         p->stop(true);
         p->seek(0, true);
+        auto* p2 = dynamic_cast<AnimationPlayer*>(node_animationPlayer2.get());
+        if (p2 && p2->is_playing()) {
+            p2->stop(true);
+            p2->seek(0, true);
+        }
     }
-    if (dying) wait_then_free_after_die(true);
+    if (p && !idle && action == STATE_ACTION_DAMAGE) {
+        SpriteRules::damage_effects(*this, cell_width());
+        // A turn while damaged moves the new damage animation past its end.
+        if (!name.empty() && facing_changed && !action_changed) p->seek(10, true);
+    }
+    if (p && !idle && dying) SpriteRules::die_effects(*this, cell_width());
+    // Without a die animation the actor is released at once.
+    if (dying) wait_then_free_after_die(!name.empty());
 }
 
 // The animation of the action and facing through the layouts that are on; "" when the
@@ -748,6 +765,13 @@ void SpritePhysic::fireBulletDirection(const Variant& bulletTypeScene_Class, Vec
 
 bool SpritePhysic::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
 bool SpritePhysic::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }
+void SpritePhysic::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
+bool SpritePhysic::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this); }
+Node* SpritePhysic::ray_hit() const { return SpriteRules::ray_hit(node_rayCast.get()); }
+bool SpritePhysic::anim_player_playing() const {
+    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
+    return p && p->is_playing();
+}
 
 // Reached only from the items, projectiles and map cells the body touches.
 void SpritePhysic::handleCollision(Node* collider, Vector2 where) { sprite_contacts::handle_collision(*this, collider, where); }

@@ -77,6 +77,8 @@ public:
     bool freeMemAfterDeath = true;
     bool onLookAroundOut_forget = true;
     mx::Variant fkSoundIdle, fkSoundMove, fkSoundFire, fkSoundDamage, fkSoundJump, fkSoundManDie;
+    bool fkSoundIdleDisabled = false, fkSoundMoveDisabled = false, fkSoundFireDisabled = false,
+         fkSoundDamageDisabled = false, fkSoundJumpDisabled = false, fkSoundManDieDisabled = false;
     bool collisionInheritFromPlayer = true;
     mx::Variant bulletTypeSceneObj;
     mx::String fkTargetListPathName = "";
@@ -119,7 +121,8 @@ public:
     mx::Vector2 orig_scale{1, 1};
     int orig_zindex = 0;
 
-    mx::WeakRef<mx::Node> node_animatedSprite, node_animationPlayer, node_rayCast, node_velocityRay, node_forceRay,
+    mx::WeakRef<mx::Node> node_animatedSprite, node_animatedSprite2, node_animationPlayer, node_animationPlayer2,
+        node_labelDamage_tween, node_rayCast, node_velocityRay, node_forceRay,
         node_collisionShape, node_damageArea, node_label, node_labelSpeak, node_labelDamage, node_smogEmitter,
         node_smokeWalking, node_bloodEmitter, node_referenceRect, node_flag, node_selectionCursor, node_image,
         node_vehiclePassengerNode, node_progressBar;
@@ -212,6 +215,9 @@ public:
     bool actionIdle(double delta);
     bool actionMoveToTargetPos(double delta);
     bool actionMoveToDirection(mx::Vector2 dirVect);
+    bool actionMoveToRandomWorldPos(double rangePx);
+    bool actionMoveToRandomPlatformPos(double rangePx);
+    void actionFollowSprite(double delta);
     mx::Variant actionMoveToMapNavigationPath(const mx::Variant& pathName);
     void approachTargetLoc_followPathWorld(double delta);
     mx::Variant findPathWorld(mx::Vector2 end);
@@ -223,6 +229,8 @@ public:
     // ---- life, damage and contacts ----------------------------------------------------------
     bool actionAttack(double delta);
     bool actionAttack2(double delta);
+    void actionAttackFkSprite(double delta);
+    bool actionMoveToEnemy(double delta);
     void actionFireToSprite(mx::Node* sprite);
     void fireBullet(const mx::Variant& bulletTypeScene_Class, mx::Node* attackedUnit, mx::Vector2 destPosition);
     void fireBulletDirection(const mx::Variant& bulletTypeScene_Class, mx::Vector2 direction);
@@ -280,6 +288,8 @@ private:
     void land();
     double cell_width() const;
     mx::Node* map_node() const;
+    mx::Node* ray_hit() const;
+    bool anim_player_playing() const;
     mx::Node* session_node() const;
     mx::String animation_for(mx::AnimationPlayer& p, bool idle);
     mx::Task wait_then_free_after_die(bool animated);

@@ -11,6 +11,7 @@
 #include "src/AppGames/MapGeometry.h"
 #include "src/AppGames/SpritePhysic.h"
 #include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -94,6 +95,13 @@ bool SpritePhysic::actionMoveToDirection(Vector2 dirVect) {
     setTargetPos(get_position() + dirVect);
     return true;
 }
+
+// The drive toward the chosen point comes from the target approach.
+bool SpritePhysic::actionMoveToRandomWorldPos(double rangePx) { return SpriteRules::move_to_random_world_pos<Map>(*this, rangePx); }
+
+bool SpritePhysic::actionMoveToRandomPlatformPos(double rangePx) { return SpriteRules::move_to_random_platform_pos(*this, rangePx); }
+
+void SpritePhysic::actionFollowSprite(double) { SpriteRules::follow_sprite<Map>(*this); }
 
 Variant SpritePhysic::actionMoveToMapNavigationPath(const Variant& pathName) {
     if (pathName.is_nil() || pathName.to_string().empty()) {

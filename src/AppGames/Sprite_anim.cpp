@@ -24,12 +24,7 @@ namespace {
 
 AnimationPlayer* player_of(const WeakRef<Node>& n) { return dynamic_cast<AnimationPlayer*>(n.get()); }
 
-void set_emitting(Node* n, bool on) {
-    if (auto* e = dynamic_cast<CPUParticles2D*>(n)) e->set_emitting(on);
-    else if (n && n->has_property("emitting")) n->set("emitting", on);
-}
-// Labels are controls: their place is "rect_position"; other nodes' is "position".
-String place_property(Node* n) { return n->has_property("rect_position") ? "rect_position" : "position"; }
+void set_emitting(Node* n, bool on) { SpriteRules::set_emitting(n, on, false); }
 
 bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("emitting").to_bool(); }
 
@@ -38,14 +33,6 @@ bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("e
 bool Sprite::anim_player_playing() const {
     AnimationPlayer* p = player_of(node_animationPlayer);
     return p && p->is_playing();
-}
-
-void Sprite::play_sound(const Variant& sound, bool muted, bool at_once) {
-    if (muted || sound.is_nil()) return;
-    global_var* gv = get_global_var();
-    if (!gv) return;
-    if (at_once) gv->playSoundFast(sound);
-    else gv->playSound(sound);
 }
 
 // Plays `base` through the layouts that are on; at x = 0 the one-direction layout plays
@@ -76,15 +63,8 @@ void Sprite::_updateAnimatedSprite() {
     const bool none = actionInProgress.is_nil();
     const String action = none ? String() : actionInProgress.to_string();
     if (smog && is_node_visible(smog) && is_emitting(smog) && action != STATE_ACTION_WALK) set_emitting(smog, false);
-    Node* pic = node_animatedSprite.get();
-    Node* pic2 = node_animatedSprite2.get();
     AnimationPlayer* p2 = player_of(node_animationPlayer2);
-    if (pic2 && AnimSprite2_AlignVisibility) set_node_visible(pic2, is_node_visible(pic));
-    if (anim2_hasOnlyDefault && pic2 && is_node_visible(pic2)) {
-        play_sound(fkSoundIdle, fkSoundIdleDisabled, false);
-        if (anim_8_dir && p2 && p2->has_animation("Default_" + direction_suffix(direction_vec)))
-            p2->play("Default_" + direction_suffix(direction_vec));
-    }
+    SpriteRules::second_picture_default(*this);
 
     const bool idle_branch = anim_hasOnlyDefault || none || action == STATE_ACTION_IDLE;
     String base;
@@ -98,30 +78,19 @@ void Sprite::_updateAnimatedSprite() {
         print_line(get_name() + ":_updateAnimatedSprite(STATE_ACTION_DIE)");
     }
 
+    SpriteRules::branch_sound(*this, action, idle_branch);
     if (idle_branch) {
-        play_sound(fkSoundIdle, fkSoundIdleDisabled, false);
         if (anim_hasOnlyDefault || none || !p->has_animation("Idle_Up")) base = "Default";
         play_layouts(base, "Default", "Default_Left", true);
     } else if (action == STATE_ACTION_WALK) {
-        play_sound(fkSoundMove, fkSoundMoveDisabled, false);
         play_layouts(base, "", "", true);
     } else {
-        if (action == STATE_ACTION_JUMP) play_sound(fkSoundJump, fkSoundJumpDisabled, true);
-        else if (action == STATE_ACTION_FIGHT || action == STATE_ACTION_FIGHT2) play_sound(fkSoundFire, fkSoundFireDisabled, true);
-        else if (action == STATE_ACTION_DAMAGE) play_sound(fkSoundDamage, fkSoundDamageDisabled, false);
-        else if (dying) play_sound(fkSoundManDie, fkSoundManDieDisabled, true);
         play_layouts(base, base, base + "_Right", false);
     }
 
     const String current = p->get_assigned_animation();
     if (Ref<Animation> a = p->get_animation(current)) anim_is_looping = a->has_loop();
-    if (p2 && !current.empty() && p2->has_animation(current)) {
-        if (AnimSprite2_AlignVisibility) {
-            const bool moving = action == STATE_ACTION_JUMP || action == STATE_ACTION_WALK;
-            set_node_visible(pic2, moving && AnimSprite2_HideOnMove ? false : is_node_visible(pic));
-        }
-        if (!anim2_hasOnlyDefault) p2->play(current);
-    }
+    SpriteRules::second_picture_follow(*this, action);
 
     if (idle_branch) {
         if (none) {
@@ -146,43 +115,15 @@ void Sprite::_updateAnimatedSprite() {
         return;
     }
     if (action == STATE_ACTION_DAMAGE) {
-        show_blood();
-        auto* tween = dynamic_cast<Tween*>(node_labelDamage_tween.get());
-        if (onDamage_ShowDamageLabel && node_labelDamage && tween && !tween->is_active()) wait_damage_label();
+        SpriteRules::damage_effects(*this, cell_width());
         if (facing_changed && !action_changed) p->seek(10, true);
         return;  // the wait for the end of the damage animation has nothing after it
     }
     if (dying) {
-        show_blood();
-        auto* tween = dynamic_cast<Tween*>(node_labelDamage_tween.get());
-        if (onDamage_ShowDamageLabel && node_labelDamage && tween && !tween->is_active()) {
-            set_node_visible(node_labelDamage.get(), true);
-            tween->interpolate_property(node_labelDamage.get(), place_property(node_labelDamage.get()), Vector2(), Vector2(0, -3 * cell_width()), 2,
-                                        TRANS_LINEAR, EASE_IN);
-            tween->start();
-            if (!tween->is_repeat()) set_node_visible(node_labelDamage.get(), false);
-        }
-        global_var* gv = get_global_var();
-        if (gv && gv->GRFX_USE_EFFECTS && onDie_ShowSmog && node_smogEmitter) {
-            set_node_visible(node_smogEmitter.get(), true);
-            if (node_smogEmitter->has_property("one_shot")) node_smogEmitter->set("one_shot", false);
-            set_emitting(node_smogEmitter.get(), true);
-        }
+        SpriteRules::die_effects(*this, cell_width());
         wait_then_free_after_die();
     }
 }
-
-void Sprite::show_blood() {
-    global_var* gv = get_global_var();
-    Node* blood = node_bloodEmitter.get();
-    if (!gv || !gv->VIDEO_BLOOD || !onDamage_ShowBlood || !blood) return;
-    set_node_visible(blood, true);
-    if (blood->has_property("one_shot")) blood->set("one_shot", true);
-    set_emitting(blood, true);
-    if (auto* e = dynamic_cast<CPUParticles2D*>(blood)) e->restart();
-}
-
-Task Sprite::wait_damage_label() { return SpriteRules::damage_label_rise(*this, cell_width()); }
 
 Task Sprite::wait_then_free_after_die() { return SpriteRules::free_after_die(*this); }
 

@@ -9,6 +9,7 @@
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
 #include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -76,23 +77,9 @@ bool Sprite::actionMoveToDirection(Vector2 dirVect) {
     return true;
 }
 
-bool Sprite::actionMoveToRandomWorldPos(double rangePx) {
-    auto* m = dynamic_cast<Map*>(map_node());
-    auto rnd = [&] { return (double(std::rand()) / (double(RAND_MAX) + 1.0) - 0.5) * rangePx; };
-    Vector2 dest = get_position() + Vector2(real_t(rnd()), real_t(rnd()));
-    if (m && m->isValidMapPos(dest) && m->is_reachableMapPos(dest)) setTargetPos(dest);
-    return true;
-}
+bool Sprite::actionMoveToRandomWorldPos(double rangePx) { return SpriteRules::move_to_random_world_pos<Map>(*this, rangePx); }
 
-bool Sprite::actionMoveToRandomPlatformPos(double rangePx) {
-    velocity_vec.x = std::rand() % 2 == 0 ? -1 : 1;
-    actionMoveToDirection(velocity_vec * real_t(rangePx));
-    if (!jumping) {
-        set_action(STATE_ACTION_WALK);
-        _updateAnimatedSprite();
-    }
-    return true;
-}
+bool Sprite::actionMoveToRandomPlatformPos(double rangePx) { return SpriteRules::move_to_random_platform_pos(*this, rangePx); }
 
 Variant Sprite::actionMoveToMapNavigationPath(const Variant& pathName) {
     if (pathName.is_nil() || pathName.to_string().empty()) {
@@ -202,44 +189,7 @@ void Sprite::approachTargetLoc_followPathWorld(double delta) {
     }
 }
 
-void Sprite::actionFollowSprite(double) {
-    Node* f = as_node(fkSpriteToFollow);
-    if (!f) {
-        fkSpriteToFollow = Variant();
-        return;
-    }
-    if (isBusy()) return;
-    auto* m = dynamic_cast<Map*>(map_node());
-    if (!f->call("isAliveUnit").to_bool()) {
-        fkSpriteToFollow = Variant();
-        setTargetPos(Variant());
-        set_action(STATE_ACTION_IDLE);
-        _updateAnimatedSprite();
-        if (debug_move()) printDebug("actionFollowUnit:Stop to follow because is dead.");
-        return;
-    }
-    if (!m) return;
-    const Vector2 fpos = f->call("getPosition").to_vector2();
-    if (!m->isValidMapPos(fpos) || m->isAdiacentMapPos(get_position(), fpos)) {
-        setTargetPos(Variant());
-        set_action(STATE_ACTION_IDLE);
-        _updateAnimatedSprite();
-        return;
-    }
-    const Variant ftarget = prop(f, "fkTargetPos");
-    const bool to_dest = ftarget.get_type() == Variant::VECTOR2;
-    const Vector2 goal = to_dest ? ftarget.to_vector2() : fpos;
-    Variant cell = m->findAdjacentMapPos(goal, get_position(), this, 1);
-    if (cell.is_nil()) {
-        setTargetPos(Variant());
-        if (!to_dest) printDebug("actionFollowUnit: findAdjacentCell returned NULL!!");
-        return;
-    }
-    setTargetPos(cell);
-    if (debug_move())
-        printDebug(String(to_dest ? "actionFollowUnit: to follow unit (that is going to a dest) go to "
-                                  : "actionFollowUnit: to follow unit go to ") + str(cell));
-}
+void Sprite::actionFollowSprite(double) { SpriteRules::follow_sprite<Map>(*this); }
 
 void Sprite::actionFallForGravity(double) {
     if (!gravity_disabled) velocity_vec.y += real_t(gravity * FIXED_STEP);

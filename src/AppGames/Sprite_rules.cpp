@@ -5,6 +5,7 @@
 
 #include <unordered_map>
 
+#include "engine/canvas/CPUParticles2D.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/physics2d/CollisionObject2D.h"
 #include "engine/physics2d/CollisionShape2D.h"
@@ -96,6 +97,15 @@ Node* SpriteRules::instance_template(const Variant& tmpl, Node* beside) {
 }
 
 int64_t SpriteRules::attack_delay_ms(int64_t level) { return level == 0 ? 1000 : 1000 / level; }
+
+void SpriteRules::set_emitting(Node* emitter, bool on, bool restart) {
+    if (auto* e = dynamic_cast<CPUParticles2D*>(emitter)) {
+        e->set_emitting(on);
+        if (on && restart) e->restart();
+    } else if (emitter && emitter->has_property("emitting")) {
+        emitter->set("emitting", on);
+    }
+}
 
 // ---- sprite_shared's body operations ----------------------------------------------------------
 

@@ -10,6 +10,7 @@
 // a friend.
 #pragma once
 
+#include <cstdlib>
 #include <type_traits>
 #include <vector>
 
@@ -149,11 +150,53 @@ struct SpriteRules {
     template <class A>
     static mx::Task free_after_die(A& a);
 
+    // ---- sounds, second picture and effects of the animation selection ------------------------
+    // Switches an emitter's emission, restarting a particle emitter when asked.
+    static void set_emitting(mx::Node* emitter, bool on, bool restart);
+    // A sound queued or played at once; nothing when muted or not given.
+    static void play_sound(const mx::Variant& sound, bool muted, bool at_once) {
+        global_var* gv = get_global_var();
+        if (muted || sound.is_nil() || !gv) return;
+        if (at_once) gv->playSoundFast(sound);
+        else gv->playSound(sound);
+    }
+    // Before the branch: the second picture takes the main picture's visibility and, when it
+    // shows only its default, plays "Default_" and the facing's suffix with the idle sound.
+    template <class A>
+    static void second_picture_default(A& a);
+    // The sound of the branch of `action`.
+    template <class A>
+    static void branch_sound(A& a, const mx::String& action, bool idle_branch);
+    // After the main player: the second player follows its current animation.
+    template <class A>
+    static void second_picture_follow(A& a, const mx::String& action);
+    template <class A>
+    static void show_blood(A& a);
+    // The damage branch's blood and the rise of the damage label when its tween is idle.
+    template <class A>
+    static void damage_effects(A& a, double cell);
+    // The die branch's blood, the damage label (hidden again at once unless its tween
+    // repeats) and the death smoke.
+    template <class A>
+    static void die_effects(A& a, double cell);
+
     // ---- combat -----------------------------------------------------------------------------
     template <class A>
     static void attack_fk_sprite(A& a, double delta);
     template <class A>
     static bool move_to_enemy(A& a);
+
+    // ---- following and random moves -----------------------------------------------------------
+    // Goes to a free cell beside the followed actor (or beside where it is going); stops
+    // following a dead one and stands still once beside it.
+    template <class M, class A>
+    static void follow_sprite(A& a);
+    // A target within `range` pixels around the actor, when the map can reach it.
+    template <class M, class A>
+    static bool move_to_random_world_pos(A& a, double range);
+    // `range` pixels left or right at random.
+    template <class A>
+    static bool move_to_random_platform_pos(A& a, double range);
     template <class A>
     static bool attack_with(A& a, const mx::String& action_name);
     template <class A>
@@ -254,6 +297,71 @@ bool SpriteRules::move_to_enemy(A& a) {
     V d = sprite_shared::position_as<V>(target) - a.getPosition();
     if (!a.gravity_disabled) d.y = 0;
     a.actionMoveToDirection(d);
+    return true;
+}
+
+template <class M, class A>
+void SpriteRules::follow_sprite(A& a) {
+    using V = decltype(a.velocity_vec);
+    mx::Node* f = sprite_support::as_node(a.fkSpriteToFollow);
+    if (!f) {
+        a.fkSpriteToFollow = mx::Variant();
+        return;
+    }
+    if (a.isBusy()) return;
+    global_var* gv = get_global_var();
+    const bool debug = gv && gv->DEBUG && gv->debugMoveMode;
+    auto stand = [&a] {
+        a.setTargetPos(mx::Variant());
+        a.set_action(A::STATE_ACTION_IDLE);
+        a._updateAnimatedSprite();
+    };
+    if (!sprite_shared::alive(f)) {
+        a.fkSpriteToFollow = mx::Variant();
+        stand();
+        if (debug) a.printDebug("actionFollowUnit:Stop to follow because is dead.");
+        return;
+    }
+    auto* m = dynamic_cast<M*>(a.map_node());
+    if (!m) return;
+    const V fpos = sprite_shared::position_as<V>(f);
+    if (!m->isValidMapPos(fpos) || m->isAdiacentMapPos(a.getPosition(), fpos)) {
+        stand();
+        return;
+    }
+    const mx::Variant ftarget = sprite_support::prop(f, "fkTargetPos");
+    const bool to_dest = ftarget.get_type() == mx::Variant(V()).get_type();
+    const V goal = to_dest ? static_cast<V>(ftarget) : fpos;
+    mx::Variant cell = m->findAdjacentMapPos(goal, a.getPosition(), &a, 1);
+    if (cell.is_nil()) {
+        a.setTargetPos(mx::Variant());
+        if (!to_dest) a.printDebug("actionFollowUnit: findAdjacentCell returned NULL!!");
+        return;
+    }
+    a.setTargetPos(cell);
+    if (debug)
+        a.printDebug(mx::String(to_dest ? "actionFollowUnit: to follow unit (that is going to a dest) go to "
+                                        : "actionFollowUnit: to follow unit go to ") + mx::str(cell));
+}
+
+template <class M, class A>
+bool SpriteRules::move_to_random_world_pos(A& a, double range) {
+    using V = decltype(a.velocity_vec);
+    auto* m = dynamic_cast<M*>(a.map_node());
+    auto rnd = [&] { return (double(std::rand()) / (double(RAND_MAX) + 1.0) - 0.5) * range; };
+    const V dest = a.getPosition() + V(mx::real_t(rnd()), mx::real_t(rnd()));
+    if (m && m->isValidMapPos(dest) && m->is_reachableMapPos(dest)) a.setTargetPos(dest);
+    return true;
+}
+
+template <class A>
+bool SpriteRules::move_to_random_platform_pos(A& a, double range) {
+    a.velocity_vec.x = std::rand() % 2 == 0 ? -1 : 1;
+    a.actionMoveToDirection(a.velocity_vec * mx::real_t(range));
+    if (!a.jumping) {
+        a.set_action(A::STATE_ACTION_WALK);
+        a._updateAnimatedSprite();
+    }
     return true;
 }
 
@@ -638,6 +746,80 @@ mx::Task SpriteRules::free_after_die(A& a) {
     else co_await mx::wait_signal(p, "animation_finished");
     if (a.freeMemAfterDeath) a.mem_free();
     else set_shape_disabled(a.node_collisionShape.get(), true);
+}
+
+template <class A>
+void SpriteRules::second_picture_default(A& a) {
+    mx::Node* pic2 = a.node_animatedSprite2.get();
+    if (!pic2) return;
+    if (a.AnimSprite2_AlignVisibility) set_node_visible(pic2, is_node_visible(a.node_animatedSprite.get()));
+    if (!a.anim2_hasOnlyDefault || !is_node_visible(pic2)) return;
+    play_sound(a.fkSoundIdle, a.fkSoundIdleDisabled, false);
+    auto* p2 = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer2.get());
+    const mx::String name = "Default_" + sprite_shared::direction_suffix(a.direction_vec);
+    if (a.anim_8_dir && p2 && p2->has_animation(name)) p2->play(name);
+}
+
+template <class A>
+void SpriteRules::branch_sound(A& a, const mx::String& action, bool idle_branch) {
+    if (idle_branch) play_sound(a.fkSoundIdle, a.fkSoundIdleDisabled, false);
+    else if (action == A::STATE_ACTION_WALK) play_sound(a.fkSoundMove, a.fkSoundMoveDisabled, false);
+    else if (action == A::STATE_ACTION_JUMP) play_sound(a.fkSoundJump, a.fkSoundJumpDisabled, true);
+    else if (action == A::STATE_ACTION_FIGHT || action == A::STATE_ACTION_FIGHT2)
+        play_sound(a.fkSoundFire, a.fkSoundFireDisabled, true);
+    else if (action == A::STATE_ACTION_DAMAGE) play_sound(a.fkSoundDamage, a.fkSoundDamageDisabled, false);
+    else if (action == A::STATE_ACTION_DIE) play_sound(a.fkSoundManDie, a.fkSoundManDieDisabled, true);
+}
+
+template <class A>
+void SpriteRules::second_picture_follow(A& a, const mx::String& action) {
+    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
+    auto* p2 = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer2.get());
+    const mx::String current = p ? p->get_assigned_animation() : mx::String();
+    if (!p2 || current.empty() || !p2->has_animation(current)) return;
+    if (mx::Node* pic2 = a.node_animatedSprite2.get(); pic2 && a.AnimSprite2_AlignVisibility) {
+        const bool moving = action == A::STATE_ACTION_JUMP || action == A::STATE_ACTION_WALK;
+        set_node_visible(pic2, moving && a.AnimSprite2_HideOnMove ? false : is_node_visible(a.node_animatedSprite.get()));
+    }
+    if (!a.anim2_hasOnlyDefault) p2->play(current);
+}
+
+template <class A>
+void SpriteRules::show_blood(A& a) {
+    global_var* gv = get_global_var();
+    mx::Node* blood = a.node_bloodEmitter.get();
+    if (!gv || !gv->VIDEO_BLOOD || !a.onDamage_ShowBlood || !blood) return;
+    set_node_visible(blood, true);
+    if (blood->has_property("one_shot")) blood->set("one_shot", true);
+    set_emitting(blood, true, true);
+}
+
+template <class A>
+void SpriteRules::damage_effects(A& a, double cell) {
+    show_blood(a);
+    auto* tween = dynamic_cast<mx::Tween*>(a.node_labelDamage_tween.get());
+    if (a.onDamage_ShowDamageLabel && a.node_labelDamage && tween && !tween->is_active()) damage_label_rise(a, cell);
+}
+
+template <class A>
+void SpriteRules::die_effects(A& a, double cell) {
+    show_blood(a);
+    auto* tween = dynamic_cast<mx::Tween*>(a.node_labelDamage_tween.get());
+    mx::Node* label = a.node_labelDamage.get();
+    if (a.onDamage_ShowDamageLabel && label && tween && !tween->is_active()) {
+        set_node_visible(label, true);
+        const char* place = label->has_property("rect_position") ? "rect_position" : "position";
+        tween->interpolate_property(label, place, mx::Vector2(), mx::Vector2(0, mx::real_t(-3 * cell)), 2, mx::TRANS_LINEAR,
+                                    mx::EASE_IN);
+        tween->start();
+        if (!tween->is_repeat()) set_node_visible(label, false);
+    }
+    global_var* gv = get_global_var();
+    if (mx::Node* smog = a.node_smogEmitter.get(); gv && gv->GRFX_USE_EFFECTS && a.onDie_ShowSmog && smog) {
+        set_node_visible(smog, true);
+        if (smog->has_property("one_shot")) smog->set("one_shot", false);
+        set_emitting(smog, true, false);
+    }
 }
 
 template <class A>

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 
 #include "engine/canvas/CPUParticles2D.h"
 #include "engine/canvas/Line2D.h"
@@ -504,6 +506,115 @@ TEST_F(SpritePhysicTest, AHitOfTheVelocityRayTurnsTheCarLeftWhateverTheWaypoint)
     c->set_linear_velocity(Vector2(0, -100));
     c->approachTargetLoc_followPathWorld(1.0 / 60);
     EXPECT_EQ(c->rotation_dir, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The follow, attack and random-move verbs name a target; the target approach then turns it
+// into a drive request ahead (the car faces up, the other actor lies up the column).
+TEST_F(SpritePhysicTest, TheFollowAttackAndRandomVerbsSetTargetsThatTheCarDrivesFor) {
+    const Vector2 at = centre(10, 7);
+    struct Case {
+        const char* name;
+        Vector2 other_cell;  // a fighter of the other side
+        std::function<void(SpritePhysic*, Sprite*)> verb;
+        std::function<void(SpritePhysic*, Sprite*)> check;
+        bool drives;  // a frame later the drive request points ahead
+    };
+    auto target = [](SpritePhysic* c) { return c->fkTargetPos.to_vector2(); };
+    const Case cases[] = {
+        {"follow: a cell beside the followed actor", Vector2(10, 1),
+         [](SpritePhysic* c, Sprite* f) { c->setSpriteToFollow(f), c->actionFollowSprite(0); },
+         [&](SpritePhysic* c, Sprite* f) {
+             ASSERT_EQ(c->fkTargetPos.get_type(), Variant::VECTOR2);
+             EXPECT_LE(target(c).distance_to(f->getPosition()), 64 * std::sqrt(2.0) + 1e-3);
+             EXPECT_GT(target(c).distance_to(f->getPosition()), 0);
+         },
+         true},
+        {"follow: beside it already, stand", Vector2(10, 6),
+         [](SpritePhysic* c, Sprite* f) { c->setSpriteToFollow(f), c->actionFollowSprite(0); },
+         [](SpritePhysic* c, Sprite* f) {
+             EXPECT_EQ(c->fkTargetPos, Variant());
+             EXPECT_EQ(c->fkSpriteToFollow, Variant(f));
+             EXPECT_EQ(c->actionInProgress, Variant(""));
+         },
+         false},
+        {"follow: a dead one is dropped", Vector2(10, 1),
+         [](SpritePhysic* c, Sprite* f) { f->lifePoints = 0, c->setSpriteToFollow(f), c->actionFollowSprite(0); },
+         [](SpritePhysic* c, Sprite*) {
+             EXPECT_EQ(c->fkSpriteToFollow, Variant());
+             EXPECT_EQ(c->fkTargetPos, Variant());
+         },
+         false},
+        {"move to enemy: its place", Vector2(10, 1),
+         [](SpritePhysic* c, Sprite* f) { c->setSpriteToAttack(f); EXPECT_TRUE(c->actionMoveToEnemy(0)); },
+         [&](SpritePhysic* c, Sprite* f) { EXPECT_EQ(c->fkTargetPos, Variant(f->getPosition())); }, true},
+        {"move to enemy: none set", Vector2(10, 1), [](SpritePhysic* c, Sprite*) { EXPECT_FALSE(c->actionMoveToEnemy(0)); },
+         [](SpritePhysic* c, Sprite*) { EXPECT_EQ(c->fkTargetPos, Variant()); }, false},
+        {"attack: far, go to it", Vector2(10, 1),
+         [](SpritePhysic* c, Sprite* f) { c->setSpriteToAttack(f), c->actionAttackFkSprite(0); },
+         [&](SpritePhysic* c, Sprite* f) { EXPECT_EQ(c->fkTargetPos, Variant(f->getPosition())); }, true},
+        {"attack: in front, hit it", Vector2(10, 6),
+         [](SpritePhysic* c, Sprite* f) { c->setSpriteToAttack(f), c->actionAttackFkSprite(0); },
+         [](SpritePhysic* c, Sprite* f) {
+             EXPECT_EQ(c->actionInProgress, Variant("fight"));
+             EXPECT_LT(f->getLifePoints(), 100);
+             EXPECT_EQ(c->fkTargetPos, Variant());
+         },
+         false},
+        {"attack: a dead one frees the car", Vector2(10, 1),
+         [](SpritePhysic* c, Sprite* f) { c->setSpriteToAttack(f), f->lifePoints = 0, c->actionAttackFkSprite(0); },
+         [](SpritePhysic* c, Sprite*) {
+             EXPECT_EQ(c->fkSpriteToAttack, Variant());
+             EXPECT_FALSE(c->isBusy());
+         },
+         false},
+        {"random world place: within the range", Vector2(3, 3),
+         [](SpritePhysic* c, Sprite*) {
+             // A place the map cannot reach sets nothing: try again.
+             std::srand(7);
+             for (int i = 0; i < 20 && c->fkTargetPos.is_nil(); ++i) EXPECT_TRUE(c->actionMoveToRandomWorldPos(256));
+         },
+         [&](SpritePhysic* c, Sprite*) {
+             ASSERT_EQ(c->fkTargetPos.get_type(), Variant::VECTOR2);
+             EXPECT_LE(std::abs(target(c).x - at.x), 128);
+             EXPECT_LE(std::abs(target(c).y - at.y), 128);
+         },
+         false},
+        {"random platform place: left or right", Vector2(3, 3),
+         [](SpritePhysic* c, Sprite*) { std::srand(7); EXPECT_TRUE(c->actionMoveToRandomPlatformPos(200)); },
+         [&](SpritePhysic* c, Sprite*) {
+             EXPECT_EQ(std::abs(c->velocity_vec.x), 1);
+             ASSERT_EQ(c->fkTargetPos.get_type(), Variant::VECTOR2);
+             EXPECT_NEAR(target(c).x, at.x + c->velocity_vec.x * 200, 1e-3);
+             EXPECT_NEAR(target(c).y, at.y, 1e-3);
+             EXPECT_EQ(c->actionInProgress, Variant("walk"));
+         },
+         false},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SpritePhysic* c = car(String("Car") + mx::str(Variant(n)), at);
+        c->setPlayerOwner(player("P1"));
+        c->attackPoints = 30;
+        c->timeDelay_lastActionAttack_ms = 0;
+        Sprite* f = actor(sprite_test::FIGHTER, String("F") + mx::str(Variant(n++)), k.other_cell, "P2");
+        frames(1);
+        k.verb(c, f);
+        k.check(c, f);
+        if (k.drives) {
+            frames(1);
+            EXPECT_EQ(c->velocity_vec.x, 0);
+            EXPECT_LT(c->velocity_vec.y, 0);
+        }
+        for (mx::Node* n2 : {static_cast<mx::Node*>(c), static_cast<mx::Node*>(f)}) {
+            units()->remove_child(n2);
+            delete n2;
+        }
+    }
 }
 
 }  // namespace

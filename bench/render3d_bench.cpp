@@ -35,7 +35,7 @@ const Vector3 CELL(2, 1, 2);
 
 bool pillar(int x, int z) { return x % 6 == 3 && z % 6 == 3; }
 
-// The level: Demo3D walks the bodies under "Actors".
+// The level: Demo3D walks the bodies under "World/Units".
 struct Level {
     std::unique_ptr<SceneTree> tree = std::make_unique<SceneTree>();
     Demo3D* demo = nullptr;
@@ -66,10 +66,13 @@ struct Level {
                 for (int x = 1; x < SIDE - 1; ++x)
                     if (pillar(x, z)) map->set_cell_item(x, y, z, 1);
         }
-        demo->add_child(map);
+        auto* world = new Node3D();
+        world->set_name("World");
+        demo->add_child(world);
+        world->add_child(map);
         auto* actors = new Node3D();
-        actors->set_name("Actors");
-        demo->add_child(actors);
+        actors->set_name("Units");
+        world->add_child(actors);
         // On free cells in rows, each turned its own way.
         int placed = 0;
         for (int z = 2; z < SIDE - 2 && placed < WALKERS; z += 3)
@@ -121,7 +124,7 @@ void BM_ReferencePlainCellLoop(benchmark::State& state) {
         if (l.map->get_item_box(x, y, z, item, box)) cells.push_back(box.transformed(l.map->get_global_transform()));
     }
     std::vector<AABB3> swept;
-    Node* actors = l.demo->get_node("Actors");
+    Node* actors = l.demo->get_node("World/Units");
     for (int i = 0; i < actors->get_child_count(); ++i) {
         AABB3 b;
         if (static_cast<CollisionObject3D*>(actors->get_child(i))->get_world_box(b)) swept.push_back(b.grown(0.1));

@@ -72,14 +72,25 @@ void RigidBody2D::_bind(ClassBinder<RigidBody2D>& b) {
     b.signal("sleeping_state_changed");
 }
 
+// Runs for every rigid body on every step: the script's method is found once per class and
+// called with the same argument list each time.
 void RigidBody2D::_integrate_forces_step(double delta) {
-    if (!has_method("_integrate_forces")) return;
+    static const String INTEGRATE = "_integrate_forces";
+    const ClassInfo& ci = get_class_info();
+    if (integrate_class_ != &ci) {
+        integrate_class_ = &ci;
+        integrate_method_ = ci.find_method(INTEGRATE);
+    }
+    if (!integrate_method_ || !integrate_method_->fn) return;
     if (!state_) {
         state_ = std::make_shared<Physics2DDirectBodyState>();
         state_->body_ = this;
+        integrate_args_ = Array{Variant(std::static_pointer_cast<Object>(state_))};
     }
     state_->step_ = delta;
-    call("_integrate_forces", Variant(std::static_pointer_cast<Object>(state_)));
+    CallError err;
+    integrate_method_->fn(this, integrate_args_, err);
+    if (err.kind != CallError::OK) print_error(err.message(ci.name, INTEGRATE));
 }
 
 int RigidBody2D::get_b2_type() const {

@@ -152,6 +152,9 @@ private:
     int contacts_reported_ = 0;
     std::vector<std::pair<ObjectID, int>> touching_;  // other body, touching contact count
     Ref<Physics2DDirectBodyState> state_;
+    const ClassInfo* integrate_class_ = nullptr;  // the class whose `_integrate_forces` was looked up
+    const MethodInfo* integrate_method_ = nullptr;
+    Array integrate_args_;
 };
 
 }  // namespace mx

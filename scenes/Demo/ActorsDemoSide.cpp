@@ -31,6 +31,6 @@ bool ActorsDemoSide::isEnemyOf(mx::Node* player) const {
 
 bool ActorsDemoSide::isAlliedOf(mx::Node* player) const { return player && (player == this || !isEnemyOf(player)); }
 
-void ActorsDemoSide::isAttackedBy(mx::Node* enemyPlayer, mx::Vector2) {
+void ActorsDemoSide::isAttackedBy(mx::Node* enemyPlayer, const mx::Variant&) {
     if (enemyPlayer && !isEnemyOf(enemyPlayer)) playersEnemyNames.push_back(enemyPlayer->get_name());
 }

@@ -17,7 +17,8 @@ public:
     mx::String getType() const { return "Player"; }
     bool isEnemyOf(mx::Node* player) const;
     bool isAlliedOf(mx::Node* player) const;
-    void isAttackedBy(mx::Node* enemyPlayer, mx::Vector2 wherePos);
+    // The place is a 2D or a 3D point.
+    void isAttackedBy(mx::Node* enemyPlayer, const mx::Variant& wherePos);
 
 private:
     void _ready();

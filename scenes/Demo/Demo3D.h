@@ -1,6 +1,6 @@
-// The 3D demo level: its 3D actors walk ahead, each along its own heading, and one that
-// meets a wall turns about and walks back; the actors themselves fall, slide along what
-// they meet and snap to the floor.
+// The 3D demo level: its unowned 3D actors walk ahead, each along its own heading, and one
+// that meets a wall turns about and walks back; the actors themselves fall, slide along what
+// they meet and snap to the floor. Each owned actor attacks the nearest actor of another side.
 #pragma once
 
 #include <vector>

@@ -11,6 +11,7 @@
 #include "src/AppGames/Map.h"
 #include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/SpriteSharedContacts.h"
+#include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -222,14 +223,7 @@ void Sprite::freezeForMs(int64_t ms) {
     freeze_time_limit_ms = Clock::system_time_msecs() + ms;
 }
 
-void Sprite::freeFromBusyStatus() {
-    setTargetPos(Variant());
-    resetPlan();
-    fkSpriteToAttack = Variant();
-    fkSpriteToFollow = Variant();
-    actionInProgress = Variant();
-    if (node_animatedSprite) _updateAnimatedSprite();
-}
+void Sprite::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
 
 void Sprite::resetPlan() {
     global_var* gv = get_global_var();
@@ -245,76 +239,23 @@ bool Sprite::isBusyForOneTimeAnimation() const { return !anim_is_looping && anim
 
 // ---- selection -----------------------------------------------------------------------------------
 
-void Sprite::_selectUnit(const Variant& zoom) {
-    if (!selectable || !isAliveUnit()) return;
-    auto* m = dynamic_cast<Map*>(session_map());
-    if (m)
-        if (Node* prev = m->userSelectedUnit.get(); prev && prev != this && prev->has_method("_deselectUnit"))
-            prev->call("_deselectUnit");
-    global_var* gv = get_global_var();
-    if (gv && gv->VIDEO_AUTOZOOM) gv->setCamera(this, zoom);
-    if (gv && controllable) gv->setController(this);
-    if (gv) gv->setUnitManifest(this);
-    if (m) m->setUserSelectedUnit(this);
-    emit_signal("_on_SelectSprite", Variant(this));
-    if (Node* c = node_selectionCursor.get()) {
-        set_node_visible(c, true);
-        if (c->has_method("play")) c->call("play", String());
-    }
-}
+void Sprite::_selectUnit(const Variant& zoom) { SpriteRules::select_unit<Map>(*this, zoom); }
 
-void Sprite::_deselectUnit() {
-    auto* m = dynamic_cast<Map*>(session_map());
-    if (!m || m->userSelectedUnit.get() != this) return;
-    if (Node* c = node_selectionCursor.get()) {
-        if (c->has_method("stop")) c->call("stop");
-        set_node_visible(c, false);
-    }
-    m->setUserSelectedUnit(nullptr);
-    emit_signal("_on_DeselectSprite", Variant(this));
-}
+void Sprite::_deselectUnit() { SpriteRules::deselect_unit<Map>(*this); }
 
 // ---- accessors and small commands ----------------------------------------------------------------
 
 Node* Sprite::getOwnerPlayer() const { return as_node(ownerPlayer); }
 
-void Sprite::setPlayerOwner(Node* player) {
-    ownerPlayer = player ? Variant(player) : Variant();
-    if (!player) return;
-    Node* flag = node_flag.get();
-    if (!flag) return;
-    for (int i = 0; i < player->get_child_count(); ++i) {
-        Node* c = player->get_child(i);
-        if (c->has_property("texture")) {
-            flag->set("texture", c->get("texture"));
-            break;
-        }
-    }
-}
+void Sprite::setPlayerOwner(Node* player) { SpriteRules::set_player_owner(*this, player); }
 
-bool Sprite::getCpu() const {
-    Node* owner = getOwnerPlayer();
-    if (!owner) return true;
-    return owner->has_method("getCpu") ? owner->call("getCpu").to_bool() : owner->get("cpu").to_bool();
-}
+bool Sprite::getCpu() const { return SpriteRules::get_cpu(*this); }
 
-bool Sprite::isEnemyOf(Node* other) const {
-    Node* owner = getOwnerPlayer();
-    if (!owner || !other || !owner->has_method("isEnemyOf")) return false;
-    return owner->call("isEnemyOf", Variant(owner_of(other))).to_bool();
-}
+bool Sprite::isEnemyOf(Node* other) const { return SpriteRules::relation(*this, "isEnemyOf", other); }
 
-bool Sprite::isAlliedOf(Node* other) const {
-    Node* owner = getOwnerPlayer();
-    if (!owner || !other || !owner->has_method("isAlliedOf")) return false;
-    return owner->call("isAlliedOf", Variant(owner_of(other))).to_bool();
-}
+bool Sprite::isAlliedOf(Node* other) const { return SpriteRules::relation(*this, "isAlliedOf", other); }
 
-Node* Sprite::owner_of(Node* actor) const {
-    if (!actor) return nullptr;
-    if (actor->has_method("getOwnerPlayer")) return as_node(actor->call("getOwnerPlayer"));
-    return as_node(actor->get("ownerPlayer"));
-}
+Node* Sprite::owner_of(Node* actor) const { return sprite_shared::owner_of(actor); }
 
 void Sprite::setPosition(Vector2 pos) {
     set_position(pos);
@@ -332,65 +273,18 @@ int64_t Sprite::getAgeMs() const { return Clock::system_time_msecs() - clock_bor
 
 bool Sprite::is_inside_bounds(Vector2 point) const { return sprite_shared::inside_bounds(*this, point); }
 
-void Sprite::setLabel(const Variant& text) {
-    spriteLabelName = text.is_nil() ? String() : text.to_string();
-    Node* l = node_label.get();
-    if (!l) return;
-    set_node_visible(l, enableLabelName);
-    if (spriteLabelName.empty()) spriteLabelName = get_name();
-    l->set("text", spriteLabelName);
-}
+void Sprite::setLabel(const Variant& text) { SpriteRules::set_label(*this, text); }
 
-void Sprite::_speak(const Variant& text) {
-    Node* b = node_labelSpeak.get();
-    if (!enableSpeakBaloon) {
-        if (b) set_node_visible(b, false);
-        return;
-    }
-    if (!b) return;
-    if (text.is_nil()) {
-        b->set("text", String());
-        set_node_visible(b, false);
-    } else {
-        b->set("text", text.to_string());
-        set_node_visible(b, true);
-    }
-}
+void Sprite::_speak(const Variant& text) { SpriteRules::speak(*this, text); }
 
 void Sprite::setVisible(bool value) {
     set_visible(value);
     if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(!value);
 }
 
-void Sprite::setTargetPos(const Variant& pos) {
-    if (!isAliveUnit()) return;
-    if (!pos.is_nil()) {
-        if (!fkTargetListPos.is_nil()) return;
-        Vector2 p = pos.to_vector2();
-        fkTargetPos = p;
-        setDirectionVector(p - get_position());
-        if (get_position().distance_to(p) > activateAIPathPlannerAtDist && useAIPathPlanner)
-            activateAIPathPlanner = true;
-        global_var* gv = get_global_var();
-        if (gv && gv->DEBUG && gv->debugMoveMode) printDebug("setTargetPos:" + str(Variant(p)));
-        return;
-    }
-    fkTargetPos = Variant();
-    velocity_vec = Vector2();
-    resetPlan();
-}
+void Sprite::setTargetPos(const Variant& pos) { SpriteRules::set_target_pos(*this, pos); }
 
-void Sprite::setSpriteToAttack(const Variant& sprite) {
-    Node* s = as_node(sprite);
-    if (s == as_node(fkSpriteToAttack) && (s || fkSpriteToAttack.is_nil())) return;
-    fkSpriteToAttack = s ? Variant(s) : Variant();
-    if (!s) return;
-    if (s->has_method("getPosition")) setDirectionVector(s->call("getPosition").to_vector2() - get_position());
-    if (node_animatedSprite) _updateAnimatedSprite();
-    global_var* gv = get_global_var();
-    if (gv && gv->DEBUG && (gv->debugActionMode || gv->debugAttackDefendMode))
-        printDebug("decides to attack " + s->get_name());
-}
+void Sprite::setSpriteToAttack(const Variant& sprite) { SpriteRules::set_sprite_to_attack(*this, sprite); }
 
 void Sprite::setBulletTypeScene(const Variant& scene) {
     bulletTypeSceneObj = scene;
@@ -401,8 +295,7 @@ void Sprite::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*th
 
 void Sprite::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
-    timeDelay_lastActionAttack_ms =
-        level == 0 ? TIME_DELAY_ACTIONATTACK_DEFAULT : TIME_DELAY_ACTIONATTACK_DEFAULT / level;
+    timeDelay_lastActionAttack_ms = SpriteRules::attack_delay_ms(level);
 }
 
 String Sprite::toString() const {
@@ -417,12 +310,7 @@ String Sprite::toStringManifest() const {
            "\ndefendPoints=" + std::to_string(defendPoints) + "\n";
 }
 
-void Sprite::printDebug(const String& text) {
-    global_var* gv = get_global_var();
-    if (gv && gv->DEBUG) print_line(get_name() + ":" + text);
-    debugTrace.push_back(text);
-    while (debugTrace.size() > DEBUG_TRACE_MAX) debugTrace.remove(0);
-}
+void Sprite::printDebug(const String& text) { SpriteRules::print_debug(*this, text); }
 
 // ---- helpers -------------------------------------------------------------------------------------
 

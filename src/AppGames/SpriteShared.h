@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/core/Print.h"
@@ -20,7 +21,8 @@ namespace sprite_shared {
 
 // ---- state dictionary keys -----------------------------------------------------------------
 
-enum class Kind { NUMBER, NUMBER_OR_NIL, TEXT, TEXT_OR_NIL, FLAG, LIST };
+// VECTOR3: the 3D actor's rotation.
+enum class Kind { NUMBER, NUMBER_OR_NIL, TEXT, TEXT_OR_NIL, FLAG, LIST, VECTOR3 };
 
 struct KeyRule {
     const char* key;
@@ -64,6 +66,11 @@ inline bool fits(const mx::Variant& v, Kind k) {
         case Kind::TEXT_OR_NIL: return v.is_nil() || v.is_string();
         case Kind::FLAG: return v.get_type() == mx::Variant::BOOL;
         case Kind::LIST: return v.is_array();
+        case Kind::VECTOR3: {
+            if (v.get_type() != mx::Variant::VECTOR3) return false;
+            const mx::Vector3 r = v.to_vector3();
+            return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z);
+        }
     }
     return false;
 }
@@ -76,6 +83,7 @@ inline const char* kind_text(Kind k) {
         case Kind::TEXT_OR_NIL: return "a text or null";
         case Kind::FLAG: return "a flag";
         case Kind::LIST: return "a list";
+        case Kind::VECTOR3: return "a 3D vector";
     }
     return "";
 }
@@ -159,8 +167,15 @@ mx::String debug_text(A& a) {
 // When ready: an actor not yet among its owner's units joins them and takes the owner's
 // collision role (on its damage area when it has one, else on its body); with a ray and a
 // map, the ray then looks for every other player's actors.
-template <class A>
-void join_owner(A& a, Map* m) {
+// The collision object and ray operations join_owner needs, on 2D or 3D nodes alike (none
+// does nothing).
+void set_layer_and_mask(mx::Node* body, int64_t layer, int64_t mask);
+void clear_world_bit(mx::Node* body);
+void set_ray_mask_bit(mx::Node* ray, int bit, bool on);
+
+// `M` is the 2D or the 3D map.
+template <class A, class M>
+void join_owner(A& a, M* m) {
     using sprite_support::as_node;
     mx::Node* owner = a.getOwnerPlayer();
     if (!owner) return;
@@ -168,25 +183,20 @@ void join_owner(A& a, Map* m) {
     if (!units.has(mx::Variant(&a))) {
         units.push_back(mx::Variant(&a));
         const int64_t layer = owner->get("collision_layer").to_int(), mask = owner->get("collision_mask").to_int();
-        if (auto* area = dynamic_cast<mx::CollisionObject2D*>(a.node_damageArea.get())) {
-            if (a.collisionInheritFromPlayer) {
-                area->set_collision_layer(layer);
-                area->set_collision_mask(mask);
-            }
-            area->set_collision_layer_bit(0, false);
-            area->set_collision_mask_bit(0, false);
+        if (mx::Node* area = a.node_damageArea.get()) {
+            if (a.collisionInheritFromPlayer) set_layer_and_mask(area, layer, mask);
+            clear_world_bit(area);
         } else if (a.collisionInheritFromPlayer) {
-            a.set_collision_layer(layer);
-            a.set_collision_mask(mask);
+            set_layer_and_mask(&a, layer, mask);
         }
     }
-    auto* ray = dynamic_cast<mx::RayCast2D*>(a.node_rayCast.get());
+    mx::Node* ray = a.node_rayCast.get();
     if (!ray || !m) return;
-    ray->set_collision_mask_bit(0, false);
+    set_ray_mask_bit(ray, 0, false);
     for (const mx::Variant& pv : m->getPlayers()) {
         mx::Node* p = as_node(pv);
         if (!p || p == owner) continue;
-        ray->set_collision_mask_bit(int(p->get("node_index").to_int()) + 1, true);
+        set_ray_mask_bit(ray, int(p->get("node_index").to_int()) + 1, true);
     }
 }
 
@@ -258,6 +268,17 @@ inline mx::Vector2 position_of(mx::Node* n) {
     return sprite_support::prop(n, "position").to_vector2();
 }
 
+// The place of a node as the actor's own kind of point (2D, or 3D with y upward).
+template <class V>
+V position_as(mx::Node* n) {
+    if constexpr (std::is_same_v<V, mx::Vector2>) {
+        return position_of(n);
+    } else {
+        if (n->has_method("getPosition")) return n->call("getPosition").to_vector3();
+        return sprite_support::prop(n, "translation").to_vector3();
+    }
+}
+
 // A melee hit: attack minus the other's defence, when positive and the attacker does not
 // fire, goes to the other's life and to the owner's game points.
 template <class A>
@@ -290,7 +311,7 @@ void attacked_by(A& a, mx::Node* attacker) {
     if (!attacker || attacker == &a) return;
     a.lastAttackedBySprite = mx::Variant(attacker);
     if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_method("isAttackedBy"))
-        owner->call("isAttackedBy", mx::Variant(owner_of(attacker)), position_of(attacker));
+        owner->call("isAttackedBy", mx::Variant(owner_of(attacker)), position_as<decltype(a.velocity_vec)>(attacker));
     a.emit_signal("_on_AttackedBySprite", mx::Variant(attacker));
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <type_traits>
 
 #include "engine/core/Print.h"
 #include "src/AppGames/Map.h"
@@ -110,22 +111,25 @@ void contact_cell(A& a, mx::Node* cell) {
     }
 }
 
-template <class A>
-void contact_plain(A& a, mx::Vector2 where) {
+// `V` is the actor's kind of point; the 3D map keeps no drawn collision marks.
+template <class A, class V>
+void contact_plain(A& a, V where) {
     a.activateAIPathPlanner = true;
     if (a.getCpu() && !a.isBusyBecauseAttacking()) {
         a.freeFromBusyStatus();
         a.actionIdle(0);
     }
     if (!trace_moves()) return;
-    if (auto* m = dynamic_cast<Map*>(as_node(a.map))) {
-        m->collisionsToDrawDebugMode.push_back(where);
-        m->update();
+    if constexpr (std::is_same_v<V, mx::Vector2>) {
+        if (auto* m = dynamic_cast<Map*>(as_node(a.map))) {
+            m->collisionsToDrawDebugMode.push_back(where);
+            m->update();
+        }
     }
 }
 
-template <class A>
-void handle_collision(A& a, mx::Node* collider, mx::Vector2 where) {
+template <class A, class V>
+void handle_collision(A& a, mx::Node* collider, V where) {
     if (!collider || collider == &a) return;
     const bool echo = as_node(a.last_collider) == collider;
     if (!echo) {
@@ -195,9 +199,14 @@ bool drop_item(A& a, mx::Node* obj) {
     if (!obj) return false;
     a.objectBag.erase(mx::Variant(obj));
     if (obj->has_property("sprite_owner")) obj->set("sprite_owner", mx::Variant());
-    const mx::Vector2 at = a.get_position() + mx::Vector2(drop_offset(), drop_offset());
+    // Within 150 of the actor on each ground axis (x and y in 2D, x and z in 3D).
+    using V = std::remove_cvref_t<decltype(a.velocity_vec)>;
+    V at;
+    if constexpr (std::is_same_v<V, mx::Vector2>) at = a.getPosition() + mx::Vector2(drop_offset(), drop_offset());
+    else at = a.getPosition() + mx::Vector3(drop_offset(), 0, drop_offset());
     if (obj->has_method("setPosition")) obj->call("setPosition", at);
     else if (obj->has_property("position")) obj->set("position", at);
+    else if (obj->has_property("translation")) obj->set("translation", at);
     if (obj->has_method("activate_physic")) obj->call("activate_physic");
     // Every dropped item collides again, so that it can be picked up again.
     if (obj->has_method("activate_collision")) obj->call("activate_collision");
@@ -221,6 +230,7 @@ void drop_all(A& a) {
 // and the selection move over, and the passenger rides hidden under "VehiclePassengers".
 template <class A>
 void interact(A& a, mx::Node* obj) {
+    using V = std::remove_cvref_t<decltype(a.velocity_vec)>;
     if (!obj) return;
     global_var* gv = get_global_var();
     auto zoom_camera = [gv](const mx::Variant& zoom) {
@@ -232,11 +242,13 @@ void interact(A& a, mx::Node* obj) {
         if (passengers && obj->get_parent() == passengers) {
             mx::print_line(a.get_name() + " leaves passenger " + obj->get_name() + " " + type_of(obj));
             passengers->remove_child(obj);
-            if (auto* m = dynamic_cast<Map*>(as_node(a.map))) m->addUnit(obj);
+            if (mx::Node* m = as_node(a.map); m && m->has_method("addUnit")) m->call("addUnit", mx::Variant(obj));
             set_node_visible(obj, true);
-            const mx::Vector2 at = a.get_position() + mx::Vector2(200, 0);
+            // 200 along x from the vehicle.
+            V at = a.getPosition();
+            at.x += 200;
             if (obj->has_method("setPosition")) obj->call("setPosition", at);
-            else obj->set("position", at);
+            else obj->set(std::is_same_v<V, mx::Vector2> ? "position" : "translation", at);
             if (obj->has_method("activate_collision")) obj->call("activate_collision");
             if (gv) gv->moveController(&a, obj);
             if (obj->has_method("_selectUnit")) obj->call("_selectUnit", mx::Vector2(1, 1));
@@ -253,7 +265,8 @@ void interact(A& a, mx::Node* obj) {
             if (mx::Node* p = a.get_parent()) p->remove_child(&a);
             a.stop_collision();
             a.setVisible(false);
-            a.set_position(mx::Vector2());
+            if constexpr (std::is_same_v<V, mx::Vector2>) a.set_position(V());
+            else a.set_translation(V());  // at the holder's origin
             seats->add_child(&a);
         }
     }

@@ -12,6 +12,7 @@
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
 #include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -51,37 +52,12 @@ void Sprite::play_sound(const Variant& sound, bool muted, bool at_once) {
 // `one_dir_x0` (nothing when empty) and the two-direction layout `two_dir_x0`.
 void Sprite::play_layouts(const String& base, const String& one_dir_x0, const String& two_dir_x0, bool keep_scale_at_x0) {
     AnimationPlayer* p = player_of(node_animationPlayer);
-    auto play = [&](const String& name) {
-        if (p->has_animation(name)) p->play(name);
-    };
     auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get());
-    auto set_scale_x = [&](double sx) {
-        if (pic) pic->set_scale(Vector2(real_t(sx), orig_scale.y));
-    };
-    const Vector2 f = direction_vec;
-    const bool idle = base == "Default" || base == "Idle";
-    if (anim_8_dir) play(base + "_" + direction_suffix(f));
-    if (anim_1_dirFlipped) {
-        const String one = idle ? String("Default") : base;
-        if (f.x < 0) {
-            set_scale_x(-orig_scale.x);
-            play(one);
-        } else if (f.x > 0) {
-            set_scale_x(orig_scale.x);
-            play(one);
-        } else if (!one_dir_x0.empty()) {
-            if (!keep_scale_at_x0) set_scale_x(orig_scale.x);
-            play(one_dir_x0);
-        }
-    }
-    if (anim_2_dir) {
-        const String two = idle ? String("Default") : base;
-        if (f.x != 0) {
-            if (idle) set_scale_x(orig_scale.x);
-            play(two + (f.x < 0 ? "_Left" : "_Right"));
-        } else if (!two_dir_x0.empty()) {
-            play(two_dir_x0);
-        }
+    const SpriteRules::Layouts layouts{anim_8_dir, anim_1_dirFlipped, anim_2_dir};
+    for (const SpriteRules::LayoutPlay& play :
+         SpriteRules::layout_plays(layouts, base, direction_vec, one_dir_x0, two_dir_x0, keep_scale_at_x0)) {
+        if (pic && play.mirror != 0) pic->set_scale(Vector2(real_t(play.mirror * orig_scale.x), orig_scale.y));
+        if (p->has_animation(play.name)) p->play(play.name);
     }
 }
 
@@ -206,32 +182,9 @@ void Sprite::show_blood() {
     if (auto* e = dynamic_cast<CPUParticles2D*>(blood)) e->restart();
 }
 
-Task Sprite::wait_damage_label() {
-    auto* tween = dynamic_cast<Tween*>(node_labelDamage_tween.get());
-    Node* label = node_labelDamage.get();
-    set_node_visible(label, true);
-    tween->interpolate_property(label, place_property(label), Vector2(), Vector2(0, -3 * cell_width()), 2, TRANS_LINEAR, EASE_IN);
-    tween->start();
-    co_await wait_signal(tween, "tween_all_completed");
-    if (auto* t = dynamic_cast<Tween*>(node_labelDamage_tween.get()); t && !t->is_repeat()) {
-        set_node_visible(node_labelDamage.get(), false);
-        lastDamage = 0;
-    }
-}
+Task Sprite::wait_damage_label() { return SpriteRules::damage_label_rise(*this, cell_width()); }
 
-// After the die animation: release, or leave the body without collisions. A die animation
-// that loops never reports its end, so the actor is released after one pass of it.
-Task Sprite::wait_then_free_after_die() {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    Ref<Animation> a = p->get_animation(p->get_assigned_animation());
-    if (a && a->has_loop()) co_await wait_seconds(a->get_length());
-    else co_await wait_signal(p, "animation_finished");
-    if (freeMemAfterDeath) {
-        mem_free();
-    } else if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) {
-        s->set_disabled(true);
-    }
-}
+Task Sprite::wait_then_free_after_die() { return SpriteRules::free_after_die(*this); }
 
 void Sprite::_updateAnimatedSpriteDamage() {
     if (onDamage_ShowDamageLabel && node_labelDamage) node_labelDamage->set("text", "-" + str(Variant(lastDamage)));
@@ -260,7 +213,19 @@ void Sprite::setDirectionVector(Vector2 vec) {
     Vector2 n = vec.normalized();
     if (n.x == 0 && n.y == 0) n = Vector2(0, 1);
     auto* m = dynamic_cast<Map*>(map_node());
-    direction_vec = m ? m->getDirection9DirMatched(n) : n;
+    if (!m) {
+        direction_vec = n;
+    } else {
+        // Walking on in one direction turns to the same facing: worked out once.
+        const bool iso = m->get_mode() == TileMap::MODE_ISOMETRIC;
+        if (facing_map_ != m->get_instance_id() || facing_iso_ != iso || facing_in_ != n) {
+            facing_out_ = m->getDirection9DirMatched(n);
+            facing_in_ = n;
+            facing_map_ = m->get_instance_id();
+            facing_iso_ = iso;
+        }
+        direction_vec = facing_out_;
+    }
     if (auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get())) {
         if (ray_length_ < 0) ray_length_ = ray->get_cast_to().length();
         ray->set_cast_to(direction_vec.rotated(-get_rotation()) * real_t(ray_length_));

@@ -2,13 +2,12 @@
 // obstacles in their fixed order with one report per new contact; the bag of carried items
 // kept in step with the inventory bar; boarding and leaving vehicles; the progress bar that
 // holds the actor still while a production runs; the switches of its collision and emitters.
-#include <cstdlib>
-
 #include "engine/core/Print.h"
 #include "engine/physics2d/CollisionShape2D.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
 #include "src/AppGames/SpriteSharedContacts.h"
+#include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 
@@ -53,39 +52,14 @@ void Sprite::actionInteractSprite(Node* obj) { interact(*this, obj); }
 // ---- the progress bar --------------------------------------------------------------------------
 
 void Sprite::activateProgressBar() { activateProgressBarTime(resource_Production); }
-
-Task Sprite::activateProgressBarTime(const Variant& time) {
-    Node* bar = node_progressBar.get();
-    if (!bar) {
-        emit_signal("_on_ProgressBarFinished", Variant(this));
-        co_return;
-    }
-    disabled = true;
-    bar->call("setMinMaxValues", 0, time);
-    bar->call("startMonitor");
-    const int64_t wait = progress_wait_ = ++progress_waits_;
-    co_await wait_signal(bar, "_on_Bar_Completed");
-    // A stop (or a later start) took this wait over: it ends with nothing more.
-    if (progress_wait_ != wait) co_return;
-    progress_wait_ = 0;
-    if (Node* b = node_progressBar.get()) b->call("stopMonitor");
-    disabled = false;
-    emit_signal("_on_ProgressBarFinished", Variant(this));
-}
+Task Sprite::activateProgressBarTime(const Variant& time) { return SpriteRules::progress_bar(*this, time); }
 
 bool Sprite::isRunningProgressBar() const {
     Node* bar = node_progressBar.get();
     return bar && bar->call("isRunningMonitor").to_bool();
 }
 
-void Sprite::stopProgressBar() {
-    if (Node* bar = node_progressBar.get()) {
-        bar->call("stopMonitor");
-        disabled = false;
-    }
-    progress_wait_ = 0;
-    emit_signal("_on_ProgressBarFinished", Variant(this));
-}
+void Sprite::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
 
 // ---- collision and emitters --------------------------------------------------------------------
 
@@ -99,12 +73,4 @@ void Sprite::stop_collision() {
     if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
 }
 
-void Sprite::stop_emitters() {
-    Node* emitters = get_node("Emitters");
-    if (!emitters) return;
-    for (int i = 0; i < emitters->get_child_count(); ++i) {
-        Node* e = emitters->get_child(i);
-        set_node_visible(e, false);
-        if (e->has_property("emitting")) e->set("emitting", false);
-    }
-}
+void Sprite::stop_emitters() { SpriteRules::stop_emitters(*this); }

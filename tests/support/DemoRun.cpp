@@ -13,28 +13,33 @@ namespace mx::test {
 
 namespace {
 
-// The repository's scenes and pictures under a project of their own.
-String demo_project() {
-    static String dir = [] {
+// The repository's scenes and pictures under a project of their own, with or without the
+// game's singleton global_var.
+String demo_project(bool game_singleton) {
+    auto make = [](bool singleton) {
         String d = make_temp_dir("demores");
         std::filesystem::create_directory_symlink(String(MOTORIX_SOURCE_DIR) + "/scenes", d + "/scenes");
         std::filesystem::create_directory_symlink(String(MOTORIX_SOURCE_DIR) + "/assets", d + "/assets");
-        FileAccess::write_file_atomic(d + "/project.cfg", String("[application]\nconfig/name=\"DemoTest\"\n"));
+        String cfg = "[application]\nconfig/name=\"DemoTest\"\n";
+        if (singleton) cfg += "\n[autoload]\nglobal_var=\"global_var\"\n";
+        FileAccess::write_file_atomic(d + "/project.cfg", cfg);
         return d;
-    }();
-    return dir;
+    };
+    static String plain = make(false);
+    static String with_singleton = make(true);
+    return game_singleton ? with_singleton : plain;
 }
 
 }  // namespace
 
-Ref<Image> run_demo_screenshot(const String& scene, int frames) {
+Ref<Image> run_demo_screenshot(const String& scene, int frames, bool game_singleton) {
     MainRunGuard restore;
     String shot = make_temp_dir("shot") + "/shot.png";
     RunOptions o;
     o.headless = true;
     o.frames = frames;
     o.scene = scene;
-    o.res_dir = demo_project();
+    o.res_dir = demo_project(game_singleton);
     o.user_dir = make_temp_dir("demouser");
     o.screenshot = shot;
     testing::internal::CaptureStdout();

@@ -7,7 +7,8 @@
 namespace mx::test {
 
 // nullptr when no picture was saved (the failure is reported to the running test); the
-// paths, the viewport and the project's settings are put back afterwards.
-Ref<Image> run_demo_screenshot(const String& scene, int frames);
+// paths, the viewport and the project's settings are put back afterwards. With
+// `game_singleton` the project loads the game's global_var, as the program's own does.
+Ref<Image> run_demo_screenshot(const String& scene, int frames, bool game_singleton = false);
 
 }  // namespace mx::test

@@ -1,18 +1,23 @@
-// The 3D actor: its move verbs, gravity and jump, the sliding commit with its snap and trace
-// lines, the target approach, the facing, the map cell and the state.
+// The 3D actor's registration, its ready and per-frame steps, and its movement: the move
+// verbs, gravity and jump, the sliding commit with its snap and trace lines, the target
+// approach and waypoints, following, the facing and the map cell.
 #include "src/AppGames/3D/Sprite3D.h"
 
 #include <cmath>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Print.h"
-#include "engine/spatial/RayCast3D.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/spatial/RayCast3D.h"
+#include "engine/tilemap/TileMap.h"
 #include "src/AppGames/3D/Map3D.h"
+#include "src/AppGames/Sprite_rules.h"
 #include "src/Singletons.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_math.h"
 
 using namespace mx;
+using namespace sprite_support;
 
 MX_REGISTER_CLASS(Sprite3D)
 
@@ -21,93 +26,181 @@ namespace {
 constexpr double FLOOR_MAX_ANGLE = M_PI / 4;
 constexpr int MAX_SLIDES = 4;
 
-Variant vec_or_nil(const Dictionary& d, const String& key) {
-    if (!d.has(key + "_x") || d[key + "_x"].is_nil()) return Variant();
-    return Vector3(d[key + "_x"].to_real(), d[key + "_y"].to_real(), d[key + "_z"].to_real());
-}
-
-void put_vec(Dictionary& d, const String& key, const Variant& v) {
-    bool set = v.get_type() == Variant::VECTOR3;
-    Vector3 p = set ? v.to_vector3() : Vector3();
-    d[key + "_x"] = set ? Variant(p.x) : Variant();
-    d[key + "_y"] = set ? Variant(p.y) : Variant();
-    d[key + "_z"] = set ? Variant(p.z) : Variant();
-}
-
 }  // namespace
 
 void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
-    b.property("velocity_vec", &Sprite3D::velocity_vec);
-    b.property("direction_vec", &Sprite3D::direction_vec);
-    b.property("speed", &Sprite3D::speed);
-    b.property("acceleration", &Sprite3D::acceleration);
-    b.property("gravity_disabled", &Sprite3D::gravity_disabled);
-    b.property("gravity", &Sprite3D::gravity);
-    b.property("jump", &Sprite3D::jump);
-    b.property("lifePoints", &Sprite3D::lifePoints);
-    b.property("jumping", &Sprite3D::jumping);
-    b.property("isOnFloor", &Sprite3D::isOnFloor);
-    b.property("rotation_dir", &Sprite3D::rotation_dir);
-    b.property("actionInProgress", &Sprite3D::actionInProgress);
-    b.property("fkTargetPos", &Sprite3D::fkTargetPos);
-    b.property("fkTargetListPos", &Sprite3D::fkTargetListPos);
-    b.property("fkTargetListPathName", &Sprite3D::fkTargetListPathName);
-    b.property("pos_last", &Sprite3D::pos_last);
-    b.property("pos_last_type", &Sprite3D::pos_last_type);
-    b.property("data_dict", &Sprite3D::data_dict);
-    b.method("actionMoveRight", &Sprite3D::actionMoveRight);
-    b.method("actionMoveLeft", &Sprite3D::actionMoveLeft);
-    b.method("actionMoveUp", &Sprite3D::actionMoveUp);
-    b.method("actionMoveDown", &Sprite3D::actionMoveDown);
-    b.method("actionJump", &Sprite3D::actionJump);
-    b.method("actionIdle", &Sprite3D::actionIdle);
-    b.method("actionRotateRight", &Sprite3D::actionRotateRight);
-    b.method("actionRotateLeft", &Sprite3D::actionRotateLeft);
-    b.method("actionFallForGravity", &Sprite3D::actionFallForGravity);
-    b.method("actionCommit", &Sprite3D::actionCommit);
-    b.method("actionMoveToTargetPos", &Sprite3D::actionMoveToTargetPos);
-    b.method("approachTargetLoc_followPathWorld", &Sprite3D::approachTargetLoc_followPathWorld);
-    b.method("setTargetPos", &Sprite3D::setTargetPos);
-    b.method("setTargetListPos", &Sprite3D::setTargetListPos);
-    b.method("actionMoveToRandomWorldPos", &Sprite3D::actionMoveToRandomWorldPos);
-    b.method("getPosition", &Sprite3D::getPosition);
-    b.method("setPosition", &Sprite3D::setPosition);
-    b.method("getLocMapPos", &Sprite3D::getLocMapPos);
-    b.method("handleChangeLoc", &Sprite3D::handleChangeLoc);
-    b.method("getDirectionGlobal", &Sprite3D::getDirectionGlobal);
-    b.method("setDirectionVector", &Sprite3D::setDirectionVector);
-    b.method("setDirectionStr", &Sprite3D::setDirectionStr);
-    b.method("getDirectionStr", &Sprite3D::getDirectionStr);
-    b.method("getType", &Sprite3D::getType);
-    b.method("isAliveUnit", &Sprite3D::isAliveUnit);
-    b.method("get_state", &Sprite3D::get_state);
-    b.method("set_state", &Sprite3D::set_state);
+#define P(n) b.property(#n, &Sprite3D::n)
+    P(spriteLabelName); P(ownerPlayerName); P(disabled); P(selectable); P(draggable); P(controllable);
+    P(enableLabelName); P(enableSpeakBaloon); P(category); P(categoryDesc); P(lifePoints); P(debugAI);
+    P(useAIPathPlanner); P(activateAIPathPlannerAtDist); P(velocity_vec); P(direction_vec); P(speed);
+    P(acceleration); P(rotate_speed); P(gravity_disabled); P(gravity); P(jump); P(isFiringSprite); P(isVehicle);
+    P(onVehicleBoarding_zoom); P(attackPoints); P(defendPoints); P(attack2Points); P(money); P(resource_Food);
+    P(resource_Wood); P(resource_Mineral); P(resource_Production); P(resource_House); P(cost); P(cost_Food);
+    P(cost_Wood); P(cost_Mineral); P(cost_Production); P(cost_House); P(anim_8_dir); P(anim_1_dirFlipped);
+    P(anim_2_dir); P(anim_hasOnlyDefault); P(anim2_hasOnlyDefault); P(AnimSprite2_AlignVisibility);
+    P(AnimSprite2_HideOnMove); P(onWalking_ShowSmog); P(onDamage_ShowDamageLabel); P(onDamage_ShowBlood);
+    P(onDie_ShowSmog); P(freeMemAfterDeath); P(onLookAroundOut_forget); P(fkSoundIdle); P(fkSoundMove);
+    P(fkSoundFire); P(fkSoundDamage); P(fkSoundJump); P(fkSoundManDie); P(collisionInheritFromPlayer);
+    P(bulletTypeSceneObj); P(fkTargetListPathName); P(moveAccessDenied); P(placeNeeds);
+    P(timeDelay_lastActionAttack_ms);
+    P(type); P(map); P(gameSession); P(AI_Astar); P(ownerPlayer); P(actionInProgress); P(fkTargetPos);
+    P(fkTargetListPos); P(fkSpriteToAttack); P(fkSpriteToFollow); P(lastAttackedSprite); P(lastAttackedBySprite);
+    P(last_collider); P(pos_last); P(pos_last_type); P(fkHomePos); P(aroundSprites); P(aroundObjects);
+    P(aroundNamedCells); P(objectBag); P(bulletObj); P(clock_bornTime_ms); P(clock_lastAction_ms);
+    P(clock_lastActionAttack_ms); P(last_fired_bullet_time_ms); P(freeze_time_limit_ms); P(lastDamage);
+    P(difficulty_level); P(jumping); P(isOnFloor); P(rotation_dir); P(activateAIPathPlanner); P(anim_is_looping);
+    P(lifePointsDefault); P(speedDefault); P(attackPointsDefault); P(defendPointsDefault); P(attack2PointsDefault);
+    P(debugTrace); P(data_dict); P(data_dict_lastHash); P(fkSoundIdleDisabled); P(fkSoundMoveDisabled);
+    P(fkSoundFireDisabled); P(fkSoundDamageDisabled); P(fkSoundJumpDisabled); P(fkSoundManDieDisabled);
+#undef P
+#define M(n) b.method(#n, &Sprite3D::n)
+    M(giveLife); M(freeFromBusyStatus); M(resetPlan); M(freezeForMs); M(isBusy); M(isBusyBecauseMoving);
+    M(isBusyBecauseAttacking); M(isBusyForOneTimeAnimation); M(_selectUnit); M(_deselectUnit); M(getName);
+    M(getType); M(getCategory); M(getCategoryDesc); M(getOwnerPlayer); M(getPlayerOwner); M(setPlayerOwner);
+    M(getCpu); M(isAliveUnit); M(isMoving); M(isEnemyOf); M(isAlliedOf); M(getPosition); M(setPosition);
+    M(getLocMapPos); M(getAgeMs); M(getAgeSec); M(getActionInProgress); M(is_inside_bounds); M(setLabel);
+    M(_speak); M(setVisible); M(setTargetPos); M(setTargetListPos); M(setSpriteToFollow); M(setSpriteToAttack);
+    M(setBulletTypeScene); M(setBulletObj); M(setDifficultyLevel); M(toString); M(toStringPositionInfo);
+    M(toStringDebug); M(printDebug); M(get_state); M(set_state); M(complete_state); M(isNetworkHandledByMe);
+    M(execNetworkSync); M(execNetworkMethod); M(_updateAnimatedSprite); M(_updateAnimatedSpriteDamage);
+    M(_updateAnimatedSpriteDamageEffect); M(getLoopingCurrentAnim); M(setLoopingCurrentAnim);
+    M(setDirectionVector); M(setDirectionStr); M(getDirectionVector); M(getDirectionStr); M(getTexture);
+    M(getDirectionGlobal); M(actionMoveUp); M(actionMoveDown); M(actionMoveLeft); M(actionMoveRight);
+    M(actionRotateLeft); M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle);
+    M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToRandomWorldPos); M(actionFollowSprite);
+    M(approachTargetLoc_followPathWorld); M(actionFallForGravity); M(actionCommit); M(handleChangeLoc);
+    M(moveBackSprite); M(getMovementFwdProjection); M(actionAttack); M(actionAttack2); M(actionAttackFkSprite);
+    M(actionMoveToEnemy); M(actionFireToSprite); M(actionAttack_DamageLogic); M(fireBullet); M(fireBulletDirection);
+    M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
+    M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects);
+    M(actionInteractSprite); M(activateProgressBar); M(isRunningProgressBar); M(stopProgressBar);
+    M(activate_collision); M(stop_collision); M(stop_emitters); M(_on_LookAroundArea_area_entered);
+    M(_on_LookAroundArea_area_exited); M(_on_LookAroundArea_body_entered); M(_on_LookAroundArea_body_exited);
+    M(actionLookAround_In); M(actionLookAround_Out); M(actionLookAround_FindSprite); M(actionLookAround_FindObject);
+    M(actionLookAround_FindNamedCells); M(actionLookAround_FindCategoryDescr); M(actionLookAround_FindName);
+    M(actionLookAround_FindSpriteEnemy);
+#undef M
+    b.method_v("mem_free", [](Sprite3D& s, const Array&) {
+        s.mem_free();
+        return Variant();
+    });
+    b.method_v("activateProgressBarTime", [](Sprite3D& s, const Array& a) {
+        s.activateProgressBarTime(a.size() > 0 ? a[0] : Variant());
+        return Variant();
+    });
+    for (const char* sig : {"_on_SelectSprite", "_on_DeselectSprite", "_on_SpriteIsDead", "_on_ProgressBarFinished"})
+        b.signal(sig, {"sprite"});
+    for (const char* sig : {"_on_LookAround_In", "_on_LookAround_Out", "_on_SelectObject", "_on_UseObject",
+                            "_on_DropObject", "_on_InteractSprite"})
+        b.signal(sig, {"obj"});
     b.signal("_on_ChangeLoc", {"pos_last", "newPos"});
     b.signal("_on_ChangeLocType", {"pos_last", "pos_last_type", "newPos", "newPos_type"});
     b.signal("_on_PathFinished", {"path"});
+    b.signal("_on_AttackedBySprite", {"attacker"});
+    b.signal("_on_Collision", {"colliderType", "collider", "where"});
     b.ready(&Sprite3D::_ready);
     b.physics_process(&Sprite3D::_physics_process);
 }
 
+// ---- ready and per frame -----------------------------------------------------------------------
+
+void Sprite3D::find_children() {
+    for (int i = 0; i < get_child_count(); ++i) {
+        Node* c = get_child(i);
+        if (!node_rayCast && dynamic_cast<RayCast3D*>(c)) node_rayCast = c;
+        if (!node_collisionShape && dynamic_cast<CollisionShape3D*>(c)) node_collisionShape = c;
+    }
+    if (auto* ray = dynamic_cast<RayCast3D*>(node_rayCast.get())) ray_length_ = ray->get_cast_to().length();
+    node_animatedSprite2 = get_node("AnimatedSpriteSheet2");
+    node_animationPlayer = get_node("AnimationPlayer");
+    node_animationPlayer2 = get_node("AnimationPlayer2");
+    node_damageArea = get_node("DamageArea");
+    node_label = get_node("Label");
+    node_labelSpeak = get_node("LabelSpeak");
+    node_labelDamage = get_node("LabelDamage");
+    node_labelDamage_tween = node_labelDamage ? node_labelDamage->get_node("Tween") : nullptr;
+    node_tween = get_node("Tween");
+    node_bloodEmitter = get_node("Emitters/BloodEmitter");
+    node_smogEmitter = get_node("Emitters/SmogEmitter");
+    node_smokeWalking = get_node("Emitters/SmokeWalking");
+    node_particles2D = get_node("Emitters/Particles2D");
+    node_referenceRect = get_node("ReferenceRect");
+    node_progressBar = get_node("Bar");
+    node_posDirRotating = get_node("PosDirRotatingNode");
+    node_vehiclePassengerNode = get_node("VehiclePassengers");
+    node_flag = get_node("Flag");
+    node_selectionCursor = get_node("SelectionAnimatedSprite");
+    node_image = get_node("Sprite");
+    node_lookAroundArea = get_node("LookAroundArea");
+}
+
+// The 2D actor's ready steps without those on the main picture.
 void Sprite3D::_ready() {
-    for (int i = 0; i < get_child_count(); ++i)
-        if (auto* ray = dynamic_cast<RayCast3D*>(get_child(i))) {
-            ray_ = ray;
-            ray_length_ = ray->get_cast_to().length();
-            break;
-        }
+    global_var* gv = get_global_var();
+    map = gv ? Variant(gv->map.get()) : Variant();
+    gameSession = gv ? Variant(gv->gameSession.get()) : Variant();
+    find_children();
+    _speak(Variant());
+    setBulletTypeScene(bulletTypeSceneObj);
+    if (auto* m = dynamic_cast<Map3D*>(map_node())) AI_Astar = m->AI_Astar;
     data_dict = Dictionary();
     data_dict["filename"] = get_filename();
     data_dict["name"] = get_name();
     data_dict["type"] = type;
-    data_dict["parent"] = get_parent() ? get_parent()->get_path() : String();
+    data_dict["parent"] = get_parent() ? String(get_parent()->get_path()) : String();
+    data_dict["attackPoints"] = 0;
+    data_dict["defendPoints"] = 0;
+    data_dict["attack2Points"] = 0;
+    data_dict["ownerPlayerName"] = Variant();  // one order of keys for every actor
+    lifePointsDefault = lifePoints;
+    speedDefault = speed;
+    attackPointsDefault = attackPoints;
+    defendPointsDefault = defendPoints;
+    attack2PointsDefault = attack2Points;
     get_state();
+    setVisible(is_visible());
+    fkHomePos = getPosition();
+    setLabel(spriteLabelName);
+    if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
+        if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
+    sprite_shared::join_owner(*this, dynamic_cast<Map3D*>(map_node()));
+    if (Node* s = session_node()) {
+        Array listeners = s->get("spriteDeadListeners").to_array();
+        if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));
+    }
 }
 
+// The per-frame step, on the physics step that moves the body.
 void Sprite3D::_physics_process(double delta) {
+    global_var* gv = get_global_var();
+    if ((gv && (gv->GAME_PAUSE || gv->GAME_END)) || !is_visible()) return;
+    const int64_t now = Clock::system_time_msecs();
+    if (freeze_time_limit_ms != -1 && disabled && now >= freeze_time_limit_ms) {
+        freeze_time_limit_ms = -1;
+        disabled = false;
+    }
+    if (disabled) return;
+    if (clock_bornTime_ms == -1) clock_bornTime_ms = now;
+    giveLife(delta);
+    get_state();
+    const int64_t h = int64_t(data_dict.hash());
+    if (h == data_dict_lastHash) return;
+    data_dict_lastHash = h;
+    if (isNetworkHandledByMe()) execNetworkSync();
+}
+
+void Sprite3D::giveLife(double delta) {
     if (!isAliveUnit()) return;
-    actionMoveToTargetPos(delta);
-    approachTargetLoc_followPathWorld(delta);
+    global_var* gv = get_global_var();
+    if (!isBusyForOneTimeAnimation() && (!gv || !gv->netGameMode || isNetworkHandledByMe())) {
+        clock_lastAction_ms = Clock::system_time_msecs();
+        actionFollowSprite(delta);
+        actionMoveToTargetPos(delta);
+        approachTargetLoc_followPathWorld(delta);
+        actionAttackFkSprite(delta);
+    }
+    // A living actor may have released itself in one of the plans above.
+    if (!isAliveUnit() || !is_inside_tree()) return;
     actionFallForGravity(delta);
     actionCommit(delta);
 }
@@ -117,7 +210,9 @@ void Sprite3D::_physics_process(double delta) {
 bool Sprite3D::move_verb(real_t Vector3::*axis, double value, const char* trace) {
     print_line(trace);
     velocity_vec.*axis = jumping ? value / 10 : value;
-    if (!jumping) set_action("walk");
+    if (jumping) return true;
+    set_action(STATE_ACTION_WALK);
+    _updateAnimatedSprite();
     return true;
 }
 
@@ -127,20 +222,37 @@ bool Sprite3D::actionMoveUp(double) { return move_verb(&Vector3::z, -speed, "act
 bool Sprite3D::actionMoveDown(double) { return move_verb(&Vector3::z, speed, "actionMoveDown"); }
 
 bool Sprite3D::actionJump(double) {
-    if (jumping) return false;
+    if (jumping || isBusyForOneTimeAnimation()) return false;
     print_line("Sprite3D:actionCommit:actionJump ");
     jumping = true;
-    set_action("jump");
+    set_action(STATE_ACTION_JUMP);
+    _updateAnimatedSprite();
     velocity_vec.y = -jump;
     return true;
 }
 
 bool Sprite3D::actionIdle(double) {
-    if (actionInProgress == "idle") return false;
+    if (isBusyForOneTimeAnimation()) return false;
+    if (actionInProgress == Variant(STATE_ACTION_IDLE)) return false;
     print_line("actionIdle() ");
     if (global_var* g = get_global_var(); g && g->DEBUG) print_line("actionIdle() ");
     velocity_vec = Vector3();
-    set_action("idle");
+    set_action(STATE_ACTION_IDLE);
+    _updateAnimatedSprite();
+    return true;
+}
+
+bool Sprite3D::actionMoveAndModulateVelocity(Vector3 vec, double intensity, double) {
+    if (isBusyForOneTimeAnimation()) return false;
+    velocity_vec = vec.normalized() * real_t(intensity * speed);
+    if (jumping) return true;
+    set_action(STATE_ACTION_WALK);
+    _updateAnimatedSprite();
+    return true;
+}
+
+bool Sprite3D::actionMoveToDirection(Vector3 dirVect) {
+    setTargetPos(getPosition() + dirVect);
     return true;
 }
 
@@ -189,7 +301,8 @@ void Sprite3D::actionCommit(double delta) {
         } else if (!jumping) {
             print_line("Jumping start");
             jumping = true;
-            set_action("jump");
+            set_action(STATE_ACTION_JUMP);
+            _updateAnimatedSprite();
         }
     }
     Vector3 here = getPosition();
@@ -197,11 +310,11 @@ void Sprite3D::actionCommit(double delta) {
         if (auto* map = dynamic_cast<Map3D*>(g->map.get()))
             if (pos_last.get_type() != Variant::VECTOR3 || map->cell_of(pos_last.to_vector3()) != map->cell_of(here))
                 handleChangeLoc(here);
-    if (gravity_disabled && get_slide_count() > 0) {
+    if (gravity_disabled && get_slide_count() > 0 && is_inside_tree()) {
         const Collision& c = get_slide_collisions()[0];
         Node* collider = dynamic_cast<Node*>(ObjectDB::get_instance(c.collider_id));
         print_line("Sprite3D:actionCommit:collision=" + (collider ? collider->get_name() : String()));
-        if (collider && has_method("handleCollision")) call("handleCollision", collider, c.position);
+        handleCollision(collider, c.position);
     }
 }
 
@@ -209,9 +322,9 @@ void Sprite3D::actionCommit(double delta) {
 // own axes, so the velocity is turned into them here: a turned actor still heads for its
 // target.
 double Sprite3D::head_for(Vector3 world, double delta) {
-    Vector3 local = getDirectionLocal(world);
-    velocity_vec = local;
-    set_action(jumping ? "jump" : "walk");
+    velocity_vec = getDirectionLocal(world);
+    set_action(jumping ? STATE_ACTION_JUMP : STATE_ACTION_WALK);
+    _updateAnimatedSprite();
     return (world * delta).length();
 }
 
@@ -249,21 +362,50 @@ void Sprite3D::approachTargetLoc_followPathWorld(double delta) {
     }
 }
 
-void Sprite3D::setTargetPos(const Variant& pos) {
-    if (pos.is_nil()) {
-        fkTargetPos = Variant();
-        fkTargetListPos = Variant();
-        fkTargetListPathName = "";
-        velocity_vec = Vector3();
-        return;
-    }
-    if (!fkTargetListPos.is_nil()) return;
-    if (pos.get_type() == Variant::VECTOR3) fkTargetPos = pos;
-}
-
 void Sprite3D::setTargetListPos(const Array& points, const String& pathName) {
     fkTargetListPos = points.duplicate(false);
     fkTargetListPathName = pathName;
+}
+
+void Sprite3D::actionFollowSprite(double) {
+    Node* f = as_node(fkSpriteToFollow);
+    if (!f) {
+        fkSpriteToFollow = Variant();
+        return;
+    }
+    if (isBusy()) return;
+    auto stop = [&] {
+        setTargetPos(Variant());
+        set_action(STATE_ACTION_IDLE);
+        _updateAnimatedSprite();
+    };
+    if (!sprite_shared::alive(f)) {
+        fkSpriteToFollow = Variant();
+        stop();
+        return;
+    }
+    auto* m = dynamic_cast<Map3D*>(map_node());
+    if (!m) return;
+    const Vector3 fpos = sprite_shared::position_as<Vector3>(f);
+    if (!m->isValidMapPos(fpos) || m->isAdiacentMapPos(getPosition(), fpos)) {
+        stop();
+        return;
+    }
+    // Next to where it is going, else next to it.
+    const Variant ftarget = prop(f, "fkTargetPos");
+    const Vector3 goal = ftarget.get_type() == Variant::VECTOR3 ? ftarget.to_vector3() : fpos;
+    const Variant cell = m->findAdjacentMapPos(goal, getPosition(), this, 1);
+    setTargetPos(cell);
+}
+
+void Sprite3D::moveBackSprite() {
+    if (!pos_last.is_nil()) setTargetPos(pos_last);
+}
+
+Vector3 Sprite3D::getMovementFwdProjection() const {
+    auto* m = dynamic_cast<Map3D*>(map_node());
+    const Vector3 cell = m ? m->get_cell_size() : Vector3(1, 1, 1);
+    return getPosition() + direction_vec * cell;
 }
 
 bool Sprite3D::actionMoveToRandomWorldPos(double rangePx) {
@@ -274,8 +416,7 @@ bool Sprite3D::actionMoveToRandomWorldPos(double rangePx) {
     };
     const double dx = offset(), dz = offset();
     const Vector3 to = getPosition() + Vector3(dx, 0, dz);
-    global_var* g = get_global_var();
-    auto* map = g ? dynamic_cast<Map3D*>(g->map.get()) : nullptr;
+    auto* map = dynamic_cast<Map3D*>(map_node());
     if (map && map->isValidMapPos(to) && map->is_reachableMapPos(to)) setTargetPos(to);
     return true;
 }
@@ -288,8 +429,7 @@ void Sprite3D::setPosition(Vector3 pos) {
 }
 
 Vector3 Sprite3D::getLocMapPos() const {
-    global_var* g = get_global_var();
-    auto* map = g ? dynamic_cast<Map3D*>(g->map.get()) : nullptr;
+    auto* map = dynamic_cast<Map3D*>(map_node());
     if (!map) return Vector3();
     Vector3 c = map->cell_of(getPosition());
     return Vector3(c.y, c.x, c.z);
@@ -298,11 +438,11 @@ Vector3 Sprite3D::getLocMapPos() const {
 void Sprite3D::handleChangeLoc(Vector3 newPos) {
     emit_signal("_on_ChangeLoc", pos_last, newPos);
     global_var* g = get_global_var();
-    Node* session = g ? g->gameSession.get() : nullptr;
+    Node* session = session_node();
     // The 3D map has no terrain tiles: with a terrain layer the kind is always "none".
     if (g && g->mapEditor.get()) {
         constexpr int kind = -1;
-        Node* map = g->map.get();
+        Node* map = map_node();
         if (map && map->has_method("isAccessibleForSprite_CellType") &&
             !map->call("isAccessibleForSprite_CellType", kind, Variant(this)).to_bool())
             return;
@@ -313,8 +453,19 @@ void Sprite3D::handleChangeLoc(Vector3 newPos) {
         }
         pos_last_type = kind;
     }
+    // The wall layer's hide-on-enter rule, on the x and y of the 3D cell: a player's actor
+    // tints the walls (a computer's would hide its main picture, which it has not).
+    auto* walls = g ? dynamic_cast<TileMap*>(g->mapWalls_mapEditor.get()) : nullptr;
+    auto* m3 = dynamic_cast<Map3D*>(map_node());
+    if (walls && m3 && !getCpu()) {
+        const Vector3 cell = m3->cell_of(newPos);
+        const int tile = walls->get_cell(int(cell.x), int(cell.y));
+        const bool hide = tile != -1 && tile == m3->cell_type_editor_hide_on_enter;
+        if (auto* tinted = dynamic_cast<CanvasItem*>(g->mapWalls.get()))
+            tinted->set_modulate(hide ? Color(1, 1, 1, 127.0 / 255.0) : Color(1, 1, 1, 1));
+    }
     if (session && session->has_method("_on_ChangeLoc")) session->call("_on_ChangeLoc", Variant(this), pos_last, newPos);
-    last_collider.reset();
+    last_collider = Variant();
     pos_last = newPos;
 }
 
@@ -342,7 +493,7 @@ Vector3 Sprite3D::getDirectionLocal(Vector3 v) const {
 void Sprite3D::setDirectionVector(Vector3 vec) {
     if (vec.x == 0 && vec.z == 0) return;
     direction_vec = Map3D::nearest_direction(vec.normalized());
-    if (auto* ray = dynamic_cast<RayCast3D*>(ray_.get())) {
+    if (auto* ray = dynamic_cast<RayCast3D*>(node_rayCast.get())) {
         Basis b = get_global_transform().basis.orthonormalized();
         ray->set_cast_to(b.xform_inv(direction_vec).normalized() * ray_length_);
     }
@@ -351,35 +502,3 @@ void Sprite3D::setDirectionVector(Vector3 vec) {
 void Sprite3D::setDirectionStr(const String& dir) { setDirectionVector(Map3D::direction_vector(dir).value_or(Map3D::DIR_S)); }
 
 String Sprite3D::direction_name() const { return Map3D::direction_name(direction_vec); }
-
-// ---- state -------------------------------------------------------------------------------------
-
-Dictionary Sprite3D::get_state() {
-    data_dict["speed"] = speed;
-    data_dict["jump"] = jump;
-    put_vec(data_dict, "pos", getPosition());
-    put_vec(data_dict, "vel", velocity_vec);
-    put_vec(data_dict, "dir", direction_vec);
-    data_dict["rotation"] = get_rotation_degrees();
-    data_dict["actionInProgress"] = actionInProgress;
-    data_dict["lifePoints"] = lifePoints;
-    data_dict["visible"] = is_visible();
-    put_vec(data_dict, "fkTargetPos", fkTargetPos);
-    put_vec(data_dict, "pos_last", pos_last);
-    return data_dict;
-}
-
-void Sprite3D::set_state(const Dictionary& d) {
-    for (const Variant& k : d.keys()) data_dict[k] = d[k];
-    if (d.has("speed")) speed = d["speed"].to_real();
-    if (d.has("jump")) jump = d["jump"].to_real();
-    if (Variant p = vec_or_nil(d, "pos"); !p.is_nil()) setPosition(p.to_vector3());
-    if (Variant v = vec_or_nil(d, "vel"); !v.is_nil()) velocity_vec = v.to_vector3();
-    if (Variant v = vec_or_nil(d, "dir"); !v.is_nil()) direction_vec = v.to_vector3();
-    if (d.has("rotation")) set_rotation_degrees(d["rotation"].to_vector3());
-    if (d.has("actionInProgress") && d["actionInProgress"].is_string()) actionInProgress = d["actionInProgress"].to_string();
-    if (d.has("lifePoints")) lifePoints = d["lifePoints"].to_int();
-    if (d.has("visible")) set_visible(d["visible"].to_bool());
-    if (d.has("fkTargetPos_x")) setTargetPos(vec_or_nil(d, "fkTargetPos"));
-    if (d.has("pos_last_x")) pos_last = vec_or_nil(d, "pos_last");
-}

@@ -1,7 +1,8 @@
 // The 3D demo level run headless with --screenshot: the sky above the horizon, the land and
 // the grid map's floor below it, each walker's colour on its top where it stands, and the
-// canvas bar over the 3D view; and the walkers' own steps: walking ahead, landing, turning
-// back at a wall.
+// canvas bar over the 3D view; later the knight alone where the two fighters stood. And the
+// actors' own steps: walking ahead, landing, turning back at a wall; the fight to the rogue's
+// death and release.
 #include "scenes/Demo/Demo3D.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "engine/spatial/Bodies3D.h"
 #include "engine/spatial/Camera3D.h"
 #include "engine/spatial/MeshInstance3D.h"
+#include "src/AppGames/3D/Sprite3D.h"
+#include "src/global_var.h"
 #include "tests/support/DemoRun.h"
 #include "tests/support/TestEnv.h"
 
@@ -28,11 +31,14 @@ bool near(const Color& a, const Color& b, double tol = 3 / 255.0) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
 
-// The level in a tree of its own, for its camera and walkers.
+// The level in a tree of its own with global_var, for its camera and actors.
 struct Level {
     std::unique_ptr<SceneTree> tree = std::make_unique<SceneTree>();
     Node* scene = nullptr;
     Level() {
+        auto* gv = new global_var();
+        gv->set_name("global_var");
+        tree->get_root()->add_child(gv);
         auto packed = ResourceLoader::load_as<PackedScene>(SCENE);
         if (packed) scene = packed->instance();
         if (scene) tree->get_root()->add_child(scene);
@@ -50,6 +56,7 @@ TEST(Demo3D, ScreenshotShowsSkyFloorAndWalkers) {
     Level level;
     ASSERT_TRUE(level.scene);
     testing::internal::CaptureStdout();
+    ASSERT_TRUE(level.scene);
     level.tree->step_frames(frames);
     testing::internal::GetCapturedStdout();
     test::ViewportGuard restore;
@@ -67,7 +74,7 @@ TEST(Demo3D, ScreenshotShowsSkyFloorAndWalkers) {
     Vector2 floor = cam->unproject_position(Vector3(10, 0, 26));
     EXPECT_TRUE(near(shot->get_pixel(int(floor.x), int(floor.y)), Color(0.3, 0.65, 0.25)));
     // Each walker's top shows its own colour.
-    for (const char* name : {"Actors/Red", "Actors/Blue", "Actors/Yellow"}) {
+    for (const char* name : {"World/Units/Red", "World/Units/Blue", "World/Units/Yellow", "World/Units/Knight"}) {
         auto* body = level.at<Node3D>(name);
         auto* mesh = level.at<MeshInstance3D>((String(name) + "/Mesh").c_str());
         ASSERT_TRUE(body && mesh) << name;
@@ -80,11 +87,11 @@ TEST(Demo3D, ScreenshotShowsSkyFloorAndWalkers) {
 }
 
 TEST(Demo3D, WalkersWalkLandAndTurnAtWalls) {
+    testing::internal::CaptureStdout();  // the map's and the actors' trace lines
     Level level;
     ASSERT_TRUE(level.scene);
-    testing::internal::CaptureStdout();  // the actors' trace lines
-    auto* red = level.at<KinematicBody3D>("Actors/Red");
-    auto* blue = level.at<KinematicBody3D>("Actors/Blue");
+    auto* red = level.at<KinematicBody3D>("World/Units/Red");
+    auto* blue = level.at<KinematicBody3D>("World/Units/Blue");
     ASSERT_TRUE(red && blue);
     Vector3 red0 = red->get_global_translation();
     // Half a second: Red walks west (its -z axis turned a quarter to the left) on the floor,
@@ -104,6 +111,52 @@ TEST(Demo3D, WalkersWalkLandAndTurnAtWalls) {
     testing::internal::GetCapturedStdout();
     EXPECT_GE(red2.x, 2.6 - 1e-3);
     EXPECT_GT(red3.x, red2.x + 1);
+}
+
+TEST(Demo3D, TheKnightKillsTheRogueWhichIsReleased) {
+    testing::internal::CaptureStdout();
+    Level level;
+    ASSERT_TRUE(level.scene);
+    auto* knight = level.at<Sprite3D>("World/Units/Knight");
+    auto* rogue = level.at<Sprite3D>("World/Units/Rogue");
+    ASSERT_TRUE(knight && rogue);
+    EXPECT_EQ(knight->getOwnerPlayer()->get_name(), "Knights");
+    EXPECT_EQ(rogue->fkSpriteToAttack, Variant(knight));
+    ObjectID rogue_id = rogue->get_instance_id();
+    level.tree->step_frames(70);
+    String out = testing::internal::GetCapturedStdout();
+    // Two strikes of 25 against 50 half a second apart, then the die animation and the release.
+    EXPECT_NE(out.find("Knight has attacked Rogue inflicting damage of 25"), String::npos) << out;
+    EXPECT_NE(out.find("Rogue:_updateAnimatedSprite(STATE_ACTION_DIE)"), String::npos);
+    EXPECT_NE(out.find("Sprite Rogue called mem_free()!!!"), String::npos);
+    ASSERT_NE(ObjectDB::get_instance(rogue_id), nullptr);  // freed only ten seconds later
+    EXPECT_EQ(rogue->get_parent(), nullptr);
+    EXPECT_TRUE(knight->isAliveUnit());
+    EXPECT_LT(knight->lifePoints, 100);  // the rogue struck back, 15 a time
+    EXPECT_EQ((100 - knight->lifePoints) % 15, 0);
+    EXPECT_TRUE(knight->fkSpriteToAttack.is_nil());
+}
+
+TEST(Demo3D, ScreenshotAfterTheFightShowsTheKnightAlone) {
+    const int frames = 70;
+    Ref<Image> shot = test::run_demo_screenshot(SCENE, frames, true);
+    ASSERT_TRUE(shot);
+    testing::internal::CaptureStdout();
+    Level level;
+    level.tree->step_frames(frames);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(level.scene);
+    test::ViewportGuard restore;
+    Viewport::get_singleton()->set_size(shot->get_size());
+    auto* cam = level.at<Camera3D>("Camera/Gimbal/Camera");
+    auto* knight = level.at<Node3D>("World/Units/Knight");
+    ASSERT_TRUE(cam && knight);
+    Vector2 k = cam->unproject_position(knight->get_global_translation() + Vector3(0, 0.6, 0));
+    EXPECT_TRUE(near(shot->get_pixel(int(k.x), int(k.y)), Color(0.95, 0.95, 0.95)))
+        << k.x << "," << k.y << " " << str(Variant(shot->get_pixel(int(k.x), int(k.y))));
+    // Where the rogue stood, the grass shows again.
+    Vector2 r = cam->unproject_position(Vector3(20, 0, 28));
+    EXPECT_TRUE(near(shot->get_pixel(int(r.x), int(r.y)), Color(0.3, 0.65, 0.25))) << r.x << "," << r.y;
 }
 
 }  // namespace

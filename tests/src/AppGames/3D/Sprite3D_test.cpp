@@ -15,6 +15,7 @@
 #include "engine/spatial/RayCast3D.h"
 #include "src/AppGames/3D/Map3D.h"
 #include "src/global_var.h"
+#include "tests/src/AppGames/3D/Sprite3DFixture.h"
 #include "tests/support/AddNode.h"
 
 using namespace mx;
@@ -53,73 +54,9 @@ void Sprite3DSessionDouble::_bind(ClassBinder<Sprite3DSessionDouble>& b) {
 
 namespace {
 
-class Sprite3DTest : public testing::Test {
-protected:
-    void SetUp() override {
-        tree_ = std::make_unique<SceneTree>();
-        auto* gv = test::add_node<global_var>(tree_->get_root(), "global_var");
-        Node* scene = test::add_node<Node>(tree_->get_root(), "Scene");
-        Node* world = test::add_node<Node3D>(scene, "World");
-        map_ = new Map3D();
-        map_->set_name("TileMap");
-        map_->set_cell_size(Vector3(2, 1, 2));
-        Array items;
-        Dictionary floor;
-        floor["name"] = "floor";
-        items.push_back(floor);
-        map_->set_mesh_library_value(items);
-        map_->fill(Vector3(0, 0, 0), Vector3(15, 0, 15), 0);  // the floor's top is at y = 1
-        testing::internal::CaptureStdout();
-        test::add_node<Node3D>(world, "Map")->add_child(map_);
-        units_ = test::add_node<Node3D>(world, "Units");
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(gv->map.get(), map_);
-    }
-    void TearDown() override { tree_.reset(); }
-
-    // An actor of a unit box with a ray 3 units ahead, standing on the floor.
-    Sprite3D* actor(Vector3 at, double turn_degrees = 0) {
-        auto* s = new Sprite3D();
-        s->set_name("Hero" + std::to_string(units_->get_child_count()));
-        auto* shape = new CollisionShape3D();
-        shape->set_extents(Vector3(0.5, 0.5, 0.5));
-        s->add_child(shape);
-        auto* ray = new RayCast3D();
-        ray->set_cast_to(Vector3(0, 0, -3));
-        s->add_child(ray);
-        s->set_translation(at);
-        s->set_rotation_degrees(Vector3(0, turn_degrees, 0));
-        units_->add_child(s);
-        frames(3);  // it lands and is on the floor
-        EXPECT_TRUE(s->is_on_floor());
-        EXPECT_FALSE(s->jumping);
-        return s;
-    }
-    // Runs frames and gives what was printed.
-    String frames(int n, const std::function<void()>& each = {}) {
-        testing::internal::CaptureStdout();
-        for (int i = 0; i < n; ++i) {
-            if (each) each();
-            tree_->step_frames(1);
-        }
-        return testing::internal::GetCapturedStdout();
-    }
-    static std::vector<String> lines_with(const String& out, const std::vector<String>& wanted) {
-        std::vector<String> got;
-        std::istringstream in(out);
-        for (String l; std::getline(in, l);)
-            for (const String& w : wanted)
-                if (l == w) got.push_back(l);
-        return got;
-    }
-
-    std::unique_ptr<SceneTree> tree_;
-    Map3D* map_ = nullptr;
-    Node3D* units_ = nullptr;
-};
-
-constexpr double STAND_Y = 1.5;                   // a unit box on the floor
-constexpr double GAP = 2 * KinematicBody3D::MARGIN;  // what a move leaves between box and floor
+using sprite3d_test::Sprite3DTest;
+using sprite3d_test::STAND_Y;
+using sprite3d_test::GAP;
 
 TEST_F(Sprite3DTest, StandsWithTheSnapAndKeepsItsFacing) {
     Sprite3D* s = actor(Vector3(9, STAND_Y, 9));
@@ -198,7 +135,7 @@ TEST_F(Sprite3DTest, TurnedActorReachesItsTarget) {
     EXPECT_LT(furthest_x, 1e-6);
     EXPECT_TRUE(s->fkTargetPos.is_nil());
     EXPECT_NEAR(s->getPosition().z, 15, 10 / 60.0);
-    EXPECT_EQ(s->actionInProgress, "idle");
+    EXPECT_EQ(s->actionInProgress, Variant(Sprite3D::STATE_ACTION_IDLE));
     EXPECT_EQ(s->getDirectionStr(), "S");
 }
 
@@ -221,7 +158,7 @@ TEST_F(Sprite3DTest, WaypointsAlongZAndXAtTheSameSpeed) {
         frames(2);
         EXPECT_EQ(listener->finished, std::vector<String>{"loop"});
         EXPECT_TRUE(s->fkTargetListPos.is_nil());
-        EXPECT_EQ(s->actionInProgress, "idle");
+        EXPECT_EQ(s->actionInProgress, Variant(Sprite3D::STATE_ACTION_IDLE));
         s->free();
         listener->free();
     }
@@ -273,7 +210,8 @@ TEST_F(Sprite3DTest, StateRoundTripCarriesTheZKeys) {
     EXPECT_TRUE(s["fkTargetPos_x"].is_nil() && s["fkTargetPos_z"].is_nil());
     EXPECT_EQ(s["pos_last_z"].to_real(), 3);
     EXPECT_NEAR((s["rotation"].to_vector3() - Vector3(0, 30, 0)).length(), 0, 1e-9);
-    a->setTargetPos(Vector3(4, 5, 6));
+    a->setTargetPos(Vector3(4, 5, 6));  // turns it toward the target, south-east
+    a->setDirectionStr("SO");
     s = a->get_state().duplicate(false);
 
     Sprite3D* b = actor(Vector3(20, STAND_Y, 20));

@@ -1,0 +1,277 @@
+// The 3D actor's animation selection (the 2D actor's names, with the direction part taken
+// from the facing's x and y, and no main picture), its combat, death and release, its
+// sight lists and finders, its contacts and carried items, vehicles and progress bar.
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/Print.h"
+#include "src/AppGames/3D/Map3D.h"
+#include "src/AppGames/3D/Sprite3D.h"
+#include "src/AppGames/Sprite_rules.h"
+
+using namespace mx;
+using namespace sprite_support;
+
+namespace {
+
+AnimationPlayer* player_of(const WeakRef<Node>& n) { return dynamic_cast<AnimationPlayer*>(n.get()); }
+
+void set_emitting(Node* n, bool on) {
+    if (n && n->has_property("emitting")) n->set("emitting", on);
+}
+bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("emitting").to_bool(); }
+
+}  // namespace
+
+// ---- animation ---------------------------------------------------------------------------------
+
+bool Sprite3D::anim_player_playing() const {
+    AnimationPlayer* p = player_of(node_animationPlayer);
+    return p && p->is_playing();
+}
+
+void Sprite3D::play_sound(const Variant& sound, bool muted, bool at_once) {
+    global_var* gv = get_global_var();
+    if (muted || sound.is_nil() || !gv) return;
+    if (at_once) gv->playSoundFast(sound);
+    else gv->playSound(sound);
+}
+
+void Sprite3D::_updateAnimatedSprite() {
+    if (disabled) return;
+    AnimationPlayer* p = player_of(node_animationPlayer);
+    const bool action_changed = actionInProgress != lastActionInProgress;
+    const bool facing_changed = last_direction_vec != Variant(direction_vec);
+    if (!action_changed && !facing_changed && (!p || p->is_playing())) return;
+    lastActionInProgress = actionInProgress;
+    last_direction_vec = direction_vec;
+    if (!p || p->get_animation_list().empty()) return;
+
+    const String action = actionInProgress.is_nil() ? String() : actionInProgress.to_string();
+    Node* smog = node_smokeWalking.get();
+    if (is_emitting(smog) && action != STATE_ACTION_WALK) set_emitting(smog, false);
+    // The facing lies in the ground plane: its x and y give the direction part ("_Down" for
+    // north and south, "_Left" or "_Right" otherwise).
+    const Vector2 facing(direction_vec.x, direction_vec.y);
+    AnimationPlayer* p2 = player_of(node_animationPlayer2);
+    if (anim2_hasOnlyDefault && p2 && is_node_visible(node_animatedSprite2.get())) {
+        play_sound(fkSoundIdle, fkSoundIdleDisabled, false);
+        const String name = "Default_" + sprite_shared::direction_suffix(facing);
+        if (anim_8_dir && p2->has_animation(name)) p2->play(name);
+    }
+    String base = SpriteRules::animation_base(actionInProgress, anim_hasOnlyDefault);
+    if (base.empty()) return;
+    const bool idle = base == "Idle";
+    const bool dying = !idle && action == STATE_ACTION_DIE;
+    if (!idle && action == STATE_ACTION_DAMAGE) velocity_vec = Vector3();
+    if (dying) {
+        disabled = true;
+        print_line(get_name() + ":_updateAnimatedSprite(STATE_ACTION_DIE)");
+    }
+    String one_x0 = base, two_x0 = base + "_Right";
+    if (idle) {
+        play_sound(fkSoundIdle, fkSoundIdleDisabled, false);
+        if (anim_hasOnlyDefault || actionInProgress.is_nil() || !p->has_animation("Idle_Up")) base = "Default";
+        one_x0 = "Default";
+        two_x0 = "Default_Left";
+    } else if (action == STATE_ACTION_WALK) {
+        play_sound(fkSoundMove, fkSoundMoveDisabled, false);
+        one_x0 = two_x0 = "";
+    } else if (action == STATE_ACTION_JUMP) {
+        play_sound(fkSoundJump, fkSoundJumpDisabled, true);
+    } else if (action == STATE_ACTION_FIGHT || action == STATE_ACTION_FIGHT2) {
+        play_sound(fkSoundFire, fkSoundFireDisabled, true);
+    } else if (action == STATE_ACTION_DAMAGE) {
+        play_sound(fkSoundDamage, fkSoundDamageDisabled, false);
+    } else if (dying) {
+        play_sound(fkSoundManDie, fkSoundManDieDisabled, true);
+    }
+    // Without a main picture there is nothing to mirror.
+    const SpriteRules::Layouts layouts{anim_8_dir, anim_1_dirFlipped, anim_2_dir};
+    for (const SpriteRules::LayoutPlay& play : SpriteRules::layout_plays(layouts, base, facing, one_x0, two_x0, true))
+        if (p->has_animation(play.name)) p->play(play.name);
+
+    const String current = p->get_assigned_animation();
+    if (Ref<Animation> a = p->get_animation(current)) anim_is_looping = a->has_loop();
+    if (p2 && !current.empty() && p2->has_animation(current) && !anim2_hasOnlyDefault) p2->play(current);
+
+    if (idle) {
+        if (actionInProgress.is_nil()) {
+            p->stop(true);
+            p->seek(0, true);
+        }
+        return;
+    }
+    global_var* gv = get_global_var();
+    const bool effects = gv && gv->GRFX_USE_EFFECTS;
+    if (action == STATE_ACTION_WALK) {
+        if (effects && onWalking_ShowSmog && smog) {
+            set_node_visible(smog, true);
+            set_emitting(smog, true);
+        }
+        return;
+    }
+    if (action == STATE_ACTION_DAMAGE) {
+        show_blood();
+        show_damage_label();
+        if (facing_changed && !action_changed) p->seek(10, true);
+        return;
+    }
+    if (dying) {
+        show_blood();
+        if (effects && onDie_ShowSmog && node_smogEmitter) {
+            set_node_visible(node_smogEmitter.get(), true);
+            set_emitting(node_smogEmitter.get(), true);
+        }
+        wait_then_free_after_die();
+    }
+}
+
+void Sprite3D::show_blood() {
+    global_var* gv = get_global_var();
+    Node* blood = node_bloodEmitter.get();
+    if (!gv || !gv->VIDEO_BLOOD || !onDamage_ShowBlood || !blood) return;
+    set_node_visible(blood, true);
+    if (blood->has_property("one_shot")) blood->set("one_shot", true);
+    set_emitting(blood, true);
+}
+
+// The damage label rises by three of the 3D map's cells over 2 seconds.
+void Sprite3D::show_damage_label() {
+    auto* tween = dynamic_cast<Tween*>(node_labelDamage_tween.get());
+    if (onDamage_ShowDamageLabel && node_labelDamage && tween && !tween->is_active()) wait_damage_label();
+}
+
+Task Sprite3D::wait_damage_label() { return SpriteRules::damage_label_rise(*this, cell_width()); }
+
+Task Sprite3D::wait_then_free_after_die() { return SpriteRules::free_after_die(*this); }
+
+// Without a main picture the selection still runs: the animation player decides, and the die
+// animation's end releases the actor.
+void Sprite3D::_updateAnimatedSpriteDamage() {
+    if (onDamage_ShowDamageLabel && node_labelDamage) node_labelDamage->set("text", "-" + str(Variant(lastDamage)));
+    execNetworkSync();
+    actionInProgress = isAliveUnit() ? STATE_ACTION_DAMAGE : STATE_ACTION_DIE;
+    _updateAnimatedSprite();
+}
+
+void Sprite3D::_updateAnimatedSpriteDamageEffect() { sprite_shared::damage_effect(*this); }
+
+bool Sprite3D::getLoopingCurrentAnim() const {
+    AnimationPlayer* p = player_of(node_animationPlayer);
+    Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : Ref<Animation>();
+    return a ? a->has_loop() : true;
+}
+
+void Sprite3D::setLoopingCurrentAnim(bool value) {
+    AnimationPlayer* p = player_of(node_animationPlayer);
+    if (Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : Ref<Animation>()) a->set_loop(value);
+}
+
+Variant Sprite3D::getTexture() const { return prop(node_image.get(), "texture"); }
+
+// ---- combat ------------------------------------------------------------------------------------
+
+Node* Sprite3D::ray_hit() const { return SpriteRules::ray_hit(node_rayCast.get()); }
+void Sprite3D::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
+bool Sprite3D::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this); }
+bool Sprite3D::attack_with(const String& action_name) { return SpriteRules::attack_with(*this, action_name); }
+bool Sprite3D::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
+bool Sprite3D::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }
+void Sprite3D::actionFireToSprite(Node* sprite) { SpriteRules::fire_to_sprite(*this, sprite); }
+void Sprite3D::fireBullet(const Variant& tmpl, Node* attackedUnit, Vector3 destPosition) {
+    SpriteRules::fire_bullet(*this, tmpl, attackedUnit, destPosition);
+}
+void Sprite3D::fireBulletDirection(const Variant& tmpl, Vector3 direction) {
+    SpriteRules::fire_bullet_direction(*this, tmpl, direction);
+}
+void Sprite3D::actionAttack_DamageLogic(Node* target, bool) { sprite_shared::damage_logic(*this, target); }
+void Sprite3D::isAttackedBy(Node* attacker) { sprite_shared::attacked_by(*this, attacker); }
+void Sprite3D::setDamage(int64_t damage) { SpriteRules::set_damage(*this, damage); }
+void Sprite3D::setLifePoints(int64_t value) { SpriteRules::set_life_points(*this, value); }
+void Sprite3D::die() { SpriteRules::die(*this); }
+void Sprite3D::spriteIsDead(Node* sprite) { sprite_shared::forget_dead(*this, sprite); }
+
+Task Sprite3D::mem_free() {
+    const String name = get_name();
+    SpriteRules::release(*this);
+    co_await wait_seconds(global_var::GARBAGECOLLECTOR_TIMEOUT_SEC);
+    print_line("Sprite " + name + " freed");
+    queue_free();
+}
+
+// ---- sight -------------------------------------------------------------------------------------
+
+void Sprite3D::_on_LookAroundArea_area_entered(Node* area) {
+    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_In(n);
+}
+void Sprite3D::_on_LookAroundArea_area_exited(Node* area) {
+    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_Out(n);
+}
+void Sprite3D::_on_LookAroundArea_body_entered(Node* body) {
+    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_In(n);
+}
+void Sprite3D::_on_LookAroundArea_body_exited(Node* body) {
+    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_Out(n);
+}
+void Sprite3D::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map3D>(*this, obj); }
+void Sprite3D::actionLookAround_Out(Node* obj) { SpriteRules::look_out(*this, obj); }
+
+Node* Sprite3D::actionLookAround_FindSprite(int64_t category, const Variant& desc) const {
+    return SpriteRules::nearest_in<Map3D>(*this, aroundSprites, category, desc, true, false);
+}
+Node* Sprite3D::actionLookAround_FindObject(int64_t category, const Variant& desc) const {
+    return SpriteRules::nearest_in<Map3D>(*this, aroundObjects, category, desc, false, false);
+}
+Node* Sprite3D::actionLookAround_FindNamedCells(int64_t category, const Variant& desc) const {
+    return SpriteRules::nearest_in<Map3D>(*this, aroundNamedCells, category, desc, false, false);
+}
+Node* Sprite3D::actionLookAround_FindCategoryDescr(const Variant& desc) const {
+    if (Node* s = actionLookAround_FindSprite(-1, desc)) return s;
+    if (Node* o = actionLookAround_FindObject(-1, desc)) return o;
+    return actionLookAround_FindNamedCells(-1, desc);
+}
+Node* Sprite3D::actionLookAround_FindName(const String& nodeName) const {
+    global_var* gv = get_global_var();
+    return gv ? gv->find_scene_node(nodeName) : nullptr;
+}
+Node* Sprite3D::actionLookAround_FindSpriteEnemy() {
+    Node* enemy = SpriteRules::nearest_in<Map3D>(*this, aroundSprites, -1, Variant(), true, true);
+    setSpriteToAttack(enemy ? Variant(enemy) : Variant());
+    return enemy;
+}
+
+// ---- contacts, carried items, vehicles, the progress bar -----------------------------------------
+
+Sprite3D::~Sprite3D() { sprite_contacts::free_bag(*this); }
+void Sprite3D::handleCollision(Node* collider, Vector3 where) { sprite_contacts::handle_collision(*this, collider, where); }
+bool Sprite3D::actionPickupObject(Node* obj) { return sprite_contacts::pickup(*this, obj); }
+bool Sprite3D::actionSelectObject(Node* obj) { return sprite_contacts::select_item(*this, obj); }
+bool Sprite3D::actionUseObject(Node* obj) { return sprite_contacts::use_item(*this, obj); }
+
+bool Sprite3D::actionDropObject(Node* obj) { return sprite_contacts::drop_item(*this, obj); }
+
+void Sprite3D::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
+
+void Sprite3D::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this, obj); }
+
+void Sprite3D::activateProgressBar() { activateProgressBarTime(resource_Production); }
+Task Sprite3D::activateProgressBarTime(const Variant& time) { return SpriteRules::progress_bar(*this, time); }
+
+bool Sprite3D::isRunningProgressBar() const {
+    Node* bar = node_progressBar.get();
+    return bar && bar->call("isRunningMonitor").to_bool();
+}
+
+void Sprite3D::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
+
+void Sprite3D::activate_collision() {
+    disabled = false;
+    SpriteRules::set_shape_disabled(node_collisionShape.get(), false);
+}
+
+void Sprite3D::stop_collision() {
+    disabled = true;
+    SpriteRules::set_shape_disabled(node_collisionShape.get(), true);
+}
+
+void Sprite3D::stop_emitters() { SpriteRules::stop_emitters(*this); }

@@ -1,0 +1,203 @@
+// The 3D actor's lifecycle commands, accessors and state dictionary: the 2D actor's keys
+// with "_z" after each "_y" and the rotation as a 3D vector in degrees.
+#include <cmath>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Print.h"
+#include "src/AppGames/3D/Map3D.h"
+#include "src/AppGames/3D/Sprite3D.h"
+#include "src/AppGames/Sprite_rules.h"
+
+using namespace mx;
+using namespace sprite_support;
+
+namespace {
+
+// A 3D point split into its "_x", "_y" and "_z" keys, each none for none.
+void put_vec(Dictionary& d, const String& key, const Variant& v) {
+    const bool set = v.get_type() == Variant::VECTOR3;
+    const Vector3 p = set ? v.to_vector3() : Vector3();
+    d[key + "_x"] = set ? Variant(p.x) : Variant();
+    d[key + "_y"] = set ? Variant(p.y) : Variant();
+    d[key + "_z"] = set ? Variant(p.z) : Variant();
+}
+
+// The point of the three keys; none when one of them is none or missing.
+Variant vec_or_nil(const Dictionary& d, const String& key) {
+    Vector3 p;
+    for (auto [axis, part] : {std::pair{"_x", &Vector3::x}, std::pair{"_y", &Vector3::y}, std::pair{"_z", &Vector3::z}}) {
+        const Variant* v = d.getptr(key + axis);
+        if (!v || v->is_nil()) return Variant();
+        p.*part = real_t(v->to_real());
+    }
+    return p;
+}
+
+}  // namespace
+
+// ---- lifecycle and small commands --------------------------------------------------------------
+
+void Sprite3D::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
+
+void Sprite3D::resetPlan() {
+    global_var* gv = get_global_var();
+    if (gv && gv->DEBUG && gv->debugMoveMode) printDebug("resetPlan()");
+    fkTargetListPos = Variant();
+    fkTargetListPathName = "";
+}
+
+void Sprite3D::freezeForMs(int64_t ms) {
+    disabled = true;
+    freeze_time_limit_ms = Clock::system_time_msecs() + ms;
+}
+
+bool Sprite3D::isBusyBecauseAttacking() const { return as_node(fkSpriteToAttack) != nullptr; }
+void Sprite3D::_selectUnit(const Variant& zoom) { SpriteRules::select_unit<Map3D>(*this, zoom); }
+void Sprite3D::_deselectUnit() { SpriteRules::deselect_unit<Map3D>(*this); }
+Node* Sprite3D::getOwnerPlayer() const { return as_node(ownerPlayer); }
+void Sprite3D::setPlayerOwner(Node* player) { SpriteRules::set_player_owner(*this, player); }
+bool Sprite3D::getCpu() const { return SpriteRules::get_cpu(*this); }
+bool Sprite3D::isEnemyOf(Node* other) const { return SpriteRules::relation(*this, "isEnemyOf", other); }
+bool Sprite3D::isAlliedOf(Node* other) const { return SpriteRules::relation(*this, "isAlliedOf", other); }
+int64_t Sprite3D::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
+void Sprite3D::setLabel(const Variant& text) { SpriteRules::set_label(*this, text); }
+void Sprite3D::_speak(const Variant& text) { SpriteRules::speak(*this, text); }
+void Sprite3D::setTargetPos(const Variant& pos) { SpriteRules::set_target_pos(*this, pos); }
+void Sprite3D::setSpriteToAttack(const Variant& sprite) { SpriteRules::set_sprite_to_attack(*this, sprite); }
+void Sprite3D::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
+String Sprite3D::toStringDebug() { return sprite_shared::debug_text(*this); }
+void Sprite3D::printDebug(const String& text) { SpriteRules::print_debug(*this, text); }
+
+void Sprite3D::setVisible(bool value) {
+    set_visible(value);
+    SpriteRules::set_shape_disabled(node_collisionShape.get(), !value);
+}
+
+void Sprite3D::setBulletTypeScene(const Variant& scene) {
+    bulletTypeSceneObj = scene;
+    isFiringSprite = !scene.is_nil();
+}
+
+void Sprite3D::setDifficultyLevel(int64_t level) {
+    difficulty_level = level;
+    timeDelay_lastActionAttack_ms = SpriteRules::attack_delay_ms(level);
+}
+
+String Sprite3D::toString() const {
+    const Vector3 p = getPosition();
+    return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + ", " + str(Variant(p.z)) + "))";
+}
+
+bool Sprite3D::is_inside_bounds(Vector3 point) const {
+    auto* ref = dynamic_cast<Node3D*>(node_referenceRect.get());
+    if (!ref) return false;
+    Vector3 half;
+    if (ref->has_property("extents")) half = ref->get("extents").to_vector3();
+    else if (ref->has_property("size")) half = ref->get("size").to_vector3() / 2;
+    else return false;
+    const Vector3 local = ref->get_global_transform().affine_inverse().xform(point);
+    return std::abs(local.x) <= half.x && std::abs(local.y) <= half.y && std::abs(local.z) <= half.z;
+}
+
+Node* Sprite3D::map_node() const { return as_node(map); }
+
+Node* Sprite3D::session_node() const {
+    if (Node* s = as_node(gameSession)) return s;
+    global_var* gv = get_global_var();
+    return gv ? gv->gameSession.get() : nullptr;
+}
+
+Node* Sprite3D::session_map() const {
+    if (Node* s = session_node())
+        if (Node* m = as_node(prop(s, "map"))) return m;
+    return map_node();
+}
+
+double Sprite3D::cell_width() const {
+    auto* m = dynamic_cast<Map3D*>(map_node());
+    return m ? m->get_cell_size().x : 1;
+}
+
+// ---- state -------------------------------------------------------------------------------------
+
+Dictionary Sprite3D::get_state() {
+    Dictionary& d = data_dict;
+    d["name"] = get_name();
+    d["clock_bornTime_ms"] = clock_bornTime_ms;
+    d["speed"] = speed;
+    d["jump"] = jump;
+    put_vec(d, "pos", getPosition());
+    put_vec(d, "vel", velocity_vec);
+    put_vec(d, "dir", direction_vec);
+    d["rotation"] = get_rotation_degrees();
+    d["difficulty_level"] = difficulty_level;
+    d["actionInProgress"] = actionInProgress;
+    d["attackPoints"] = attackPoints;
+    d["defendPoints"] = defendPoints;
+    d["attack2Points"] = attack2Points;
+    if (Node* owner = getOwnerPlayer()) d["ownerPlayerName"] = owner->get_name();
+    else if (!ownerPlayerName.empty()) d["ownerPlayerName"] = ownerPlayerName;
+    d["lifePoints"] = lifePoints;
+    d["visible"] = is_visible();
+    put_vec(d, "fkTargetPos", fkTargetPos);
+    put_vec(d, "pos_last", pos_last);
+    const Variant* refs[] = {&fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow};
+    for (int i = 0; i < 4; ++i) d[SpriteRules::REF_KEYS[i]] = name_or_nil(*refs[i]);
+    Array bag;
+    for (const Variant& o : objectBag)
+        if (Node* n = as_node(o)) bag.push_back(n->get_name());
+    d["objectBag"] = bag;
+    return d;
+}
+
+void Sprite3D::set_state(const Dictionary& data) {
+    const String where = "Sprite3D:set_state() " + get_name() + ": ";
+    if (!SpriteRules::merge_state(*this, data, where, true)) return;
+    const Dictionary& d = data_dict;  // every key is there: merge_state refreshed it first
+    clock_bornTime_ms = d["clock_bornTime_ms"].to_int();
+    speed = d["speed"].to_real();
+    jump = d["jump"].to_real();
+    pos_last = Variant();
+    pos_last_type = Variant();
+    setPosition(vec_or_nil(d, "pos").to_vector3());
+    velocity_vec = vec_or_nil(d, "vel").to_vector3();
+    const Vector3 facing = vec_or_nil(d, "dir").to_vector3();
+    direction_vec = facing;
+    set_rotation_degrees(d["rotation"].to_vector3());
+    actionInProgress = d["actionInProgress"];
+    attackPoints = d["attackPoints"].to_int();
+    defendPoints = d["defendPoints"].to_int();
+    attack2Points = d["attack2Points"].to_int();
+    SpriteRules::restore_owner(*this, d, where);
+    setLifePoints(d["lifePoints"].to_int());
+    setVisible(d["visible"].to_bool());
+    setDifficultyLevel(d["difficulty_level"].to_int());
+    if (!is_visible()) print_line("DEBUG not visible!!!");
+    setTargetPos(vec_or_nil(d, "fkTargetPos"));
+    direction_vec = facing;  // taking the target turned the actor toward it
+    pos_last = vec_or_nil(d, "pos_last");
+    if (Node* m = map_node(); m && m->has_method("getSpriteFromName")) {
+        Variant* refs[] = {&fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow};
+        for (int i = 0; i < 4; ++i) {
+            const Variant& name = d[SpriteRules::REF_KEYS[i]];
+            Node* n = name.is_nil() ? nullptr : as_node(m->call("getSpriteFromName", name));
+            *refs[i] = n ? Variant(n) : Variant();
+        }
+        for (const Variant& name : d["objectBag"].to_array())
+            if (Node* o = as_node(m->call("getObjectFromName", name)); sprite_shared::alive(o)) actionPickupObject(o);
+    }
+    get_state();
+    data_dict_lastHash = int64_t(data_dict.hash());
+    _updateAnimatedSprite();
+}
+
+void Sprite3D::complete_state(const Dictionary& data) {
+    for (const Variant& k : data.keys())
+        if (!data_dict.has(k)) data_dict[k] = data[k];
+}
+
+bool Sprite3D::isNetworkHandledByMe() const { return sprite_shared::network_handled_here(*this); }
+void Sprite3D::execNetworkSync() { SpriteRules::network_sync(*this); }
+void Sprite3D::execNetworkMethod(const String& methodName, const Variant& methodArgs) {
+    SpriteRules::network_method(*this, methodName, methodArgs);
+}

@@ -1,0 +1,755 @@
+// The map actor's rules that do not depend on its body, for the 2D actor and its twins on
+// other bodies (the 3D actor), beside those of SpriteShared.h: the 3D actor's state key
+// kinds, the animation names through the layouts, the owner and the merge of a restored
+// state, labels, targets, network sends, and combat (the attack pursuit with its period,
+// melee hits with the damage rule, firing, damage, death, release and the dead-actor
+// listener).
+//
+// The templates take the actor and use the members both actors have under the same names;
+// points are the actor's own vector type (2D or 3D). Classes using them name `SpriteRules`
+// a friend.
+#pragma once
+
+#include <type_traits>
+#include <vector>
+
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Print.h"
+#include "engine/core/Task.h"
+#include "engine/scene/Node.h"
+#include "src/AppGames/SpriteShared.h"
+#include "src/AppGames/SpriteSharedContacts.h"
+#include "src/AppGames/Sprite_support.h"
+#include "src/lib/Lib_io_load_save.h"
+#include "src/global_var.h"
+
+struct SpriteRules {
+    // ---- state keys -------------------------------------------------------------------------
+    using Kind = sprite_shared::Kind;
+    // The kind of value a restored key must hold, or nullptr for a key without a rule. The 3D
+    // actor's keys add the "_z" keys and hold "rotation" as a 3D vector.
+    static const Kind* key_kind(const mx::String& key, bool three_d);
+    // The keys naming other actors, in the order the state writes them.
+    static constexpr const char* REF_KEYS[4] = {"fkSpriteToAttack", "lastAttackedSprite", "lastAttackedBySprite",
+                                                 "fkSpriteToFollow"};
+
+    // ---- animation names --------------------------------------------------------------------
+    // The base name of an action's animations ("Idle" for none, the idle text or
+    // `only_default`, else sprite_shared::anim_base); "" for an action that selects none.
+    static mx::String animation_base(const mx::Variant& action, bool only_default);
+    // One animation to play for a layout, and how the main picture is to be mirrored first:
+    // -1 facing left, +1 unmirrored, 0 as it stands.
+    struct LayoutPlay {
+        mx::String name;
+        int mirror = 0;
+    };
+    struct Layouts {
+        bool eight_dir = true, one_dir_flipped = false, two_dir = false;
+    };
+    // The plays of `base` through the layouts that are on, in order; at x = 0 the one-direction
+    // layout plays `one_dir_x0` (nothing when empty, unmirrored unless `keep_scale_at_x0`) and
+    // the two-direction layout `two_dir_x0`.
+    static std::vector<LayoutPlay> layout_plays(Layouts layouts, const mx::String& base, mx::Vector2 facing,
+                                                const mx::String& one_dir_x0, const mx::String& two_dir_x0,
+                                                bool keep_scale_at_x0);
+
+    // ---- bodies of either kind ------------------------------------------------------------------
+    // The first hit of a 2D or 3D ray, updated now; a "DamageArea" stands for its parent.
+    static mx::Node* ray_hit(mx::Node* ray);
+    static void set_shape_disabled(mx::Node* shape, bool disabled);
+    // A new projectile of a template (a scene path or a loaded scene) under the projectiles
+    // container, else beside the actor; nullptr when the template makes nothing.
+    static mx::Node* instance_template(const mx::Variant& tmpl, mx::Node* beside);
+    static mx::String type_of(mx::Node* n) {
+        return n && n->has_method("getType") ? n->call("getType").to_string() : mx::String();
+    }
+    static bool debug_attack() {
+        global_var* gv = get_global_var();
+        return gv && gv->DEBUG && (gv->debugActionMode || gv->debugAttackDefendMode);
+    }
+    static int64_t now_ms() { return mx::Clock::system_time_msecs(); }
+    static int64_t attack_delay_ms(int64_t level);
+
+    // ---- the owner in a restored state ----------------------------------------------------------
+    // The owner named in a restored state ("ownerPlayerName", none for no owner): the actor
+    // leaves a previous owner's units and joins the new owner's.
+    template <class A>
+    static void restore_owner(A& a, const mx::Dictionary& d, const mx::String& where);
+
+    // ---- lifecycle, owner, labels, targets ---------------------------------------------------
+    template <class A>
+    static void free_from_busy(A& a);
+    template <class M, class A>
+    static void select_unit(A& a, const mx::Variant& zoom);
+    template <class M, class A>
+    static void deselect_unit(A& a);
+    template <class A>
+    static void set_player_owner(A& a, mx::Node* player);
+    template <class A>
+    static bool get_cpu(const A& a);
+    // The owner's relation ("isEnemyOf", "isAlliedOf") to the other actor's owner.
+    template <class A>
+    static bool relation(const A& a, const char* method, mx::Node* other);
+    template <class A>
+    static void set_label(A& a, const mx::Variant& text);
+    template <class A>
+    static void speak(A& a, const mx::Variant& text);
+    template <class A>
+    static void set_target_pos(A& a, const mx::Variant& pos);
+    template <class A>
+    static void set_sprite_to_attack(A& a, const mx::Variant& sprite);
+    template <class A>
+    static void print_debug(A& a, const mx::String& text);
+
+    // ---- state and network ------------------------------------------------------------------
+    // Copies a state into the actor's dictionary, keeping the actor's own value of each key
+    // that holds the wrong kind; false (and nothing copied) for a state made from a scene
+    // outside the project.
+    template <class A>
+    static bool merge_state(A& a, const mx::Dictionary& data, const mx::String& where, bool three_d);
+    template <class A>
+    static void network_sync(A& a);
+    template <class A>
+    static void network_method(A& a, const mx::String& method, const mx::Variant& args);
+
+    // ---- sight ----------------------------------------------------------------------------------
+    // The kind a node gives ("" for none), whether it lives, and its place, the actor class `A`
+    // asked directly.
+    template <class A>
+    static mx::String sight_kind(mx::Node* n);
+    template <class A>
+    static bool sight_alive(mx::Node* n);
+    // What an entering or leaving node stands for: the node itself when it has a kind; a map
+    // cell's contact area stands for its cell (the cell node itself has no shape); else none.
+    template <class A>
+    static mx::Node* sight_subject(const A& a, mx::Node* node, bool is_area);
+    template <class M, class A>
+    static void look_in(A& a, mx::Node* obj);
+    template <class A>
+    static void look_out(A& a, mx::Node* obj);
+    // Spotting tells the own owner, then the other's owner, then the session, then listeners;
+    // losing sight tells the other's owner nothing.
+    template <class A>
+    static void sight_notify(A& a, mx::Node* obj, bool came_in);
+    // The nearest matching entry by straight-line distance; ties go to the later entry, and an
+    // entry farther than Integer_MAX_VALUE is never chosen.
+    template <class M, class A>
+    static mx::Node* nearest_in(const A& a, const mx::Array& list, int64_t category, const mx::Variant& desc,
+                                bool living_only, bool enemies_only);
+
+    // ---- waits of the animation selection ---------------------------------------------------
+    // The damage label rises by three cells (`cell` units each) over 2 seconds; unless its
+    // tween repeats it is hidden again and the damage count starts over.
+    template <class A>
+    static mx::Task damage_label_rise(A& a, double cell);
+    // After the die animation: release, or leave the body without collisions. A die
+    // animation that loops never reports its end, so the actor is released after one pass.
+    template <class A>
+    static mx::Task free_after_die(A& a);
+
+    // ---- combat -----------------------------------------------------------------------------
+    template <class A>
+    static void attack_fk_sprite(A& a, double delta);
+    template <class A>
+    static bool move_to_enemy(A& a);
+    template <class A>
+    static bool attack_with(A& a, const mx::String& action_name);
+    template <class A>
+    static void fire_to_sprite(A& a, mx::Node* sprite);
+    template <class A, class V>
+    static void fire_bullet(A& a, const mx::Variant& tmpl, mx::Node* attacked, V dest);
+    template <class A, class V>
+    static void fire_bullet_direction(A& a, const mx::Variant& tmpl, V direction);
+    template <class A>
+    static void set_damage(A& a, int64_t damage);
+    template <class A>
+    static void set_life_points(A& a, int64_t value);
+    template <class A>
+    static void die(A& a);
+    // Everything of the release before the wait that frees the actor.
+    template <class A>
+    static void release(A& a);
+
+    // ---- the progress bar and the emitters --------------------------------------------------
+    template <class A>
+    static mx::Task progress_bar(A& a, mx::Variant time);
+    template <class A>
+    static void stop_progress_bar(A& a);
+    template <class A>
+    static void stop_emitters(A& a);
+};
+
+// ---- templates ---------------------------------------------------------------------------------
+
+template <class A>
+void SpriteRules::restore_owner(A& a, const mx::Dictionary& d, const mx::String& where) {
+    using namespace sprite_support;
+    mx::Node* owner = nullptr;
+    if (d.has("ownerPlayerName") && !d["ownerPlayerName"].is_nil()) {
+        global_var* gv = get_global_var();
+        mx::String name = d["ownerPlayerName"].to_string();
+        if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
+        if (!owner) mx::print_line(where + "no player named \"" + name + "\"; the actor has no owner");
+    }
+    mx::Node* previous = a.getOwnerPlayer();
+    if (previous && previous != owner) prop(previous, "unitsAtCommand").to_array().erase(mx::Variant(&a));
+    a.setPlayerOwner(owner);
+    if (owner) {
+        mx::Array units = prop(owner, "unitsAtCommand").to_array();
+        if (!units.has(mx::Variant(&a))) units.push_back(mx::Variant(&a));
+    }
+}
+
+template <class A>
+void SpriteRules::attack_fk_sprite(A& a, double delta) {
+    using V = decltype(a.velocity_vec);
+    mx::Node* target = sprite_support::as_node(a.fkSpriteToAttack);
+    if (!target) {
+        a.fkSpriteToAttack = mx::Variant();
+        return;
+    }
+    if (!sprite_shared::alive(target)) {
+        a.freeFromBusyStatus();
+        if (debug_attack()) a.printDebug("actionAttackFkSprite: stop to attack the sprite is dead.");
+        return;
+    }
+    if (a.getOwnerPlayer() && !a.isEnemyOf(target)) {
+        a.freeFromBusyStatus();
+        if (debug_attack()) a.printDebug("actionAttackFkSprite: stop to attack because the players are no more enemies.");
+        return;
+    }
+    const mx::String action = a.actionInProgress.is_nil() ? mx::String() : a.actionInProgress.to_string();
+    if ((action == A::STATE_ACTION_FIGHT || action == A::STATE_ACTION_DAMAGE) && a.anim_player_playing()) return;
+    const V tpos = sprite_shared::position_as<V>(target);
+    if (a.isFiringSprite) {
+        if (now_ms() - a.clock_lastActionAttack_ms > a.timeDelay_lastActionAttack_ms) a.actionFireToSprite(target);
+        return;
+    }
+    a.setDirectionVector(tpos - a.getPosition());
+    if (a.ray_hit() == target) {
+        a.actionIdle(delta);
+        if (now_ms() - a.clock_lastActionAttack_ms > a.timeDelay_lastActionAttack_ms) {
+            a.clock_lastActionAttack_ms = now_ms();
+            a.actionAttack(delta);
+        }
+        return;
+    }
+    a.clock_lastActionAttack_ms = now_ms();
+    a.setTargetPos(tpos);
+}
+
+template <class A>
+bool SpriteRules::move_to_enemy(A& a) {
+    using V = decltype(a.velocity_vec);
+    if (a.isBusyForOneTimeAnimation()) return false;
+    mx::Node* target = sprite_support::as_node(a.fkSpriteToAttack);
+    if (a.jumping || !target) return false;
+    if (!sprite_shared::alive(target)) {
+        a.fkSpriteToAttack = mx::Variant();
+        a.velocity_vec = V();
+        return false;
+    }
+    V d = sprite_shared::position_as<V>(target) - a.getPosition();
+    if (!a.gravity_disabled) d.y = 0;
+    a.actionMoveToDirection(d);
+    return true;
+}
+
+// The two attacks differ only in the action shown and in what they answer while an attack
+// animation of their own plays.
+template <class A>
+bool SpriteRules::attack_with(A& a, const mx::String& action_name) {
+    using V = decltype(a.velocity_vec);
+    if (a.isBusyForOneTimeAnimation()) return false;
+    const mx::String action = a.actionInProgress.is_nil() ? mx::String() : a.actionInProgress.to_string();
+    const bool second = action_name == A::STATE_ACTION_FIGHT2;
+    a.velocity_vec = V();
+    a.setTargetPos(mx::Variant());
+    if ((action == A::STATE_ACTION_FIGHT || action == A::STATE_ACTION_DAMAGE || (second && action == A::STATE_ACTION_FIGHT2)) &&
+        a.anim_player_playing())
+        return !second;
+    a.set_action(action_name);
+    a._updateAnimatedSprite();
+    if (a.isFiringSprite) {
+        a.clock_lastActionAttack_ms = now_ms();
+        a.fireBulletDirection(a.bulletTypeSceneObj, a.direction_vec);
+    }
+    if (mx::Node* hit = a.ray_hit()) {
+        const mx::String t = type_of(hit);
+        if (t == "Sprite" && a.isEnemyOf(hit)) {
+            if (hit == sprite_support::as_node(a.fkSpriteToAttack) && !sprite_shared::alive(hit)) {
+                a.fkSpriteToAttack = mx::Variant();
+            } else {
+                a.clock_lastActionAttack_ms = now_ms();
+                a.actionAttack_DamageLogic(hit, false);
+            }
+        } else if (t == "Object" && sprite_support::prop(hit, "movable").to_bool() && hit->has_method("apply_force")) {
+            hit->call("apply_force", mx::Variant(&a), a.direction_vec, 100);
+        }
+    }
+    return true;
+}
+
+template <class A>
+void SpriteRules::fire_to_sprite(A& a, mx::Node* sprite) {
+    using V = decltype(a.velocity_vec);
+    if (!sprite) return;
+    a.velocity_vec = V();
+    a.setTargetPos(mx::Variant());
+    a.clock_lastActionAttack_ms = now_ms();
+    a.setDirectionVector(sprite_shared::position_as<V>(sprite) - a.getPosition());
+    a.set_action(A::STATE_ACTION_FIGHT);
+    a._updateAnimatedSprite();
+    a.fireBullet(a.bulletTypeSceneObj, sprite, sprite_shared::position_as<V>(sprite));
+}
+
+template <class A, class V>
+void SpriteRules::fire_bullet(A& a, const mx::Variant& tmpl, mx::Node* attacked, V dest) {
+    mx::Node* held = sprite_support::as_node(a.bulletObj);
+    mx::Node* bullet = nullptr;
+    if (held && a.objectBag.has(mx::Variant(held))) {
+        a.actionUseObject(held);
+        bullet = held;
+    } else if (!held && !tmpl.is_nil()) {
+        bullet = instance_template(tmpl, &a);
+        a.bulletObj = bullet ? mx::Variant(bullet) : mx::Variant();
+    } else {
+        bullet = held;
+    }
+    if (!bullet) return;
+    global_var* gv = get_global_var();
+    if (gv && !gv->realtimeMode && bullet->has_property("collide_single_unit_only"))
+        bullet->set("collide_single_unit_only", true);
+    if (bullet->has_method("fire")) bullet->call("fire", mx::Variant(&a), mx::Variant(attacked), dest);
+    a.last_fired_bullet_time_ms = now_ms();
+    a.setBulletObj(mx::Variant());
+}
+
+template <class A, class V>
+void SpriteRules::fire_bullet_direction(A& a, const mx::Variant& tmpl, V direction) {
+    mx::Node* held = sprite_support::as_node(a.bulletObj);
+    mx::Node* bullet = nullptr;
+    bool used_up = false;
+    if (held && a.objectBag.has(mx::Variant(held))) {
+        a.actionUseObject(held);
+        bullet = held;
+        used_up = true;
+    } else if (!held && !tmpl.is_nil()) {
+        bullet = instance_template(tmpl, &a);
+        a.bulletObj = bullet ? mx::Variant(bullet) : mx::Variant();
+        used_up = true;
+    } else {
+        bullet = held;
+    }
+    if (!bullet) return;
+    global_var* gv = get_global_var();
+    if (gv && !gv->realtimeMode && bullet->has_property("collide_single_unit_only"))
+        bullet->set("collide_single_unit_only", true);
+    if (bullet->has_method("fireDirection")) bullet->call("fireDirection", mx::Variant(&a), direction);
+    a.last_fired_bullet_time_ms = now_ms();
+    if (used_up) a.setBulletObj(mx::Variant());
+}
+
+template <class A>
+void SpriteRules::set_damage(A& a, int64_t damage) {
+    if (damage < 0) damage = 0;
+    if (damage > 0 && a.isAliveUnit()) a.setLifePoints(a.lifePoints - damage);
+    a.lastDamage += damage;
+}
+
+template <class A>
+void SpriteRules::set_life_points(A& a, int64_t value) {
+    a.lifePoints = value;
+    if (a.lifePoints <= 0) a.die();
+}
+
+template <class A>
+void SpriteRules::die(A& a) {
+    mx::print_line(a.get_name() + " died");
+    a.lifePoints = 0;
+    a.data_dict["lifeDays"] = 0;
+    if (mx::Node* s = a.session_node()) sprite_support::prop(s, "spriteDeadListeners").to_array().erase(mx::Variant(&a));
+}
+
+template <class A>
+void SpriteRules::release(A& a) {
+    a.disabled = true;
+    a.setVisible(false);
+    mx::print_line("Sprite " + a.get_name() + " called mem_free()!!!");
+    if (mx::Node* p = a.get_parent()) p->remove_child(&a);
+    if (mx::Node* shape = a.node_collisionShape.get()) {
+        set_shape_disabled(shape, true);
+        shape->queue_free();
+    }
+    for (mx::WeakRef<mx::Node>* r : {&a.node_lookAroundArea, &a.node_rayCast, &a.node_label, &a.node_labelSpeak,
+                                     &a.node_labelDamage_tween, &a.node_labelDamage}) {
+        if (mx::Node* n = r->get()) n->queue_free();
+        r->reset();
+    }
+    a.node_animationPlayer.reset();
+    if (mx::Node* s = a.session_node()) {
+        sprite_support::prop(s, "spriteDeadListeners").to_array().erase(mx::Variant(&a));
+        if (s->has_method("spriteDeadListenersInform")) s->call("spriteDeadListenersInform", mx::Variant(&a));
+    }
+    a.spriteIsDead(&a);
+}
+
+template <class A>
+mx::Task SpriteRules::progress_bar(A& a, mx::Variant time) {
+    co_await mx::owned_by(&a);
+    mx::Node* bar = a.node_progressBar.get();
+    if (!bar) {
+        a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
+        co_return;
+    }
+    a.disabled = true;
+    bar->call("setMinMaxValues", 0, time);
+    bar->call("startMonitor");
+    const int64_t wait = a.progress_wait_ = ++a.progress_waits_;
+    co_await mx::wait_signal(bar, "_on_Bar_Completed");
+    // A stop (or a later start) took this wait over: it ends with nothing more.
+    if (a.progress_wait_ != wait) co_return;
+    a.progress_wait_ = 0;
+    if (mx::Node* b = a.node_progressBar.get()) b->call("stopMonitor");
+    a.disabled = false;
+    a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
+}
+
+template <class A>
+void SpriteRules::stop_progress_bar(A& a) {
+    if (mx::Node* bar = a.node_progressBar.get()) {
+        bar->call("stopMonitor");
+        a.disabled = false;
+    }
+    a.progress_wait_ = 0;
+    a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
+}
+
+template <class A>
+void SpriteRules::stop_emitters(A& a) {
+    mx::Node* emitters = a.get_node("Emitters");
+    if (!emitters) return;
+    for (int i = 0; i < emitters->get_child_count(); ++i) {
+        mx::Node* e = emitters->get_child(i);
+        set_node_visible(e, false);
+        if (e->has_property("emitting")) e->set("emitting", false);
+    }
+}
+
+template <class A>
+void SpriteRules::free_from_busy(A& a) {
+    a.setTargetPos(mx::Variant());
+    a.resetPlan();
+    a.fkSpriteToAttack = mx::Variant();
+    a.fkSpriteToFollow = mx::Variant();
+    a.actionInProgress = mx::Variant();
+    if (a.node_animatedSprite) a._updateAnimatedSprite();
+}
+
+template <class M, class A>
+void SpriteRules::select_unit(A& a, const mx::Variant& zoom) {
+    if (!a.selectable || !a.isAliveUnit()) return;
+    auto* m = dynamic_cast<M*>(a.session_map());
+    if (m)
+        if (mx::Node* prev = m->userSelectedUnit.get(); prev && prev != &a && prev->has_method("_deselectUnit"))
+            prev->call("_deselectUnit");
+    global_var* gv = get_global_var();
+    if (gv && gv->VIDEO_AUTOZOOM) gv->setCamera(&a, zoom);
+    if (gv && a.controllable) gv->setController(&a);
+    if (gv) gv->setUnitManifest(&a);
+    if (m) m->setUserSelectedUnit(&a);
+    a.emit_signal("_on_SelectSprite", mx::Variant(&a));
+    if (mx::Node* c = a.node_selectionCursor.get()) {
+        set_node_visible(c, true);
+        if (c->has_method("play")) c->call("play", mx::String());
+    }
+}
+
+template <class M, class A>
+void SpriteRules::deselect_unit(A& a) {
+    auto* m = dynamic_cast<M*>(a.session_map());
+    if (!m || m->userSelectedUnit.get() != &a) return;
+    if (mx::Node* c = a.node_selectionCursor.get()) {
+        if (c->has_method("stop")) c->call("stop");
+        set_node_visible(c, false);
+    }
+    m->setUserSelectedUnit(nullptr);
+    a.emit_signal("_on_DeselectSprite", mx::Variant(&a));
+}
+
+template <class A>
+void SpriteRules::set_player_owner(A& a, mx::Node* player) {
+    a.ownerPlayer = player ? mx::Variant(player) : mx::Variant();
+    if (!player) return;
+    mx::Node* flag = a.node_flag.get();
+    if (!flag) return;
+    for (int i = 0; i < player->get_child_count(); ++i) {
+        mx::Node* c = player->get_child(i);
+        if (c->has_property("texture")) {
+            flag->set("texture", c->get("texture"));
+            break;
+        }
+    }
+}
+
+template <class A>
+bool SpriteRules::get_cpu(const A& a) {
+    mx::Node* owner = a.getOwnerPlayer();
+    if (!owner) return true;
+    return owner->has_method("getCpu") ? owner->call("getCpu").to_bool() : owner->get("cpu").to_bool();
+}
+
+template <class A>
+bool SpriteRules::relation(const A& a, const char* method, mx::Node* other) {
+    mx::Node* owner = a.getOwnerPlayer();
+    if (!owner || !other || !owner->has_method(method)) return false;
+    return owner->call(method, mx::Variant(sprite_shared::owner_of(other))).to_bool();
+}
+
+template <class A>
+void SpriteRules::set_label(A& a, const mx::Variant& text) {
+    a.spriteLabelName = text.is_nil() ? mx::String() : text.to_string();
+    mx::Node* l = a.node_label.get();
+    if (!l) return;
+    set_node_visible(l, a.enableLabelName);
+    if (a.spriteLabelName.empty()) a.spriteLabelName = a.get_name();
+    l->set("text", a.spriteLabelName);
+}
+
+template <class A>
+void SpriteRules::speak(A& a, const mx::Variant& text) {
+    mx::Node* b = a.node_labelSpeak.get();
+    if (!a.enableSpeakBaloon) {
+        if (b) set_node_visible(b, false);
+        return;
+    }
+    if (!b) return;
+    b->set("text", text.is_nil() ? mx::String() : text.to_string());
+    set_node_visible(b, !text.is_nil());
+}
+
+template <class A>
+void SpriteRules::set_target_pos(A& a, const mx::Variant& pos) {
+    using V = decltype(a.velocity_vec);
+    if (!a.isAliveUnit()) return;
+    if (!pos.is_nil()) {
+        if (!a.fkTargetListPos.is_nil()) return;
+        V p;
+        if constexpr (std::is_same_v<V, mx::Vector2>) p = pos.to_vector2();
+        else p = pos.to_vector3();
+        a.fkTargetPos = p;
+        a.setDirectionVector(p - a.getPosition());
+        if (a.getPosition().distance_to(p) > a.activateAIPathPlannerAtDist && a.useAIPathPlanner)
+            a.activateAIPathPlanner = true;
+        global_var* gv = get_global_var();
+        if (gv && gv->DEBUG && gv->debugMoveMode) a.printDebug("setTargetPos:" + mx::str(mx::Variant(p)));
+        return;
+    }
+    a.fkTargetPos = mx::Variant();
+    a.velocity_vec = V();
+    a.resetPlan();
+}
+
+template <class A>
+void SpriteRules::set_sprite_to_attack(A& a, const mx::Variant& sprite) {
+    using V = decltype(a.velocity_vec);
+    mx::Node* s = sprite_support::as_node(sprite);
+    if (s == sprite_support::as_node(a.fkSpriteToAttack) && (s || a.fkSpriteToAttack.is_nil())) return;
+    a.fkSpriteToAttack = s ? mx::Variant(s) : mx::Variant();
+    if (!s) return;
+    if (s->has_method("getPosition")) a.setDirectionVector(sprite_shared::position_as<V>(s) - a.getPosition());
+    if (a.node_animatedSprite) a._updateAnimatedSprite();
+    if (debug_attack()) a.printDebug("decides to attack " + s->get_name());
+}
+
+template <class A>
+void SpriteRules::print_debug(A& a, const mx::String& text) {
+    global_var* gv = get_global_var();
+    if (gv && gv->DEBUG) mx::print_line(a.get_name() + ":" + text);
+    a.debugTrace.push_back(text);
+    while (a.debugTrace.size() > A::DEBUG_TRACE_MAX) a.debugTrace.remove(0);
+}
+
+template <class A>
+bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const mx::String& where, bool three_d) {
+    // The same rule as for a save file: a state made from a scene outside the project is refused.
+    if (const mx::Variant* fv = data.getptr("filename"); fv && !fv->is_nil()) {
+        const mx::String f = fv->to_string();
+        const bool own = a.data_dict.has("filename") && *fv == a.data_dict["filename"];
+        if (!fv->is_string() || (!own && !f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
+            mx::print_line(where + "refused, \"" + f + "\" is not a scene of the project");
+            return false;
+        }
+    }
+    a.get_state();  // the actor's own values stand in for wrongly typed ones
+    for (const auto& [k, v] : data) {
+        const Kind* kind = k.is_string() ? key_kind(k.as_string_ref(), three_d) : nullptr;
+        if (kind && !sprite_shared::fits(v, *kind)) {
+            mx::print_line(where + "key \"" + k.to_string() + "\" holds " + mx::str(v) + ", not " + sprite_shared::kind_text(*kind) +
+                           "; kept " + mx::str(a.data_dict[k]));
+            continue;
+        }
+        a.data_dict[k] = v;
+    }
+    return true;
+}
+
+template <class A>
+void SpriteRules::network_sync(A& a) {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
+    a.get_state();
+    a.data_dict_lastHash = int64_t(a.data_dict.hash());
+    gv->networkMultiplayer->call("update_network_node_info", mx::String(a.get_path()), a.data_dict);
+}
+
+template <class A>
+void SpriteRules::network_method(A& a, const mx::String& method, const mx::Variant& args) {
+    global_var* gv = get_global_var();
+    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
+    gv->networkMultiplayer->call("exec_method_network_node", mx::String(a.get_path()), method, args);
+}
+
+template <class A>
+mx::Task SpriteRules::damage_label_rise(A& a, double cell) {
+    co_await mx::owned_by(&a);
+    auto* tween = dynamic_cast<mx::Tween*>(a.node_labelDamage_tween.get());
+    mx::Node* label = a.node_labelDamage.get();
+    set_node_visible(label, true);
+    // Labels are controls: their place is "rect_position"; other nodes' is "position".
+    const char* place = label->has_property("rect_position") ? "rect_position" : "position";
+    tween->interpolate_property(label, place, mx::Vector2(), mx::Vector2(0, -3 * cell), 2, mx::TRANS_LINEAR, mx::EASE_IN);
+    tween->start();
+    co_await mx::wait_signal(tween, "tween_all_completed");
+    if (auto* t = dynamic_cast<mx::Tween*>(a.node_labelDamage_tween.get()); t && !t->is_repeat()) {
+        set_node_visible(a.node_labelDamage.get(), false);
+        a.lastDamage = 0;
+    }
+}
+
+template <class A>
+mx::Task SpriteRules::free_after_die(A& a) {
+    co_await mx::owned_by(&a);
+    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
+    mx::Ref<mx::Animation> anim = p->get_animation(p->get_assigned_animation());
+    if (anim && anim->has_loop()) co_await mx::wait_seconds(anim->get_length());
+    else co_await mx::wait_signal(p, "animation_finished");
+    if (a.freeMemAfterDeath) a.mem_free();
+    else set_shape_disabled(a.node_collisionShape.get(), true);
+}
+
+template <class A>
+mx::String SpriteRules::sight_kind(mx::Node* n) {
+    if (!n) return mx::String();
+    if (auto* s = dynamic_cast<A*>(n)) return s->getType();
+    return n->has_method("getType") ? n->call("getType").to_string() : mx::String();
+}
+
+template <class A>
+bool SpriteRules::sight_alive(mx::Node* n) {
+    if (auto* s = dynamic_cast<A*>(n)) return s->isAliveUnit();
+    return !n->has_method("isAliveUnit") || n->call("isAliveUnit").to_bool();
+}
+
+template <class A>
+mx::Node* SpriteRules::sight_subject(const A& a, mx::Node* node, bool is_area) {
+    if (!node || node == &a) return nullptr;
+    if (!sight_kind<A>(node).empty()) return node;
+    if (!is_area) return nullptr;
+    mx::Node* parent = node->get_parent();
+    return parent && parent != &a && sight_kind<A>(parent) == "MapCell" ? parent : nullptr;
+}
+
+template <class M, class A>
+void SpriteRules::look_in(A& a, mx::Node* obj) {
+    if (!obj || obj == &a) return;
+    const mx::String t = sight_kind<A>(obj);
+    const mx::Variant v(obj);
+    if (t == "Sprite") {
+        if (!sight_alive<A>(obj)) return;
+        if (!a.aroundSprites.has(v)) a.aroundSprites.push_back(v);
+    } else if (t == "Object") {
+        if (!sight_alive<A>(obj)) return;
+        if (!a.aroundObjects.has(v)) a.aroundObjects.push_back(v);
+    } else if (t == "MapCell") {
+        if (!a.aroundNamedCells.has(v)) a.aroundNamedCells.push_back(v);
+    } else if (t == "Bullet") {
+        return;
+    } else {
+        mx::print_line("WARNING: " + a.get_name() + " actionLookAround_In() node " + obj->get_name() +
+                       " of unhandled type " + t);
+    }
+    sight_notify(a, obj, true);
+    a.get_state();
+    if (auto* m = dynamic_cast<M*>(a.map_node())) m->update();
+}
+
+template <class A>
+void SpriteRules::look_out(A& a, mx::Node* obj) {
+    if (!obj || obj == &a) return;
+    const mx::String t = sight_kind<A>(obj);
+    const mx::Variant v(obj);
+    if (t == "Sprite") {
+        if (!sight_alive<A>(obj)) return;
+        if (a.onLookAroundOut_forget && a.aroundSprites.has(v)) {
+            a.aroundSprites.erase(v);
+            if (sprite_support::as_node(a.fkSpriteToAttack) == obj) a.fkSpriteToAttack = mx::Variant();
+        }
+    } else if (t == "Object") {
+        if (!sight_alive<A>(obj)) return;
+        if (a.onLookAroundOut_forget) a.aroundObjects.erase(v);
+    }
+    sight_notify(a, obj, false);
+}
+
+template <class A>
+void SpriteRules::sight_notify(A& a, mx::Node* obj, bool came_in) {
+    const mx::Variant self(&a), other(obj);
+    global_var* gv = get_global_var();
+    if (gv && gv->DEBUG && gv->debugLookAroundMode)
+        a.printDebug(mx::String(came_in ? "sees " : "loses sight of ") + obj->get_name());
+    const char* unit_call = came_in ? "_on_unit_LookAround_In" : "_on_unit_LookAround_Out";
+    if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_method(unit_call)) owner->call(unit_call, self, other);
+    if (came_in)
+        if (mx::Node* theirs = sprite_shared::owner_of(obj); theirs && theirs->has_method(unit_call)) theirs->call(unit_call, self, other);
+    const char* event = came_in ? "_on_LookAround_In" : "_on_LookAround_Out";
+    if (mx::Node* s = a.session_node(); s && s->has_method(event)) s->call(event, self, other);
+    a.emit_signal(event, other);
+}
+
+template <class M, class A>
+mx::Node* SpriteRules::nearest_in(const A& a, const mx::Array& list, int64_t category, const mx::Variant& desc_v,
+                                  bool living_only, bool enemies_only) {
+    using V = decltype(a.velocity_vec);
+    using sprite_support::prop;
+    auto* m = dynamic_cast<M*>(a.map_node());
+    const V here = a.getPosition();
+    const bool any_desc = desc_v.is_nil();
+    const mx::String desc = any_desc ? mx::String() : desc_v.to_string();
+    mx::Node* best = nullptr;
+    double best_distance = global_var::Integer_MAX_VALUE;
+    for (const mx::Variant& e : list) {
+        mx::Node* n = sprite_support::as_node(e);
+        if (!n) continue;
+        if (living_only && !sight_alive<A>(n)) continue;
+        if (enemies_only && !a.isEnemyOf(n)) continue;
+        if (category != -1) {
+            const mx::Variant c = n->has_method("getCategory") ? n->call("getCategory") : prop(n, "category");
+            if (c.to_int() != category) continue;
+        }
+        if (!any_desc) {
+            const mx::Variant d = n->has_method("getCategoryDesc") ? n->call("getCategoryDesc") : prop(n, "categoryDesc");
+            if (d.to_string() != desc) continue;
+        }
+        const A* s = dynamic_cast<const A*>(n);
+        const V there = s ? s->getPosition() : sprite_shared::position_as<V>(n);
+        const double distance = m ? m->getDistanceWorld(here, there) : here.distance_to(there);
+        if (distance <= best_distance) {
+            best = n;
+            best_distance = distance;
+        }
+    }
+    return best;
+}

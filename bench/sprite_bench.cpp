@@ -7,9 +7,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <random>
 
+#include "bench/BenchGoals.h"
 #include "bench/MapWorld.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Json.h"
@@ -32,6 +32,8 @@ namespace {
 
 constexpr int SIDE = 128;
 constexpr double FRAME = 1.0 / 60.0;
+constexpr int WALK_ITERATIONS = 3;  // each of 60 frames
+constexpr int WALK_REPEATS = 3;     // the goals take the median
 
 // A battle map of grass with short walls every few cells.
 Dictionary battle() {
@@ -129,6 +131,16 @@ World& world() {
     return *w;
 }
 
+// The world with the 1,000 walkers the state benchmarks save and load, a few frames on.
+World& world_of_1000() {
+    World& w = world();
+    if (w.units->get_child_count() != 1000) {
+        w.populate(1000);
+        w.run(5);
+    }
+    return w;
+}
+
 void BM_WalkersFollowingPaths(benchmark::State& state) {
     World& w = world();
     w.populate(int(state.range(0)));
@@ -136,13 +148,18 @@ void BM_WalkersFollowingPaths(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(w.run(60) / 60.0);
     state.counters["sim_s_per_wall_s"] = benchmark::Counter(FRAME, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_WalkersFollowingPaths)->Arg(100)->Arg(500)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkersFollowingPaths)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(WALK_ITERATIONS)
+    ->Repetitions(WALK_REPEATS)
+    ->Unit(benchmark::kMillisecond);
 
 // The states of 1,000 actors, as a save writes them: every get_state, then one JSON text.
 void BM_SaveStates(benchmark::State& state) {
-    World& w = world();
-    w.populate(1000);
-    w.run(5);
+    World& w = world_of_1000();
     for (auto _ : state) {
         Dictionary saved;
         for (int i = 0; i < w.units->get_child_count(); ++i) {
@@ -152,11 +169,11 @@ void BM_SaveStates(benchmark::State& state) {
         benchmark::DoNotOptimize(mx::JSON::print(saved));
     }
 }
-BENCHMARK(BM_SaveStates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveStates)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // The same dictionaries through the JSON writer alone.
 void BM_JsonWriteStates(benchmark::State& state) {
-    World& w = world();
+    World& w = world_of_1000();
     Dictionary saved;
     for (int i = 0; i < w.units->get_child_count(); ++i) {
         Node* n = w.units->get_child(i);
@@ -164,10 +181,10 @@ void BM_JsonWriteStates(benchmark::State& state) {
     }
     for (auto _ : state) benchmark::DoNotOptimize(mx::JSON::print(saved));
 }
-BENCHMARK(BM_JsonWriteStates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonWriteStates)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 String saved_text() {
-    World& w = world();
+    World& w = world_of_1000();
     Dictionary saved;
     for (int i = 0; i < w.units->get_child_count(); ++i) {
         Node* n = w.units->get_child(i);
@@ -178,7 +195,7 @@ String saved_text() {
 
 // Loading: the JSON text read back and every actor restored from its dictionary.
 void BM_LoadStates(benchmark::State& state) {
-    World& w = world();
+    World& w = world_of_1000();
     const String text = saved_text();
     int restored = 0;
     for (auto _ : state) {
@@ -194,56 +211,31 @@ void BM_LoadStates(benchmark::State& state) {
     }
     state.counters["restored"] = restored;
 }
-BENCHMARK(BM_LoadStates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStates)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 void BM_JsonReadStates(benchmark::State& state) {
     const String text = saved_text();
     for (auto _ : state) benchmark::DoNotOptimize(mx::JSON::parse(text).result);
 }
-BENCHMARK(BM_JsonReadStates)->Unit(benchmark::kMillisecond);
-
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds, rate;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            const std::string name = r.benchmark_name();
-            seconds[name] = r.real_accumulated_time / double(r.iterations);
-            auto c = r.counters.find("sim_s_per_wall_s");
-            if (c != r.counters.end()) rate[name] = c->second;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void goal(const char* name, double measured, const char* op, double target, const char* unit = "") {
-    const bool met = op[0] == '<' ? measured <= target : measured >= target;
-    std::printf("goal %s: %.3f%s (target %s %g%s) %s\n", name, measured, unit, op, target, unit, met ? "met" : "missed");
-}
+BENCHMARK(BM_JsonReadStates)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    world();
+    world();  // the map is built before the timed runs
     std::fflush(stdout);
-    GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto s = [&](const std::string& n) {
-        auto it = reporter.seconds.find(n);
-        return it == reporter.seconds.end() ? 0.0 : it->second;
-    };
-    const std::string walk = "BM_WalkersFollowingPaths/";
-    const std::string suffix = "/iterations:3/manual_time";
-    if (reporter.rate.count(walk + "500" + suffix))
-        goal("walkers_500_sim_seconds_per_wall_second", reporter.rate[walk + "500" + suffix], ">=", 20);
-    if (s(walk + "100" + suffix) > 0 && s(walk + "1000" + suffix) > 0)
-        goal("frame_growth_100_to_1000_walkers", s(walk + "1000" + suffix) / s(walk + "100" + suffix), "<=", 12, "x");
-    if (s("BM_JsonWriteStates") > 0 && s("BM_JsonReadStates") > 0 && s("BM_SaveStates") > 0 && s("BM_LoadStates") > 0)
-        goal("save_and_load_1000_states_vs_json", (s("BM_SaveStates") + s("BM_LoadStates")) /
-                                                     (s("BM_JsonWriteStates") + s("BM_JsonReadStates")),
-             "<=", 2, "x");
-    benchmark::Shutdown();
-    return 0;
+    return mx::bench::run_benchmarks_with_goals(argc, argv, [](const mx::bench::TimeReporter& rep, mx::bench::Goals& goals) {
+        // Seconds of one frame with `n` walkers (the median of the repetitions).
+        auto frame = [&](int n) {
+            return rep.time_of_run("BM_WalkersFollowingPaths/" + std::to_string(n) + "/iterations:" +
+                                   std::to_string(WALK_ITERATIONS) + "/repeats:" + std::to_string(WALK_REPEATS) +
+                                   "/manual_time");
+        };
+        goals.add("walkers_500_sim_seconds_per_wall_second", frame(500) > 0 ? FRAME / frame(500) : NAN, ">=", 20);
+        goals.add("frame_growth_100_to_1000_walkers", mx::bench::ratio(frame(1000), frame(100)), "<=", 12);
+        const double save = rep.time_of("BM_SaveStates"), load = rep.time_of("BM_LoadStates");
+        const double write = rep.time_of("BM_JsonWriteStates"), read = rep.time_of("BM_JsonReadStates");
+        goals.add("save_and_load_1000_states_vs_json",
+                  save > 0 && load > 0 ? mx::bench::ratio(save + load, write + read) : NAN, "<=", 2);
+    });
 }

@@ -424,7 +424,18 @@ global_var::~global_var() {
 }
 
 global_var* get_global_var() {
-    if (auto* gv = dynamic_cast<global_var*>(get_singleton("global_var"))) return gv;
+    // The one under the root found last time, while it is still there under its name: the
+    // actors ask many times a frame.
+    static mx::WeakRef<global_var> found;
+    if (global_var* gv = found.get()) {
+        mx::SceneTree* tree = mx::SceneTree::get_singleton();
+        if (tree && gv->get_parent() && gv->get_parent() == tree->get_root() && gv->get_name() == "global_var") return gv;
+    }
+    if (auto* gv = dynamic_cast<global_var*>(get_singleton("global_var"))) {
+        found = gv;
+        return gv;
+    }
+    found = nullptr;
     return last_instance().get();
 }
 

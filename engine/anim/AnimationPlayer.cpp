@@ -288,7 +288,19 @@ void AnimationPlayer::advance(double delta) {
         double lo, hi;
         bool lo_incl, hi_incl;
     };
-    std::vector<Seg> segs;
+    // The stretches of the timeline this step crosses; most steps cross at most one loop
+    // end, so the first few stay out of the heap.
+    struct Segs {
+        Seg first[4];
+        std::vector<Seg> more;
+        size_t n = 0;
+        void push_back(const Seg& s) {
+            if (n < 4) first[n] = s;
+            else more.push_back(s);
+            ++n;
+        }
+        const Seg& operator[](size_t i) const { return i < 4 ? first[i] : more[i - 4]; }
+    } segs;
     bool finished = false;
     if (d > 0) {
         double to = from + d;
@@ -331,8 +343,10 @@ void AnimationPlayer::advance(double delta) {
     const ObjectID self = get_instance_id();
     apply_values(false);
     if (!ObjectDB::get_instance(self) || generation_ != gen) return;
-    for (const Seg& s : segs)
+    for (size_t i = 0; i < segs.n; ++i) {
+        const Seg& s = segs[i];
         if (!fire_keys(s.lo, s.hi, s.lo_incl, s.hi_incl, d < 0)) return;
+    }
     if (finished) finish();
 }
 

@@ -43,6 +43,8 @@ public:
     void move_local_x(real_t delta, bool scaled = false);
     void move_local_y(real_t delta, bool scaled = false);
     Transform2D get_relative_transform_to_parent(const Node* parent) const;
+    // Starts loading the position and rotation into the cache (loops over many nodes).
+    void _prefetch_transform() const { __builtin_prefetch(&position_); }
 
 private:
     Vector2 position_;

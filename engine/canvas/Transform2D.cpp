@@ -8,7 +8,12 @@ namespace mx {
 const Transform2D Transform2D::IDENTITY;
 
 Transform2D::Transform2D(real_t rotation, Vector2 position) {
-    real_t c = std::cos(rotation), s = std::sin(rotation);
+    // Most nodes are not turned: cos and sin of (signed) zero without working them out.
+    real_t c = 1, s = rotation;
+    if (rotation != 0) {
+        c = std::cos(rotation);
+        s = std::sin(rotation);
+    }
     x = {c, s};
     y = {-s, c};
     origin = position;

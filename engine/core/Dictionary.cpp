@@ -14,6 +14,7 @@ namespace {
 inline bool key_matches(const Variant& stored, const Variant& key) {
     if (stored.get_type() != key.get_type()) return false;
     if (key.get_type() == Variant::STRING) {
+        if (VariantAccess::box<String>(stored) == VariantAccess::box<String>(key)) return true;
         const String& a = VariantAccess::boxed<String>(stored);
         const String& b = VariantAccess::boxed<String>(key);
         return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;

@@ -411,7 +411,9 @@ bool equal_at(const Variant& a, const Variant& b, int depth) {
         case T::BOOL: return VariantAccess::b(a) == VariantAccess::b(b);
         case T::INT: return VariantAccess::i(a) == VariantAccess::i(b);
         case T::REAL: return VariantAccess::r(a) == VariantAccess::r(b);
-        case T::STRING: return VariantAccess::boxed<String>(a) == VariantAccess::boxed<String>(b);
+        case T::STRING:
+            return VariantAccess::box<String>(a) == VariantAccess::box<String>(b) ||
+                   VariantAccess::boxed<String>(a) == VariantAccess::boxed<String>(b);
         case T::VECTOR2: return VariantAccess::v2(a) == VariantAccess::v2(b);
         case T::VECTOR3: return VariantAccess::boxed<Vector3>(a) == VariantAccess::boxed<Vector3>(b);
         case T::RECT2: return VariantAccess::boxed<Rect2>(a) == VariantAccess::boxed<Rect2>(b);

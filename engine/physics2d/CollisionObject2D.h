@@ -64,9 +64,6 @@ public:
     // Velocity seen by others touching this object (pixels per second).
     virtual Vector2 _surface_velocity() const { return velocity_estimate_; }
     int _fixture_count() const;
-    // Around the Box2D step: constant forces before, the node's transform after.
-    virtual void _before_step() {}
-    virtual void _after_step() {}
     // Hooks the world calls on every step and contact; virtual rather than looked up by
     // type, as they run thousands of times a step.
     virtual void _contact_changed(CollisionObject2D* other, bool begin) {}

@@ -263,6 +263,8 @@ void PhysicsWorld2D::add_object(CollisionObject2D* obj) {
     objects_.push_back(obj);
     if (obj->has_method("_integrate_forces")) integrators_.push_back(obj);
     if (obj->is_area()) areas_.push_back(static_cast<Area2D*>(obj));
+    if (auto* r = dynamic_cast<RigidBody2D*>(obj)) rigids_.push_back(Rigid{r, r->_body(), r->_body()->IsAwake()});
+    else others_.push_back(obj);
     monitors_changed_ = true;
     dirty_.push_back(obj);
 }
@@ -277,6 +279,9 @@ void PhysicsWorld2D::remove_object(CollisionObject2D* obj) {
     dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), obj), dirty_.end());
     areas_.erase(std::remove(areas_.begin(), areas_.end(), obj), areas_.end());
     integrators_.erase(std::remove(integrators_.begin(), integrators_.end(), obj), integrators_.end());
+    others_.erase(std::remove(others_.begin(), others_.end(), obj), others_.end());
+    rigids_.erase(std::remove_if(rigids_.begin(), rigids_.end(), [obj](const Rigid& r) { return r.node == obj; }),
+                  rigids_.end());
     monitors_changed_ = true;
 
     const ObjectID id = obj->get_instance_id();
@@ -380,6 +385,16 @@ void PhysicsWorld2D::sync_object(CollisionObject2D* o) {
     o->synced_xform_ = g;
 }
 
+// A static or kinematic object (or a rigid body in such a mode) before the step: handed to
+// Box2D where it moved, and its velocity seen by others worked out.
+void PhysicsWorld2D::sync_other(CollisionObject2D* o, double delta) {
+    sync_object(o);
+    Vector2 at = o->synced_xform_.origin;
+    o->velocity_estimate_ = o->has_last_step_origin_ ? (at - o->last_step_origin_) / delta : Vector2();
+    o->last_step_origin_ = at;
+    o->has_last_step_origin_ = true;
+}
+
 void PhysicsWorld2D::step(double delta) {
     // The scripts' force integration first; a script may free bodies, so this pass goes
     // by ids and finds each body again.
@@ -400,15 +415,16 @@ void PhysicsWorld2D::step(double delta) {
     }
     in_step_sync_ = true;
     cached_global_parent_ = nullptr;
-    for (CollisionObject2D* o : objects_) {
-        sync_object(o);
-        if (o->get_b2_type() != 2) {
-            Vector2 at = o->synced_xform_.origin;
-            o->velocity_estimate_ = o->has_last_step_origin_ ? (at - o->last_step_origin_) / delta : Vector2();
-            o->last_step_origin_ = at;
-            o->has_last_step_origin_ = true;
+    for (CollisionObject2D* o : others_) sync_other(o, delta);
+    for (size_t i = 0; i < rigids_.size(); ++i) {
+        if (i + PREFETCH_AHEAD < rigids_.size()) rigids_[i + PREFETCH_AHEAD].node->_prefetch_step();
+        const Rigid& r = rigids_[i];
+        if (r.body->GetType() != b2_dynamicBody) {
+            sync_other(r.node, delta);
+            continue;
         }
-        o->_before_step();
+        sync_object(r.node);
+        r.node->_before_step();
     }
     in_step_sync_ = false;
     cached_global_parent_ = nullptr;
@@ -417,7 +433,20 @@ void PhysicsWorld2D::step(double delta) {
     stepping_ = false;
     ++steps_;
     cached_parent_ = nullptr;
-    for (CollisionObject2D* o : objects_) o->_after_step();  // runs no script: the list holds
+    // Only rigid bodies are moved by the step, and only awake ones moved; this runs no
+    // script, so the list holds.
+    for (size_t i = 0; i < rigids_.size(); ++i) {
+        Rigid& r = rigids_[i];
+        if (r.body->GetType() != b2_dynamicBody) continue;
+        if (i + PREFETCH_AHEAD < rigids_.size()) rigids_[i + PREFETCH_AHEAD].node->_prefetch_step();
+        const bool awake = r.body->IsAwake();
+        if (awake) r.node->_write_back();
+        if (awake != r.was_awake) {
+            r.was_awake = awake;
+            r.node->_sleep_changed(!awake);
+            queue_event(r.node->get_instance_id(), "sleeping_state_changed", 0);
+        }
+    }
     cached_parent_ = nullptr;
     update_areas();
     dispatch_events();

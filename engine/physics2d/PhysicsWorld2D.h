@@ -29,6 +29,7 @@ namespace mx {
 class SceneTree;
 class CollisionObject2D;
 class Area2D;
+class RigidBody2D;
 class Node;
 
 // What a fixture belongs to.
@@ -122,6 +123,18 @@ private:
     std::vector<CollisionObject2D*> dirty_;    // shapes to rebuild (may repeat)
     std::vector<Area2D*> areas_;               // the areas among them, in the same order
     std::vector<CollisionObject2D*> integrators_;  // those with a script `_integrate_forces`
+    // The rigid bodies among them, in the same order, with their Box2D bodies: the
+    // write-back after a step reads Box2D's side first and touches only awake nodes.
+    struct Rigid {
+        RigidBody2D* node;
+        b2Body* body;
+        bool was_awake;
+    };
+    std::vector<Rigid> rigids_;
+    std::vector<CollisionObject2D*> others_;  // the rest, in the same order
+    // How far ahead the step's passes over the rigid bodies fetch the next nodes.
+    static constexpr size_t PREFETCH_AHEAD = 4;
+    void sync_other(CollisionObject2D* o, double delta);
     Vector2 gravity_{0, DEFAULT_GRAVITY};
     struct Event {
         ObjectID target, other;

@@ -72,14 +72,25 @@ void RigidBody2D::_bind(ClassBinder<RigidBody2D>& b) {
     b.signal("sleeping_state_changed");
 }
 
+// Runs for every rigid body on every step: the script's method is found once per class and
+// called with the same argument list each time.
 void RigidBody2D::_integrate_forces_step(double delta) {
-    if (!has_method("_integrate_forces")) return;
+    static const String INTEGRATE = "_integrate_forces";
+    const ClassInfo& ci = get_class_info();
+    if (integrate_class_ != &ci) {
+        integrate_class_ = &ci;
+        integrate_method_ = ci.find_method(INTEGRATE);
+    }
+    if (!integrate_method_ || !integrate_method_->fn) return;
     if (!state_) {
         state_ = std::make_shared<Physics2DDirectBodyState>();
         state_->body_ = this;
+        integrate_args_ = Array{Variant(std::static_pointer_cast<Object>(state_))};
     }
     state_->step_ = delta;
-    call("_integrate_forces", Variant(std::static_pointer_cast<Object>(state_)));
+    CallError err;
+    integrate_method_->fn(this, integrate_args_, err);
+    if (err.kind != CallError::OK) print_error(err.message(ci.name, INTEGRATE));
 }
 
 int RigidBody2D::get_b2_type() const {
@@ -306,43 +317,32 @@ void RigidBody2D::_body_created() {
         b->SetAngularVelocity(float(angular_velocity_));
         b->SetAwake(!sleeping_);
     }
-    was_awake_ = b->IsAwake();
     touching_.clear();
 }
 
 void RigidBody2D::_before_step() {
     b2Body* b = _body();
-    if (!b || get_b2_type() != 2) return;
     if (applied_force_ != Vector2()) b->ApplyForceToCenter(m_of(applied_force_), true);
     if (applied_torque_ != 0) b->ApplyTorque(float(applied_torque_ / (PPM * PPM)), true);
 }
 
-void RigidBody2D::_after_step() {
+void RigidBody2D::_write_back() {
     b2Body* b = _body();
-    if (!b || get_b2_type() != 2) return;
-    bool awake = b->IsAwake();
-    if (awake) {
-        Vector2 p = px_of(b->GetPosition());
-        real_t angle = b->GetAngle();
-        // As set_global_position and set_global_rotation, with the parent's transform found
-        // once for all its bodies.
-        const Transform2D* inv = is_set_as_toplevel() ? nullptr : _world()->_parent_inverse(get_parent());
-        if (!inv) {
-            set_position(p);
-            set_rotation(angle);
-        } else {
-            set_position(inv->xform(p));
-            Vector2 local = inv->basis_xform(Vector2(std::cos(angle), std::sin(angle)));
-            set_rotation(local == Vector2() ? angle : local.angle());
-        }
-        written_position_ = get_position();
-        written_rotation_ = get_rotation();
+    Vector2 p = px_of(b->GetPosition());
+    real_t angle = b->GetAngle();
+    // As set_global_position and set_global_rotation, with the parent's transform found
+    // once for all its bodies.
+    const Transform2D* inv = is_set_as_toplevel() ? nullptr : _world()->_parent_inverse(get_parent());
+    if (!inv) {
+        set_position(p);
+        set_rotation(angle);
+    } else {
+        set_position(inv->xform(p));
+        Vector2 local = inv->basis_xform(Vector2(std::cos(angle), std::sin(angle)));
+        set_rotation(local == Vector2() ? angle : local.angle());
     }
-    if (awake != was_awake_) {
-        was_awake_ = awake;
-        sleeping_ = !awake;
-        if (PhysicsWorld2D* w = _world()) w->queue_event(get_instance_id(), "sleeping_state_changed", 0);
-    }
+    written_position_ = get_position();
+    written_rotation_ = get_rotation();
 }
 
 Vector2 RigidBody2D::_surface_velocity() const {

@@ -111,8 +111,19 @@ public:
     real_t _mass() const override { return mass_; }
     Vector2 _surface_velocity() const override;
     void _body_created() override;
-    void _before_step() override;
-    void _after_step() override;
+    // Around the Box2D step of a body in rigid mode (the world calls them): constant forces
+    // before, the node moved where Box2D has the body after (awake bodies only), and a
+    // change of sleep Box2D made.
+    void _before_step();
+    void _write_back();
+    void _sleep_changed(bool asleep) { sleeping_ = asleep; }
+    // Starts loading what those passes read of the node, ahead of them.
+    void _prefetch_step() const {
+        __builtin_prefetch(this);
+        _prefetch_transform();
+        __builtin_prefetch(&written_position_);
+        __builtin_prefetch(&mode_);
+    }
     void _contact_changed(CollisionObject2D* other, bool begin) override;
     bool _reports_contacts() const override { return reports(); }
     void _forget_contacts();
@@ -127,20 +138,23 @@ private:
     void reporting_changed(bool was);
     bool reports() const { return contact_monitor_ && contacts_reported_ > 0; }
 
+    // Read together before each step.
     int mode_ = MODE_RIGID;
+    Vector2 applied_force_;
+    real_t applied_torque_ = 0;
     real_t mass_ = 1, friction_ = 1, bounce_ = 0, gravity_scale_ = 1;
     real_t linear_damp_ = -1, angular_damp_ = -1;
     Vector2 linear_velocity_;
     real_t angular_velocity_ = 0;
-    Vector2 applied_force_;
-    real_t applied_torque_ = 0;
     bool sleeping_ = false, can_sleep_ = true;
     int ccd_ = 0;
     bool contact_monitor_ = false;
     int contacts_reported_ = 0;
-    bool was_awake_ = true;
     std::vector<std::pair<ObjectID, int>> touching_;  // other body, touching contact count
     Ref<Physics2DDirectBodyState> state_;
+    const ClassInfo* integrate_class_ = nullptr;  // the class whose `_integrate_forces` was looked up
+    const MethodInfo* integrate_method_ = nullptr;
+    Array integrate_args_;
 };
 
 }  // namespace mx

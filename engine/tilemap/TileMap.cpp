@@ -85,10 +85,63 @@ void TileMap::set_quadrant_size(int size) {
 
 // ---- cells -----------------------------------------------------------------------------
 
-const TileMap::Cell* TileMap::find(int x, int y) const {
-    auto it = cells_.find(key(x, y));
-    return it == cells_.end() ? nullptr : &it->second;
+TileMap::CellStore::Chunk* TileMap::CellStore::chunk(uint64_t k) const {
+    if (last_ && last_key_ == k) return last_;
+    auto it = chunks_.find(k);
+    if (it == chunks_.end()) return nullptr;
+    last_key_ = k;
+    last_ = it->second.get();
+    return last_;
 }
+
+const TileMap::Cell* TileMap::CellStore::find(int x, int y) const {
+    const Chunk* c = chunk(chunk_key(x, y));
+    if (!c) return nullptr;
+    const Cell& cell = c->cells[index(x, y)];
+    return cell.id >= 0 ? &cell : nullptr;
+}
+
+TileMap::Cell& TileMap::CellStore::insert(int x, int y, bool& added) {
+    const uint64_t k = chunk_key(x, y);
+    Chunk* c = chunk(k);
+    if (!c) {
+        auto made = std::make_unique<Chunk>();
+        c = made.get();
+        chunks_.emplace(k, std::move(made));
+        last_key_ = k;
+        last_ = c;
+    }
+    Cell& cell = c->cells[index(x, y)];
+    added = cell.id < 0;
+    if (added) {
+        ++c->used;
+        ++count_;
+    }
+    return cell;
+}
+
+bool TileMap::CellStore::erase(int x, int y) {
+    const uint64_t k = chunk_key(x, y);
+    Chunk* c = chunk(k);
+    if (!c) return false;
+    Cell& cell = c->cells[index(x, y)];
+    if (cell.id < 0) return false;
+    cell = Cell();
+    --count_;
+    if (--c->used == 0) {
+        if (last_ == c) last_ = nullptr;
+        chunks_.erase(k);
+    }
+    return true;
+}
+
+void TileMap::CellStore::clear() {
+    chunks_.clear();
+    last_ = nullptr;
+    count_ = 0;
+}
+
+const TileMap::Cell* TileMap::find(int x, int y) const { return cells_.find(x, y); }
 
 void TileMap::cells_changed(bool keys_changed) {
     if (keys_changed) {
@@ -99,9 +152,8 @@ void TileMap::cells_changed(bool keys_changed) {
 }
 
 void TileMap::set_cell(int x, int y, int tile, bool flip_x, bool flip_y, bool transpose, Vector2 autotile_coord) {
-    uint64_t k = key(x, y);
     if (tile < 0) {
-        if (cells_.erase(k)) cells_changed(true);
+        if (cells_.erase(x, y)) cells_changed(true);
         return;
     }
     Cell c;
@@ -111,14 +163,12 @@ void TileMap::set_cell(int x, int y, int tile, bool flip_x, bool flip_y, bool tr
     c.transpose = transpose;
     c.ax = int16_t(std::clamp(autotile_coord.x, -32768.0, 32767.0));
     c.ay = int16_t(std::clamp(autotile_coord.y, -32768.0, 32767.0));
-    auto [it, added] = cells_.try_emplace(k, c);
-    if (!added) {
-        Cell& o = it->second;
-        if (o.id == c.id && o.flip_x == c.flip_x && o.flip_y == c.flip_y && o.transpose == c.transpose &&
-            o.ax == c.ax && o.ay == c.ay)
-            return;
-        o = c;
-    }
+    bool added = false;
+    Cell& o = cells_.insert(x, y, added);
+    if (!added && o.id == c.id && o.flip_x == c.flip_x && o.flip_y == c.flip_y && o.transpose == c.transpose &&
+        o.ax == c.ax && o.ay == c.ay)
+        return;
+    o = c;
     cells_changed(added);
 }
 
@@ -160,7 +210,7 @@ const std::vector<uint64_t>& TileMap::sorted_keys() const {
     if (sorted_dirty_ || sorted_.size() != cells_.size()) {
         sorted_.clear();
         sorted_.reserve(cells_.size());
-        for (const auto& [k, c] : cells_) sorted_.push_back(k);
+        cells_.for_each([&](int x, int y, const Cell&) { sorted_.push_back(key(x, y)); });
         // Row by row: y, then x (signed).
         std::sort(sorted_.begin(), sorted_.end(), [](uint64_t a, uint64_t b) {
             int ay = key_y(a), by = key_y(b);
@@ -180,7 +230,7 @@ Array TileMap::get_used_cells() const {
 Array TileMap::get_used_cells_by_id(int id) const {
     Array out;
     for (uint64_t k : sorted_keys())
-        if (cells_.at(k).id == id) out.push_back(Vector2(key_x(k), key_y(k)));
+        if (find(key_x(k), key_y(k))->id == id) out.push_back(Vector2(key_x(k), key_y(k)));
     return out;
 }
 
@@ -192,13 +242,12 @@ Rect2 TileMap::get_used_rect() const {
         return used_rect_;
     }
     int minx = INT32_MAX, miny = INT32_MAX, maxx = INT32_MIN, maxy = INT32_MIN;
-    for (const auto& [k, c] : cells_) {
-        int x = key_x(k), y = key_y(k);
+    cells_.for_each([&](int x, int y, const Cell&) {
         minx = std::min(minx, x);
         maxx = std::max(maxx, x);
         miny = std::min(miny, y);
         maxy = std::max(maxy, y);
-    }
+    });
     used_rect_ = Rect2(minx, miny, real_t(maxx) - minx + 1, real_t(maxy) - miny + 1);
     return used_rect_;
 }
@@ -208,7 +257,7 @@ Array TileMap::get_tile_data() const {
     for (uint64_t k : sorted_keys()) {
         out.push_back(key_x(k));
         out.push_back(key_y(k));
-        out.push_back(cells_.at(k).id);
+        out.push_back(find(key_x(k), key_y(k))->id);
     }
     return out;
 }
@@ -249,9 +298,9 @@ Vector2 TileMap::map_to_world(Vector2 cell, bool) const {
 // ---- autotiles -------------------------------------------------------------------------
 
 void TileMap::update_cell_bitmask(int x, int y) {
-    auto it = cells_.find(key(x, y));
-    if (it == cells_.end()) return;
-    apply_bitmask(it->second, [&](int dx, int dy) { return get_cell(x + dx, y + dy); });
+    Cell* c = cells_.find(x, y);
+    if (!c) return;
+    apply_bitmask(*c, [&](int dx, int dy) { return get_cell(x + dx, y + dy); });
 }
 
 template <class Neighbour>
@@ -292,13 +341,10 @@ void TileMap::apply_bitmask(Cell& c, const Neighbour& id_at) {
 
 void TileMap::update_bitmask_area(Vector2 cell) {
     int cx = int(std::floor(cell.x)), cy = int(std::floor(cell.y));
-    // The 5 x 5 block the nine masks read, looked up once (the nodes of the map stay put).
+    // The 5 x 5 block the nine masks read, looked up once (the chunks stay put).
     Cell* block[5][5];
     for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 5; ++i) {
-            auto it = cells_.find(key(cx - 2 + i, cy - 2 + j));
-            block[j][i] = it == cells_.end() ? nullptr : &it->second;
-        }
+        for (int i = 0; i < 5; ++i) block[j][i] = cells_.find(cx - 2 + i, cy - 2 + j);
     for (int j = 1; j <= 3; ++j)
         for (int i = 1; i <= 3; ++i)
             if (Cell* c = block[j][i])
@@ -364,7 +410,7 @@ void TileMap::_draw_self() {
             });
         batches.clear();
         for (uint64_t k : list) {
-            const Cell& c = cells_.at(k);
+            const Cell& c = *find(key_x(k), key_y(k));
             const TileSet::Tile* t = tile_set_->get_tile(c.id);
             if (!t || !t->texture) continue;
             Rect2 src = tile_set_->tile_get_draw_region(c.id, Vector2(c.ax, c.ay));

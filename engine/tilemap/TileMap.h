@@ -7,6 +7,7 @@
 // ((x - y) * w / 2, (x + y) * h / 2); the tile's picture is drawn with its top-left at the
 // top-left of the diamond's bounding box. Positions are in the map's own (local) space.
 //
+// Cells are kept in square chunks (CellStore below), so neighbouring cells share memory.
 // Drawing records every cell once, grouped by quadrant (cell_quadrant_size cells a side)
 // and texture, so the renderer culls whole quadrants; a change of cells redraws the map
 // on the next frame, not at once. Used cells are listed row by row (y, then x).
@@ -14,7 +15,9 @@
 // Scene files give the cells as `tile_data = [ x, y, id, x, y, id, ... ]`.
 #pragma once
 
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/canvas/Node2D.h"
@@ -88,6 +91,42 @@ private:
     static uint64_t key(int x, int y) { return (uint64_t(uint32_t(y)) << 32) | uint32_t(x); }
     static int key_x(uint64_t k) { return int32_t(uint32_t(k)); }
     static int key_y(uint64_t k) { return int32_t(uint32_t(k >> 32)); }
+    // The cells by chunks of SIDE x SIDE, each a dense array (a blank cell has id -1), found
+    // by their chunk's key; the chunk used last is kept at hand.
+    class CellStore {
+    public:
+        static constexpr int SHIFT = 4, SIDE = 1 << SHIFT;
+        const Cell* find(int x, int y) const;
+        Cell* find(int x, int y) { return const_cast<Cell*>(std::as_const(*this).find(x, y)); }
+        // The cell, made (blank) when it was not there; `added` tells which.
+        Cell& insert(int x, int y, bool& added);
+        bool erase(int x, int y);
+        void clear();
+        size_t size() const { return count_; }
+        bool empty() const { return count_ == 0; }
+        // f(x, y, cell) for every used cell, chunk by chunk.
+        template <class F>
+        void for_each(const F& f) const {
+            for (const auto& [k, chunk] : chunks_) {
+                const int x0 = key_x(k) * SIDE, y0 = key_y(k) * SIDE;
+                for (int i = 0; i < SIDE * SIDE; ++i)
+                    if (chunk->cells[i].id >= 0) f(x0 + (i & (SIDE - 1)), y0 + (i >> SHIFT), chunk->cells[i]);
+            }
+        }
+
+    private:
+        struct Chunk {
+            Cell cells[SIDE * SIDE];
+            int used = 0;
+        };
+        static uint64_t chunk_key(int x, int y) { return key(x >> SHIFT, y >> SHIFT); }
+        static int index(int x, int y) { return ((y & (SIDE - 1)) << SHIFT) | (x & (SIDE - 1)); }
+        Chunk* chunk(uint64_t k) const;
+        std::unordered_map<uint64_t, std::unique_ptr<Chunk>> chunks_;
+        mutable uint64_t last_key_ = 0;
+        mutable Chunk* last_ = nullptr;
+        size_t count_ = 0;
+    };
     const Cell* find(int x, int y) const;
     void update_cell_bitmask(int x, int y);
     // Sets the cell's subtile from which neighbours hold its tile; id_at(dx, dy) gives them.
@@ -101,7 +140,7 @@ private:
     Vector2 cell_size_{64, 64};
     int mode_ = MODE_SQUARE;
     int quadrant_size_ = 16;
-    std::unordered_map<uint64_t, Cell> cells_;
+    CellStore cells_;
     mutable std::vector<uint64_t> sorted_;
     mutable bool sorted_dirty_ = false;
     mutable Rect2 used_rect_;

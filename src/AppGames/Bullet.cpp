@@ -199,10 +199,11 @@ void Bullet::_updateAnimatedBulletDamageEffect() {
 // ---- per frame, network and disposal -----------------------------------------------------------------
 
 void Bullet::_process(double) {
-    if (!item_process_guard()) return;
+    global_var* gv = get_global_var();
+    if (disabled || (gv && (gv->GAME_PAUSE || gv->GAME_END)) || !is_visible()) return;
     if (clock_lastAction_ms != -1 && timeTriggerMs_FreeMem != -1 && now_ms() - clock_lastAction_ms >= timeTriggerMs_FreeMem)
         mem_free();
-    item_state_sync();
+    if (gv && gv->netGameMode) item_state_sync();
 }
 
 bool Bullet::isNetworkHandledByMe() const {

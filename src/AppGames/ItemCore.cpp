@@ -262,12 +262,16 @@ bool ItemCore::item_process_guard() {
     return item_node()->is_visible();
 }
 
+// The hash only decides what is sent to network peers: without a peer to send to, the
+// refresh is left to whoever reads the state (get_state), which keeps hundreds of items and
+// projectiles from rebuilding and hashing their dictionaries every frame for nothing.
 void ItemCore::item_state_sync() {
+    if (!isNetworkHandledByMe()) return;
     get_state();
     int64_t h = int64_t(data_dict.hash());
     if (h == data_dict_lastHash) return;
     data_dict_lastHash = h;
-    if (isNetworkHandledByMe()) execNetworkSync();
+    execNetworkSync();
 }
 
 // ---- contacts ------------------------------------------------------------------------------------

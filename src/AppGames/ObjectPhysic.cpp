@@ -22,11 +22,12 @@ void ObjectPhysic::_bind(ClassBinder<ObjectPhysic>& b) {
     P(onCollision_Smog); P(collide_single_unit_only);
 #undef P
 #define M(n) b.method(#n, &ObjectPhysic::n)
-    M(isMoving); M(apply_force); M(activate_physic); M(stop_physic); M(stop); M(_integrate_forces);
+    M(isMoving); M(apply_force); M(activate_physic); M(stop_physic); M(stop);
     M(_on_ObjectPhysic_body_entered); M(_on_area_entered); M(get_state); M(set_state);
 #undef M
     b.ready(&ObjectPhysic::_ready);
     b.process(&ObjectPhysic::_process);
+    b.physics_process(&ObjectPhysic::_physics_process);
 }
 
 ObjectPhysic::ObjectPhysic() { onCollision_FreeMem = true; }
@@ -71,22 +72,24 @@ void ObjectPhysic::apply_force(const Variant&, Vector2 direction, double entity)
     print_line(get_name() + " end - apply_force");
 }
 
-// A slow body stops dead rather than creeping on under a vanishing friction force.
-void ObjectPhysic::_integrate_forces(const Variant& state) {
-    auto* s = dynamic_cast<Physics2DDirectBodyState*>(state.to_object());
-    if (!s) return;
-    const double v = s->get_linear_velocity().length();
+// On each physics step, before the body moves: a slow body stops dead rather than creeping
+// on under a vanishing friction force. A fixed-rate step of the node rather than the body's
+// force-integration hook: the same point in the step, without a call by name per body.
+void ObjectPhysic::_physics_process(double) {
+    if (get_mode() != MODE_RIGID) return;
+    const double v = get_linear_velocity().length();
     if (v > 0 && v < STOP_SPEED) {
-        s->set_linear_velocity(Vector2());
-        s->set_applied_force(Vector2());
+        set_linear_velocity(Vector2());
+        set_applied_force(Vector2());
     }
 }
 
 // ---- per frame ---------------------------------------------------------------------------------------
 
+// One look-up of global_var a frame: hundreds of items and projectiles take this step.
 void ObjectPhysic::_process(double) {
-    if (!item_process_guard()) return;
     global_var* gv = get_global_var();
+    if (disabled || (gv && (gv->GAME_PAUSE || gv->GAME_END)) || !is_visible()) return;
     if (!isMoving()) {
         if (onCollision_CauseDamageOnlyInMotion) onCollision_CauseDamage = false;
         if (on_stop_become_static && !isStatic()) call_deferred_fn([this] { stop_physic(); });
@@ -97,15 +100,15 @@ void ObjectPhysic::_process(double) {
         const bool brakes = velocity_friction > 0 && velocity_friction < 1 && v.length() > 0;
         set_applied_force(brakes ? -v.normalized() * (velocity_friction * FRICTION_FORCE_SCALE) : Vector2());
     }
-    const int64_t now = Clock::system_time_msecs();
-    if (debug_status_clock_ms_ == -1 || now - debug_status_clock_ms_ >= DEBUG_STATUS_PERIOD_MS) {
-        debug_status_clock_ms_ = now;
-        if (Node* label = node_label.get(); gv && gv->DEBUG && label) {
+    if (Node* label = node_label.get(); gv && gv->DEBUG && label) {
+        const int64_t now = Clock::system_time_msecs();
+        if (debug_status_clock_ms_ == -1 || now - debug_status_clock_ms_ >= DEBUG_STATUS_PERIOD_MS) {
+            debug_status_clock_ms_ = now;
             set_node_visible(label, true);
             if (label->has_property("text")) label->set("text", debugStatus());
         }
     }
-    item_state_sync();
+    if (gv && gv->netGameMode) item_state_sync();
 }
 
 String ObjectPhysic::debugStatus() const {

@@ -46,7 +46,6 @@ public:
     void activate_physic();
     void stop_physic();
     void stop();
-    void _integrate_forces(const mx::Variant& state);
     mx::String debugStatus() const;
     mx::Dictionary get_state() override;
     void set_state(const mx::Dictionary& data) override;
@@ -63,5 +62,6 @@ protected:
 private:
     void _ready();
     void _process(double delta);
+    void _physics_process(double delta);
     int64_t debug_status_clock_ms_ = -1;
 };

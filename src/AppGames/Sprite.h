@@ -297,6 +297,10 @@ private:
     mx::Task wait_anim_end();
     void show_blood();
     void set_action(const mx::Variant& a) { actionInProgress = a; }
+    // The same text again keeps the value held (no new text on every frame).
+    void set_action(const mx::String& a) {
+        if (!actionInProgress.is_string() || actionInProgress.as_string_ref() != a) actionInProgress = a;
+    }
     bool attack_with(const mx::String& action_name);
     // Movement helpers.
     void move_verb(bool horizontal, double value);
@@ -312,6 +316,7 @@ private:
     void resolve_pending_refs(bool drop_unresolved);
     mx::Variant* ref_field(const mx::String& key);
     mx::Dictionary pending_refs_;
+    bool pending_refs_held_ = false;  // pending_refs_ is not empty (asked twice a frame)
     // Where each key get_state writes stood in data_dict at the last refresh (-1: unknown).
     std::array<int, 28> state_slots_ = make_state_slots();
     static std::array<int, 28> make_state_slots() {
@@ -320,6 +325,10 @@ private:
         return a;
     }
     double ray_length_ = -1;
+    // setDirectionVector's last turn: the vector given, the map and its layout, the facing.
+    mx::Vector2 facing_in_, facing_out_;
+    mx::ObjectID facing_map_ = 0;
+    bool facing_iso_ = false;
     // Sight helpers.
     static void bind_sight(mx::ClassBinder<Sprite>& b);
     mx::Node* sight_subject(mx::Node* node, bool is_area) const;

@@ -213,7 +213,19 @@ void Sprite::setDirectionVector(Vector2 vec) {
     Vector2 n = vec.normalized();
     if (n.x == 0 && n.y == 0) n = Vector2(0, 1);
     auto* m = dynamic_cast<Map*>(map_node());
-    direction_vec = m ? m->getDirection9DirMatched(n) : n;
+    if (!m) {
+        direction_vec = n;
+    } else {
+        // Walking on in one direction turns to the same facing: worked out once.
+        const bool iso = m->get_mode() == TileMap::MODE_ISOMETRIC;
+        if (facing_map_ != m->get_instance_id() || facing_iso_ != iso || facing_in_ != n) {
+            facing_out_ = m->getDirection9DirMatched(n);
+            facing_in_ = n;
+            facing_map_ = m->get_instance_id();
+            facing_iso_ = iso;
+        }
+        direction_vec = facing_out_;
+    }
     if (auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get())) {
         if (ray_length_ < 0) ray_length_ = ray->get_cast_to().length();
         ray->set_cast_to(direction_vec.rotated(-get_rotation()) * real_t(ray_length_));

@@ -585,7 +585,7 @@ bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const mx::String
     }
     a.get_state();  // the actor's own values stand in for wrongly typed ones
     for (const auto& [k, v] : data) {
-        const Kind* kind = k.is_string() ? key_kind(k.to_string(), three_d) : nullptr;
+        const Kind* kind = k.is_string() ? key_kind(k.as_string_ref(), three_d) : nullptr;
         if (kind && !sprite_shared::fits(v, *kind)) {
             mx::print_line(where + "key \"" + k.to_string() + "\" holds " + mx::str(v) + ", not " + sprite_shared::kind_text(*kind) +
                            "; kept " + mx::str(a.data_dict[k]));

@@ -2,6 +2,7 @@
 // the sends to network peers.
 #include <bit>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/Print.h"
 #include "src/AppGames/Map.h"
@@ -19,6 +20,13 @@ namespace {
 
 // Whether some actor of the map, living or dead, has that name.
 bool names_an_actor(Map* m, const String& name) {
+    // A plain name is found by the container at once (a load of many actors asks often).
+    global_var* gv = get_global_var();
+    Node* box = gv ? gv->unitArmyNodeContainer.get() : nullptr;
+    if (box && !name.empty() && name.find_first_of("/:.%@") == String::npos) {
+        Node* c = box->get_node(name);
+        return c && c->get_parent() == box;
+    }
     for (const Variant& u : m->getUnits())
         if (Node* n = as_node(u); n && n->get_name() == name) return true;
     return false;
@@ -55,8 +63,33 @@ struct StateKeys {
     const Variant lastAttackedSprite{"lastAttackedSprite"};
     const Variant lastAttackedBySprite{"lastAttackedBySprite"};
     const Variant fkSpriteToFollow{"fkSpriteToFollow"};
+    const Variant type{"type"};
+    const Variant parent{"parent"};
 };
 const StateKeys K;
+
+// Puts the one shared copy of each known key text in place of the dictionary's own copy
+// (the same key), so that every actor's refresh and hash read the same few key texts.
+void share_known_keys(Dictionary& d) {
+    static const std::unordered_map<String, const Variant*> known = [] {
+        std::unordered_map<String, const Variant*> m;
+        for (const Variant* k :
+             {&K.filename, &K.name, &K.type, &K.parent, &K.clock_bornTime_ms, &K.speed, &K.jump, &K.pos_x, &K.pos_y,
+              &K.vel_x, &K.vel_y, &K.dir_x, &K.dir_y, &K.rotation, &K.difficulty_level, &K.actionInProgress,
+              &K.attackPoints, &K.defendPoints, &K.attack2Points, &K.ownerPlayerName, &K.lifePoints, &K.visible,
+              &K.fkTargetPos_x, &K.fkTargetPos_y, &K.pos_last_x, &K.pos_last_y, &K.objectBag, &K.fkSpriteToAttack,
+              &K.lastAttackedSprite, &K.lastAttackedBySprite, &K.fkSpriteToFollow})
+            m.emplace(k->as_string_ref(), k);
+        return m;
+    }();
+    for (int i = 0; i < d.size(); ++i) {
+        const Variant& key = d.entry_at(i).first;
+        if (!key.is_string()) continue;
+        auto it = known.find(key.as_string_ref());
+        // Equal texts are the same key: the entry's place and its index stay as they are.
+        if (it != known.end()) const_cast<Variant&>(key) = *it->second;
+    }
+}
 
 }  // namespace
 
@@ -69,7 +102,7 @@ Variant* Sprite::ref_field(const String& key) {
 }
 
 void Sprite::resolve_pending_refs(bool drop_unresolved) {
-    if (pending_refs_.empty()) return;
+    if (!pending_refs_held_) return;
     auto* m = dynamic_cast<Map*>(map_node());
     for (const Variant& k : pending_refs_.keys()) {
         Variant* field = ref_field(k.to_string());
@@ -83,6 +116,7 @@ void Sprite::resolve_pending_refs(bool drop_unresolved) {
         }
     }
     if (drop_unresolved) pending_refs_.clear();
+    pending_refs_held_ = !pending_refs_.empty();
 }
 
 Dictionary Sprite::get_state() {
@@ -91,17 +125,26 @@ Dictionary Sprite::get_state() {
     // Each key's value is written where it stood at the last refresh (checked), looked up
     // only when the dictionary changed its layout since; a value equal to the one held
     // already is left as it is (no new text boxes, no new list on every frame).
+    const Dictionary::Entry* entries = d.empty() ? nullptr : &d.entry_at(0);
+    int count = d.size();
+    bool shared = false;
     auto at = [&](const Variant& key, int slot) -> Variant& {
         int& hint = state_slots_[size_t(slot)];
-        if (hint >= 0 && hint < d.size()) {
-            const Dictionary::Entry& e = d.entry_at(hint);
+        if (hint >= 0 && hint < count) {
+            const Dictionary::Entry& e = entries[hint];
             // The entry belongs to data_dict, which is not const: writing through it is sound.
             if (e.first.same_key(key)) return const_cast<Variant&>(e.second);
         }
-        Variant& v = d[key];
-        for (int i = 0; i < d.size(); ++i)
-            if (&d.entry_at(i).second == &v) hint = i;
-        return v;
+        d[key];
+        if (!shared) {
+            share_known_keys(d);
+            shared = true;
+        }
+        entries = &d.entry_at(0);
+        count = d.size();
+        for (int i = 0; i < count; ++i)
+            if (entries[i].first.same_key(key)) hint = i;
+        return const_cast<Variant&>(entries[hint].second);
     };
     auto put_real = [&](const Variant& key, int slot, double r) {
         Variant& v = at(key, slot);
@@ -160,7 +203,7 @@ Dictionary Sprite::get_state() {
                                                               {&K.fkSpriteToFollow, &fkSpriteToFollow}};
     int slot = 24;
     for (const auto& [key, field] : refs) {
-        if (const Variant* pending = pending_refs_.empty() ? nullptr : pending_refs_.getptr(*key)) {
+        if (const Variant* pending = pending_refs_held_ ? pending_refs_.getptr(*key) : nullptr) {
             at(*key, slot++) = *pending;
         } else if (Node* n = field->is_nil() ? nullptr : as_node(*field)) {
             put_text(*key, slot++, n->get_name());
@@ -198,7 +241,10 @@ void Sprite::set_state(const Dictionary& data) {
     const String where = "Sprite:set_state() " + get_name() + ": ";
     if (!SpriteRules::merge_state(*this, data, where, false)) return;
     Dictionary& d = data_dict;
-    auto num = [&](const Variant& k, double fallback) { return d.has(k) ? d[k].to_real() : fallback; };
+    auto num = [&](const Variant& k, double fallback) {
+        const Variant* v = d.getptr(k);
+        return v ? v->to_real() : fallback;
+    };
 
     clock_bornTime_ms = int64_t(num(K.clock_bornTime_ms, double(clock_bornTime_ms)));
     speed = num(K.speed, speed);
@@ -210,7 +256,7 @@ void Sprite::set_state(const Dictionary& data) {
     velocity_vec = Vector2(num(K.vel_x, velocity_vec.x), num(K.vel_y, velocity_vec.y));
     direction_vec = Vector2(num(K.dir_x, direction_vec.x), num(K.dir_y, direction_vec.y));
     set_rotation_degrees(num(K.rotation, get_rotation_degrees()));
-    if (d.has(K.actionInProgress)) actionInProgress = d[K.actionInProgress];
+    if (const Variant* a = d.getptr(K.actionInProgress)) actionInProgress = *a;
     attackPoints = int64_t(num(K.attackPoints, double(attackPoints)));
     defendPoints = int64_t(num(K.defendPoints, double(defendPoints)));
     attack2Points = int64_t(num(K.attack2Points, double(attack2Points)));
@@ -218,31 +264,37 @@ void Sprite::set_state(const Dictionary& data) {
     SpriteRules::restore_owner(*this, d, where);
 
     setLifePoints(int64_t(num(K.lifePoints, double(lifePoints))));
-    setVisible(d.has(K.visible) ? d[K.visible].to_bool() : is_visible());
+    const Variant* vis = d.getptr(K.visible);
+    setVisible(vis ? vis->to_bool() : is_visible());
     setDifficultyLevel(int64_t(num(K.difficulty_level, double(difficulty_level))));
     if (!is_visible()) print_line("DEBUG not visible!!!");
 
-    if (d.has(K.fkTargetPos_x) && !d[K.fkTargetPos_x].is_nil() && d.has(K.fkTargetPos_y) && !d[K.fkTargetPos_y].is_nil())
-        setTargetPos(Vector2(d[K.fkTargetPos_x].to_real(), d[K.fkTargetPos_y].to_real()));
-    else
-        setTargetPos(Variant());
+    // Both numbers of a point, or none.
+    auto point = [&](const Variant& kx, const Variant& ky) -> Variant {
+        const Variant *x = d.getptr(kx), *y = d.getptr(ky);
+        return x && y && !x->is_nil() && !y->is_nil() ? Variant(Vector2(x->to_real(), y->to_real())) : Variant();
+    };
+    setTargetPos(point(K.fkTargetPos_x, K.fkTargetPos_y));
     // Taking the target turns the actor toward it; the facing stays the one stored.
     direction_vec = Vector2(num(K.dir_x, direction_vec.x), num(K.dir_y, direction_vec.y));
-    if (d.has(K.pos_last_x) && !d[K.pos_last_x].is_nil() && d.has(K.pos_last_y) && !d[K.pos_last_y].is_nil())
-        pos_last = Vector2(d[K.pos_last_x].to_real(), d[K.pos_last_y].to_real());
-    else
-        pos_last = Variant();
+    pos_last = point(K.pos_last_x, K.pos_last_y);
 
     if (auto* m = dynamic_cast<Map*>(map_node())) {
         pending_refs_.clear();
-        for (const char* k : {"fkSpriteToAttack", "lastAttackedSprite", "lastAttackedBySprite", "fkSpriteToFollow"}) {
-            Node* n = d.has(k) && !d[k].is_nil() ? m->getSpriteFromName(d[k]) : nullptr;
-            *ref_field(k) = n ? Variant(n) : Variant();
+        const std::pair<const Variant*, Variant*> refs[] = {{&K.fkSpriteToAttack, &fkSpriteToAttack},
+                                                            {&K.lastAttackedSprite, &lastAttackedSprite},
+                                                            {&K.lastAttackedBySprite, &lastAttackedBySprite},
+                                                            {&K.fkSpriteToFollow, &fkSpriteToFollow}};
+        for (const auto& [k, field] : refs) {
+            const Variant* name = d.getptr(*k);
+            Node* n = name && !name->is_nil() ? m->getSpriteFromName(*name) : nullptr;
+            *field = n ? Variant(n) : Variant();
             // An actor of the same load made after this one: looked up again until the next frame.
-            if (!n && d.has(k) && d[k].is_string() && !names_an_actor(m, d[k].to_string())) pending_refs_[k] = d[k];
+            if (!n && name && name->is_string() && !names_an_actor(m, name->as_string_ref())) pending_refs_[*k] = *name;
         }
-        if (d.has(K.objectBag))
-            for (const Variant& name : d[K.objectBag].to_array()) {
+        pending_refs_held_ = !pending_refs_.empty();
+        if (const Variant* bag = d.getptr(K.objectBag))
+            for (const Variant& name : bag->to_array()) {
                 Node* o = m->getObjectFromName(name);
                 if (o && (!o->has_method("isAliveUnit") || o->call("isAliveUnit").to_bool())) actionPickupObject(o);
             }

@@ -119,6 +119,38 @@ TEST(TileMapTest, SetGetClearUsedCellsAndRect) {
     EXPECT_EQ(map.call("world_to_map", Vector2(130, 200)).to_vector2(), Vector2(2, 3));
 }
 
+// Cells on both sides of the store's chunk edges, far apart, and a chunk emptied and
+// filled again: each keeps its own tile, and the listing and rect see them all.
+TEST(TileMapTest, CellsAcrossChunkEdgesAndFarApart) {
+    TileMap map;
+    const int xs[] = {-1000000, -17, -16, -1, 0, 15, 16, 31, 32, 1000000};
+    int id = 0;
+    for (int y : {-17, -1, 0, 16})
+        for (int x : xs) map.set_cell(x, y, id++ % 50);
+    EXPECT_EQ(map.get_used_cell_count(), 40);
+    id = 0;
+    for (int y : {-17, -1, 0, 16})
+        for (int x : xs) EXPECT_EQ(map.get_cell(x, y), id++ % 50) << x << "," << y;
+    EXPECT_EQ(map.get_cell(-2, -1), -1);
+    EXPECT_EQ(map.get_cell(1, 0), -1);
+    EXPECT_EQ(map.get_used_rect(), Rect2(-1000000, -17, 2000001, 34));
+    Array cells = map.get_used_cells();
+    ASSERT_EQ(cells.size(), 40);
+    EXPECT_EQ(cells[0].to_vector2(), Vector2(-1000000, -17));
+    EXPECT_EQ(cells[9].to_vector2(), Vector2(1000000, -17));
+    EXPECT_EQ(cells[39].to_vector2(), Vector2(1000000, 16));
+
+    // Emptying the chunks around the origin, then using one of them again.
+    for (int y : {-1, 0})
+        for (int x : {-16, -1, 0, 15}) map.set_cell(x, y, -1);
+    EXPECT_EQ(map.get_used_cell_count(), 32);
+    EXPECT_EQ(map.get_cell(0, 0), -1);
+    map.set_cell(3, 3, 7);
+    EXPECT_EQ(map.get_cell(3, 3), 7);
+    EXPECT_EQ(map.get_cell(0, 0), -1);
+    EXPECT_EQ(map.get_used_cell_count(), 33);
+}
+
 TEST(TileSetTest, NamedTilesAddedAtRunTime) {
     TileSet set;
     EXPECT_EQ(set.get_last_unused_tile_id(), 0);

@@ -398,3 +398,108 @@ TEST_F(BulletContactTest, AStrikeFromAboveHitsWhenItsAnimationOpensTheShapeOnlyI
 }
 
 }  // namespace
+
+// The multiplayer node for the projectile tests: it records the states it is asked to send.
+class BulletNetDouble : public mx::Node {
+    MX_CLASS(BulletNetDouble, mx::Node)
+public:
+    std::vector<String> sent;
+    bool isServer() const { return true; }
+    void update_network_node_info(const String& path, const mx::Dictionary&) { sent.push_back(path); }
+};
+MX_REGISTER_CLASS(BulletNetDouble)
+void BulletNetDouble::_bind(mx::ClassBinder<BulletNetDouble>& b) {
+    b.method("isServer", &BulletNetDouble::isServer);
+    b.method("update_network_node_info", &BulletNetDouble::update_network_node_info);
+}
+
+namespace {
+
+TEST_F(BulletTest, InANetworkGameTheServerSendsItsComputerSidesProjectilesWhenTheyChange) {
+    Sprite* cpu_shooter = actor(sprite_test::ARCHER, "Cpu", Vector2(2, 8), "P2");
+    Sprite* human_shooter = actor(sprite_test::ARCHER, "Human", Vector2(2, 9), "P1");
+    frames(1);
+    auto* net = new BulletNetDouble();
+    net->set_name("NetworkMultiplayer");
+    scene->add_child(net);
+    gv->networkMultiplayer = net;
+    gv->netGameMode = true;
+    Bullet* mine = bullet("Mine");
+    mine->fireDirection(cpu_shooter, Vector2(1, 0));
+    Bullet* theirs = bullet("Theirs");
+    theirs->fireDirection(human_shooter, Vector2(1, 0));
+    for (Bullet* b : {mine, theirs}) b->set_collision_mask(0);
+    EXPECT_TRUE(mine->isNetworkHandledByMe());
+    EXPECT_FALSE(theirs->isNetworkHandledByMe());  // another peer's player
+    frames(3);
+    const String path = String(mine->get_path());
+    EXPECT_EQ(net->sent, (std::vector<String>{path, path, path}));  // in flight: changed every frame
+    // A physics item on the server: sent when it changes, not at rest, not after a restore.
+    net->sent.clear();
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/ObjectPhysic");
+    auto* o = dynamic_cast<ObjectPhysic*>(packed->instance());
+    o->set_name("Ball");
+    o->set_position(centre(10, 8));
+    gv->objectsNodeContainer->add_child(o);
+    mine->free();
+    frames(3);
+    EXPECT_EQ(net->sent, (std::vector<String>{String(o->get_path())}));
+    mx::Dictionary d = o->get_state().duplicate();
+    d["speed"] = 123;
+    o->set_state(d);
+    frames(2);
+    EXPECT_EQ(net->sent.size(), 1u);
+    gv->netGameMode = false;
+}
+
+}  // namespace
+
+namespace {
+
+mx::CPUParticles2D* emitter(mx::Node* under, const char* name) {
+    mx::Node* box = under->get_node("Emitters");
+    if (!box) {
+        box = new mx::Node2D();
+        box->set_name("Emitters");
+        under->add_child(box);
+    }
+    auto* e = new mx::CPUParticles2D();
+    e->set_name(name);
+    e->set_visible(false);
+    e->set_emitting(false);
+    box->add_child(e);
+    return e;
+}
+
+TEST_F(BulletContactTest, TheShootersFireAndTheHitBodysSmogFollowTheirSettings) {
+    Sprite* shooter = actor(sprite_test::ARCHER, "Shooter", Vector2(2, 4), "P1");
+    Sprite* t = actor(sprite_test::FIGHTER, "T", Vector2(5, 4), "P2");
+    mx::CPUParticles2D* fire = emitter(shooter, "FireEmitter");
+    fire->set_position(Vector2(5, 5));
+    mx::CPUParticles2D* smog = emitter(t, "SmogEmitter");
+    frames(1);
+    shooter->setDirectionVector(Vector2(1, 0));
+    Bullet* quiet = bullet("Quiet");
+    quiet->fireDirection(shooter, Vector2(1, 0));
+    EXPECT_FALSE(fire->is_visible());  // onCreation_FireEmitter off
+    Bullet* b = bullet("Loud");
+    b->onCreation_FireEmitter = true;
+    b->onCollision_Smog = true;
+    b->fireDirection(shooter, Vector2(1, 0));
+    EXPECT_TRUE(fire->is_visible());
+    EXPECT_TRUE(fire->is_emitting());
+    EXPECT_EQ(fire->get_position(), Vector2());  // no muzzle marker: the zero offset
+    EXPECT_NEAR(fire->get_rotation_degrees(), 90, 1e-9);
+    for (Bullet* s : {quiet, b}) s->set_collision_mask(0);
+    gv->GRFX_USE_EFFECTS = false;
+    b->_on_Bullet_body_entered(t);
+    EXPECT_FALSE(smog->is_visible());
+    gv->GRFX_USE_EFFECTS = true;
+    quiet->onCollision_Smog = true;
+    quiet->_on_Bullet_body_entered(t);
+    EXPECT_TRUE(smog->is_visible());
+    EXPECT_TRUE(smog->is_emitting());
+    EXPECT_TRUE(smog->get_one_shot());
+}
+
+}  // namespace

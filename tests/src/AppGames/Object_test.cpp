@@ -205,4 +205,34 @@ TEST_F(ObjectTest, BodiesWithoutContactHandlingAndAreasAreIgnored) {
     EXPECT_TRUE(coin->isAliveUnit());
 }
 
+TEST_F(ObjectTest, TwoActorsWithinTheRewardBothGainAndTheCoinDiesOnceAComputersCoinGoesAtOnce) {
+    Sprite* a = actor(sprite_test::WALKER, "A", Vector2(10, 1), "P1");
+    Sprite* b = actor(sprite_test::WALKER, "B", Vector2(10, 3), "P1");
+    ::Object* coin = item(COIN, "Coin", Vector2(3, 3));
+    mx::WeakRef<mx::Node> ref(coin);
+    coin->_on_ObjectCollectable_body_entered(a);
+    frames(30);
+    coin->_on_ObjectCollectable_body_entered(b);  // still enabled during the reward
+    EXPECT_EQ(a->money, 5);
+    EXPECT_EQ(b->money, 5);
+    EXPECT_EQ(player("P1")->gamePoints, 20);
+    EXPECT_TRUE(coin->isAliveUnit());
+    frames(100);
+    EXPECT_FALSE(coin->isAliveUnit());
+    frames(60);  // the second handler's wait ends too
+    EXPECT_EQ(session()->informed, (std::vector<String>{"Coin"}));
+    frames(60 * 10);
+    EXPECT_FALSE(ref.get());
+
+    // A computer's actor: no reward label, the coin is hidden and goes in the same step.
+    Sprite* c = actor(sprite_test::WALKER, "C", Vector2(10, 5), "P2");
+    ::Object* other = item(COIN, "Other", Vector2(4, 3));
+    other->_on_ObjectCollectable_body_entered(c);
+    EXPECT_FALSE(other->node_labelPointReward->get("visible").to_bool());
+    EXPECT_FALSE(other->node_animatedSprite->get("visible").to_bool());
+    EXPECT_FALSE(other->isAliveUnit());
+    EXPECT_TRUE(other->disabled);
+    EXPECT_FALSE(other->is_visible());
+}
+
 }  // namespace

@@ -215,6 +215,7 @@ public:
     bool actionMoveToRandomWorldPos(double rangePx);
     void actionFollowSprite(double delta);
     void approachTargetLoc_followPathWorld(double delta);
+    mx::Variant actionMoveToMapNavigationPath(const mx::Variant& pathName);
     void actionFallForGravity(double delta);
     void actionCommit(double delta);
     // The cell change: its events, the terrain kind "none" (-1) when the map has a terrain

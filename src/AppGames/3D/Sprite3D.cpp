@@ -180,6 +180,7 @@ void Sprite3D::_physics_process(double delta) {
         disabled = false;
     }
     if (disabled) return;
+    resolve_pending_refs(true);
     if (clock_bornTime_ms == -1) clock_bornTime_ms = now;
     giveLife(delta);
     get_state();

@@ -303,4 +303,9 @@ private:
     int64_t progress_waits_ = 0;
     mx::Vector3 last_moved_velocity_;
     mx::real_t ray_length_ = 0;
+    // Reference keys of a restored state whose actor did not exist yet (a later entry of the
+    // same load): kept by name, resolved by the next refresh, dropped at the next frame.
+    void resolve_pending_refs(bool drop_unresolved);
+    mx::Dictionary pending_refs_;
+    bool pending_refs_held_ = false;
 };

@@ -237,6 +237,30 @@ TEST_F(Sprite3DActorTest, StateDictionaryRoundTripWithEveryKey) {
     EXPECT_EQ(b->data_dict["lifeDays"], Variant(0));
 }
 
+// A load restores actors one after another: a reference to an actor made later in the same
+// load is kept by name and found once that actor exists; one nobody answers is dropped at
+// the actor's next frame.
+TEST_F(Sprite3DActorTest, ReferencesToActorsOfTheSameLoadMadeLater) {
+    Sprite3D* b = owned("B", Vector3(3, STAND_Y, 3), "P1");
+    Dictionary s = b->get_state().duplicate(false);
+    s["fkSpriteToAttack"] = "Later";
+    s["lastAttackedBySprite"] = "Nobody";
+    b->set_state(s);
+    EXPECT_TRUE(b->fkSpriteToAttack.is_nil());
+    EXPECT_EQ(b->get_state()["fkSpriteToAttack"], Variant("Later"));  // the state still names it
+    auto* later = new Sprite3D();
+    later->set_name("Later");
+    later->ownerPlayerName = "P2";
+    units_->add_child(later);
+    EXPECT_EQ(b->get_state()["fkSpriteToAttack"], Variant("Later"));
+    EXPECT_EQ(b->fkSpriteToAttack, Variant(later));
+    EXPECT_EQ(b->get_state()["lastAttackedBySprite"], Variant("Nobody"));
+    frames(1);
+    EXPECT_TRUE(b->lastAttackedBySprite.is_nil());
+    EXPECT_TRUE(b->get_state()["lastAttackedBySprite"].is_nil());
+    EXPECT_EQ(b->fkSpriteToAttack, Variant(later));
+}
+
 TEST_F(Sprite3DActorTest, AnimationNamesByActionAndFacing) {
     struct Case {
         Variant action;

@@ -12,6 +12,7 @@
 #include "src/AppGames/Map.h"
 #include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/SpriteSharedContacts.h"
+#include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_io_load_save.h"
@@ -62,10 +63,19 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
     M(actionRotateLeft); M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle);
     M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToMapNavigationPath);
     M(approachTargetLoc_followPathWorld); M(findPathWorld); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
-    M(isAttackedBy); M(actionAttack_DamageLogic); M(_updateAnimatedSpriteDamageEffect); M(actionAttack); M(actionAttack2); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
+    M(isAttackedBy); M(actionAttack_DamageLogic); M(_updateAnimatedSpriteDamageEffect); M(actionAttack); M(actionAttack2); M(actionFireToSprite); M(fireBullet); M(fireBulletDirection); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
     M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects); M(actionInteractSprite);
-    M(call_contact_method); M(setBulletObj); M(activate_collision); M(stop_collision);
+    M(activateProgressBar); M(isRunningProgressBar); M(stopProgressBar);
+    M(call_contact_method); M(setBulletObj);
+    M(_on_LookAroundArea_area_entered); M(_on_LookAroundArea_area_exited); M(_on_LookAroundArea_body_entered);
+    M(_on_LookAroundArea_body_exited); M(actionLookAround_In); M(actionLookAround_Out);
+    M(actionLookAround_FindSprite); M(actionLookAround_FindObject); M(actionLookAround_FindNamedCells);
+    M(actionLookAround_FindCategoryDescr); M(actionLookAround_FindName); M(actionLookAround_FindSpriteEnemy); M(activate_collision); M(stop_collision);
 #undef M
+    b.method_v("activateProgressBarTime", [](SpritePhysic& s, const Array& a) {
+        s.activateProgressBarTime(a.size() > 0 ? a[0] : Variant());
+        return Variant();
+    });
     b.method_v("mem_free", [](SpritePhysic& s, const Array&) {
         s.mem_free();
         return Variant();
@@ -106,6 +116,7 @@ void SpritePhysic::find_children() {
     if (!node_referenceRect) node_referenceRect = node_animatedSprite.get();
     node_flag = get_node("Flag");
     node_vehiclePassengerNode = get_node("VehiclePassengers");
+    node_progressBar = get_node("Bar");
     node_selectionCursor = get_node("SelectionAnimatedSprite");
     node_image = get_node("Sprite");
 }
@@ -652,9 +663,13 @@ void SpritePhysic::setLifePoints(int64_t value) {
     if (lifePoints <= 0) die();
 }
 
+// A dead actor commits no more: its last drive and turn are taken off the body, which
+// would otherwise drive on under them.
 void SpritePhysic::die() {
     print_line(get_name() + " died");
     lifePoints = 0;
+    set_applied_force(Vector2());
+    set_applied_torque(0);
     data_dict["lifeDays"] = 0;
     if (Node* s = session_node()) prop(s, "spriteDeadListeners").to_array().erase(Variant(this));
 }
@@ -695,6 +710,10 @@ bool SpritePhysic::attack_with(const String& action_name) {
     setTargetPos(Variant());
     set_action(action_name);
     _updateAnimatedSprite();
+    if (isFiringSprite) {
+        clock_lastActionAttack_ms = Clock::system_time_msecs();
+        fireBulletDirection(bulletTypeSceneObj, direction_vec);
+    }
     auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get());
     if (!ray) return true;
     ray->force_raycast_update();
@@ -705,6 +724,26 @@ bool SpritePhysic::attack_with(const String& action_name) {
         actionAttack_DamageLogic(hit, false);
     }
     return true;
+}
+
+void SpritePhysic::actionFireToSprite(Node* sprite) {
+    if (!sprite) return;
+    velocity_vec = Vector2();
+    setTargetPos(Variant());
+    clock_lastActionAttack_ms = Clock::system_time_msecs();
+    const Vector2 at = position_of(sprite);
+    setDirectionVector(at - get_position());
+    set_action(STATE_ACTION_FIGHT);
+    _updateAnimatedSprite();
+    fireBullet(bulletTypeSceneObj, sprite, at);
+}
+
+void SpritePhysic::fireBullet(const Variant& bulletTypeScene_Class, Node* attackedUnit, Vector2 destPosition) {
+    SpriteRules::fire_bullet(*this, bulletTypeScene_Class, attackedUnit, destPosition);
+}
+
+void SpritePhysic::fireBulletDirection(const Variant& bulletTypeScene_Class, Vector2 direction) {
+    SpriteRules::fire_bullet_direction(*this, bulletTypeScene_Class, direction);
 }
 
 bool SpritePhysic::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
@@ -726,6 +765,16 @@ bool SpritePhysic::actionDropObject(Node* obj) { return sprite_contacts::drop_it
 void SpritePhysic::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
 void SpritePhysic::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this, obj); }
 
+void SpritePhysic::activateProgressBar() { activateProgressBarTime(resource_Production); }
+Task SpritePhysic::activateProgressBarTime(const Variant& time) {
+    return SpriteRules::progress_bar(*this, time);
+}
+bool SpritePhysic::isRunningProgressBar() const {
+    Node* bar = node_progressBar.get();
+    return bar && bar->call("isRunningMonitor").to_bool();
+}
+void SpritePhysic::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
+
 void SpritePhysic::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
 void SpritePhysic::activate_collision() {
@@ -736,6 +785,47 @@ void SpritePhysic::activate_collision() {
 void SpritePhysic::stop_collision() {
     disabled = true;
     if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
+}
+
+// ---- sight -------------------------------------------------------------------------------------
+
+void SpritePhysic::_on_LookAroundArea_area_entered(Node* area) {
+    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_In(n);
+}
+void SpritePhysic::_on_LookAroundArea_area_exited(Node* area) {
+    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_Out(n);
+}
+void SpritePhysic::_on_LookAroundArea_body_entered(Node* body) {
+    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_In(n);
+}
+void SpritePhysic::_on_LookAroundArea_body_exited(Node* body) {
+    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_Out(n);
+}
+void SpritePhysic::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map>(*this, obj); }
+void SpritePhysic::actionLookAround_Out(Node* obj) { SpriteRules::look_out(*this, obj); }
+
+Node* SpritePhysic::actionLookAround_FindSprite(int64_t targetCategory, const Variant& targetCategoryDesc) const {
+    return SpriteRules::nearest_in<Map>(*this, aroundSprites, targetCategory, targetCategoryDesc, true, false);
+}
+Node* SpritePhysic::actionLookAround_FindObject(int64_t targetCategory, const Variant& targetCategoryDesc) const {
+    return SpriteRules::nearest_in<Map>(*this, aroundObjects, targetCategory, targetCategoryDesc, false, false);
+}
+Node* SpritePhysic::actionLookAround_FindNamedCells(int64_t targetCategory, const Variant& targetCategoryDesc) const {
+    return SpriteRules::nearest_in<Map>(*this, aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
+}
+Node* SpritePhysic::actionLookAround_FindCategoryDescr(const Variant& targetCategoryDescr) const {
+    if (Node* s = actionLookAround_FindSprite(-1, targetCategoryDescr)) return s;
+    if (Node* o = actionLookAround_FindObject(-1, targetCategoryDescr)) return o;
+    return actionLookAround_FindNamedCells(-1, targetCategoryDescr);
+}
+Node* SpritePhysic::actionLookAround_FindName(const String& nodeName) const {
+    global_var* gv = get_global_var();
+    return gv ? gv->find_scene_node(nodeName) : nullptr;
+}
+Node* SpritePhysic::actionLookAround_FindSpriteEnemy() {
+    Node* enemy = SpriteRules::nearest_in<Map>(*this, aroundSprites, -1, Variant(), true, true);
+    setSpriteToAttack(enemy ? Variant(enemy) : Variant());
+    return enemy;
 }
 
 // ---- helpers -------------------------------------------------------------------------------------

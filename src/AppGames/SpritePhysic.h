@@ -15,6 +15,8 @@
 
 class SpritePhysic : public mx::RigidBody2D {
     MX_CLASS(SpritePhysic, mx::RigidBody2D)
+    friend struct SpriteRules;
+
 public:
     // ---- constants (as on the kinematic actor) ----------------------------------------------
     static constexpr int CATEGORY_DEFAULT = 1;
@@ -120,7 +122,7 @@ public:
     mx::WeakRef<mx::Node> node_animatedSprite, node_animationPlayer, node_rayCast, node_velocityRay, node_forceRay,
         node_collisionShape, node_damageArea, node_label, node_labelSpeak, node_labelDamage, node_smogEmitter,
         node_smokeWalking, node_bloodEmitter, node_referenceRect, node_flag, node_selectionCursor, node_image,
-        node_vehiclePassengerNode;
+        node_vehiclePassengerNode, node_progressBar;
 
     // ---- rigid-body operations --------------------------------------------------------------
     void activate_physic();
@@ -221,6 +223,9 @@ public:
     // ---- life, damage and contacts ----------------------------------------------------------
     bool actionAttack(double delta);
     bool actionAttack2(double delta);
+    void actionFireToSprite(mx::Node* sprite);
+    void fireBullet(const mx::Variant& bulletTypeScene_Class, mx::Node* attackedUnit, mx::Vector2 destPosition);
+    void fireBulletDirection(const mx::Variant& bulletTypeScene_Class, mx::Vector2 direction);
     void actionAttack_DamageLogic(mx::Node* fkUnitToDamage, bool considerBackSideAttack);
     void _updateAnimatedSpriteDamageEffect();
     void isAttackedBy(mx::Node* attacker);
@@ -239,9 +244,27 @@ public:
     bool actionDropObject(mx::Node* obj);
     void actionDropAllObjects();
     void actionInteractSprite(mx::Node* obj);
+    void activateProgressBar();
+    mx::Task activateProgressBarTime(const mx::Variant& time);
+    bool isRunningProgressBar() const;
+    void stopProgressBar();
     void setBulletObj(const mx::Variant& obj);
     void activate_collision();
     void stop_collision();
+
+    // ---- sight ------------------------------------------------------------------------------
+    void _on_LookAroundArea_area_entered(mx::Node* area);
+    void _on_LookAroundArea_area_exited(mx::Node* area);
+    void _on_LookAroundArea_body_entered(mx::Node* body);
+    void _on_LookAroundArea_body_exited(mx::Node* body);
+    void actionLookAround_In(mx::Node* obj);
+    void actionLookAround_Out(mx::Node* obj);
+    mx::Node* actionLookAround_FindSprite(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
+    mx::Node* actionLookAround_FindObject(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
+    mx::Node* actionLookAround_FindNamedCells(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
+    mx::Node* actionLookAround_FindCategoryDescr(const mx::Variant& targetCategoryDescr) const;
+    mx::Node* actionLookAround_FindName(const mx::String& nodeName) const;
+    mx::Node* actionLookAround_FindSpriteEnemy();
 
 protected:
     void _ready();
@@ -262,4 +285,6 @@ private:
     mx::Task wait_then_free_after_die(bool animated);
     double ray_length_ = -1;
     bool airborne_ = false;  // left the floor since the jump
+    int64_t progress_wait_ = 0;  // the pending bar wait's number; 0: none
+    int64_t progress_waits_ = 0;
 };

@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Print.h"
+#include "engine/core/Task.h"
+#include "engine/io/ResourceLoader.h"
+#include "engine/scene/PackedScene.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/NodeVisibility.h"

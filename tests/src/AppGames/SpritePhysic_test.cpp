@@ -4,6 +4,7 @@
 // drive under gravity, body modes, and the state dictionary's differences.
 #include "src/AppGames/SpritePhysic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/canvas/CPUParticles2D.h"
@@ -37,18 +38,19 @@ protected:
         units()->add_child(c);
         return c;
     }
-    // A floor of static bodies whose top lies at y.
-    void floor_at(double y) {
+    // A static box under the world.
+    void wall(Vector2 centre_at, Vector2 extents) {
         auto* body = new mx::StaticBody2D();
-        body->set_name("Floor");
-        body->set_position(Vector2(640, real_t(y + 20)));
+        body->set_position(centre_at);
         auto* shape = new mx::CollisionShape2D();
         auto rect = std::make_shared<mx::RectangleShape2D>();
-        rect->set_extents(Vector2(640, 20));
+        rect->set_extents(extents);
         shape->set_shape(rect);
         body->add_child(shape);
         scene->get_node("World")->add_child(body);
     }
+    // A floor whose top lies at y.
+    void floor_at(double y) { wall(Vector2(640, real_t(y + 20)), Vector2(640, 20)); }
 };
 
 std::shared_ptr<std::vector<String>> record(mx::Object* o, const char* signal) {
@@ -331,8 +333,12 @@ TEST_F(SpritePhysicTest, ACarHitByAnEnemyDiesAndIsReleased) {
     f->actionAttack_DamageLogic(c, false);  // 15 attack against the car's 0 defence
     EXPECT_EQ(c->getLifePoints(), 85);
     EXPECT_EQ(c->lastAttackedBySprite, Variant(f));
+    c->actionMoveUp(0);
+    frames(1);
+    ASSERT_NE(c->get_applied_force(), Vector2());
     c->setDamage(100);
     EXPECT_FALSE(c->isAliveUnit());
+    EXPECT_EQ(c->get_applied_force(), Vector2());  // a dead car drives on no more
     c->_updateAnimatedSpriteDamage();
     String out = frames(30);
     EXPECT_NE(out.find("Sprite Car called mem_free()!!!"), String::npos) << out;
@@ -401,6 +407,103 @@ TEST_F(SpritePhysicTest, TheWalkingSmokeShowsWhateverTheEffectsSetting) {
     EXPECT_FALSE(smoke->is_emitting());
     c->actionMoveUp(0);
     EXPECT_TRUE(smoke->is_emitting());  // switched on again
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, AnArmedCarShootsAnEnemy) {
+    SpritePhysic* c = car("Car", centre(4, 12));
+    c->setPlayerOwner(player("P1"));
+    c->attackPoints = 20;
+    c->setBulletTypeScene("src/AppGames/Bullet");
+    Sprite* f = actor(sprite_test::FIGHTER, "F", Vector2(9, 12), "P2");
+    frames(1);
+    ASSERT_TRUE(c->isFiringSprite);
+    const int64_t life = f->getLifePoints();
+    c->actionFireToSprite(f);
+    EXPECT_EQ(gv->bulletsNodeContainer->get_child_count(), 1);
+    EXPECT_EQ(c->actionInProgress, Variant("fight"));
+    for (int i = 0; i < 120 && f->getLifePoints() == life; ++i) frames(1);
+    EXPECT_LT(f->getLifePoints(), life);
+    EXPECT_EQ(f->lastAttackedBySprite, Variant(c));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, TheCarSeesAnEnemyThroughItsSightAreaAndTakesItAsTarget) {
+    SpritePhysic* c = car("Car", centre(4, 12));
+    c->setPlayerOwner(player("P1"));
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/SpriteLookAroundArea");
+    ASSERT_TRUE(packed);
+    mx::Node* area = packed->instance();
+    c->add_child(area);
+    for (const char* s : {"area_entered", "area_exited", "body_entered", "body_exited"})
+        area->connect(s, c, String("_on_LookAroundArea_") + s);
+    auto seen = record(c, "_on_LookAround_In");
+    Sprite* f = actor(sprite_test::FIGHTER, "F", Vector2(6, 12), "P2");
+    frames(3);
+    EXPECT_TRUE(c->aroundSprites.has(Variant(f)));
+    EXPECT_NE(std::find(seen->begin(), seen->end(), mx::str(Variant(f))), seen->end());
+    EXPECT_EQ(c->actionLookAround_FindSpriteEnemy(), f);
+    EXPECT_EQ(c->fkSpriteToAttack, Variant(f));
+    EXPECT_EQ(c->actionLookAround_FindCategoryDescr("Army"), f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, TheProgressBarHoldsTheCarStillUntilItCompletes) {
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(CAR);
+    auto* c = dynamic_cast<SpritePhysic*>(packed->instance());
+    c->set_name("Car");
+    c->set_position(centre(10, 10));
+    mx::Node* bar = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/UI/ProgressBar/Bar")->instance();
+    bar->set("attributeMonitor", 1);  // the actor's life
+    bar->set("CLOCK_UPDATE_TIMEDELAY", 0);
+    bar->set("visible", false);
+    c->add_child(bar);
+    units()->add_child(c);
+    auto finished = record(c, "_on_ProgressBarFinished");
+    c->activateProgressBarTime(150);
+    EXPECT_TRUE(c->disabled);
+    EXPECT_TRUE(c->isRunningProgressBar());
+    c->actionMoveUp(0);
+    const Vector2 at = c->getPosition();
+    frames(5);
+    EXPECT_LT(c->getPosition().distance_to(at), 0.01);  // disabled: no commit, no drive
+    c->lifePoints = 150;
+    frames(2);
+    EXPECT_EQ(finished->size(), 1u);
+    EXPECT_FALSE(c->disabled);
+    frames(10);
+    EXPECT_GT(c->getPosition().distance_to(at), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpritePhysicTest, AHitOfTheVelocityRayTurnsTheCarLeftWhateverTheWaypoint) {
+    auto* line = new mx::Line2D();
+    line->set_name("Right");
+    line->add_point(centre(14, 5));  // ahead and to the right
+    gv->mapNavigationPaths->add_child(line);
+    SpritePhysic* c = car("Car", centre(10, 10));
+    frames(1);
+    c->set_linear_velocity(Vector2(0, -100));  // moving ahead (up)
+    ASSERT_EQ(c->actionMoveToMapNavigationPath("Right"), Variant(true));
+    c->approachTargetLoc_followPathWorld(1.0 / 60);
+    EXPECT_EQ(c->rotation_dir, 1);  // nothing ahead: steer right
+    wall(c->getPosition() + Vector2(0, -50), Vector2(40, 5));
+    frames(1);
+    c->set_linear_velocity(Vector2(0, -100));
+    c->approachTargetLoc_followPathWorld(1.0 / 60);
+    EXPECT_EQ(c->rotation_dir, -1);
 }
 
 }  // namespace

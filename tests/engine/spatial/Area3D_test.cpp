@@ -1,6 +1,6 @@
-// 3D areas: events after the step in order as bodies cross, leave the tree and are freed,
-// sphere and box shapes, layers, masks, monitoring and monitorable, areas not blocking
-// moves or rays, and a scene file that wires an area's events.
+// 3D areas: events after the step in order as bodies cross, leave the tree and are freed
+// (also by a handler mid-pass), sphere and box shapes, layers, masks, monitoring and
+// monitorable, and areas neither blocking moves nor stopping rays.
 #include "engine/spatial/Area3D.h"
 
 #include <gtest/gtest.h>

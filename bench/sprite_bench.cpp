@@ -3,6 +3,7 @@
 // the virtual clock, as simulated seconds per wall second and as the growth of a frame's
 // time from 100 to 1,000 actors; and saving and loading the state of 1,000 actors against
 // the JSON writer and reader on the same dictionaries.
+// The run ends with one goal line per goal.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

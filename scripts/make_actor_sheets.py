@@ -5,8 +5,8 @@ the walker in eight directions, the fighter left and right, the archer in one mi
 direction. Run from the repository root; it rewrites assets/images/actors/*.png and
 src/AppGames/Sprite{Walker,Fighter,Archer}.scene."""
 import math
-import struct
-import zlib
+
+from png_tools import png
 
 F = 32  # frame size in pixels
 FRAMES = 4
@@ -18,15 +18,6 @@ DIRS8 = {"Up": (0, -1), "Down": (0, 1), "Left": (-1, 0), "Right": (1, 0), "Up_Le
 # name, loops
 ACTIONS = {"Default": True, "Idle": True, "Move": True, "Attack": False, "Attack2": False, "Damage": False,
            "Die": False}
-
-
-def png(path, w, h, px):
-    raw = b"".join(b"\x00" + bytes(px[y * w * 4:(y + 1) * w * 4]) for y in range(h))
-    def chunk(t, d):
-        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    open(path, "wb").write(data)
 
 
 class Sheet:

@@ -6,7 +6,7 @@ direction. Run from the repository root; it rewrites assets/images/actors/*.png 
 src/AppGames/Sprite{Walker,Fighter,Archer}.scene."""
 import math
 
-from png_rgba import png
+from png_tools import png
 
 F = 32  # frame size in pixels
 FRAMES = 4

@@ -2,7 +2,8 @@
 """Draws the top-down car of the rigid-body actor, nose up (the body's ahead): an orange
 body, a blue windscreen near the nose, a dark rear window and four black wheels. Run from
 the repository root; it rewrites assets/images/actors/car.png."""
-from png_rgba import png
+
+from png_tools import png
 
 W, H = 28, 44
 BODY = (230, 140, 30, 255)

@@ -3,7 +3,7 @@
 Run from the repository root; it rewrites assets/images/items/*.png."""
 import math
 
-from png_rgba import png
+from png_tools import png
 
 S = 24
 

@@ -1,14 +1,12 @@
-// Pixel counts for picture tests of headless screenshots, and a headless run of the program
-// that saves one. Header-only.
+// Pixel counts for picture tests of headless screenshots. Header-only.
 #pragma once
+
+#include <cmath>
+#include <span>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <string>
-
 #include "engine/render/Image.h"
-#include "tests/support/TestEnv.h"
 
 namespace mx::test {
 
@@ -39,7 +37,10 @@ inline int colour_pixels(const Image& img, Vector2 at, Color c) {
     return colour_pixels_in(img, int(at.x) - 4, int(at.y) - 4, 9, 9, c);
 }
 
-// A colour expected around a point of a picture (more than `min_pixels` of it), or its absence.
+// A colour given in 0..255 channels.
+inline Color rgb(int r, int g, int b) { return Color(r / 255.0, g / 255.0, b / 255.0); }
+
+// A colour looked for around a point of a picture: shown there, or absent.
 struct ColourProbe {
     const char* what;
     Vector2 at;
@@ -47,28 +48,13 @@ struct ColourProbe {
     bool shown;
 };
 
-inline void expect_probes(const Image& img, std::initializer_list<ColourProbe> probes, int min_pixels) {
+// Each shown probe has more than `min_shown` pixels of its colour, each absent one none.
+inline void expect_probes(const Image& img, std::span<const ColourProbe> probes, int min_shown) {
     for (const ColourProbe& p : probes) {
         const int n = colour_pixels(img, p.at, p.colour);
-        if (p.shown) EXPECT_GT(n, min_pixels) << p.what;
+        if (p.shown) EXPECT_GT(n, min_shown) << p.what;
         else EXPECT_EQ(n, 0) << p.what;
     }
-}
-
-// Runs the program headless on a scene for some frames in a throw-away project and loads the
-// picture of the last frame; null (with the run's output reported) when none was saved.
-inline Ref<Image> run_program_screenshot(const std::string& scene, int frames) {
-    static const std::string project = make_temp_project();
-    const std::string shot = make_temp_dir("shot") + "/shot.png";
-    int code = -1;
-    std::string out = run_command(MOTORIX_BINARY_DIR "/motorix --headless --frames " + std::to_string(frames) +
-                                      " --scene " + scene + " --res-dir " + project + " --user-dir " +
-                                      make_temp_dir("user") + " --screenshot " + shot,
-                                  &code);
-    EXPECT_EQ(code, 0) << out;
-    Ref<Image> img = Image::load_from_file(shot);
-    EXPECT_TRUE(img) << out;
-    return img;
 }
 
 }  // namespace mx::test

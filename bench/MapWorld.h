@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/canvas/Node2D.h"
+#include "engine/core/Clock.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
@@ -37,6 +38,16 @@ inline Map* add_map_world(SceneTree* tree, global_var*& g) {
     tree->get_root()->add_child(scene);
     tree->step_frames(1);
     return dynamic_cast<Map*>(g->map.get());
+}
+
+// The map world on the virtual clock with `battle` built (the game still paused); returns
+// the map.
+inline Map* add_built_battle(SceneTree* tree, global_var*& g, const Dictionary& battle) {
+    Clock::set_virtual(true);
+    Map* map = add_map_world(tree, g);
+    g->sharedMemoryDictionary["GAME_METADATA"] = battle;
+    map->build();
+    return map;
 }
 
 // The battle dictionary as the scenario reader makes it ("MapCell", "MapCell1", ...): a

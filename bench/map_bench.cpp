@@ -153,6 +153,10 @@ void pan(benchmark::State& state, Setup setup) {
     w.tree->get_root()->add_child(cam);
     cam->make_current();
     int frame = 0;
+    // One frame before timing: what changed in the set-up (a redrawn overlay, a new layer)
+    // is drawn into the items' lists once; the timed frames show it.
+    w.tree->iteration(1.0 / 60.0);
+    vp->render(w.tree->get_root(), renderer.get());
     for (auto _ : state) {
         cam->set_position(Vector2(W / 2 + (frame * 3) % 6000, H / 2 + (frame * 2) % 6000));
         w.tree->iteration(1.0 / 60.0);

@@ -8,7 +8,6 @@
 
 #include "bench/BenchGoals.h"
 #include "bench/MapWorld.h"
-#include "engine/core/Clock.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
 #include "src/AppGames/Map.h"
@@ -34,12 +33,9 @@ struct World {
     std::vector<Vector2> touches;  // the actors' positions, in random order
 
     World() {
-        mx::Clock::set_virtual(true);
         mx::bench::QuietStdout quiet;
-        map = mx::bench::add_map_world(tree.get(), g);
-        g->sharedMemoryDictionary["GAME_METADATA"] =
-            mx::bench::square_battle(SIDE, "PointerBench", [](int, int) { return "Grass"; });
-        map->build();
+        map = mx::bench::add_built_battle(tree.get(), g,
+                                          mx::bench::square_battle(SIDE, "PointerBench", [](int, int) { return "Grass"; }));
         Node* units = g->unitArmyNodeContainer.get();
         auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/SpriteWalker");
         std::mt19937 rng(11);

@@ -11,7 +11,6 @@
 
 #include "bench/BenchGoals.h"
 #include "bench/MapWorld.h"
-#include "engine/core/Clock.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
 
@@ -36,13 +35,10 @@ struct SightWorld {
     std::mt19937 rng{11};
 
     SightWorld() {
-        mx::Clock::set_virtual(true);
         mx::bench::QuietStdout quiet;
-        map = mx::bench::add_map_world(tree.get(), g);
+        map = mx::bench::add_built_battle(tree.get(), g,
+                                          mx::bench::square_battle(SIDE, "SightBench", [](int, int) { return "Grass"; }));
         units = g->unitArmyNodeContainer.get();
-        g->sharedMemoryDictionary["GAME_METADATA"] =
-            mx::bench::square_battle(SIDE, "SightBench", [](int, int) { return "Grass"; });
-        map->build();
         g->GAME_PAUSE = false;
     }
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }

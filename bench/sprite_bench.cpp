@@ -3,6 +3,7 @@
 // the virtual clock, as simulated seconds per wall second and as the growth of a frame's
 // time from 100 to 1,000 actors; and saving and loading the state of 1,000 actors against
 // the JSON writer and reader on the same dictionaries.
+// The run ends with one goal line per goal.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,7 +12,6 @@
 
 #include "bench/BenchGoals.h"
 #include "bench/MapWorld.h"
-#include "engine/core/Clock.h"
 #include "engine/core/Json.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourceLoader.h"
@@ -37,26 +37,9 @@ constexpr int WALK_REPEATS = 3;     // the goals take the median
 
 // A battle map of grass with short walls every few cells.
 Dictionary battle() {
-    Dictionary cells;
-    int n = 0;
-    for (int row = 0; row < SIDE; ++row)
-        for (int col = 0; col < SIDE; ++col) {
-            const bool wall = row % 8 == 4 && col % 16 < 10;
-            Dictionary d;
-            d["name"] = "C_" + std::to_string(n);
-            d["row"] = row;
-            d["col"] = col;
-            d["extends"] = wall ? "GenericNotAccessible" : "Grass";
-            cells[n == 0 ? String("MapCell") : "MapCell" + std::to_string(n)] = d;
-            ++n;
-        }
-    Dictionary content;
-    content["name"] = "Bench";
-    content["rows"] = SIDE;
-    content["cols"] = SIDE;
-    content["MapCells"] = cells;
-    content["Units"] = Dictionary();
-    return Dictionary{{"Content", content}};
+    return mx::bench::square_battle(SIDE, "Bench", [](int row, int col) {
+        return row % 8 == 4 && col % 16 < 10 ? "GenericNotAccessible" : "Grass";
+    });
 }
 
 Vector2 centre(int col, int row) { return Vector2(col * 64 + 32, row * 64 + 32); }
@@ -70,11 +53,8 @@ struct World {
     std::mt19937 rng{7};
 
     World() {
-        mx::Clock::set_virtual(true);
-        map = mx::bench::add_map_world(tree.get(), g);
+        map = mx::bench::add_built_battle(tree.get(), g, battle());
         units = g->unitArmyNodeContainer.get();
-        g->sharedMemoryDictionary["GAME_METADATA"] = battle();
-        map->build();
         g->GAME_PAUSE = false;
     }
     ~World() {

@@ -5,8 +5,8 @@ the walker in eight directions, the fighter left and right, the archer in one mi
 direction. Run from the repository root; it rewrites assets/images/actors/*.png and
 src/AppGames/Sprite{Walker,Fighter,Archer}.scene."""
 import math
-import struct
-import zlib
+
+from png_tools import png
 
 F = 32  # frame size in pixels
 FRAMES = 4
@@ -18,15 +18,6 @@ DIRS8 = {"Up": (0, -1), "Down": (0, 1), "Left": (-1, 0), "Right": (1, 0), "Up_Le
 # name, loops
 ACTIONS = {"Default": True, "Idle": True, "Move": True, "Attack": False, "Attack2": False, "Damage": False,
            "Die": False}
-
-
-def png(path, w, h, px):
-    raw = b"".join(b"\x00" + bytes(px[y * w * 4:(y + 1) * w * 4]) for y in range(h))
-    def chunk(t, d):
-        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    open(path, "wb").write(data)
 
 
 class Sheet:
@@ -80,7 +71,10 @@ def draw(sheet, row, frame, action, d, body, weapon):
         sheet.line(ox, oy, c + px * 8, c + py * 8, c + px * 8 + dx * 5, c + py * 8 + dy * 5, weapon, 1.2)
 
 
-def scene_text(name, comment, png_path, rows, layout, props):
+SIGHT_SIGNALS = ["area_entered", "area_exited", "body_entered", "body_exited"]
+
+
+def scene_text(name, comment, png_path, rows, layout, props, sight):
     anims = []
     for r, (anim, loop) in enumerate(rows):
         n = 1 if anim.startswith("Default") else FRAMES
@@ -92,13 +86,18 @@ def scene_text(name, comment, png_path, rows, layout, props):
     out = ["; %s" % comment, "; Drawn by scripts/make_actor_sheets.py.", '[scene base="src/AppGames/Sprite"]', "",
            '[node name="%s"]' % name]
     out += ["%s = %s" % kv for kv in props + layout]
+    if sight:
+        out += ["", '[node name="LookAroundArea" parent="." instance="src/AppGames/SpriteLookAroundArea"]']
     out += ["", '[node name="AnimatedSpriteSheet" parent="."]', 'texture = Res( "%s" )' % png_path,
             "hframes = %d" % FRAMES, "vframes = %d" % len(rows), "",
             '[node name="AnimationPlayer" parent="."]', "animations = {", ",\n".join(anims), "}", ""]
+    if sight:
+        out += ['[connection from="LookAroundArea" signal="%s" to="." method="_on_LookAroundArea_%s"]' % (sg, sg)
+                for sg in SIGHT_SIGNALS] + [""]
     return "\n".join(out)
 
 
-def make(name, comment, body, weapon, dirs, actions, layout, props):
+def make(name, comment, body, weapon, dirs, actions, layout, props, sight=False):
     rows = []
     for a in actions:
         for dn in dirs:
@@ -109,7 +108,7 @@ def make(name, comment, body, weapon, dirs, actions, layout, props):
             draw(sheet, r, f, a, d, body, weapon)
     path = "assets/images/actors/%s.png" % name.lower()
     png(path, sheet.w, sheet.h, sheet.px)
-    text = scene_text("Sprite" + name, comment, path, [(n, l) for n, l, _, _ in rows], layout, props)
+    text = scene_text("Sprite" + name, comment, path, [(n, l) for n, l, _, _ in rows], layout, props, sight)
     open("src/AppGames/Sprite%s.scene" % name, "w").write(text)
 
 
@@ -117,13 +116,13 @@ make("Walker", "A walker: eight directions, idle, walk and death.", (70, 170, 80
      list(DIRS8), ["Default", "Idle", "Move", "Die"], [],
      [("categoryDesc", '"Civil"'), ("speed", "120"), ("useAIPathPlanner", "true"),
       ("activateAIPathPlannerAtDist", "100")])
-make("Fighter", "A fighter: left and right, with two attacks, damage and death.", (200, 60, 60, 255),
+make("Fighter", "A fighter: left and right, with two attacks, damage and death, and sight four cells around.", (200, 60, 60, 255),
      (200, 200, 210, 255), ["Left", "Right"], ["Default", "Move", "Attack", "Attack2", "Damage", "Die"],
      [("anim_8_dir", "false"), ("anim_2_dir", "true")],
      [("categoryDesc", '"Army"'), ("speed", "140"), ("attackPoints", "15"), ("defendPoints", "5"),
-      ("useAIPathPlanner", "true"), ("activateAIPathPlannerAtDist", "100")])
-make("Archer", "An archer: one direction mirrored to the left, shooting, damage and death.", (60, 90, 200, 255),
+      ("useAIPathPlanner", "true"), ("activateAIPathPlannerAtDist", "100")], sight=True)
+make("Archer", "An archer: one direction mirrored to the left, shooting, damage and death, and sight four cells around.", (60, 90, 200, 255),
      (150, 100, 40, 255), [""], ["Default", "Move", "Attack", "Damage", "Die"],
      [("anim_8_dir", "false"), ("anim_1_dirFlipped", "true")],
      [("categoryDesc", '"Army"'), ("speed", "110"), ("attackPoints", "12"), ("defendPoints", "2"),
-      ("useAIPathPlanner", "true"), ("activateAIPathPlannerAtDist", "100")])
+      ("useAIPathPlanner", "true"), ("activateAIPathPlannerAtDist", "100")], sight=True)

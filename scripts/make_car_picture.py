@@ -2,23 +2,14 @@
 """Draws the top-down car of the rigid-body actor, nose up (the body's ahead): an orange
 body, a blue windscreen near the nose, a dark rear window and four black wheels. Run from
 the repository root; it rewrites assets/images/actors/car.png."""
-import struct
-import zlib
+
+from png_tools import png
 
 W, H = 28, 44
 BODY = (230, 140, 30, 255)
 GLASS = (70, 150, 230, 255)
 REAR = (60, 60, 70, 255)
 WHEEL = (20, 20, 20, 255)
-
-
-def png(path, w, h, px):
-    raw = b"".join(b"\x00" + bytes(px[y * w * 4:(y + 1) * w * 4]) for y in range(h))
-    def chunk(t, d):
-        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    open(path, "wb").write(data)
 
 
 px = bytearray(W * H * 4)

@@ -1,19 +1,14 @@
 #!/usr/bin/env python3
 # Draws the UI kit's small pictures (assets/images/ui/*.png): plain shapes, no sources.
-import math, os, struct, zlib
+import math, os
+
+from png_tools import png as write_png
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "images", "ui")
 
 def png(name, w, h, fn):
-    raw = b""
-    for y in range(h):
-        raw += b"\0" + b"".join(bytes(fn(x + 0.5, y + 0.5)) for x in range(w))
-    def chunk(t, d):
-        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(os.path.join(OUT, name + ".png"), "wb") as f:
-        f.write(data)
+    px = b"".join(bytes(fn(x + 0.5, y + 0.5)) for y in range(h) for x in range(w))
+    write_png(os.path.join(OUT, name + ".png"), w, h, px)
 
 CLEAR = (0, 0, 0, 0)
 

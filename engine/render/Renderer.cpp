@@ -62,10 +62,7 @@ public:
             return false;
         }
         if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) {
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            software_ = renderer_ != nullptr;
-        }
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
             std::fprintf(stderr, "Renderer: cannot draw in the window (%s)\n", SDL_GetError());
             return false;
@@ -85,6 +82,7 @@ public:
         width_ = w;
         height_ = h;
         if (kind_ == HEADLESS) {
+            fills_.clear();
             drop_textures();
             SDL_DestroyRenderer(renderer_);
             renderer_ = nullptr;
@@ -116,9 +114,11 @@ public:
     void begin_frame(const Color& c) override {
         stats_ = Stats();
         if (!renderer_) return;
+        fills_.clear();
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, to_u8(c.r), to_u8(c.g), to_u8(c.b), 255);
         SDL_RenderClear(renderer_);
+        sdl_pending_ = true;
         in_frame_ = true;
     }
 
@@ -129,7 +129,7 @@ public:
         if (texture && !t) return;
         static_assert(sizeof(CanvasVertex) == sizeof(SDL_Vertex), "CanvasVertex must match SDL_Vertex");
         const auto* sv = reinterpret_cast<const SDL_Vertex*>(vertices);
-        if (!t && software_ && unscaled()) {
+        if (!t && surface_ && unscaled()) {
             // Flat-coloured quads shaded along one axis go row by row; the rest to SDL as is.
             int from = 0;
             for (int i = 0; i + 6 <= index_count;) {
@@ -140,20 +140,27 @@ public:
                     i += 3;
                 }
             }
-            if (from < index_count)
+            if (from < index_count) {
+                flush_fills();
                 SDL_RenderGeometry(renderer_, nullptr, sv, vertex_count, indices + from, index_count - from);
+                sdl_pending_ = true;
+            }
         } else {
+            flush_fills();
             SDL_RenderGeometry(renderer_, t, sv, vertex_count, indices, index_count);
+            sdl_pending_ = true;
         }
         stats_.batches++;
         stats_.triangles += index_count / 3;
     }
 
-    // SDL's software renderer fills a quad of one colour as a rectangle but shades any other
-    // pixel by pixel through a scratch surface, which makes the feathers of thin lines dear.
-    // An axis-aligned quad (a, b, c, a, c, d) whose colour changes along one axis only is
-    // filled here one pixel row (or column) at a time, as SDL would shade its triangles. Triangles before it (from `pending` to `at`) go
-    // first so the order of blending stays.
+    // Axis-aligned flat quads on the headless frame are filled here, as SDL's software
+    // renderer fills them, but straight into the frame: SDL turns a quad of one colour into
+    // a rectangle and shades any other pixel by pixel through a scratch surface, which
+    // makes the feathers of thin lines dear. A quad (a, b, c, a, c, d) of one colour becomes
+    // SDL's rectangle; one whose colour changes along one axis only is filled one pixel row
+    // (or column) at a time, as SDL would shade its triangles. Triangles before it (from
+    // `pending` to `at`) go first so the order of blending stays.
     bool fill_shaded_quad(const CanvasVertex* v, int count, const int* q, int pending, int at) {
         if (q[3] != q[0] || q[4] != q[2]) return false;
         const int ids[4] = {q[0], q[1], q[2], q[5]};
@@ -170,18 +177,12 @@ public:
         };
         const float x0 = std::min(a->x, c->x), x1 = std::max(a->x, c->x);
         const float y0 = std::min(a->y, c->y), y1 = std::max(a->y, c->y);
+        if (!(x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)) return false;
         if (same(a, b) && same(b, c) && same(c, d)) {
-            // One colour: SDL's own rectangle path, which blends even an opaque colour; an
-            // opaque one on whole pixels is a plain fill.
-            if (a->a != 255 || x0 != std::floor(x0) || x1 != std::floor(x1) || y0 != std::floor(y0) ||
-                y1 != std::floor(y1))
-                return false;
             flush(v, count, q, pending, at);
-            const SDL_Rect r{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, a->r, a->g, a->b, 255);
-            SDL_RenderFillRect(renderer_, &r);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            // SDL's rectangle of a float one: corner and size cut to whole pixels, at least one.
+            const SDL_Rect r{int(x0), int(y0), std::max(int(x1 - x0), 1), std::max(int(y1 - y0), 1)};
+            add_fill(r, a->r, a->g, a->b, a->a);
             return true;
         }
         // The side whose ends share a colour runs along the shading's constant axis.
@@ -200,17 +201,74 @@ public:
         for (int p = n0; p < n1; ++p) {
             const float f = (float(p - n0) + 0.5f) / span;
             auto mix = [f](uint8_t l, uint8_t h) { return uint8_t(std::lround(l + (float(h) - float(l)) * f)); };
-            SDL_SetRenderDrawColor(renderer_, mix(lo->r, hi->r), mix(lo->g, hi->g), mix(lo->b, hi->b), mix(lo->a, hi->a));
             const SDL_Rect r = across_y ? SDL_Rect{px0, p, px1 - px0, 1} : SDL_Rect{p, py0, 1, py1 - py0};
-            if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+            if (r.w > 0 && r.h > 0) add_fill(r, mix(lo->r, hi->r), mix(lo->g, hi->g), mix(lo->b, hi->b), mix(lo->a, hi->a));
         }
         return true;
     }
 
     void flush(const CanvasVertex* v, int count, const int* q, int pending, int at) {
-        if (at > pending)
+        if (at > pending) {
+            flush_fills();
             SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(v), count, q - (at - pending),
                                at - pending);
+            sdl_pending_ = true;
+        }
+    }
+
+    // A rectangle filled with a blended colour (SDL's arithmetic for its rectangles: the
+    // colour premultiplied, each channel kept at dst * (255 - a) / 255 plus the colour),
+    // clipped now and kept until the next SDL drawing, the frame's end or a read.
+    void add_fill(SDL_Rect r, uint8_t cr, uint8_t cg, uint8_t cb, uint8_t ca) {
+        if (ca == 0) return;  // leaves every pixel as it is
+        SDL_Rect bounds{0, 0, surface_->w, surface_->h}, out;
+        if (clip_on_ && !SDL_IntersectRect(&bounds, &clip_, &bounds)) return;
+        if (!SDL_IntersectRect(&r, &bounds, &out)) return;
+        if (sdl_pending_) {
+            // What SDL has queued lands in the frame first.
+            SDL_RenderFlush(renderer_);
+            sdl_pending_ = false;
+        }
+        fills_.push_back(Fill{out, uint8_t(cr * ca / 255), uint8_t(cg * ca / 255), uint8_t(cb * ca / 255), ca});
+    }
+
+    // Draws the kept rectangles in bands of rows, each band's rectangles in their order, so
+    // the thin columns of a vertical line meet the same rows while they are at hand.
+    void flush_fills() {
+        if (fills_.empty()) return;
+        constexpr int BAND = 16;
+        int top = INT32_MAX, bottom = INT32_MIN;
+        for (const Fill& f : fills_) {
+            top = std::min(top, f.r.y);
+            bottom = std::max(bottom, f.r.y + f.r.h);
+        }
+        auto* pixels = static_cast<uint8_t*>(surface_->pixels);
+        const int pitch = surface_->pitch;
+        for (int b0 = top; b0 < bottom; b0 += BAND) {
+            const int b1 = std::min(bottom, b0 + BAND);
+            for (const Fill& f : fills_) {
+                const int y0 = std::max(b0, f.r.y), y1 = std::min(b1, f.r.y + f.r.h);
+                if (y0 >= y1) continue;
+                const unsigned inva = 255u - f.a;
+                for (int y = y0; y < y1; ++y) {
+                    auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(pitch)) + f.r.x;
+                    if (inva == 0) {
+                        const uint32_t px = 0xff000000u | uint32_t(f.r_) << 16 | uint32_t(f.g) << 8 | f.b;
+                        std::fill(row, row + f.r.w, px);
+                        continue;
+                    }
+                    for (int x = 0; x < f.r.w; ++x) {
+                        const uint32_t p = row[x];
+                        const unsigned sa = inva * (p >> 24) / 255 + f.a;
+                        const unsigned sr = inva * ((p >> 16) & 255) / 255 + f.r_;
+                        const unsigned sg = inva * ((p >> 8) & 255) / 255 + f.g;
+                        const unsigned sb = inva * (p & 255) / 255 + f.b;
+                        row[x] = sa << 24 | sr << 16 | sg << 8 | sb;
+                    }
+                }
+            }
+        }
+        fills_.clear();
     }
 
     bool unscaled() const {
@@ -221,6 +279,7 @@ public:
 
     void set_clip_rect(const Rect2* rect) override {
         if (!renderer_) return;
+        clip_on_ = rect != nullptr;
         if (!rect) {
             SDL_RenderSetClipRect(renderer_, nullptr);
             return;
@@ -228,11 +287,13 @@ public:
         SDL_Rect r{int(std::floor(rect->position.x)), int(std::floor(rect->position.y)), int(std::ceil(rect->size.x)),
                    int(std::ceil(rect->size.y))};
         if (r.w <= 0 || r.h <= 0) r = SDL_Rect{0, 0, 0, 0};
+        clip_ = r;
         SDL_RenderSetClipRect(renderer_, &r);
     }
 
     void end_frame() override {
         if (!renderer_) return;
+        flush_fills();
         in_frame_ = false;
         has_frame_ = true;
         SDL_RenderPresent(renderer_);
@@ -242,6 +303,8 @@ public:
         if (!renderer_ || (!has_frame_ && !in_frame_)) return nullptr;
         int w = width_, h = height_;
         if (kind_ == HEADLESS) {
+            flush_fills();
+            SDL_RenderFlush(renderer_);
             SDL_LockSurface(surface_);
             auto img = Image::create_image(w, h, Image::FORMAT_RGBA8);
             uint8_t* dst = img->ptrw();
@@ -324,7 +387,6 @@ private:
             return false;
         }
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        software_ = true;
         if (!renderer_) {
             std::fprintf(stderr, "Renderer: no software renderer (%s)\n", SDL_GetError());
             return false;
@@ -380,7 +442,16 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool in_frame_ = false, has_frame_ = false;
-    bool software_ = false;  // SDL's software renderer (see fill_shaded_quad)
+    // The headless frame's own rectangles (see fill_shaded_quad), the clip they obey, and
+    // whether SDL has drawing queued that must land first.
+    struct Fill {
+        SDL_Rect r;
+        uint8_t r_, g, b, a;  // colour premultiplied by a
+    };
+    std::vector<Fill> fills_;
+    SDL_Rect clip_{0, 0, 0, 0};
+    bool clip_on_ = false;
+    bool sdl_pending_ = false;
     std::unordered_map<const ImageTexture*, DeviceTexture> textures_;
 };
 

@@ -2,9 +2,11 @@
 #include "engine/spatial/Bodies3D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/scene/SceneTree.h"
+#include "engine/spatial/Area3D.h"
 #include "engine/spatial/World3D.h"
 
 namespace mx {
@@ -17,6 +19,7 @@ MX_REGISTER_CLASS(KinematicBody3D)
 
 void CollisionShape3D::_bind(ClassBinder<CollisionShape3D>& b) {
     b.property("extents", &CollisionShape3D::get_extents, &CollisionShape3D::set_extents);
+    b.property("radius", &CollisionShape3D::get_radius, &CollisionShape3D::set_radius);
     b.property("disabled", &CollisionShape3D::is_disabled, &CollisionShape3D::set_disabled);
 }
 
@@ -49,7 +52,26 @@ void CollisionShape3D::set_extents(Vector3 e) {
     touch_body();
 }
 
+void CollisionShape3D::set_radius(real_t r) {
+    if (!std::isfinite(r) || r < 0) {
+        print_error("CollisionShape3D " + get_name() + ": radius " + Variant(r).to_string() +
+                    " must be a number of at least 0; ignored.");
+        return;
+    }
+    radius_ = r;
+    touch_body();
+}
+
+real_t CollisionShape3D::get_world_radius() const {
+    Vector3 s = get_global_transform().basis.get_scale();
+    return radius_ * std::max({s.x, s.y, s.z});
+}
+
 AABB3 CollisionShape3D::get_world_box() const {
+    if (is_sphere()) {
+        real_t r = get_world_radius();
+        return AABB3::from_center(get_global_transform().origin, Vector3(r, r, r));
+    }
     return AABB3::from_center(Vector3(), extents_).transformed(get_global_transform());
 }
 
@@ -87,7 +109,10 @@ void CollisionObject3D::update_world_box() const {
 void CollisionObject3D::_notification(int what) {
     Node3D::_notification(what);
     if (what == NOTIFICATION_ENTER_TREE) World3D::get()._add_body(this);
-    else if (what == NOTIFICATION_EXIT_TREE) World3D::get()._remove_body(this);
+    else if (what == NOTIFICATION_EXIT_TREE) {
+        World3D::get()._remove_body(this);
+        Area3D::_left_tree(this);
+    }
 }
 
 void StaticBody3D::_bind(ClassBinder<StaticBody3D>& b) {

@@ -8,12 +8,19 @@
 
 namespace mx {
 
-// A box of half size `extents`, centred on the node; it belongs to its parent body.
+// A box of half size `extents`, or a sphere when `radius` is above 0, centred on the node;
+// it belongs to its parent body. Bodies collide as the box around it; areas test a sphere
+// as a sphere.
 class CollisionShape3D : public Node3D {
     MX_CLASS(CollisionShape3D, Node3D)
 public:
     Vector3 get_extents() const { return extents_; }
     void set_extents(Vector3 e);
+    real_t get_radius() const { return radius_; }
+    void set_radius(real_t r);
+    bool is_sphere() const { return radius_ > 0; }
+    // The sphere's radius in world units (its largest scale).
+    real_t get_world_radius() const;
     bool is_disabled() const { return disabled_; }
     void set_disabled(bool d) {
         disabled_ = d;
@@ -29,6 +36,7 @@ protected:
 private:
     void touch_body();
     Vector3 extents_{1, 1, 1};
+    real_t radius_ = 0;
     bool disabled_ = false;
     ObjectID body_ = 0;  // the body it belongs to
 };
@@ -58,6 +66,8 @@ public:
     void _shapes_changed() { box_state_ = BOX_DIRTY; }
     // The velocity a body standing on this one is carried by.
     virtual Vector3 get_carry_velocity() const { return Vector3(); }
+    // Areas only watch: nothing moving or casting a ray meets them.
+    virtual bool is_area() const { return false; }
 
 protected:
     void _notification(int what) override;

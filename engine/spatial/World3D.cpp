@@ -89,7 +89,7 @@ void for_cells_near(const GridMap* g, const AABB3& region, F&& fn) {
 
 void World3D::gather(const AABB3& region, uint32_t mask, const Object* self, std::vector<Obstacle>& out) const {
     for (CollisionObject3D* b : bodies_) {
-        if (b == self || !(b->get_collision_layer() & mask)) continue;
+        if (b == self || b->is_area() || !(b->get_collision_layer() & mask)) continue;
         AABB3 box;
         if (!b->get_world_box(box) || !box.intersects(region)) continue;
         out.push_back(Obstacle{box, b, b->get_carry_velocity()});
@@ -120,7 +120,7 @@ bool World3D::intersect_ray(const Vector3& from, const Vector3& to, uint32_t mas
         }
     };
     for (CollisionObject3D* b : bodies_) {
-        if (!(b->get_collision_layer() & mask) || excluded(b)) continue;
+        if (b->is_area() || !(b->get_collision_layer() & mask) || excluded(b)) continue;
         AABB3 box;
         if (b->get_world_box(box)) consider(box, b);
     }

@@ -311,7 +311,6 @@ private:
     // Reference keys of a restored state whose actor did not exist yet (a later entry of the
     // same load): kept by name, resolved by the next refresh, dropped at the next frame.
     void resolve_pending_refs(bool drop_unresolved);
-    mx::Variant* ref_field(const mx::String& key);
     mx::Dictionary pending_refs_;
     bool pending_refs_held_ = false;  // pending_refs_ is not empty (asked twice a frame)
     // Where each key get_state writes stood in data_dict at the last refresh (-1: unknown).

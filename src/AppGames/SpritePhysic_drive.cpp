@@ -4,7 +4,6 @@
 // jump, and the map-cell change.
 #include <cmath>
 
-#include "engine/canvas/Line2D.h"
 #include "engine/core/Print.h"
 #include "engine/physics2d/RayCast2D.h"
 #include "src/AppGames/Map.h"
@@ -104,24 +103,7 @@ bool SpritePhysic::actionMoveToRandomPlatformPos(double rangePx) { return Sprite
 void SpritePhysic::actionFollowSprite(double) { SpriteRules::follow_sprite<Map>(*this); }
 
 Variant SpritePhysic::actionMoveToMapNavigationPath(const Variant& pathName) {
-    if (pathName.is_nil() || pathName.to_string().empty()) {
-        fkTargetListPos = Variant();
-        fkTargetListPathName = "";
-        return Variant();
-    }
-    global_var* gv = get_global_var();
-    Node* nav = gv ? gv->mapNavigationPaths.get() : nullptr;
-    Node* line = nav ? nav->get_node(pathName.to_string()) : nullptr;
-    if (!line) return false;
-    Array points;
-    if (auto* l = dynamic_cast<Line2D*>(line)) {
-        for (int i = 0; i < l->get_point_count(); ++i) points.push_back(l->to_global(l->get_point_position(i)));
-    } else {
-        for (const Variant& p : prop(line, "points").to_array()) points.push_back(p);
-    }
-    fkTargetListPos = points;
-    fkTargetListPathName = pathName.to_string();
-    return true;
+    return sprite_shared::move_to_navigation_path(*this, pathName);
 }
 
 // ---- steering and drive schedule ---------------------------------------------------------------

@@ -9,9 +9,11 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "engine/canvas/Line2D.h"
 #include "engine/core/Print.h"
 #include "engine/physics2d/CollisionObject2D.h"
 #include "engine/physics2d/RayCast2D.h"
+#include "engine/spatial/Node3D.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/AuthenticatedUser.h"
@@ -338,6 +340,81 @@ void forget_dead(A& a, mx::Node* sprite) {
         if (dbg) mx::print_line(mx::String("Removing ") + l.what + " " + sprite->get_name() + " from " + l.field);
     }
     if (sprite != &a) a.emit_signal("_on_SpriteIsDead", v);
+}
+
+
+// ---- navigation lines and waypoints ---------------------------------------------------------
+
+// The points of a navigation line in world terms: a 2D line's points; a 3D line's markers
+// (its spatial children, in order); else the node's "points".
+inline mx::Array navigation_line_points(mx::Node* line) {
+    mx::Array points;
+    if (auto* l = dynamic_cast<mx::Line2D*>(line)) {
+        for (int i = 0; i < l->get_point_count(); ++i) points.push_back(l->to_global(l->get_point_position(i)));
+        return points;
+    }
+    if (dynamic_cast<mx::Node3D*>(line)) {
+        for (int i = 0; i < line->get_child_count(); ++i)
+            if (auto* m = dynamic_cast<mx::Node3D*>(line->get_child(i))) points.push_back(m->get_global_translation());
+        return points;
+    }
+    for (const mx::Variant& p : sprite_support::prop(line, "points").to_array()) points.push_back(p);
+    return points;
+}
+
+// Follows the named line under the map's "NavigationPaths": true when found, false (the list
+// unchanged) when not; an empty name clears the list and the name (no value).
+template <class A>
+mx::Variant move_to_navigation_path(A& a, const mx::Variant& pathName) {
+    if (pathName.is_nil() || pathName.to_string().empty()) {
+        a.fkTargetListPos = mx::Variant();
+        a.fkTargetListPathName = "";
+        return mx::Variant();
+    }
+    global_var* gv = get_global_var();
+    mx::Node* nav = gv ? gv->mapNavigationPaths.get() : nullptr;
+    mx::Node* line = nav ? nav->get_node(pathName.to_string()) : nullptr;
+    if (!line) return false;
+    a.fkTargetListPos = navigation_line_points(line);
+    a.fkTargetListPathName = pathName.to_string();
+    return true;
+}
+
+// One frame along the waypoint list from `pos`: a finished named line is taken again;
+// `head(velocity)` sets the walk toward the first point and gives the frame's step; a
+// reached point is dropped (with the cell change and, in a network game, the state sent),
+// and the last one raises `_on_PathFinished` and idles.
+template <class A, class V, class Head>
+void follow_waypoints(A& a, const V& pos, double delta, Head&& head) {
+    if (a.fkTargetListPos.is_nil() && !a.fkTargetListPathName.empty())
+        a.actionMoveToMapNavigationPath(a.fkTargetListPathName);
+    if (!a.fkTargetListPos.is_array()) return;
+    mx::Array list = a.fkTargetListPos.to_array();
+    if (list.empty()) {
+        a.fkTargetListPos = mx::Variant();
+        return;
+    }
+    V point;
+    if constexpr (std::is_same_v<V, mx::Vector2>) point = list[0].to_vector2();
+    else point = list[0].to_vector3();
+    const double d = pos.distance_to(point);
+    const double step = head((point - pos).normalized() * mx::real_t(a.speed));
+    if (d > step) return;
+    a.handleChangeLoc(pos);
+    global_var* gv = get_global_var();
+    if (gv && gv->netGameMode && gv->networkMultiplayer) {
+        mx::Node* s = sprite_support::as_node(a.gameSession);
+        if (!s) s = gv->gameSession.get();
+        if (s && a.getOwnerPlayer() && sprite_support::as_node(sprite_support::prop(s, "currentPlayer")) == a.getOwnerPlayer()) {
+            if (gv->DEBUG && gv->debugMoveMode) a.printDebug("approachTargetLoc_followPathWorld:netGameMode:Update node data");
+            gv->networkMultiplayer->call("update_network_node_info", mx::String(a.get_path()), a.get_state());
+        }
+    }
+    list.remove(0);
+    if (list.empty()) {
+        a.emit_signal("_on_PathFinished", a.fkTargetListPathName);
+        a.actionIdle(delta);
+    }
 }
 
 }  // namespace sprite_shared

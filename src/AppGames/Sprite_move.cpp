@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/anim/Tween.h"
-#include "engine/canvas/Line2D.h"
 #include "engine/core/Print.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
@@ -82,24 +81,7 @@ bool Sprite::actionMoveToRandomWorldPos(double rangePx) { return SpriteRules::mo
 bool Sprite::actionMoveToRandomPlatformPos(double rangePx) { return SpriteRules::move_to_random_platform_pos(*this, rangePx); }
 
 Variant Sprite::actionMoveToMapNavigationPath(const Variant& pathName) {
-    if (pathName.is_nil() || pathName.to_string().empty()) {
-        fkTargetListPos = Variant();
-        fkTargetListPathName = "";
-        return Variant();
-    }
-    global_var* gv = get_global_var();
-    Node* nav = gv ? gv->mapNavigationPaths.get() : nullptr;
-    Node* line = nav ? nav->get_node(pathName.to_string()) : nullptr;
-    if (!line) return false;
-    Array points;
-    if (auto* l = dynamic_cast<Line2D*>(line)) {
-        for (int i = 0; i < l->get_point_count(); ++i) points.push_back(l->to_global(l->get_point_position(i)));
-    } else {
-        for (const Variant& p : prop(line, "points").to_array()) points.push_back(p);
-    }
-    fkTargetListPos = points;
-    fkTargetListPathName = pathName.to_string();
-    return true;
+    return sprite_shared::move_to_navigation_path(*this, pathName);
 }
 
 // ---- plan steps ----------------------------------------------------------------------------------
@@ -159,34 +141,12 @@ Variant Sprite::findPathWorld(Vector2 end) {
 }
 
 void Sprite::approachTargetLoc_followPathWorld(double delta) {
-    if (fkTargetListPos.is_nil() && !fkTargetListPathName.empty()) actionMoveToMapNavigationPath(fkTargetListPathName);
-    if (!fkTargetListPos.is_array()) return;
-    Array list = fkTargetListPos.to_array();
-    if (list.empty()) {
-        fkTargetListPos = Variant();
-        return;
-    }
-    const Vector2 pos = get_position(), point = list[0].to_vector2();
-    const double d = pos.distance_to(point);
-    velocity_vec = (point - pos).normalized() * real_t(speed);
-    set_action(jumping ? STATE_ACTION_JUMP : STATE_ACTION_WALK);
-    _updateAnimatedSprite();
-    const double step = (velocity_vec * real_t(delta)).length();
-    if (d > step) return;
-    handleChangeLoc(pos);
-    global_var* gv = get_global_var();
-    if (gv && gv->netGameMode && gv->networkMultiplayer) {
-        Node* s = session_node();
-        if (s && getOwnerPlayer() && as_node(prop(s, "currentPlayer")) == getOwnerPlayer()) {
-            if (debug_move()) printDebug("approachTargetLoc_followPathWorld:netGameMode:Update node data");
-            gv->networkMultiplayer->call("update_network_node_info", String(get_path()), get_state());
-        }
-    }
-    list.remove(0);
-    if (list.empty()) {
-        emit_signal("_on_PathFinished", fkTargetListPathName);
-        actionIdle(delta);
-    }
+    sprite_shared::follow_waypoints(*this, get_position(), delta, [&](Vector2 v) {
+        velocity_vec = v;
+        set_action(jumping ? STATE_ACTION_JUMP : STATE_ACTION_WALK);
+        _updateAnimatedSprite();
+        return double((velocity_vec * real_t(delta)).length());
+    });
 }
 
 void Sprite::actionFollowSprite(double) { SpriteRules::follow_sprite<Map>(*this); }

@@ -110,6 +110,17 @@ struct SpriteRules {
     // outside the project.
     template <class A>
     static bool merge_state(A& a, const mx::Dictionary& data, const mx::String& where, bool three_d);
+    // References to other actors in a restored state: each found by name on the map `m`; a
+    // name no actor of the map has yet is kept as an actor of the same load made after this
+    // one (the state still gives that name), looked up again until the actor's next frame.
+    // `keys` are the four REF_KEYS as the actor's own key values.
+    template <class A, class M>
+    static void restore_refs(A& a, M* m, const mx::Dictionary& d, const mx::Variant* const (&keys)[4]);
+    template <class A, class M>
+    static void resolve_pending_refs(A& a, M* m, const mx::Variant* const (&keys)[4], bool drop_unresolved);
+    // Whether some actor of the map, living or dead, has that name.
+    template <class M>
+    static bool names_an_actor(M* m, const mx::String& name);
     template <class A>
     static void network_sync(A& a);
     template <class A>
@@ -702,6 +713,54 @@ bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const mx::String
         a.data_dict[k] = v;
     }
     return true;
+}
+
+template <class M>
+bool SpriteRules::names_an_actor(M* m, const mx::String& name) {
+    // A plain name is found by the container at once (a load of many actors asks often).
+    global_var* gv = get_global_var();
+    mx::Node* box = gv ? gv->unitArmyNodeContainer.get() : nullptr;
+    if (box && !name.empty() && name.find_first_of("/:.%@") == mx::String::npos) {
+        mx::Node* c = box->get_node(name);
+        return c && c->get_parent() == box;
+    }
+    for (const mx::Variant& u : m->getUnits())
+        if (mx::Node* n = sprite_support::as_node(u); n && n->get_name() == name) return true;
+    return false;
+}
+
+template <class A, class M>
+void SpriteRules::restore_refs(A& a, M* m, const mx::Dictionary& d, const mx::Variant* const (&keys)[4]) {
+    mx::Variant* fields[4] = {&a.fkSpriteToAttack, &a.lastAttackedSprite, &a.lastAttackedBySprite, &a.fkSpriteToFollow};
+    a.pending_refs_.clear();
+    for (int i = 0; i < 4; ++i) {
+        const mx::Variant* name = d.getptr(*keys[i]);
+        mx::Node* n = name && !name->is_nil() ? m->getSpriteFromName(*name) : nullptr;
+        *fields[i] = n ? mx::Variant(n) : mx::Variant();
+        if (!n && name && name->is_string() && !names_an_actor(m, name->as_string_ref()))
+            a.pending_refs_[*keys[i]] = *name;
+    }
+    a.pending_refs_held_ = !a.pending_refs_.empty();
+}
+
+template <class A, class M>
+void SpriteRules::resolve_pending_refs(A& a, M* m, const mx::Variant* const (&keys)[4], bool drop_unresolved) {
+    if (!a.pending_refs_held_) return;
+    mx::Variant* fields[4] = {&a.fkSpriteToAttack, &a.lastAttackedSprite, &a.lastAttackedBySprite, &a.fkSpriteToFollow};
+    for (int i = 0; i < 4; ++i) {
+        const mx::Variant* pending = a.pending_refs_.getptr(*keys[i]);
+        if (!pending) continue;
+        if (!fields[i]->is_nil() && sprite_support::as_node(*fields[i])) {
+            a.pending_refs_.erase(*keys[i]);  // set since by other code
+            continue;
+        }
+        if (mx::Node* n = m ? m->getSpriteFromName(*pending) : nullptr) {
+            *fields[i] = mx::Variant(n);
+            a.pending_refs_.erase(*keys[i]);
+        }
+    }
+    if (drop_unresolved) a.pending_refs_.clear();
+    a.pending_refs_held_ = !a.pending_refs_.empty();
 }
 
 template <class A>

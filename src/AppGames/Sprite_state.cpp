@@ -18,19 +18,6 @@ using namespace sprite_shared;
 
 namespace {
 
-// Whether some actor of the map, living or dead, has that name.
-bool names_an_actor(Map* m, const String& name) {
-    // A plain name is found by the container at once (a load of many actors asks often).
-    global_var* gv = get_global_var();
-    Node* box = gv ? gv->unitArmyNodeContainer.get() : nullptr;
-    if (box && !name.empty() && name.find_first_of("/:.%@") == String::npos) {
-        Node* c = box->get_node(name);
-        return c && c->get_parent() == box;
-    }
-    for (const Variant& u : m->getUnits())
-        if (Node* n = as_node(u); n && n->get_name() == name) return true;
-    return false;
-}
 
 // The keys get_state writes, made once: every stepping actor refreshes them each frame.
 struct StateKeys {
@@ -93,30 +80,11 @@ void share_known_keys(Dictionary& d) {
 
 }  // namespace
 
-Variant* Sprite::ref_field(const String& key) {
-    if (key == "fkSpriteToAttack") return &fkSpriteToAttack;
-    if (key == "lastAttackedSprite") return &lastAttackedSprite;
-    if (key == "lastAttackedBySprite") return &lastAttackedBySprite;
-    if (key == "fkSpriteToFollow") return &fkSpriteToFollow;
-    return nullptr;
-}
-
 void Sprite::resolve_pending_refs(bool drop_unresolved) {
     if (!pending_refs_held_) return;
-    auto* m = dynamic_cast<Map*>(map_node());
-    for (const Variant& k : pending_refs_.keys()) {
-        Variant* field = ref_field(k.to_string());
-        if (!field->is_nil() && as_node(*field)) {
-            pending_refs_.erase(k);  // set since by other code
-            continue;
-        }
-        if (Node* n = m ? m->getSpriteFromName(pending_refs_[k]) : nullptr) {
-            *field = Variant(n);
-            pending_refs_.erase(k);
-        }
-    }
-    if (drop_unresolved) pending_refs_.clear();
-    pending_refs_held_ = !pending_refs_.empty();
+    static const Variant* const keys[4] = {&K.fkSpriteToAttack, &K.lastAttackedSprite, &K.lastAttackedBySprite,
+                                           &K.fkSpriteToFollow};
+    SpriteRules::resolve_pending_refs(*this, dynamic_cast<Map*>(map_node()), keys, drop_unresolved);
 }
 
 Dictionary Sprite::get_state() {
@@ -280,19 +248,9 @@ void Sprite::set_state(const Dictionary& data) {
     pos_last = point(K.pos_last_x, K.pos_last_y);
 
     if (auto* m = dynamic_cast<Map*>(map_node())) {
-        pending_refs_.clear();
-        const std::pair<const Variant*, Variant*> refs[] = {{&K.fkSpriteToAttack, &fkSpriteToAttack},
-                                                            {&K.lastAttackedSprite, &lastAttackedSprite},
-                                                            {&K.lastAttackedBySprite, &lastAttackedBySprite},
-                                                            {&K.fkSpriteToFollow, &fkSpriteToFollow}};
-        for (const auto& [k, field] : refs) {
-            const Variant* name = d.getptr(*k);
-            Node* n = name && !name->is_nil() ? m->getSpriteFromName(*name) : nullptr;
-            *field = n ? Variant(n) : Variant();
-            // An actor of the same load made after this one: looked up again until the next frame.
-            if (!n && name && name->is_string() && !names_an_actor(m, name->as_string_ref())) pending_refs_[*k] = *name;
-        }
-        pending_refs_held_ = !pending_refs_.empty();
+        static const Variant* const keys[4] = {&K.fkSpriteToAttack, &K.lastAttackedSprite, &K.lastAttackedBySprite,
+                                               &K.fkSpriteToFollow};
+        SpriteRules::restore_refs(*this, m, d, keys);
         if (const Variant* bag = d.getptr(K.objectBag))
             for (const Variant& name : bag->to_array()) {
                 Node* o = m->getObjectFromName(name);

@@ -6,20 +6,15 @@
 
 #include "engine/render/Image.h"
 #include "tests/support/PictureChecks.h"
-#include "tests/support/TestEnv.h"
+#include "tests/support/ProgramRun.h"
 
 TEST(ActorsDemo, HeadlessScreenshotShowsTheActorsOnTheMap) {
-    static const std::string project = mx::test::make_temp_project();
-    const std::string shot = mx::test::make_temp_dir("actorshot") + "/actors.png";
-    int code = -1;
-    std::string out = mx::test::run_command(MOTORIX_BINARY_DIR "/motorix --headless --frames 3 --scene scenes/Demo/ActorsDemo --res-dir " +
-                                                project + " --user-dir " + mx::test::make_temp_dir("actorsdemo") +
-                                                " --screenshot " + shot,
-                                            &code);
-    ASSERT_EQ(code, 0) << out;
-    mx::Ref<mx::Image> img = mx::Image::load_from_file(shot);
+    const mx::test::ProgramShot run = mx::test::run_program_screenshot("scenes/Demo/ActorsDemo", 3, "actors");
+    const std::string& out = run.out;
+    ASSERT_EQ(run.code, 0) << out;
+    const mx::Ref<mx::Image>& img = run.image;
     ASSERT_TRUE(img) << out;
-    auto rgb = [](int r, int g, int b) { return mx::Color(r / 255.0, g / 255.0, b / 255.0); };
+    using mx::test::rgb;
     struct Probe {
         const char* who;
         mx::Vector2 at;

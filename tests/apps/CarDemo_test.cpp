@@ -6,24 +6,17 @@
 
 #include "engine/render/Image.h"
 #include "tests/support/PictureChecks.h"
-#include "tests/support/TestEnv.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
 using mx::test::colour_pixels;
 
 mx::Ref<mx::Image> shot_after(int frames) {
-    static const std::string project = mx::test::make_temp_project();
-    const std::string shot = mx::test::make_temp_dir("carshot") + "/car.png";
-    int code = -1;
-    std::string out = mx::test::run_command(MOTORIX_BINARY_DIR "/motorix --headless --frames " + std::to_string(frames) +
-                                                " --scene scenes/Demo/CarDemo --res-dir " + project + " --user-dir " +
-                                                mx::test::make_temp_dir("cardemo") + " --screenshot " + shot,
-                                            &code);
-    EXPECT_EQ(code, 0) << out;
-    mx::Ref<mx::Image> img = mx::Image::load_from_file(shot);
-    EXPECT_TRUE(img) << out;
-    return img;
+    mx::test::ProgramShot s = mx::test::run_program_screenshot("scenes/Demo/CarDemo", frames, "car");
+    EXPECT_EQ(s.code, 0) << s.out;
+    EXPECT_TRUE(s.image) << s.out;
+    return s.image;
 }
 
 const mx::Color BODY(230 / 255.0, 140 / 255.0, 30 / 255.0);

@@ -5,28 +5,20 @@
 #include <string>
 
 #include "engine/render/Image.h"
-#include "tests/support/TestEnv.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
-
-std::string run_demo(const std::string& shot, int* code) {
-    static const std::string project = mx::test::make_temp_project();
-    return mx::test::run_command(MOTORIX_BINARY_DIR "/motorix --headless --frames 3 --scene scenes/Demo/MapDemo --res-dir " +
-                                     project + " --user-dir " + mx::test::make_temp_dir("mapdemo") + " --screenshot " + shot,
-                                 code);
-}
 
 int brightness(mx::Color c) { return int((c.r + c.g + c.b) * 255); }
 
 }  // namespace
 
 TEST(MapDemo, HeadlessScreenshotShowsTilesGridAndCells) {
-    const std::string shot = mx::test::make_temp_dir("mapshot") + "/map.png";
-    int code = -1;
-    std::string out = run_demo(shot, &code);
-    ASSERT_EQ(code, 0) << out;
+    const mx::test::ProgramShot run = mx::test::run_program_screenshot("scenes/Demo/MapDemo", 3, "map");
+    const std::string& out = run.out;
+    ASSERT_EQ(run.code, 0) << out;
     EXPECT_NE(out.find("Map\\TileMap:Map:time_build_ms:"), std::string::npos) << out;
-    mx::Ref<mx::Image> a = mx::Image::load_from_file(shot);
+    const mx::Ref<mx::Image>& a = run.image;
     ASSERT_TRUE(a) << out;
     EXPECT_EQ(a->get_size(), mx::Vector2(1024, 600));
 

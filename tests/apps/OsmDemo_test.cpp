@@ -6,19 +6,16 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnv.h"
 
 TEST(OsmDemo, HeadlessScreenshotShowsTheImportedTiles) {
-    static const std::string project = mx::test::make_temp_project();
     const std::string user = mx::test::make_temp_dir("osmuser");
-    const std::string shot = mx::test::make_temp_dir("osmshot") + "/osm.png";
-    int code = -1;
-    std::string out = mx::test::run_command(MOTORIX_BINARY_DIR "/motorix --headless --frames 3 --scene scenes/Demo/OsmDemo --res-dir " +
-                                                project + " --user-dir " + user + " --screenshot " + shot,
-                                            &code);
-    ASSERT_EQ(code, 0) << out;
+    const mx::test::ProgramShot run = mx::test::run_program_screenshot("scenes/Demo/OsmDemo", 3, "osm", user);
+    const std::string& out = run.out;
+    ASSERT_EQ(run.code, 0) << out;
     EXPECT_EQ(out.find("download_tile"), std::string::npos) << out;  // everything came from the cache
-    mx::Ref<mx::Image> a = mx::Image::load_from_file(shot);
+    const mx::Ref<mx::Image>& a = run.image;
     ASSERT_TRUE(a) << out;
     ASSERT_EQ(a->get_size(), mx::Vector2(1024, 600));
     // The camera looks at pixel (256, 256) of the layer: screen = layer pixel + (256, 44).

@@ -6,7 +6,7 @@
 
 #include "engine/render/Image.h"
 #include "tests/support/PictureChecks.h"
-#include "tests/support/TestEnv.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
@@ -17,18 +17,10 @@ int marker_pixels(const mx::Ref<mx::Image>& img, int x0, int y0, int w, int h) {
 }
 
 mx::Ref<mx::Image> shot_after(int frames) {
-    static const std::string project = mx::test::make_temp_project();
-    const std::string shot = mx::test::make_temp_dir("pointershot") + "/pointer.png";
-    int code = -1;
-    std::string out = mx::test::run_command(MOTORIX_BINARY_DIR "/motorix --headless --frames " + std::to_string(frames) +
-                                                " --scene scenes/Demo/PointerDemo --res-dir " + project +
-                                                " --user-dir " + mx::test::make_temp_dir("pointerdemo") +
-                                                " --screenshot " + shot,
-                                            &code);
-    EXPECT_EQ(code, 0) << out;
-    mx::Ref<mx::Image> img = mx::Image::load_from_file(shot);
-    EXPECT_TRUE(img) << out;
-    return img;
+    mx::test::ProgramShot s = mx::test::run_program_screenshot("scenes/Demo/PointerDemo", frames, "pointer");
+    EXPECT_EQ(s.code, 0) << s.out;
+    EXPECT_TRUE(s.image) << s.out;
+    return s.image;
 }
 
 }  // namespace

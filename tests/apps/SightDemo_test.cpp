@@ -6,22 +6,15 @@
 
 #include "engine/render/Image.h"
 #include "tests/support/PictureChecks.h"
-#include "tests/support/TestEnv.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
 mx::Ref<mx::Image> shot_after(int frames) {
-    static const std::string project = mx::test::make_temp_project();
-    const std::string shot = mx::test::make_temp_dir("sightshot") + "/sight.png";
-    int code = -1;
-    std::string out = mx::test::run_command(MOTORIX_BINARY_DIR "/motorix --headless --frames " + std::to_string(frames) +
-                                                " --scene scenes/Demo/SightDemo --res-dir " + project + " --user-dir " +
-                                                mx::test::make_temp_dir("sightdemo") + " --screenshot " + shot,
-                                            &code);
-    EXPECT_EQ(code, 0) << out;
-    mx::Ref<mx::Image> img = mx::Image::load_from_file(shot);
-    EXPECT_TRUE(img) << out;
-    return img;
+    mx::test::ProgramShot s = mx::test::run_program_screenshot("scenes/Demo/SightDemo", frames, "sight");
+    EXPECT_EQ(s.code, 0) << s.out;
+    EXPECT_TRUE(s.image) << s.out;
+    return s.image;
 }
 
 int everywhere(const mx::Ref<mx::Image>& img, mx::Color c) {

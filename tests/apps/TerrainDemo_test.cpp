@@ -8,7 +8,7 @@
 
 #include "engine/render/Image.h"
 #include "src/lib/Lib_Map.h"
-#include "tests/support/TestEnv.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
@@ -32,17 +32,12 @@ struct Land {
 };
 
 TEST(TerrainDemo, HeadlessScreenshotShowsTheSeedsLandAndTheMinimap) {
-    static const std::string project = mx::test::make_temp_project();
-    const std::string shot = mx::test::make_temp_dir("terrainshot") + "/terrain.png";
-    int code = -1;
-    std::string out = mx::test::run_command(MOTORIX_BINARY_DIR "/motorix --headless --frames 4 --scene scenes/Demo/TerrainDemo --res-dir " +
-                                                project + " --user-dir " + mx::test::make_temp_dir("terrainuser") +
-                                                " --screenshot " + shot,
-                                            &code);
-    ASSERT_EQ(code, 0) << out;
+    const mx::test::ProgramShot run = mx::test::run_program_screenshot("scenes/Demo/TerrainDemo", 4, "terrain");
+    const std::string& out = run.out;
+    ASSERT_EQ(run.code, 0) << out;
     EXPECT_NE(out.find("Map\\TileMap_Geo:LibMap:procgen_seed -> 2026"), std::string::npos) << out;
     EXPECT_NE(out.find("MiniMapGeo\\TileMap_Geo:LibMap:procgen_seed -> 2026"), std::string::npos) << out;
-    mx::Ref<mx::Image> a = mx::Image::load_from_file(shot);
+    const mx::Ref<mx::Image>& a = run.image;
     ASSERT_TRUE(a) << out;
     ASSERT_EQ(a->get_size(), mx::Vector2(1024, 600));
 

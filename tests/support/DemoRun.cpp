@@ -20,6 +20,7 @@ String demo_project(bool game_singleton) {
         String d = make_temp_dir("demores");
         std::filesystem::create_directory_symlink(String(MOTORIX_SOURCE_DIR) + "/scenes", d + "/scenes");
         std::filesystem::create_directory_symlink(String(MOTORIX_SOURCE_DIR) + "/assets", d + "/assets");
+        std::filesystem::create_directory_symlink(String(MOTORIX_SOURCE_DIR) + "/src", d + "/src");
         String cfg = "[application]\nconfig/name=\"DemoTest\"\n";
         if (singleton) cfg += "\n[autoload]\nglobal_var=\"global_var\"\n";
         FileAccess::write_file_atomic(d + "/project.cfg", cfg);

@@ -68,7 +68,7 @@ void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
     M(getDirectionGlobal); M(actionMoveUp); M(actionMoveDown); M(actionMoveLeft); M(actionMoveRight);
     M(actionRotateLeft); M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle);
     M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToRandomWorldPos); M(actionFollowSprite);
-    M(approachTargetLoc_followPathWorld); M(actionFallForGravity); M(actionCommit); M(handleChangeLoc);
+    M(approachTargetLoc_followPathWorld); M(actionMoveToMapNavigationPath); M(actionFallForGravity); M(actionCommit); M(handleChangeLoc);
     M(moveBackSprite); M(getMovementFwdProjection); M(actionAttack); M(actionAttack2); M(actionAttackFkSprite);
     M(actionMoveToEnemy); M(actionFireToSprite); M(actionAttack_DamageLogic); M(fireBullet); M(fireBulletDirection);
     M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
@@ -180,6 +180,7 @@ void Sprite3D::_physics_process(double delta) {
         disabled = false;
     }
     if (disabled) return;
+    resolve_pending_refs(true);
     if (clock_bornTime_ms == -1) clock_bornTime_ms = now;
     giveLife(delta);
     get_state();
@@ -345,21 +346,11 @@ bool Sprite3D::actionMoveToTargetPos(double delta) {
 }
 
 void Sprite3D::approachTargetLoc_followPathWorld(double delta) {
-    if (!fkTargetListPos.is_array()) return;
-    Array list = fkTargetListPos.to_array();
-    if (list.empty()) {
-        fkTargetListPos = Variant();
-        return;
-    }
-    const Vector3 point = list[0].to_vector3(), pos = getPosition();
-    const double step = head_for((point - pos).normalized() * speed, delta);
-    if (pos.distance_to(point) > step) return;
-    handleChangeLoc(pos);
-    list.pop_front();
-    if (list.empty()) {
-        emit_signal("_on_PathFinished", fkTargetListPathName);
-        actionIdle(delta);
-    }
+    sprite_shared::follow_waypoints(*this, getPosition(), delta, [&](Vector3 v) { return head_for(v, delta); });
+}
+
+Variant Sprite3D::actionMoveToMapNavigationPath(const Variant& pathName) {
+    return sprite_shared::move_to_navigation_path(*this, pathName);
 }
 
 void Sprite3D::setTargetListPos(const Array& points, const String& pathName) {

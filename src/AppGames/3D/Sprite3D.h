@@ -215,6 +215,7 @@ public:
     bool actionMoveToRandomWorldPos(double rangePx);
     void actionFollowSprite(double delta);
     void approachTargetLoc_followPathWorld(double delta);
+    mx::Variant actionMoveToMapNavigationPath(const mx::Variant& pathName);
     void actionFallForGravity(double delta);
     void actionCommit(double delta);
     // The cell change: its events, the terrain kind "none" (-1) when the map has a terrain
@@ -302,4 +303,9 @@ private:
     int64_t progress_waits_ = 0;
     mx::Vector3 last_moved_velocity_;
     mx::real_t ray_length_ = 0;
+    // Reference keys of a restored state whose actor did not exist yet (a later entry of the
+    // same load): kept by name, resolved by the next refresh, dropped at the next frame.
+    void resolve_pending_refs(bool drop_unresolved);
+    mx::Dictionary pending_refs_;
+    bool pending_refs_held_ = false;
 };

@@ -120,7 +120,25 @@ double Sprite3D::cell_width() const {
 
 // ---- state -------------------------------------------------------------------------------------
 
+namespace {
+using RefKeys = const Variant* const[4];
+// REF_KEYS as key values.
+const RefKeys& ref_keys() {
+    static const Variant keys[4] = {SpriteRules::REF_KEYS[0], SpriteRules::REF_KEYS[1], SpriteRules::REF_KEYS[2],
+                                    SpriteRules::REF_KEYS[3]};
+    static const RefKeys ptrs = {&keys[0], &keys[1], &keys[2], &keys[3]};
+    return ptrs;
+}
+}  // namespace
+
+void Sprite3D::resolve_pending_refs(bool drop_unresolved) {
+    if (!pending_refs_held_) return;
+    SpriteRules::resolve_pending_refs(*this, dynamic_cast<Map3D*>(map_node()),
+                                      ref_keys(), drop_unresolved);
+}
+
 Dictionary Sprite3D::get_state() {
+    resolve_pending_refs(false);
     Dictionary& d = data_dict;
     d["name"] = get_name();
     d["clock_bornTime_ms"] = clock_bornTime_ms;
@@ -142,7 +160,10 @@ Dictionary Sprite3D::get_state() {
     put_vec(d, "fkTargetPos", fkTargetPos);
     put_vec(d, "pos_last", pos_last);
     const Variant* refs[] = {&fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow};
-    for (int i = 0; i < 4; ++i) d[SpriteRules::REF_KEYS[i]] = name_or_nil(*refs[i]);
+    for (int i = 0; i < 4; ++i) {
+        const Variant* pending = pending_refs_held_ ? pending_refs_.getptr(*ref_keys()[i]) : nullptr;
+        d[SpriteRules::REF_KEYS[i]] = pending ? *pending : name_or_nil(*refs[i]);
+    }
     Array bag;
     for (const Variant& o : objectBag)
         if (Node* n = as_node(o)) bag.push_back(n->get_name());
@@ -176,13 +197,8 @@ void Sprite3D::set_state(const Dictionary& data) {
     setTargetPos(vec_or_nil(d, "fkTargetPos"));
     direction_vec = facing;  // taking the target turned the actor toward it
     pos_last = vec_or_nil(d, "pos_last");
-    if (Node* m = map_node(); m && m->has_method("getSpriteFromName")) {
-        Variant* refs[] = {&fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow};
-        for (int i = 0; i < 4; ++i) {
-            const Variant& name = d[SpriteRules::REF_KEYS[i]];
-            Node* n = name.is_nil() ? nullptr : as_node(m->call("getSpriteFromName", name));
-            *refs[i] = n ? Variant(n) : Variant();
-        }
+    if (auto* m = dynamic_cast<Map3D*>(map_node())) {
+        SpriteRules::restore_refs(*this, m, d, ref_keys());
         for (const Variant& name : d["objectBag"].to_array())
             if (Node* o = as_node(m->call("getObjectFromName", name)); sprite_shared::alive(o)) actionPickupObject(o);
     }

@@ -50,6 +50,19 @@ TEST(RendererFlatQuads, MatchSdlShading) {
         {"vertical shaded band",
          {vert(5.3f, 1, 200, 40, 10, 30), vert(5.3f, 20, 200, 40, 10, 30), vert(17.6f, 20, 10, 90, 250, 220),
           vert(17.6f, 1, 10, 90, 250, 220)}},
+        // A thin vertical line with its feathers.
+        {"vertical feathered line",
+         {vert(9.75f, 2, G, G, G, 255), vert(9.75f, 20, G, G, G, 255), vert(10.25f, 20, G, G, G, 255),
+          vert(10.25f, 2, G, G, G, 255), vert(8.75f, 2, G, G, G, 0), vert(8.75f, 20, G, G, G, 0),
+          vert(9.75f, 20, G, G, G, 255), vert(9.75f, 2, G, G, G, 255), vert(10.25f, 2, G, G, G, 255),
+          vert(10.25f, 20, G, G, G, 255), vert(11.25f, 20, G, G, G, 0), vert(11.25f, 2, G, G, G, 0)}},
+        // Translucent rectangles at fractional edges, below and above a turned quad SDL
+        // draws itself: the order of blending stays.
+        {"translucent rectangles around a turned quad",
+         {vert(2.6f, 3.2f, 250, 20, 20, 100), vert(25.4f, 3.2f, 250, 20, 20, 100), vert(25.4f, 18.7f, 250, 20, 20, 100),
+          vert(2.6f, 18.7f, 250, 20, 20, 100), vert(12, 2, 20, 250, 20, 180), vert(30, 10, 20, 250, 20, 180),
+          vert(20, 22, 20, 250, 20, 180), vert(4, 12, 20, 250, 20, 180), vert(10.3f, 6.5f, 30, 30, 240, 77),
+          vert(38.2f, 6.5f, 30, 30, 240, 77), vert(38.2f, 14.1f, 30, 30, 240, 77), vert(10.3f, 14.1f, 30, 30, 240, 77)}},
         // An opaque rectangle on whole pixels over a translucent one.
         {"opaque over translucent",
          {vert(1, 1, 0, 0, 255, 128), vert(20, 1, 0, 0, 255, 128), vert(20, 15, 0, 0, 255, 128),

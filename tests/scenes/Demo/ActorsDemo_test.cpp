@@ -6,25 +6,20 @@
 
 #include <memory>
 
-#include "engine/io/ResourceLoader.h"
-#include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
 #include "src/global_var.h"
+#include "tests/support/GameTree.h"
 
 namespace {
 
 TEST(ActorsDemo, WalkersCrossTheRiverAndTheFightersFight) {
     auto tree = std::make_unique<mx::SceneTree>();
-    auto* gv = new global_var();
-    gv->set_name("global_var");
-    tree->get_root()->add_child(gv);
+    global_var* gv = mx::test::add_global_var(*tree);
     testing::internal::CaptureStdout();
-    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/Demo/ActorsDemo");
-    ASSERT_TRUE(packed);
-    mx::Node* scene = packed->instance();
-    tree->get_root()->add_child(scene);
+    mx::Node* scene = mx::test::add_scene(*tree, "scenes/Demo/ActorsDemo");
+    ASSERT_TRUE(scene);
     tree->step_frames(60 * 30);
     mx::String out = testing::internal::GetCapturedStdout();
     auto* map = dynamic_cast<Map*>(gv->map.get());

@@ -7,13 +7,12 @@
 
 #include <memory>
 
-#include "engine/io/ResourceLoader.h"
-#include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
 #include "scenes/MapPosition/Scene_SpriteSpawner.h"
 #include "src/AppGames/ObjectPhysic.h"
 #include "src/AppGames/Sprite.h"
 #include "src/global_var.h"
+#include "tests/support/GameTree.h"
 
 namespace {
 
@@ -27,14 +26,10 @@ class ActorsPhysicsDemoTest : public testing::Test {
 protected:
     void SetUp() override {
         tree = std::make_unique<mx::SceneTree>();
-        gv = new global_var();
-        gv->set_name("global_var");
-        tree->get_root()->add_child(gv);
+        gv = mx::test::add_global_var(*tree);
         testing::internal::CaptureStdout();
-        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/Demo/ActorsPhysicsDemo");
-        ASSERT_TRUE(packed);
-        scene = packed->instance();
-        tree->get_root()->add_child(scene);
+        scene = mx::test::add_scene(*tree, "scenes/Demo/ActorsPhysicsDemo");
+        ASSERT_TRUE(scene);
         tree->step_frames(1);
         log = testing::internal::GetCapturedStdout();
     }

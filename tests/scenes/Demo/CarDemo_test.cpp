@@ -4,25 +4,20 @@
 
 #include <memory>
 
-#include "engine/io/ResourceLoader.h"
-#include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/SpritePhysic.h"
 #include "src/global_var.h"
+#include "tests/support/GameTree.h"
 
 namespace {
 
 TEST(CarDemo, TheCarDrivesItsTrackLapAfterLap) {
     auto tree = std::make_unique<mx::SceneTree>();
-    auto* gv = new global_var();
-    gv->set_name("global_var");
-    tree->get_root()->add_child(gv);
+    mx::test::add_global_var(*tree);
     testing::internal::CaptureStdout();
-    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/Demo/CarDemo");
-    ASSERT_TRUE(packed);
-    mx::Node* scene = packed->instance();
-    tree->get_root()->add_child(scene);
+    mx::Node* scene = mx::test::add_scene(*tree, "scenes/Demo/CarDemo");
+    ASSERT_TRUE(scene);
     auto* car = dynamic_cast<SpritePhysic*>(scene->get_node("World/Units/Car"));
     ASSERT_NE(car, nullptr);
     int laps = 0;

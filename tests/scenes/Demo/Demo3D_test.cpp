@@ -13,6 +13,7 @@
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/spatial/Area3D.h"
 #include "engine/spatial/Bodies3D.h"
 #include "engine/spatial/Camera3D.h"
 #include "engine/spatial/MeshInstance3D.h"
@@ -123,7 +124,10 @@ TEST(Demo3D, TheKnightKillsTheRogueWhichIsReleased) {
     EXPECT_EQ(knight->getOwnerPlayer()->get_name(), "Knights");
     EXPECT_EQ(rogue->fkSpriteToAttack, Variant(knight));
     ObjectID rogue_id = rogue->get_instance_id();
-    level.tree->step_frames(70);
+    level.tree->step_frames(1);  // the sight areas see each other's actor, 2.5 units away
+    EXPECT_TRUE(knight->aroundSprites.has(Variant(rogue)));
+    EXPECT_TRUE(rogue->aroundSprites.has(Variant(knight)));
+    level.tree->step_frames(69);
     String out = testing::internal::GetCapturedStdout();
     // Two strikes of 25 against 50 half a second apart, then the die animation and the release.
     EXPECT_NE(out.find("Knight has attacked Rogue inflicting damage of 25"), String::npos) << out;
@@ -135,6 +139,11 @@ TEST(Demo3D, TheKnightKillsTheRogueWhichIsReleased) {
     EXPECT_LT(knight->lifePoints, 100);  // the rogue struck back, 15 a time
     EXPECT_EQ((100 - knight->lifePoints) % 15, 0);
     EXPECT_TRUE(knight->fkSpriteToAttack.is_nil());
+    // The released rogue left the knight's sight area (the list keeps a dead actor until the
+    // dead-actor listener takes it out).
+    auto* sight = dynamic_cast<Area3D*>(knight->get_node("LookAroundArea"));
+    ASSERT_TRUE(sight);
+    EXPECT_FALSE(sight->overlaps_body(rogue));
 }
 
 TEST(Demo3D, ScreenshotAfterTheFightShowsTheKnightAlone) {

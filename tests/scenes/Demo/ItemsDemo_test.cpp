@@ -6,13 +6,12 @@
 
 #include <memory>
 
-#include "engine/io/ResourceLoader.h"
-#include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
 #include "scenes/UI/Inventory/InventoryHorizontal.h"
 #include "src/AppGames/Object.h"
 #include "src/AppGames/Sprite.h"
 #include "src/global_var.h"
+#include "tests/support/GameTree.h"
 
 namespace {
 
@@ -20,14 +19,10 @@ constexpr int FRAMES = 300;
 
 TEST(ItemsDemo, TheWalkerCollectsTheCoinAndCarriesThePotionAndTheSword) {
     auto tree = std::make_unique<mx::SceneTree>();
-    auto* gv = new global_var();
-    gv->set_name("global_var");
-    tree->get_root()->add_child(gv);
+    global_var* gv = mx::test::add_global_var(*tree);
     testing::internal::CaptureStdout();
-    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/Demo/ItemsDemo");
-    ASSERT_TRUE(packed);
-    mx::Node* scene = packed->instance();
-    tree->get_root()->add_child(scene);
+    mx::Node* scene = mx::test::add_scene(*tree, "scenes/Demo/ItemsDemo");
+    ASSERT_TRUE(scene);
     mx::Node* potion = scene->get_node("World/Objects/Potion");
     mx::Node* sword = scene->get_node("World/Objects/Sword");
     auto* coin = dynamic_cast<::Object*>(scene->get_node("World/Objects/Coin"));

@@ -9,14 +9,13 @@
 
 #include "engine/canvas/Viewport.h"
 #include "engine/input/Input.h"
-#include "engine/io/ResourceLoader.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
 #include "scenes/Cameras/Scene_Camera.h"
 #include "src/AppGames/Map.h"
 #include "src/AppGames/Sprite.h"
 #include "src/global_var.h"
+#include "tests/support/GameTree.h"
 #include "tests/support/PictureChecks.h"
 
 namespace {
@@ -35,13 +34,10 @@ TEST(PointerDemo, TheMouseSelectsMovesAttacksDragsAndZooms) {
     mx::Input* in = mx::Input::get_singleton();
     in->release_all();
     auto tree = std::make_unique<mx::SceneTree>();
-    auto* gv = new global_var();
-    gv->set_name("global_var");
-    tree->get_root()->add_child(gv);
+    global_var* gv = mx::test::add_global_var(*tree);
     testing::internal::CaptureStdout();
-    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/Demo/PointerDemo");
-    ASSERT_TRUE(packed);
-    mx::Node* scene = packed->instance();
+    mx::Node* scene = mx::test::instance_scene("scenes/Demo/PointerDemo");
+    ASSERT_TRUE(scene);
     scene->get_node("PointerDemo")->set("autoplay", false);
     tree->get_root()->add_child(scene);
     tree->step_frames(2);

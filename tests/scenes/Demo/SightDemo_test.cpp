@@ -6,24 +6,19 @@
 
 #include <memory>
 
-#include "engine/io/ResourceLoader.h"
-#include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Sprite.h"
 #include "src/global_var.h"
+#include "tests/support/GameTree.h"
 
 namespace {
 
 TEST(SightDemo, TheGuardSpotsTheIntruderAndAttacksIt) {
     auto tree = std::make_unique<mx::SceneTree>();
-    auto* gv = new global_var();
-    gv->set_name("global_var");
-    tree->get_root()->add_child(gv);
+    mx::test::add_global_var(*tree);
     testing::internal::CaptureStdout();
-    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/Demo/SightDemo");
-    ASSERT_TRUE(packed);
-    mx::Node* scene = packed->instance();
-    tree->get_root()->add_child(scene);
+    mx::Node* scene = mx::test::add_scene(*tree, "scenes/Demo/SightDemo");
+    ASSERT_TRUE(scene);
     auto* guard = dynamic_cast<Sprite*>(scene->get_node("World/Units/Guard"));
     auto* intruder = dynamic_cast<Sprite*>(scene->get_node("World/Units/Intruder"));
     ASSERT_TRUE(guard && intruder);

@@ -7,6 +7,9 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Clock.h"
+#include "engine/io/ResourceLoader.h"
+#include "engine/scene/PackedScene.h"
+#include "engine/spatial/Area3D.h"
 #include "engine/tilemap/TileMap.h"
 #include "src/AppGames/3D/Sprite3D.h"
 #include "tests/src/AppGames/3D/Sprite3DFixture.h"
@@ -234,6 +237,30 @@ TEST_F(Sprite3DActorTest, StateDictionaryRoundTripWithEveryKey) {
     EXPECT_EQ(b->data_dict["lifeDays"], Variant(0));
 }
 
+// A load restores actors one after another: a reference to an actor made later in the same
+// load is kept by name and found once that actor exists; one nobody answers is dropped at
+// the actor's next frame.
+TEST_F(Sprite3DActorTest, ReferencesToActorsOfTheSameLoadMadeLater) {
+    Sprite3D* b = owned("B", Vector3(3, STAND_Y, 3), "P1");
+    Dictionary s = b->get_state().duplicate(false);
+    s["fkSpriteToAttack"] = "Later";
+    s["lastAttackedBySprite"] = "Nobody";
+    b->set_state(s);
+    EXPECT_TRUE(b->fkSpriteToAttack.is_nil());
+    EXPECT_EQ(b->get_state()["fkSpriteToAttack"], Variant("Later"));  // the state still names it
+    auto* later = new Sprite3D();
+    later->set_name("Later");
+    later->ownerPlayerName = "P2";
+    units_->add_child(later);
+    EXPECT_EQ(b->get_state()["fkSpriteToAttack"], Variant("Later"));
+    EXPECT_EQ(b->fkSpriteToAttack, Variant(later));
+    EXPECT_EQ(b->get_state()["lastAttackedBySprite"], Variant("Nobody"));
+    frames(1);
+    EXPECT_TRUE(b->lastAttackedBySprite.is_nil());
+    EXPECT_TRUE(b->get_state()["lastAttackedBySprite"].is_nil());
+    EXPECT_EQ(b->fkSpriteToAttack, Variant(later));
+}
+
 TEST_F(Sprite3DActorTest, AnimationNamesByActionAndFacing) {
     struct Case {
         Variant action;
@@ -441,6 +468,43 @@ TEST_F(Sprite3DActorTest, SightListsAndTheNearestEnemyIn3D) {
     EXPECT_FALSE(guard->aroundSprites.has(Variant(near_enemy)));
     EXPECT_TRUE(guard->fkSpriteToAttack.is_nil());
     EXPECT_EQ(guard->actionLookAround_FindSpriteEnemy(), far_enemy);
+}
+
+// The sight area of the actor's template, wired to its four handlers as its scene does.
+TEST_F(Sprite3DActorTest, AnActorWalkingIntoTheSightAreaIsNoticedAndLostWhenItLeaves) {
+    Sprite3D* guard = owned("Guard", Vector3(3, STAND_Y, 3), "P1");
+    auto packed = ResourceLoader::load_as<PackedScene>("src/AppGames/3D/Sprite3DLookAroundArea");
+    ASSERT_TRUE(packed);
+    Node* sight = packed->instance();
+    ASSERT_NE(dynamic_cast<Area3D*>(sight), nullptr);
+    guard->add_child(sight);
+    for (const char* sig : {"area_entered", "area_exited", "body_entered", "body_exited"})
+        sight->connect(sig, guard, String("_on_LookAroundArea_") + sig);
+    std::vector<String> notices;
+    for (const char* sig : {"_on_LookAround_In", "_on_LookAround_Out"})
+        guard->connect_fn(sig, guard, [&notices, sig](const Array& a) {
+            notices.push_back(String(sig) + " " + static_cast<Node*>(a[0].to_object())->get_name());
+        });
+    Sprite3D* walker = owned("Walker", Vector3(20, STAND_Y, 3), "P2");
+    frames(2);
+    EXPECT_TRUE(guard->aroundSprites.empty());
+
+    // Walking toward the guard: noticed once it touches the sphere of 8 units, not before.
+    int frames_walked = 0;
+    while (!guard->aroundSprites.has(Variant(walker)) && frames_walked < 120) {
+        frames(1, [&] { walker->actionMoveLeft(1.0 / 60); });
+        ++frames_walked;
+    }
+    EXPECT_TRUE(guard->aroundSprites.has(Variant(walker)));
+    EXPECT_NEAR(walker->getPosition().x - 3, 8.5, 0.2);
+    EXPECT_EQ(notices, std::vector<String>{"_on_LookAround_In Walker"});
+    EXPECT_EQ(guard->actionLookAround_FindSpriteEnemy(), walker);
+
+    // Walking away: lost again.
+    frames(30, [&] { walker->actionMoveRight(1.0 / 60); });
+    EXPECT_FALSE(guard->aroundSprites.has(Variant(walker)));
+    EXPECT_EQ(notices.back(), "_on_LookAround_Out Walker");
+    EXPECT_TRUE(guard->fkSpriteToAttack.is_nil());
 }
 
 }  // namespace

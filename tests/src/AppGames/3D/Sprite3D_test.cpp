@@ -164,6 +164,36 @@ TEST_F(Sprite3DTest, WaypointsAlongZAndXAtTheSameSpeed) {
     }
 }
 
+// A named line of the map's "NavigationPaths", its points the markers under it: walked in
+// order, finished, then started over; a name the map lacks leaves the list as it is.
+TEST_F(Sprite3DTest, NavigationLinesOfMarkersAreWalkedLapAfterLap) {
+    Node* paths = test::add_node<Node3D>(map_, "NavigationPaths");
+    Node* line = test::add_node<Node3D>(paths, "patrol");
+    test::add_node<Node3D>(line, "A")->set_translation(Vector3(3, STAND_Y, 6));
+    test::add_node<Node3D>(line, "B")->set_translation(Vector3(6, STAND_Y, 6));
+    get_global_var()->setTreeNodes();
+    Sprite3D* s = actor(Vector3(3, STAND_Y, 3));
+    s->speed = 6;
+    auto* listener = test::add_node<Sprite3DPathListener>(units_, "Listener");
+    s->connect("_on_PathFinished", listener, "on_finished");
+    EXPECT_EQ(s->actionMoveToMapNavigationPath("nowhere"), Variant(false));
+    EXPECT_TRUE(s->fkTargetListPos.is_nil());
+    EXPECT_EQ(s->call("actionMoveToMapNavigationPath", "patrol"), Variant(true));
+    EXPECT_EQ(s->fkTargetListPos, Variant(Array{Vector3(3, STAND_Y, 6), Vector3(6, STAND_Y, 6)}));
+    // 3 units along z, then 3 along x, at 6 units a second.
+    frames(62);
+    EXPECT_NEAR(s->getPosition().x, 6, 0.11);
+    EXPECT_NEAR(s->getPosition().z, 6, 0.11);
+    EXPECT_EQ(listener->finished, std::vector<String>{"patrol"});
+    // The next lap heads back to the first marker.
+    frames(20);
+    EXPECT_LT(s->getPosition().x, 5);
+    EXPECT_EQ(s->fkTargetListPathName, "patrol");
+    EXPECT_EQ(s->actionMoveToMapNavigationPath(""), Variant());
+    EXPECT_TRUE(s->fkTargetListPos.is_nil());
+    EXPECT_EQ(s->fkTargetListPathName, "");
+}
+
 TEST_F(Sprite3DTest, FacingTextsAndTheRayAhead) {
     Sprite3D* s = actor(Vector3(9, STAND_Y, 9), 90);
     for (const char* d : {"N", "NE", "NO", "S", "SE", "SO", "E", "O"}) {

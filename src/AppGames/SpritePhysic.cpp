@@ -3,7 +3,6 @@
 #include "src/AppGames/SpritePhysic.h"
 
 #include "engine/anim/AnimationPlayer.h"
-#include "engine/canvas/CPUParticles2D.h"
 #include "engine/canvas/Node2D.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"

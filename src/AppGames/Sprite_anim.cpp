@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "engine/anim/AnimationPlayer.h"
-#include "engine/anim/Tween.h"
-#include "engine/canvas/CPUParticles2D.h"
 #include "engine/canvas/Node2D.h"
 #include "engine/core/Print.h"
 #include "engine/physics2d/CollisionShape2D.h"

@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <functional>
 
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/anim/Tween.h"
 #include "engine/canvas/CPUParticles2D.h"
 #include "engine/canvas/Line2D.h"
 #include "engine/physics2d/CollisionShape2D.h"
 #include "engine/physics2d/Shape2D.h"
 #include "engine/physics2d/CollisionObject2D.h"
 #include "engine/ui/Label.h"
+#include "src/NodeVisibility.h"
 #include "tests/src/AppGames/SpriteFixture.h"
 
 using mx::Array;
@@ -22,6 +25,24 @@ using mx::String;
 using mx::Variant;
 using mx::Vector2;
 using mx::real_t;
+
+// Stands for the event-sound player: records the sounds asked for, "!" before one played at once.
+class SoundRecorder : public mx::Node {
+    MX_CLASS(SoundRecorder, mx::Node)
+public:
+    std::vector<String> played;
+    void execute(const Variant& sound, const Variant&, mx::Object*, const Variant&, const Variant&) {
+        played.push_back(mx::str(sound));
+    }
+    void executeFast(const Variant& sound, const Variant&, mx::Object*, const Variant&, const Variant&) {
+        played.push_back("!" + mx::str(sound));
+    }
+};
+MX_REGISTER_CLASS(SoundRecorder)
+void SoundRecorder::_bind(mx::ClassBinder<SoundRecorder>& b) {
+    b.method("execute", &SoundRecorder::execute);
+    b.method("executeFast", &SoundRecorder::executeFast);
+}
 
 namespace {
 
@@ -615,6 +636,103 @@ TEST_F(SpritePhysicTest, TheFollowAttackAndRandomVerbsSetTargetsThatTheCarDrives
             delete n2;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Beyond the layouts the car's selection plays what the 2D actor's does: the second
+// picture follows, each action has its sound, damage shows blood and the rising label,
+// death blood and smoke.
+TEST_F(SpritePhysicTest, TheCarsSelectionPlaysTheSecondPictureSoundsBloodLabelAndDeathSmoke) {
+    SpritePhysic* c = car("Car", centre(10, 7));
+    frames(1);
+    auto* sounds = new SoundRecorder();
+    sounds->set_name("Sounds");
+    scene->add_child(sounds);
+    gv->audioPlayer = sounds;
+    gv->AUDIO_EVENTS = true;
+    gv->VIDEO_BLOOD = true;
+    gv->GRFX_USE_EFFECTS = true;
+    auto add = [&](mx::Node* parent, mx::Node* n, const char* name) {
+        n->set_name(name);
+        parent->add_child(n);
+        return n;
+    };
+    auto* p = dynamic_cast<mx::AnimationPlayer*>(c->node_animationPlayer.get());
+    auto* pic2 = dynamic_cast<mx::Node2D*>(add(c, new mx::Node2D(), "AnimatedSpriteSheet2"));
+    auto* p2 = dynamic_cast<mx::AnimationPlayer*>(add(c, new mx::AnimationPlayer(), "AnimationPlayer2"));
+    for (const char* name : {"Damage", "Die", "Move"}) {
+        for (mx::AnimationPlayer* player : {p, p2}) {
+            auto a = std::make_shared<mx::Animation>();
+            a->set_length(0.5);
+            a->set_loop(String(name) == "Move");
+            player->add_animation(name, a);
+        }
+    }
+    mx::Node* emitters = add(c, new mx::Node2D(), "Emitters");
+    auto* blood = dynamic_cast<mx::CPUParticles2D*>(add(emitters, new mx::CPUParticles2D(), "BloodEmitter"));
+    auto* smog = dynamic_cast<mx::CPUParticles2D*>(add(emitters, new mx::CPUParticles2D(), "SmogEmitter"));
+    mx::Node* label = add(c, new mx::Label(), "LabelDamage");
+    auto* tween = dynamic_cast<mx::Tween*>(add(label, new mx::Tween(), "Tween"));
+    for (mx::CPUParticles2D* e : {blood, smog}) e->set_emitting(false);
+    set_node_visible(label, false);
+    c->node_animatedSprite2 = pic2;
+    c->node_animationPlayer2 = p2;
+    c->node_bloodEmitter = blood;
+    c->node_smogEmitter = smog;
+    c->node_labelDamage = label;
+    c->node_labelDamage_tween = tween;
+    c->anim_hasOnlyDefault = false;
+    c->anim2_hasOnlyDefault = false;
+    c->onDamage_ShowBlood = c->onDamage_ShowDamageLabel = c->onDie_ShowSmog = true;
+    c->fkSoundMove = "move";
+    c->fkSoundDamage = "hurt";
+    c->fkSoundManDie = "die";
+    c->fkSoundMoveDisabled = true;  // muted
+
+    struct Step {
+        const char* action;
+        const char* sound;  // the last sound asked for, "" for none new
+    } steps[] = {{"walk", ""}, {"damage", "hurt"}, {"die", "!die"}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.action);
+        const size_t before = sounds->played.size();
+        const String action = st.action;
+        testing::internal::CaptureStdout();
+        c->actionMoveUp(0);
+        if (action != "walk") {
+            c->lastDamage = 9;
+            if (action == "die") c->lifePoints = 0;
+            c->_updateAnimatedSpriteDamage();
+        }
+        const String out = testing::internal::GetCapturedStdout();
+        if (action == "damage") {
+            EXPECT_EQ(c->velocity_vec, Vector2());  // the damage takes the drive off
+            EXPECT_TRUE(blood->is_emitting());
+            EXPECT_TRUE(is_node_visible(label));  // rising
+            EXPECT_FALSE(smog->is_emitting());
+        }
+        EXPECT_EQ(out.find(":_updateAnimatedSprite(STATE_ACTION_DIE)") != String::npos, action == "die") << out;
+        if (*st.sound) {
+            ASSERT_EQ(sounds->played.size(), before + 1);
+            EXPECT_EQ(sounds->played.back(), st.sound);
+        } else {
+            EXPECT_EQ(sounds->played.size(), before);
+        }
+        // The second player follows the main one.
+        EXPECT_EQ(p2->get_assigned_animation(), p->get_assigned_animation());
+        EXPECT_TRUE(p2->is_playing());
+    }
+    EXPECT_EQ(p->get_assigned_animation(), "Die");
+    EXPECT_TRUE(blood->is_emitting());
+    EXPECT_TRUE(smog->is_emitting());
+    EXPECT_TRUE(is_node_visible(smog));
+    EXPECT_EQ(label->get("text"), Variant("-9"));
+    // The die animation ends: the car is released.
+    const String out = frames(40);
+    EXPECT_NE(out.find("Sprite Car called mem_free()!!!"), String::npos) << out;
 }
 
 }  // namespace

@@ -179,6 +179,7 @@ void SpritePhysic::_process(double delta) {
         disabled = false;
     }
     if (disabled) return;
+    resolve_pending_refs(true);
     if (clock_bornTime_ms == -1) clock_bornTime_ms = now;
     giveLife(delta);
     get_state();
@@ -409,7 +410,19 @@ void SpritePhysic::printDebug(const String& text) {
 
 // The kinematic actor's keys; "vel_x" and "vel_y" hold the drive request, "rotation" the
 // body's rotation in degrees.
+namespace {
+const Variant STATE_REF_NAMES[4] = {Variant(SpriteRules::REF_KEYS[0]), Variant(SpriteRules::REF_KEYS[1]),
+                                    Variant(SpriteRules::REF_KEYS[2]), Variant(SpriteRules::REF_KEYS[3])};
+const Variant* const STATE_REFS[4] = {&STATE_REF_NAMES[0], &STATE_REF_NAMES[1], &STATE_REF_NAMES[2], &STATE_REF_NAMES[3]};
+}  // namespace
+
+void SpritePhysic::resolve_pending_refs(bool drop_unresolved) {
+    if (!pending_refs_held_) return;
+    SpriteRules::resolve_pending_refs(*this, dynamic_cast<Map*>(map_node()), STATE_REFS, drop_unresolved);
+}
+
 Dictionary SpritePhysic::get_state() {
+    resolve_pending_refs(false);
     Dictionary& d = data_dict;
     const Vector2 p = get_position();
     d["name"] = get_name();
@@ -442,10 +455,12 @@ Dictionary SpritePhysic::get_state() {
     for (const Variant& o : objectBag)
         if (Node* n = as_node(o)) bag.push_back(n->get_name());
     d["objectBag"] = bag;
-    d["fkSpriteToAttack"] = name_or_nil(fkSpriteToAttack);
-    d["lastAttackedSprite"] = name_or_nil(lastAttackedSprite);
-    d["lastAttackedBySprite"] = name_or_nil(lastAttackedBySprite);
-    d["fkSpriteToFollow"] = name_or_nil(fkSpriteToFollow);
+    // A reference still waiting for its actor keeps the name the restored state gave.
+    const Variant* refs[4] = {&fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow};
+    for (int i = 0; i < 4; ++i) {
+        const Variant* pending = pending_refs_held_ ? pending_refs_.getptr(*STATE_REFS[i]) : nullptr;
+        d[*STATE_REFS[i]] = pending ? *pending : name_or_nil(*refs[i]);
+    }
     return d;
 }
 
@@ -510,10 +525,7 @@ void SpritePhysic::set_state(const Dictionary& data) {
     direction_vec = Vector2(num("dir_x", direction_vec.x), num("dir_y", direction_vec.y));
     pos_last = point("pos_last_x", "pos_last_y");
     if (auto* m = dynamic_cast<Map*>(map_node())) {
-        for (const char* k : {"fkSpriteToAttack", "lastAttackedSprite", "lastAttackedBySprite", "fkSpriteToFollow"}) {
-            Node* n = d.has(k) && !d[k].is_nil() ? m->getSpriteFromName(d[k]) : nullptr;
-            set(k, n ? Variant(n) : Variant());
-        }
+        SpriteRules::restore_refs(*this, m, d, STATE_REFS);
         if (d.has("objectBag"))
             for (const Variant& name : d["objectBag"].to_array())
                 if (Node* o = m->getObjectFromName(name); o && (!o->has_method("isAliveUnit") || o->call("isAliveUnit").to_bool()))

@@ -293,6 +293,10 @@ private:
     mx::Node* session_node() const;
     mx::String animation_for(mx::AnimationPlayer& p, bool idle);
     mx::Task wait_then_free_after_die(bool animated);
+    // References of a restored state to actors made later in the same load, by key.
+    void resolve_pending_refs(bool drop_unresolved);
+    mx::Dictionary pending_refs_;
+    bool pending_refs_held_ = false;
     double ray_length_ = -1;
     bool airborne_ = false;  // left the floor since the jump
     int64_t progress_wait_ = 0;  // the pending bar wait's number; 0: none

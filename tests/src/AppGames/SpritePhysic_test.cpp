@@ -736,3 +736,30 @@ TEST_F(SpritePhysicTest, TheCarsSelectionPlaysTheSecondPictureSoundsBloodLabelAn
 }
 
 }  // namespace
+
+namespace {
+
+// A load restores actors one after another: a reference to an actor made later in the same
+// load is kept by name and found once that actor exists; one nobody answers is dropped at
+// the car's next frame.
+TEST_F(SpritePhysicTest, TheStatesReferencesToActorsMadeLaterInTheSameLoad) {
+    SpritePhysic* c = car("Car", centre(10, 7));
+    c->setPlayerOwner(player("P1"));
+    frames(1);
+    mx::Dictionary s = c->get_state().duplicate(false);
+    s["fkSpriteToFollow"] = "Later";
+    s["lastAttackedBySprite"] = "Nobody";
+    c->set_state(s);
+    EXPECT_TRUE(c->fkSpriteToFollow.is_nil());
+    EXPECT_EQ(c->get_state()["fkSpriteToFollow"], Variant("Later"));  // the state still names it
+    Sprite* later = actor(sprite_test::WALKER, "Later", Vector2(10, 2), "P2");
+    EXPECT_EQ(c->get_state()["fkSpriteToFollow"], Variant("Later"));
+    EXPECT_EQ(c->fkSpriteToFollow, Variant(later));
+    EXPECT_EQ(c->get_state()["lastAttackedBySprite"], Variant("Nobody"));
+    frames(1);
+    EXPECT_TRUE(c->lastAttackedBySprite.is_nil());
+    EXPECT_TRUE(c->get_state()["lastAttackedBySprite"].is_nil());
+    EXPECT_EQ(c->fkSpriteToFollow, Variant(later));
+}
+
+}  // namespace

@@ -731,40 +731,9 @@ void SpritePhysic::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) { damage
 
 void SpritePhysic::_updateAnimatedSpriteDamageEffect() { damage_effect(*this); }
 
-// A melee attack along the facing; a one-shot animation refuses it.
-bool SpritePhysic::attack_with(const String& action_name) {
-    if (isBusyForOneTimeAnimation()) return false;
-    velocity_vec = Vector2();
-    setTargetPos(Variant());
-    set_action(action_name);
-    _updateAnimatedSprite();
-    if (isFiringSprite) {
-        clock_lastActionAttack_ms = Clock::system_time_msecs();
-        fireBulletDirection(bulletTypeSceneObj, direction_vec);
-    }
-    auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get());
-    if (!ray) return true;
-    ray->force_raycast_update();
-    Node* hit = ray->is_colliding() ? dynamic_cast<Node*>(ray->get_collider()) : nullptr;
-    if (hit && hit->get_name() == "DamageArea") hit = hit->get_parent();
-    if (hit && hit->has_method("getType") && hit->call("getType").to_string() == "Sprite" && isEnemyOf(hit)) {
-        clock_lastActionAttack_ms = Clock::system_time_msecs();
-        actionAttack_DamageLogic(hit, false);
-    }
-    return true;
-}
+bool SpritePhysic::attack_with(const String& action_name) { return SpriteRules::attack_with(*this, action_name); }
 
-void SpritePhysic::actionFireToSprite(Node* sprite) {
-    if (!sprite) return;
-    velocity_vec = Vector2();
-    setTargetPos(Variant());
-    clock_lastActionAttack_ms = Clock::system_time_msecs();
-    const Vector2 at = position_of(sprite);
-    setDirectionVector(at - get_position());
-    set_action(STATE_ACTION_FIGHT);
-    _updateAnimatedSprite();
-    fireBullet(bulletTypeSceneObj, sprite, at);
-}
+void SpritePhysic::actionFireToSprite(Node* sprite) { SpriteRules::fire_to_sprite(*this, sprite); }
 
 void SpritePhysic::fireBullet(const Variant& bulletTypeScene_Class, Node* attackedUnit, Vector2 destPosition) {
     SpriteRules::fire_bullet(*this, bulletTypeScene_Class, attackedUnit, destPosition);

@@ -327,22 +327,9 @@ Vector2 SpritePhysic::getLocMapPos() const {
 
 int64_t SpritePhysic::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
 
-void SpritePhysic::setLabel(const Variant& text) {
-    spriteLabelName = text.is_nil() ? String() : text.to_string();
-    Node* l = node_label.get();
-    if (!l) return;
-    set_node_visible(l, enableLabelName);
-    if (spriteLabelName.empty()) spriteLabelName = get_name();
-    l->set("text", spriteLabelName);
-}
+void SpritePhysic::setLabel(const Variant& text) { SpriteRules::set_label(*this, text); }
 
-void SpritePhysic::_speak(const Variant& text) {
-    Node* b = node_labelSpeak.get();
-    if (!b) return;
-    const bool show = enableSpeakBaloon && !text.is_nil();
-    if (enableSpeakBaloon) b->set("text", text.is_nil() ? String() : text.to_string());
-    set_node_visible(b, show);
-}
+void SpritePhysic::_speak(const Variant& text) { SpriteRules::speak(*this, text); }
 
 void SpritePhysic::setVisible(bool value) {
     set_visible(value);
@@ -466,24 +453,7 @@ Dictionary SpritePhysic::get_state() {
 
 void SpritePhysic::set_state(const Dictionary& data) {
     const String where = "SpritePhysic:set_state() " + get_name() + ": ";
-    if (const Variant* fv = data.getptr(Variant("filename")); fv && !fv->is_nil()) {
-        const String f = fv->to_string();
-        const bool own = data_dict.has("filename") && *fv == data_dict["filename"];
-        if (!fv->is_string() || (!own && !f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
-            print_line(where + "refused, \"" + f + "\" is not a scene of the project");
-            return;
-        }
-    }
-    get_state();
-    for (const auto& [k, v] : data) {
-        const Kind* kind = k.is_string() ? rule_of(k.to_string()) : nullptr;
-        if (kind && !fits(v, *kind)) {
-            print_line(where + "key \"" + k.to_string() + "\" holds " + str(v) + ", not " + kind_text(*kind) + "; kept " +
-                       str(data_dict[k]));
-            continue;
-        }
-        data_dict[k] = v;
-    }
+    if (!SpriteRules::merge_state(*this, data, where, false)) return;
     Dictionary& d = data_dict;
     auto num = [&](const char* k, double fallback) { return d.has(k) ? d[k].to_real() : fallback; };
     auto point = [&](const char* kx, const char* ky) {
@@ -502,20 +472,7 @@ void SpritePhysic::set_state(const Dictionary& data) {
     attackPoints = int64_t(num("attackPoints", double(attackPoints)));
     defendPoints = int64_t(num("defendPoints", double(defendPoints)));
     attack2Points = int64_t(num("attack2Points", double(attack2Points)));
-    Node* owner = nullptr;
-    if (d.has("ownerPlayerName") && !d["ownerPlayerName"].is_nil()) {
-        global_var* gv = get_global_var();
-        const String name = d["ownerPlayerName"].to_string();
-        if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
-        if (!owner) print_line(where + "no player named \"" + name + "\"; the actor has no owner");
-    }
-    Node* previous = getOwnerPlayer();
-    if (previous && previous != owner) prop(previous, "unitsAtCommand").to_array().erase(Variant(this));
-    setPlayerOwner(owner);
-    if (owner) {
-        Array units = prop(owner, "unitsAtCommand").to_array();
-        if (!units.has(Variant(this))) units.push_back(Variant(this));
-    }
+    SpriteRules::restore_owner(*this, d, where);
     setLifePoints(int64_t(num("lifePoints", double(lifePoints))));
     setVisible(d.has("visible") ? d["visible"].to_bool() : is_visible());
     setDifficultyLevel(int64_t(num("difficulty_level", double(difficulty_level))));

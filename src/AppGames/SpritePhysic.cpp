@@ -140,55 +140,19 @@ void SpritePhysic::_ready() {
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = dynamic_cast<Map*>(map_node())) AI_Astar = m->get_AI_Astar();
-    data_dict = Dictionary();
-    data_dict["filename"] = get_filename();
-    data_dict["name"] = get_name();
-    data_dict["type"] = type;
-    data_dict["parent"] = get_parent() ? String(get_parent()->get_path()) : String();
-    data_dict["attackPoints"] = 0;
-    data_dict["defendPoints"] = 0;
-    data_dict["attack2Points"] = 0;
-    data_dict["ownerPlayerName"] = Variant();
-    lifePointsDefault = lifePoints;
-    speedDefault = speed;
-    attackPointsDefault = attackPoints;
-    defendPointsDefault = defendPoints;
-    attack2PointsDefault = attack2Points;
+    SpriteRules::ready_state(*this);
     get_state();
     setVisible(is_visible());
     fkHomePos = get_position();
     setLabel(spriteLabelName);
-    if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
-        if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
+    SpriteRules::ready_owner(*this);
     join_owner(*this, dynamic_cast<Map*>(map_node()));
     if (gravity_disabled) set_gravity_scale(0);
     if (node_animatedSprite) _updateAnimatedSprite();
-    if (Node* s = session_node()) {
-        Array listeners = s->get("spriteDeadListeners").to_array();
-        if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));
-    }
+    SpriteRules::listen_to_deaths(*this);
 }
 
-void SpritePhysic::_process(double delta) {
-    global_var* gv = get_global_var();
-    if (gv && (gv->GAME_PAUSE || gv->GAME_END)) return;
-    if (!is_visible()) return;
-    const int64_t now = Clock::system_time_msecs();
-    if (freeze_time_limit_ms != -1 && disabled && now >= freeze_time_limit_ms) {
-        freeze_time_limit_ms = -1;
-        disabled = false;
-    }
-    if (disabled) return;
-    resolve_pending_refs(true);
-    if (clock_bornTime_ms == -1) clock_bornTime_ms = now;
-    giveLife(delta);
-    get_state();
-    const int64_t h = int64_t(data_dict.hash());
-    if (h != data_dict_lastHash) {
-        data_dict_lastHash = h;
-        if (isNetworkHandledByMe()) execNetworkSync();
-    }
-}
+void SpritePhysic::_process(double delta) { SpriteRules::frame(*this, delta); }
 
 // No following and no chase of the actor to attack, no gravity step of its own: the
 // physics engine applies gravity when the body's gravity scale allows it.

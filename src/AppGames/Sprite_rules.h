@@ -80,6 +80,20 @@ struct SpriteRules {
     static void restore_owner(A& a, const mx::Dictionary& d, const mx::String& where);
 
     // ---- lifecycle, owner, labels, targets ---------------------------------------------------
+    // The first state of a ready actor: its dictionary's first keys in one order for every
+    // actor (so equal states hash alike) and the defaults of its points.
+    template <class A>
+    static void ready_state(A& a);
+    // A ready actor without an owner takes the player named by "ownerPlayerName".
+    template <class A>
+    static void ready_owner(A& a);
+    // A ready actor listens to the session's deaths of actors.
+    template <class A>
+    static void listen_to_deaths(A& a);
+    // One frame: nothing while the game pauses or ends or the actor is hidden; a frozen actor
+    // thaws at its time limit; a changed state is sent to the network by its handler.
+    template <class A>
+    static void frame(A& a, double delta);
     template <class A>
     static void free_from_busy(A& a);
     template <class M, class A>
@@ -555,6 +569,59 @@ void SpriteRules::stop_emitters(A& a) {
         set_node_visible(e, false);
         if (e->has_property("emitting")) e->set("emitting", false);
     }
+}
+
+template <class A>
+void SpriteRules::ready_state(A& a) {
+    a.data_dict = mx::Dictionary();
+    a.data_dict["filename"] = a.get_filename();
+    a.data_dict["name"] = a.get_name();
+    a.data_dict["type"] = a.type;
+    a.data_dict["parent"] = a.get_parent() ? mx::String(a.get_parent()->get_path()) : mx::String();
+    a.data_dict["attackPoints"] = 0;
+    a.data_dict["defendPoints"] = 0;
+    a.data_dict["attack2Points"] = 0;
+    a.data_dict["ownerPlayerName"] = mx::Variant();  // null without an owner, held from the start
+    a.lifePointsDefault = a.lifePoints;
+    a.speedDefault = a.speed;
+    a.attackPointsDefault = a.attackPoints;
+    a.defendPointsDefault = a.defendPoints;
+    a.attack2PointsDefault = a.attack2Points;
+}
+
+template <class A>
+void SpriteRules::ready_owner(A& a) {
+    global_var* gv = get_global_var();
+    if (!a.getOwnerPlayer() && !a.ownerPlayerName.empty() && gv && gv->playersNodeContainer)
+        if (mx::Node* p = gv->playersNodeContainer->get_node(a.ownerPlayerName)) a.setPlayerOwner(p);
+}
+
+template <class A>
+void SpriteRules::listen_to_deaths(A& a) {
+    if (mx::Node* s = a.session_node()) {
+        mx::Array listeners = s->get("spriteDeadListeners").to_array();
+        if (!listeners.has(mx::Variant(&a))) listeners.push_back(mx::Variant(&a));
+    }
+}
+
+template <class A>
+void SpriteRules::frame(A& a, double delta) {
+    global_var* gv = get_global_var();
+    if ((gv && (gv->GAME_PAUSE || gv->GAME_END)) || !a.is_visible()) return;
+    const int64_t now = mx::Clock::system_time_msecs();
+    if (a.freeze_time_limit_ms != -1 && a.disabled && now >= a.freeze_time_limit_ms) {
+        a.freeze_time_limit_ms = -1;
+        a.disabled = false;
+    }
+    if (a.disabled) return;
+    a.resolve_pending_refs(true);
+    if (a.clock_bornTime_ms == -1) a.clock_bornTime_ms = now;
+    a.giveLife(delta);
+    a.get_state();
+    const int64_t h = int64_t(a.data_dict.hash());
+    if (h == a.data_dict_lastHash) return;
+    a.data_dict_lastHash = h;
+    if (a.isNetworkHandledByMe()) a.execNetworkSync();
 }
 
 template <class A>

@@ -143,52 +143,18 @@ void Sprite3D::_ready() {
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = dynamic_cast<Map3D*>(map_node())) AI_Astar = m->AI_Astar;
-    data_dict = Dictionary();
-    data_dict["filename"] = get_filename();
-    data_dict["name"] = get_name();
-    data_dict["type"] = type;
-    data_dict["parent"] = get_parent() ? String(get_parent()->get_path()) : String();
-    data_dict["attackPoints"] = 0;
-    data_dict["defendPoints"] = 0;
-    data_dict["attack2Points"] = 0;
-    data_dict["ownerPlayerName"] = Variant();  // one order of keys for every actor
-    lifePointsDefault = lifePoints;
-    speedDefault = speed;
-    attackPointsDefault = attackPoints;
-    defendPointsDefault = defendPoints;
-    attack2PointsDefault = attack2Points;
+    SpriteRules::ready_state(*this);
     get_state();
     setVisible(is_visible());
     fkHomePos = getPosition();
     setLabel(spriteLabelName);
-    if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
-        if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
+    SpriteRules::ready_owner(*this);
     sprite_shared::join_owner(*this, dynamic_cast<Map3D*>(map_node()));
-    if (Node* s = session_node()) {
-        Array listeners = s->get("spriteDeadListeners").to_array();
-        if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));
-    }
+    SpriteRules::listen_to_deaths(*this);
 }
 
 // The per-frame step, on the physics step that moves the body.
-void Sprite3D::_physics_process(double delta) {
-    global_var* gv = get_global_var();
-    if ((gv && (gv->GAME_PAUSE || gv->GAME_END)) || !is_visible()) return;
-    const int64_t now = Clock::system_time_msecs();
-    if (freeze_time_limit_ms != -1 && disabled && now >= freeze_time_limit_ms) {
-        freeze_time_limit_ms = -1;
-        disabled = false;
-    }
-    if (disabled) return;
-    resolve_pending_refs(true);
-    if (clock_bornTime_ms == -1) clock_bornTime_ms = now;
-    giveLife(delta);
-    get_state();
-    const int64_t h = int64_t(data_dict.hash());
-    if (h == data_dict_lastHash) return;
-    data_dict_lastHash = h;
-    if (isNetworkHandledByMe()) execNetworkSync();
-}
+void Sprite3D::_physics_process(double delta) { SpriteRules::frame(*this, delta); }
 
 void Sprite3D::giveLife(double delta) {
     if (!isAliveUnit()) return;

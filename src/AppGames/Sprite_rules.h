@@ -211,6 +211,14 @@ struct SpriteRules {
     template <class A>
     static bool move_to_enemy(A& a);
 
+    // ---- moves -----------------------------------------------------------------------------------
+    // A 2D actor's drive along x or y; it walks unless jumping.
+    template <class A>
+    static void move_verb(A& a, bool horizontal, double value);
+    // A drive along `vec` at `intensity` times the speed; it walks unless jumping.
+    template <class A, class V>
+    static bool move_and_modulate(A& a, V vec, double intensity);
+
     // ---- following and random moves -----------------------------------------------------------
     // Goes to a free cell beside the followed actor (or beside where it is going); stops
     // following a dead one and stands still once beside it.
@@ -622,6 +630,25 @@ void SpriteRules::frame(A& a, double delta) {
     if (h == a.data_dict_lastHash) return;
     a.data_dict_lastHash = h;
     if (a.isNetworkHandledByMe()) a.execNetworkSync();
+}
+
+template <class A>
+void SpriteRules::move_verb(A& a, bool horizontal, double value) {
+    if (horizontal) a.velocity_vec.x = mx::real_t(value);
+    else a.velocity_vec.y = mx::real_t(value);
+    if (a.jumping) return;
+    a.set_action(A::STATE_ACTION_WALK);
+    a._updateAnimatedSprite();
+}
+
+template <class A, class V>
+bool SpriteRules::move_and_modulate(A& a, V vec, double intensity) {
+    if (a.isBusyForOneTimeAnimation()) return false;
+    a.velocity_vec = vec.normalized() * mx::real_t(intensity * a.speed);
+    if (a.jumping) return true;
+    a.set_action(A::STATE_ACTION_WALK);
+    a._updateAnimatedSprite();
+    return true;
 }
 
 template <class A>

@@ -210,12 +210,7 @@ bool Sprite3D::actionIdle(double) {
 }
 
 bool Sprite3D::actionMoveAndModulateVelocity(Vector3 vec, double intensity, double) {
-    if (isBusyForOneTimeAnimation()) return false;
-    velocity_vec = vec.normalized() * real_t(intensity * speed);
-    if (jumping) return true;
-    set_action(STATE_ACTION_WALK);
-    _updateAnimatedSprite();
-    return true;
+    return SpriteRules::move_and_modulate(*this, vec, intensity);
 }
 
 bool Sprite3D::actionMoveToDirection(Vector3 dirVect) {

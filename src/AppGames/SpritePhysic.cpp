@@ -386,32 +386,15 @@ Dictionary SpritePhysic::get_state() {
     d["vel_y"] = velocity_vec.y;
     d["dir_x"] = direction_vec.x;
     d["dir_y"] = direction_vec.y;
-    d["rotation"] = get_rotation_degrees();
-    d["difficulty_level"] = difficulty_level;
-    d["actionInProgress"] = actionInProgress;
-    d["attackPoints"] = attackPoints;
-    d["defendPoints"] = defendPoints;
-    d["attack2Points"] = attack2Points;
-    if (Node* owner = getOwnerPlayer()) d["ownerPlayerName"] = owner->get_name();
-    else if (!ownerPlayerName.empty()) d["ownerPlayerName"] = ownerPlayerName;
-    d["lifePoints"] = lifePoints;
-    d["visible"] = is_visible();
+    SpriteRules::put_points_and_owner(*this, d);
     const bool target = fkTargetPos.get_type() == Variant::VECTOR2;
     d["fkTargetPos_x"] = target ? Variant(fkTargetPos.to_vector2().x) : Variant();
     d["fkTargetPos_y"] = target ? Variant(fkTargetPos.to_vector2().y) : Variant();
     const bool last = pos_last.get_type() == Variant::VECTOR2;
     d["pos_last_x"] = last ? Variant(pos_last.to_vector2().x) : Variant();
     d["pos_last_y"] = last ? Variant(pos_last.to_vector2().y) : Variant();
-    Array bag;
-    for (const Variant& o : objectBag)
-        if (Node* n = as_node(o)) bag.push_back(n->get_name());
-    d["objectBag"] = bag;
-    // A reference still waiting for its actor keeps the name the restored state gave.
-    const Variant* refs[4] = {&fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow};
-    for (int i = 0; i < 4; ++i) {
-        const Variant* pending = pending_refs_held_ ? pending_refs_.getptr(*STATE_REFS[i]) : nullptr;
-        d[*STATE_REFS[i]] = pending ? *pending : name_or_nil(*refs[i]);
-    }
+    SpriteRules::put_bag(*this, d);
+    SpriteRules::put_refs(*this, d, STATE_REFS);
     return d;
 }
 

@@ -135,6 +135,16 @@ struct SpriteRules {
     // Whether some actor of the map, living or dead, has that name.
     template <class M>
     static bool names_an_actor(M* m, const mx::String& name);
+    // The state's keys from "rotation" to "visible", in that order.
+    template <class A>
+    static void put_points_and_owner(A& a, mx::Dictionary& d);
+    // The four references by name; one still waiting for its actor keeps the name the
+    // restored state gave.
+    template <class A>
+    static void put_refs(A& a, mx::Dictionary& d, const mx::Variant* const (&keys)[4]);
+    // The carried items by name ("objectBag").
+    template <class A>
+    static void put_bag(A& a, mx::Dictionary& d);
     template <class A>
     static void network_sync(A& a);
     template <class A>
@@ -855,6 +865,37 @@ void SpriteRules::resolve_pending_refs(A& a, M* m, const mx::Variant* const (&ke
     }
     if (drop_unresolved) a.pending_refs_.clear();
     a.pending_refs_held_ = !a.pending_refs_.empty();
+}
+
+template <class A>
+void SpriteRules::put_points_and_owner(A& a, mx::Dictionary& d) {
+    d["rotation"] = a.get_rotation_degrees();
+    d["difficulty_level"] = a.difficulty_level;
+    d["actionInProgress"] = a.actionInProgress;
+    d["attackPoints"] = a.attackPoints;
+    d["defendPoints"] = a.defendPoints;
+    d["attack2Points"] = a.attack2Points;
+    if (mx::Node* owner = a.getOwnerPlayer()) d["ownerPlayerName"] = owner->get_name();
+    else if (!a.ownerPlayerName.empty()) d["ownerPlayerName"] = a.ownerPlayerName;
+    d["lifePoints"] = a.lifePoints;
+    d["visible"] = a.is_visible();
+}
+
+template <class A>
+void SpriteRules::put_refs(A& a, mx::Dictionary& d, const mx::Variant* const (&keys)[4]) {
+    const mx::Variant* refs[4] = {&a.fkSpriteToAttack, &a.lastAttackedSprite, &a.lastAttackedBySprite, &a.fkSpriteToFollow};
+    for (int i = 0; i < 4; ++i) {
+        const mx::Variant* pending = a.pending_refs_held_ ? a.pending_refs_.getptr(*keys[i]) : nullptr;
+        d[*keys[i]] = pending ? *pending : sprite_support::name_or_nil(*refs[i]);
+    }
+}
+
+template <class A>
+void SpriteRules::put_bag(A& a, mx::Dictionary& d) {
+    mx::Array bag;
+    for (const mx::Variant& o : a.objectBag)
+        if (mx::Node* n = sprite_support::as_node(o)) bag.push_back(n->get_name());
+    d["objectBag"] = bag;
 }
 
 template <class A>

@@ -147,27 +147,11 @@ Dictionary Sprite3D::get_state() {
     put_vec(d, "pos", getPosition());
     put_vec(d, "vel", velocity_vec);
     put_vec(d, "dir", direction_vec);
-    d["rotation"] = get_rotation_degrees();
-    d["difficulty_level"] = difficulty_level;
-    d["actionInProgress"] = actionInProgress;
-    d["attackPoints"] = attackPoints;
-    d["defendPoints"] = defendPoints;
-    d["attack2Points"] = attack2Points;
-    if (Node* owner = getOwnerPlayer()) d["ownerPlayerName"] = owner->get_name();
-    else if (!ownerPlayerName.empty()) d["ownerPlayerName"] = ownerPlayerName;
-    d["lifePoints"] = lifePoints;
-    d["visible"] = is_visible();
+    SpriteRules::put_points_and_owner(*this, d);
     put_vec(d, "fkTargetPos", fkTargetPos);
     put_vec(d, "pos_last", pos_last);
-    const Variant* refs[] = {&fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow};
-    for (int i = 0; i < 4; ++i) {
-        const Variant* pending = pending_refs_held_ ? pending_refs_.getptr(*ref_keys()[i]) : nullptr;
-        d[SpriteRules::REF_KEYS[i]] = pending ? *pending : name_or_nil(*refs[i]);
-    }
-    Array bag;
-    for (const Variant& o : objectBag)
-        if (Node* n = as_node(o)) bag.push_back(n->get_name());
-    d["objectBag"] = bag;
+    SpriteRules::put_refs(*this, d, ref_keys());
+    SpriteRules::put_bag(*this, d);
     return d;
 }
 

@@ -440,10 +440,7 @@ void SpritePhysic::set_state(const Dictionary& data) {
     _updateAnimatedSprite();
 }
 
-void SpritePhysic::complete_state(const Dictionary& data) {
-    for (const Variant& k : data.keys())
-        if (!data_dict.has(k)) data_dict[k] = data[k];
-}
+void SpritePhysic::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }
 
 bool SpritePhysic::isNetworkHandledByMe() const { return network_handled_here(*this); }
 
@@ -722,19 +719,10 @@ Node* SpritePhysic::actionLookAround_FindNamedCells(int64_t targetCategory, cons
     return SpriteRules::nearest_in<Map>(*this, aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
 }
 Node* SpritePhysic::actionLookAround_FindCategoryDescr(const Variant& targetCategoryDescr) const {
-    if (Node* s = actionLookAround_FindSprite(-1, targetCategoryDescr)) return s;
-    if (Node* o = actionLookAround_FindObject(-1, targetCategoryDescr)) return o;
-    return actionLookAround_FindNamedCells(-1, targetCategoryDescr);
+    return SpriteRules::find_category_descr(*this, targetCategoryDescr);
 }
-Node* SpritePhysic::actionLookAround_FindName(const String& nodeName) const {
-    global_var* gv = get_global_var();
-    return gv ? gv->find_scene_node(nodeName) : nullptr;
-}
-Node* SpritePhysic::actionLookAround_FindSpriteEnemy() {
-    Node* enemy = SpriteRules::nearest_in<Map>(*this, aroundSprites, -1, Variant(), true, true);
-    setSpriteToAttack(enemy ? Variant(enemy) : Variant());
-    return enemy;
-}
+Node* SpritePhysic::actionLookAround_FindName(const String& nodeName) const { return SpriteRules::find_name(nodeName); }
+Node* SpritePhysic::actionLookAround_FindSpriteEnemy() { return SpriteRules::find_enemy<Map>(*this); }
 
 // ---- helpers -------------------------------------------------------------------------------------
 

@@ -145,6 +145,9 @@ struct SpriteRules {
     // The carried items by name ("objectBag").
     template <class A>
     static void put_bag(A& a, mx::Dictionary& d);
+    // Adds the keys the actor's state does not hold yet.
+    template <class A>
+    static void complete_state(A& a, const mx::Dictionary& data);
     template <class A>
     static void network_sync(A& a);
     template <class A>
@@ -174,6 +177,17 @@ struct SpriteRules {
     template <class M, class A>
     static mx::Node* nearest_in(const A& a, const mx::Array& list, int64_t category, const mx::Variant& desc,
                                 bool living_only, bool enemies_only);
+
+    // The nearest actor, else item, else named cell seen of that description.
+    template <class A>
+    static mx::Node* find_category_descr(const A& a, const mx::Variant& desc);
+    static mx::Node* find_name(const mx::String& name) {
+        global_var* gv = get_global_var();
+        return gv ? gv->find_scene_node(name) : nullptr;
+    }
+    // The nearest living enemy seen, taken as the actor to attack (none clears it).
+    template <class M, class A>
+    static mx::Node* find_enemy(A& a);
 
     // ---- waits of the animation selection ---------------------------------------------------
     // The damage label rises by three cells (`cell` units each) over 2 seconds; unless its
@@ -896,6 +910,26 @@ void SpriteRules::put_bag(A& a, mx::Dictionary& d) {
     for (const mx::Variant& o : a.objectBag)
         if (mx::Node* n = sprite_support::as_node(o)) bag.push_back(n->get_name());
     d["objectBag"] = bag;
+}
+
+template <class A>
+void SpriteRules::complete_state(A& a, const mx::Dictionary& data) {
+    for (const mx::Variant& k : data.keys())
+        if (!a.data_dict.has(k)) a.data_dict[k] = data[k];
+}
+
+template <class A>
+mx::Node* SpriteRules::find_category_descr(const A& a, const mx::Variant& desc) {
+    if (mx::Node* s = a.actionLookAround_FindSprite(-1, desc)) return s;
+    if (mx::Node* o = a.actionLookAround_FindObject(-1, desc)) return o;
+    return a.actionLookAround_FindNamedCells(-1, desc);
+}
+
+template <class M, class A>
+mx::Node* SpriteRules::find_enemy(A& a) {
+    mx::Node* enemy = nearest_in<M>(a, a.aroundSprites, -1, mx::Variant(), true, true);
+    a.setSpriteToAttack(enemy ? mx::Variant(enemy) : mx::Variant());
+    return enemy;
 }
 
 template <class A>

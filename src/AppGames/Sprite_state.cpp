@@ -262,10 +262,7 @@ void Sprite::set_state(const Dictionary& data) {
     _updateAnimatedSprite();
 }
 
-void Sprite::complete_state(const Dictionary& data) {
-    for (const Variant& k : data.keys())
-        if (!data_dict.has(k)) data_dict[k] = data[k];
-}
+void Sprite::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }
 
 bool Sprite::isNetworkHandledByMe() const { return network_handled_here(*this); }
 

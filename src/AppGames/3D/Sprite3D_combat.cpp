@@ -191,19 +191,10 @@ Node* Sprite3D::actionLookAround_FindNamedCells(int64_t category, const Variant&
     return SpriteRules::nearest_in<Map3D>(*this, aroundNamedCells, category, desc, false, false);
 }
 Node* Sprite3D::actionLookAround_FindCategoryDescr(const Variant& desc) const {
-    if (Node* s = actionLookAround_FindSprite(-1, desc)) return s;
-    if (Node* o = actionLookAround_FindObject(-1, desc)) return o;
-    return actionLookAround_FindNamedCells(-1, desc);
+    return SpriteRules::find_category_descr(*this, desc);
 }
-Node* Sprite3D::actionLookAround_FindName(const String& nodeName) const {
-    global_var* gv = get_global_var();
-    return gv ? gv->find_scene_node(nodeName) : nullptr;
-}
-Node* Sprite3D::actionLookAround_FindSpriteEnemy() {
-    Node* enemy = SpriteRules::nearest_in<Map3D>(*this, aroundSprites, -1, Variant(), true, true);
-    setSpriteToAttack(enemy ? Variant(enemy) : Variant());
-    return enemy;
-}
+Node* Sprite3D::actionLookAround_FindName(const String& nodeName) const { return SpriteRules::find_name(nodeName); }
+Node* Sprite3D::actionLookAround_FindSpriteEnemy() { return SpriteRules::find_enemy<Map3D>(*this); }
 
 // ---- contacts, carried items, vehicles, the progress bar -----------------------------------------
 

@@ -191,10 +191,7 @@ void Sprite3D::set_state(const Dictionary& data) {
     _updateAnimatedSprite();
 }
 
-void Sprite3D::complete_state(const Dictionary& data) {
-    for (const Variant& k : data.keys())
-        if (!data_dict.has(k)) data_dict[k] = data[k];
-}
+void Sprite3D::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }
 
 bool Sprite3D::isNetworkHandledByMe() const { return sprite_shared::network_handled_here(*this); }
 void Sprite3D::execNetworkSync() { SpriteRules::network_sync(*this); }

@@ -180,19 +180,11 @@ void Sprite::giveLife(double delta) {
 
 // ---- busy, freeze, plan --------------------------------------------------------------------------
 
-void Sprite::freezeForMs(int64_t ms) {
-    disabled = true;
-    freeze_time_limit_ms = Clock::system_time_msecs() + ms;
-}
+void Sprite::freezeForMs(int64_t ms) { SpriteRules::freeze_for(*this, ms); }
 
 void Sprite::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
 
-void Sprite::resetPlan() {
-    global_var* gv = get_global_var();
-    if (gv && gv->DEBUG && gv->debugMoveMode) printDebug("resetPlan()");
-    fkTargetListPos = Variant();
-    fkTargetListPathName = "";
-}
+void Sprite::resetPlan() { SpriteRules::reset_plan(*this); }
 
 bool Sprite::isBusy() const { return isBusyBecauseMoving() || isBusyBecauseAttacking(); }
 bool Sprite::isBusyBecauseMoving() const { return !fkTargetPos.is_nil() || !fkTargetListPos.is_nil(); }
@@ -282,11 +274,7 @@ Node* Sprite::session_map() const {
         if (Node* m = as_node(prop(s, "map"))) return m;
     return map_node();
 }
-Node* Sprite::session_node() const {
-    if (Node* s = as_node(gameSession)) return s;
-    global_var* gv = get_global_var();
-    return gv ? gv->gameSession.get() : nullptr;
-}
+Node* Sprite::session_node() const { return SpriteRules::session_of(*this); }
 
 double Sprite::cell_width() const {
     auto* m = dynamic_cast<Map*>(map_node());

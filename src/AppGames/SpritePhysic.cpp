@@ -186,26 +186,11 @@ void SpritePhysic::stop() {
 
 // ---- busy, freeze, plan, selection -----------------------------------------------------------------
 
-void SpritePhysic::freezeForMs(int64_t ms) {
-    disabled = true;
-    freeze_time_limit_ms = Clock::system_time_msecs() + ms;
-}
+void SpritePhysic::freezeForMs(int64_t ms) { SpriteRules::freeze_for(*this, ms); }
 
-void SpritePhysic::freeFromBusyStatus() {
-    setTargetPos(Variant());
-    resetPlan();
-    fkSpriteToAttack = Variant();
-    fkSpriteToFollow = Variant();
-    actionInProgress = Variant();
-    if (node_animatedSprite) _updateAnimatedSprite();
-}
+void SpritePhysic::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
 
-void SpritePhysic::resetPlan() {
-    global_var* gv = get_global_var();
-    if (gv && gv->DEBUG && gv->debugMoveMode) printDebug("resetPlan()");
-    fkTargetListPos = Variant();
-    fkTargetListPathName = "";
-}
+void SpritePhysic::resetPlan() { SpriteRules::reset_plan(*this); }
 
 bool SpritePhysic::isBusyBecauseAttacking() const { return as_node(fkSpriteToAttack) != nullptr; }
 
@@ -247,35 +232,13 @@ void SpritePhysic::_deselectUnit() {
 
 Node* SpritePhysic::getOwnerPlayer() const { return as_node(ownerPlayer); }
 
-void SpritePhysic::setPlayerOwner(Node* player) {
-    ownerPlayer = player ? Variant(player) : Variant();
-    Node* flag = node_flag.get();
-    if (!player || !flag) return;
-    for (int i = 0; i < player->get_child_count(); ++i)
-        if (Node* c = player->get_child(i); c->has_property("texture")) {
-            flag->set("texture", c->get("texture"));
-            break;
-        }
-}
+void SpritePhysic::setPlayerOwner(Node* player) { SpriteRules::set_player_owner(*this, player); }
 
-bool SpritePhysic::getCpu() const {
-    Node* owner = getOwnerPlayer();
-    if (!owner) return true;
-    return owner->has_method("getCpu") ? owner->call("getCpu").to_bool() : owner->get("cpu").to_bool();
-}
+bool SpritePhysic::getCpu() const { return SpriteRules::get_cpu(*this); }
 
+bool SpritePhysic::isEnemyOf(Node* other) const { return SpriteRules::relation(*this, "isEnemyOf", other); }
 
-bool SpritePhysic::isEnemyOf(Node* other) const {
-    Node* owner = getOwnerPlayer();
-    if (!owner || !other || !owner->has_method("isEnemyOf")) return false;
-    return owner->call("isEnemyOf", Variant(owner_of(other))).to_bool();
-}
-
-bool SpritePhysic::isAlliedOf(Node* other) const {
-    Node* owner = getOwnerPlayer();
-    if (!owner || !other || !owner->has_method("isAlliedOf")) return false;
-    return owner->call("isAlliedOf", Variant(owner_of(other))).to_bool();
-}
+bool SpritePhysic::isAlliedOf(Node* other) const { return SpriteRules::relation(*this, "isAlliedOf", other); }
 
 void SpritePhysic::setPosition(Vector2 pos) {
     set_position(pos);
@@ -333,7 +296,7 @@ void SpritePhysic::setBulletTypeScene(const Variant& scene) {
 
 void SpritePhysic::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
-    timeDelay_lastActionAttack_ms = level == 0 ? TIME_DELAY_ACTIONATTACK_DEFAULT : TIME_DELAY_ACTIONATTACK_DEFAULT / level;
+    timeDelay_lastActionAttack_ms = SpriteRules::attack_delay_ms(level);
 }
 
 String SpritePhysic::toString() const {
@@ -564,16 +527,9 @@ Variant SpritePhysic::getTexture() const {
     return img && img->has_property("texture") ? img->get("texture") : Variant();
 }
 
-bool SpritePhysic::getLoopingCurrentAnim() const {
-    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
-    Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : nullptr;
-    return a ? a->has_loop() : true;
-}
+bool SpritePhysic::getLoopingCurrentAnim() const { return SpriteRules::looping_current(*this); }
 
-void SpritePhysic::setLoopingCurrentAnim(bool value) {
-    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
-    if (Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : nullptr) a->set_loop(value);
-}
+void SpritePhysic::setLoopingCurrentAnim(bool value) { SpriteRules::set_looping_current(*this, value); }
 
 String SpritePhysic::getDirectionStr() const { return name_of_direction(dynamic_cast<Map*>(map_node()), direction_vec); }
 
@@ -649,10 +605,7 @@ bool SpritePhysic::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT
 void SpritePhysic::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
 bool SpritePhysic::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this); }
 Node* SpritePhysic::ray_hit() const { return SpriteRules::ray_hit(node_rayCast.get()); }
-bool SpritePhysic::anim_player_playing() const {
-    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
-    return p && p->is_playing();
-}
+bool SpritePhysic::anim_player_playing() const { return SpriteRules::player_playing(*this); }
 
 // Reached only from the items, projectiles and map cells the body touches.
 void SpritePhysic::handleCollision(Node* collider, Vector2 where) { sprite_contacts::handle_collision(*this, collider, where); }
@@ -728,11 +681,7 @@ Node* SpritePhysic::actionLookAround_FindSpriteEnemy() { return SpriteRules::fin
 
 Node* SpritePhysic::map_node() const { return as_node(map); }
 
-Node* SpritePhysic::session_node() const {
-    if (Node* s = as_node(gameSession)) return s;
-    global_var* gv = get_global_var();
-    return gv ? gv->gameSession.get() : nullptr;
-}
+Node* SpritePhysic::session_node() const { return SpriteRules::session_of(*this); }
 
 double SpritePhysic::cell_width() const {
     auto* m = dynamic_cast<Map*>(map_node());

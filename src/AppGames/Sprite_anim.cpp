@@ -28,10 +28,7 @@ bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("e
 
 }  // namespace
 
-bool Sprite::anim_player_playing() const {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    return p && p->is_playing();
-}
+bool Sprite::anim_player_playing() const { return SpriteRules::player_playing(*this); }
 
 // Plays `base` through the layouts that are on; at x = 0 the one-direction layout plays
 // `one_dir_x0` (nothing when empty) and the two-direction layout `two_dir_x0`.
@@ -134,18 +131,9 @@ void Sprite::_updateAnimatedSpriteDamage() {
 
 void Sprite::_updateAnimatedSpriteDamageEffect() { damage_effect(*this); }
 
-bool Sprite::getLoopingCurrentAnim() const {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    if (!p) return true;
-    Ref<Animation> a = p->get_animation(p->get_assigned_animation());
-    return a ? a->has_loop() : true;
-}
+bool Sprite::getLoopingCurrentAnim() const { return SpriteRules::looping_current(*this); }
 
-void Sprite::setLoopingCurrentAnim(bool value) {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    if (!p) return;
-    if (Ref<Animation> a = p->get_animation(p->get_assigned_animation())) a->set_loop(value);
-}
+void Sprite::setLoopingCurrentAnim(bool value) { SpriteRules::set_looping_current(*this, value); }
 
 void Sprite::setDirectionVector(Vector2 vec) {
     if (vec.x == 0 && vec.y == 0) return;

@@ -96,6 +96,22 @@ struct SpriteRules {
     static void frame(A& a, double delta);
     template <class A>
     static void free_from_busy(A& a);
+    // Drops the list of targets still to go.
+    template <class A>
+    static void reset_plan(A& a);
+    // Stops the actor until `ms` from now.
+    template <class A>
+    static void freeze_for(A& a, int64_t ms);
+    // The actor's session, else the running one.
+    template <class A>
+    static mx::Node* session_of(const A& a);
+    // Whether the main player's current animation loops (true without one), and setting it.
+    template <class A>
+    static bool looping_current(const A& a);
+    template <class A>
+    static void set_looping_current(A& a, bool value);
+    template <class A>
+    static bool player_playing(const A& a);
     template <class M, class A>
     static void select_unit(A& a, const mx::Variant& zoom);
     template <class M, class A>
@@ -673,6 +689,47 @@ bool SpriteRules::move_and_modulate(A& a, V vec, double intensity) {
     a.set_action(A::STATE_ACTION_WALK);
     a._updateAnimatedSprite();
     return true;
+}
+
+template <class A>
+void SpriteRules::reset_plan(A& a) {
+    global_var* gv = get_global_var();
+    if (gv && gv->DEBUG && gv->debugMoveMode) a.printDebug("resetPlan()");
+    a.fkTargetListPos = mx::Variant();
+    a.fkTargetListPathName = "";
+}
+
+template <class A>
+void SpriteRules::freeze_for(A& a, int64_t ms) {
+    a.disabled = true;
+    a.freeze_time_limit_ms = mx::Clock::system_time_msecs() + ms;
+}
+
+template <class A>
+mx::Node* SpriteRules::session_of(const A& a) {
+    if (mx::Node* s = sprite_support::as_node(a.gameSession)) return s;
+    global_var* gv = get_global_var();
+    return gv ? gv->gameSession.get() : nullptr;
+}
+
+template <class A>
+bool SpriteRules::looping_current(const A& a) {
+    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
+    mx::Ref<mx::Animation> anim = p ? p->get_animation(p->get_assigned_animation()) : mx::Ref<mx::Animation>();
+    return anim ? anim->has_loop() : true;
+}
+
+template <class A>
+void SpriteRules::set_looping_current(A& a, bool value) {
+    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
+    if (mx::Ref<mx::Animation> anim = p ? p->get_animation(p->get_assigned_animation()) : mx::Ref<mx::Animation>())
+        anim->set_loop(value);
+}
+
+template <class A>
+bool SpriteRules::player_playing(const A& a) {
+    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
+    return p && p->is_playing();
 }
 
 template <class A>

@@ -23,10 +23,7 @@ bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("e
 
 // ---- animation ---------------------------------------------------------------------------------
 
-bool Sprite3D::anim_player_playing() const {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    return p && p->is_playing();
-}
+bool Sprite3D::anim_player_playing() const { return SpriteRules::player_playing(*this); }
 
 void Sprite3D::_updateAnimatedSprite() {
     if (disabled) return;
@@ -121,16 +118,9 @@ void Sprite3D::_updateAnimatedSpriteDamage() {
 
 void Sprite3D::_updateAnimatedSpriteDamageEffect() { sprite_shared::damage_effect(*this); }
 
-bool Sprite3D::getLoopingCurrentAnim() const {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : Ref<Animation>();
-    return a ? a->has_loop() : true;
-}
+bool Sprite3D::getLoopingCurrentAnim() const { return SpriteRules::looping_current(*this); }
 
-void Sprite3D::setLoopingCurrentAnim(bool value) {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    if (Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : Ref<Animation>()) a->set_loop(value);
-}
+void Sprite3D::setLoopingCurrentAnim(bool value) { SpriteRules::set_looping_current(*this, value); }
 
 Variant Sprite3D::getTexture() const { return prop(node_image.get(), "texture"); }
 

@@ -39,17 +39,9 @@ Variant vec_or_nil(const Dictionary& d, const String& key) {
 
 void Sprite3D::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
 
-void Sprite3D::resetPlan() {
-    global_var* gv = get_global_var();
-    if (gv && gv->DEBUG && gv->debugMoveMode) printDebug("resetPlan()");
-    fkTargetListPos = Variant();
-    fkTargetListPathName = "";
-}
+void Sprite3D::resetPlan() { SpriteRules::reset_plan(*this); }
 
-void Sprite3D::freezeForMs(int64_t ms) {
-    disabled = true;
-    freeze_time_limit_ms = Clock::system_time_msecs() + ms;
-}
+void Sprite3D::freezeForMs(int64_t ms) { SpriteRules::freeze_for(*this, ms); }
 
 bool Sprite3D::isBusyBecauseAttacking() const { return as_node(fkSpriteToAttack) != nullptr; }
 void Sprite3D::_selectUnit(const Variant& zoom) { SpriteRules::select_unit<Map3D>(*this, zoom); }
@@ -101,11 +93,7 @@ bool Sprite3D::is_inside_bounds(Vector3 point) const {
 
 Node* Sprite3D::map_node() const { return as_node(map); }
 
-Node* Sprite3D::session_node() const {
-    if (Node* s = as_node(gameSession)) return s;
-    global_var* gv = get_global_var();
-    return gv ? gv->gameSession.get() : nullptr;
-}
+Node* Sprite3D::session_node() const { return SpriteRules::session_of(*this); }
 
 Node* Sprite3D::session_map() const {
     if (Node* s = session_node())

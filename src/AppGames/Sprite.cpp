@@ -109,29 +109,14 @@ void Sprite::find_children() {
     global_var* gv = get_global_var();
     Node* main_pic = gv ? gv->configureGrfxNode(this) : get_node("AnimatedSpriteSheet");
     node_animatedSprite = main_pic;
-    node_animatedSprite2 = get_node("AnimatedSpriteSheet2");
-    node_animationPlayer = get_node("AnimationPlayer");
-    node_animationPlayer2 = get_node("AnimationPlayer2");
+    SpriteRules::find_common_children(*this);
     node_rayCast = get_node("RayCast2D");
     node_collisionShape = get_node("CollisionShape2D");
-    node_damageArea = get_node("DamageArea");
-    node_label = get_node("Label");
-    node_labelSpeak = get_node("LabelSpeak");
-    node_labelDamage = get_node("LabelDamage");
-    node_labelDamage_tween = node_labelDamage ? node_labelDamage->get_node("Tween") : nullptr;
     node_tween = get_node("Tween");
-    node_bloodEmitter = get_node("Emitters/BloodEmitter");
-    node_smogEmitter = get_node("Emitters/SmogEmitter");
-    node_smokeWalking = get_node("Emitters/SmokeWalking");
     node_particles2D = get_node("Emitters/Particles2D");
     node_referenceRect = get_node("ReferenceRect");
     if (!node_referenceRect) node_referenceRect = main_pic;
-    node_progressBar = get_node("Bar");
     node_posDirRotating = get_node("PosDirRotatingNode");
-    node_vehiclePassengerNode = get_node("VehiclePassengers");
-    node_flag = get_node("Flag");
-    node_selectionCursor = get_node("SelectionAnimatedSprite");
-    node_image = get_node("Sprite");
     node_lookAroundArea = get_node("LookAroundArea");
 }
 

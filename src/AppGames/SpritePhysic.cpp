@@ -103,28 +103,13 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
 void SpritePhysic::find_children() {
     // The sheet picture is the main picture, with the visibility the template gives it.
     node_animatedSprite = get_node("AnimatedSpriteSheet");
-    node_animatedSprite2 = get_node("AnimatedSpriteSheet2");
-    node_animationPlayer = get_node("AnimationPlayer");
-    node_animationPlayer2 = get_node("AnimationPlayer2");
+    SpriteRules::find_common_children(*this);
     node_rayCast = get_node("RayCast2D");
     node_velocityRay = get_node("VelocityRayCast2D");
     node_forceRay = get_node("ForceRayCast2D");
     node_collisionShape = get_node("CollisionShape2D");
-    node_damageArea = get_node("DamageArea");
-    node_label = get_node("Label");
-    node_labelSpeak = get_node("LabelSpeak");
-    node_labelDamage = get_node("LabelDamage");
-    node_labelDamage_tween = node_labelDamage ? node_labelDamage->get_node("Tween") : nullptr;
-    node_bloodEmitter = get_node("Emitters/BloodEmitter");
-    node_smogEmitter = get_node("Emitters/SmogEmitter");
-    node_smokeWalking = get_node("Emitters/SmokeWalking");
     node_referenceRect = get_node("ReferenceRect");
     if (!node_referenceRect) node_referenceRect = node_animatedSprite.get();
-    node_flag = get_node("Flag");
-    node_vehiclePassengerNode = get_node("VehiclePassengers");
-    node_progressBar = get_node("Bar");
-    node_selectionCursor = get_node("SelectionAnimatedSprite");
-    node_image = get_node("Sprite");
 }
 
 void SpritePhysic::_ready() {
@@ -194,10 +179,7 @@ void SpritePhysic::resetPlan() { SpriteRules::reset_plan(*this); }
 
 bool SpritePhysic::isBusyBecauseAttacking() const { return as_node(fkSpriteToAttack) != nullptr; }
 
-bool SpritePhysic::isBusyForOneTimeAnimation() const {
-    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
-    return !anim_is_looping && p && p->is_playing();
-}
+bool SpritePhysic::isBusyForOneTimeAnimation() const { return !anim_is_looping && anim_player_playing(); }
 
 void SpritePhysic::_selectUnit(const Variant& zoom) {
     if (!selectable || !isAliveUnit()) return;
@@ -522,10 +504,7 @@ void SpritePhysic::setDirectionStr(const String& dir) {
     setDirectionVector(direction_of_name(dynamic_cast<Map*>(map_node()), dir));
 }
 
-Variant SpritePhysic::getTexture() const {
-    Node* img = node_image.get();
-    return img && img->has_property("texture") ? img->get("texture") : Variant();
-}
+Variant SpritePhysic::getTexture() const { return prop(node_image.get(), "texture"); }
 
 bool SpritePhysic::getLoopingCurrentAnim() const { return SpriteRules::looping_current(*this); }
 

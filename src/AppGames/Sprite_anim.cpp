@@ -167,7 +167,4 @@ void Sprite::setDirectionStr(const String& dir) {
 
 String Sprite::getDirectionStr() const { return name_of_direction(dynamic_cast<Map*>(map_node()), direction_vec); }
 
-Variant Sprite::getTexture() const {
-    Node* img = node_image.get();
-    return img && img->has_property("texture") ? img->get("texture") : Variant();
-}
+Variant Sprite::getTexture() const { return prop(node_image.get(), "texture"); }

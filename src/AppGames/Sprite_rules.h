@@ -80,6 +80,9 @@ struct SpriteRules {
     static void restore_owner(A& a, const mx::Dictionary& d, const mx::String& where);
 
     // ---- lifecycle, owner, labels, targets ---------------------------------------------------
+    // The children every actor's scene may have, by their names.
+    template <class A>
+    static void find_common_children(A& a);
     // The first state of a ready actor: its dictionary's first keys in one order for every
     // actor (so equal states hash alike) and the defaults of its points.
     template <class A>
@@ -617,6 +620,26 @@ void SpriteRules::stop_emitters(A& a) {
         set_node_visible(e, false);
         if (e->has_property("emitting")) e->set("emitting", false);
     }
+}
+
+template <class A>
+void SpriteRules::find_common_children(A& a) {
+    a.node_animatedSprite2 = a.get_node("AnimatedSpriteSheet2");
+    a.node_animationPlayer = a.get_node("AnimationPlayer");
+    a.node_animationPlayer2 = a.get_node("AnimationPlayer2");
+    a.node_damageArea = a.get_node("DamageArea");
+    a.node_label = a.get_node("Label");
+    a.node_labelSpeak = a.get_node("LabelSpeak");
+    a.node_labelDamage = a.get_node("LabelDamage");
+    a.node_labelDamage_tween = a.node_labelDamage ? a.node_labelDamage->get_node("Tween") : nullptr;
+    a.node_bloodEmitter = a.get_node("Emitters/BloodEmitter");
+    a.node_smogEmitter = a.get_node("Emitters/SmogEmitter");
+    a.node_smokeWalking = a.get_node("Emitters/SmokeWalking");
+    a.node_progressBar = a.get_node("Bar");
+    a.node_vehiclePassengerNode = a.get_node("VehiclePassengers");
+    a.node_flag = a.get_node("Flag");
+    a.node_selectionCursor = a.get_node("SelectionAnimatedSprite");
+    a.node_image = a.get_node("Sprite");
 }
 
 template <class A>

@@ -111,26 +111,11 @@ void Sprite3D::find_children() {
         if (!node_collisionShape && dynamic_cast<CollisionShape3D*>(c)) node_collisionShape = c;
     }
     if (auto* ray = dynamic_cast<RayCast3D*>(node_rayCast.get())) ray_length_ = ray->get_cast_to().length();
-    node_animatedSprite2 = get_node("AnimatedSpriteSheet2");
-    node_animationPlayer = get_node("AnimationPlayer");
-    node_animationPlayer2 = get_node("AnimationPlayer2");
-    node_damageArea = get_node("DamageArea");
-    node_label = get_node("Label");
-    node_labelSpeak = get_node("LabelSpeak");
-    node_labelDamage = get_node("LabelDamage");
-    node_labelDamage_tween = node_labelDamage ? node_labelDamage->get_node("Tween") : nullptr;
+    SpriteRules::find_common_children(*this);
     node_tween = get_node("Tween");
-    node_bloodEmitter = get_node("Emitters/BloodEmitter");
-    node_smogEmitter = get_node("Emitters/SmogEmitter");
-    node_smokeWalking = get_node("Emitters/SmokeWalking");
     node_particles2D = get_node("Emitters/Particles2D");
     node_referenceRect = get_node("ReferenceRect");
-    node_progressBar = get_node("Bar");
     node_posDirRotating = get_node("PosDirRotatingNode");
-    node_vehiclePassengerNode = get_node("VehiclePassengers");
-    node_flag = get_node("Flag");
-    node_selectionCursor = get_node("SelectionAnimatedSprite");
-    node_image = get_node("Sprite");
     node_lookAroundArea = get_node("LookAroundArea");
 }
 

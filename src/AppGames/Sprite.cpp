@@ -132,12 +132,7 @@ void Sprite::_ready() {
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = dynamic_cast<Map*>(map_node())) AI_Astar = m->get_AI_Astar();
-    SpriteRules::ready_state(*this);
-    get_state();
-    setVisible(is_visible());
-    fkHomePos = get_position();
-    setLabel(spriteLabelName);
-    SpriteRules::ready_owner(*this);
+    SpriteRules::ready_common(*this);
     join_owner_on_ready();
     if (node_animatedSprite) _updateAnimatedSprite();
     SpriteRules::listen_to_deaths(*this);

@@ -125,12 +125,7 @@ void SpritePhysic::_ready() {
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = dynamic_cast<Map*>(map_node())) AI_Astar = m->get_AI_Astar();
-    SpriteRules::ready_state(*this);
-    get_state();
-    setVisible(is_visible());
-    fkHomePos = get_position();
-    setLabel(spriteLabelName);
-    SpriteRules::ready_owner(*this);
+    SpriteRules::ready_common(*this);
     join_owner(*this, dynamic_cast<Map*>(map_node()));
     if (gravity_disabled) set_gravity_scale(0);
     if (node_animatedSprite) _updateAnimatedSprite();

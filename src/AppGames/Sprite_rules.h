@@ -90,6 +90,10 @@ struct SpriteRules {
     // A ready actor without an owner takes the player named by "ownerPlayerName".
     template <class A>
     static void ready_owner(A& a);
+    // The ready steps after the links and the bullet type: the first state, the visibility,
+    // the home position, the label and the owner by name.
+    template <class A>
+    static void ready_common(A& a);
     // A ready actor listens to the session's deaths of actors.
     template <class A>
     static void listen_to_deaths(A& a);
@@ -665,6 +669,16 @@ void SpriteRules::ready_owner(A& a) {
     global_var* gv = get_global_var();
     if (!a.getOwnerPlayer() && !a.ownerPlayerName.empty() && gv && gv->playersNodeContainer)
         if (mx::Node* p = gv->playersNodeContainer->get_node(a.ownerPlayerName)) a.setPlayerOwner(p);
+}
+
+template <class A>
+void SpriteRules::ready_common(A& a) {
+    ready_state(a);
+    a.get_state();
+    a.setVisible(a.is_visible());
+    a.fkHomePos = a.getPosition();
+    a.setLabel(a.spriteLabelName);
+    ready_owner(a);
 }
 
 template <class A>

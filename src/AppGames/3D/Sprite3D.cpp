@@ -128,12 +128,7 @@ void Sprite3D::_ready() {
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = dynamic_cast<Map3D*>(map_node())) AI_Astar = m->AI_Astar;
-    SpriteRules::ready_state(*this);
-    get_state();
-    setVisible(is_visible());
-    fkHomePos = getPosition();
-    setLabel(spriteLabelName);
-    SpriteRules::ready_owner(*this);
+    SpriteRules::ready_common(*this);
     sprite_shared::join_owner(*this, dynamic_cast<Map3D*>(map_node()));
     SpriteRules::listen_to_deaths(*this);
 }

@@ -211,19 +211,13 @@ void Sprite::setLabel(const Variant& text) { SpriteRules::set_label(*this, text)
 
 void Sprite::_speak(const Variant& text) { SpriteRules::speak(*this, text); }
 
-void Sprite::setVisible(bool value) {
-    set_visible(value);
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(!value);
-}
+void Sprite::setVisible(bool value) { SpriteRules::set_visible_with_shape(*this, value); }
 
 void Sprite::setTargetPos(const Variant& pos) { SpriteRules::set_target_pos(*this, pos); }
 
 void Sprite::setSpriteToAttack(const Variant& sprite) { SpriteRules::set_sprite_to_attack(*this, sprite); }
 
-void Sprite::setBulletTypeScene(const Variant& scene) {
-    bulletTypeSceneObj = scene;
-    isFiringSprite = !scene.is_nil();
-}
+void Sprite::setBulletTypeScene(const Variant& scene) { SpriteRules::set_bullet_type(*this, scene); }
 
 void Sprite::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
@@ -239,10 +233,7 @@ String Sprite::toString() const {
 
 String Sprite::toStringDebug() { return sprite_shared::debug_text(*this); }
 
-String Sprite::toStringManifest() const {
-    return get_name() + "\nlifePoints=" + std::to_string(lifePoints) + "\nattackPoints=" + std::to_string(attackPoints) +
-           "\ndefendPoints=" + std::to_string(defendPoints) + "\n";
-}
+String Sprite::toStringManifest() const { return SpriteRules::manifest(*this); }
 
 void Sprite::printDebug(const String& text) { SpriteRules::print_debug(*this, text); }
 

@@ -235,10 +235,7 @@ void SpritePhysic::setLabel(const Variant& text) { SpriteRules::set_label(*this,
 
 void SpritePhysic::_speak(const Variant& text) { SpriteRules::speak(*this, text); }
 
-void SpritePhysic::setVisible(bool value) {
-    set_visible(value);
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(!value);
-}
+void SpritePhysic::setVisible(bool value) { SpriteRules::set_visible_with_shape(*this, value); }
 
 void SpritePhysic::setTargetPos(const Variant& pos) {
     if (!isAliveUnit()) return;
@@ -266,10 +263,7 @@ void SpritePhysic::setSpriteToAttack(const Variant& sprite) {
     if (node_animatedSprite) _updateAnimatedSprite();
 }
 
-void SpritePhysic::setBulletTypeScene(const Variant& scene) {
-    bulletTypeSceneObj = scene;
-    isFiringSprite = !scene.is_nil();
-}
+void SpritePhysic::setBulletTypeScene(const Variant& scene) { SpriteRules::set_bullet_type(*this, scene); }
 
 void SpritePhysic::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
@@ -283,10 +277,7 @@ String SpritePhysic::toString() const {
 
 String SpritePhysic::toStringDebug() { return debug_text(*this); }
 
-String SpritePhysic::toStringManifest() const {
-    return get_name() + "\nlifePoints=" + std::to_string(lifePoints) + "\nattackPoints=" + std::to_string(attackPoints) +
-           "\ndefendPoints=" + std::to_string(defendPoints) + "\n";
-}
+String SpritePhysic::toStringManifest() const { return SpriteRules::manifest(*this); }
 
 bool SpritePhysic::is_inside_bounds(Vector2 point) const { return inside_bounds(*this, point); }
 
@@ -601,23 +592,14 @@ void SpritePhysic::activateProgressBar() { activateProgressBarTime(resource_Prod
 Task SpritePhysic::activateProgressBarTime(const Variant& time) {
     return SpriteRules::progress_bar(*this, time);
 }
-bool SpritePhysic::isRunningProgressBar() const {
-    Node* bar = node_progressBar.get();
-    return bar && bar->call("isRunningMonitor").to_bool();
-}
+bool SpritePhysic::isRunningProgressBar() const { return SpriteRules::progress_running(*this); }
 void SpritePhysic::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
 
 void SpritePhysic::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
-void SpritePhysic::activate_collision() {
-    disabled = false;
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(false);
-}
+void SpritePhysic::activate_collision() { SpriteRules::set_collision(*this, true); }
 
-void SpritePhysic::stop_collision() {
-    disabled = true;
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
-}
+void SpritePhysic::stop_collision() { SpriteRules::set_collision(*this, false); }
 
 // ---- sight -------------------------------------------------------------------------------------
 

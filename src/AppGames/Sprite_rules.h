@@ -103,6 +103,20 @@ struct SpriteRules {
     static void frame(A& a, double delta);
     template <class A>
     static void free_from_busy(A& a);
+    // Shows or hides the actor with its collision shape.
+    template <class A>
+    static void set_visible_with_shape(A& a, bool value);
+    // Switches the actor and its collision shape on or off.
+    template <class A>
+    static void set_collision(A& a, bool on);
+    // A bullet template makes the actor one that fires.
+    template <class A>
+    static void set_bullet_type(A& a, const mx::Variant& scene);
+    template <class A>
+    static bool progress_running(const A& a);
+    // The name and the points, one a line.
+    template <class A>
+    static mx::String manifest(const A& a);
     // Drops the list of targets still to go.
     template <class A>
     static void reset_plan(A& a);
@@ -726,6 +740,36 @@ bool SpriteRules::move_and_modulate(A& a, V vec, double intensity) {
     a.set_action(A::STATE_ACTION_WALK);
     a._updateAnimatedSprite();
     return true;
+}
+
+template <class A>
+void SpriteRules::set_visible_with_shape(A& a, bool value) {
+    a.set_visible(value);
+    set_shape_disabled(a.node_collisionShape.get(), !value);
+}
+
+template <class A>
+void SpriteRules::set_collision(A& a, bool on) {
+    a.disabled = !on;
+    set_shape_disabled(a.node_collisionShape.get(), !on);
+}
+
+template <class A>
+void SpriteRules::set_bullet_type(A& a, const mx::Variant& scene) {
+    a.bulletTypeSceneObj = scene;
+    a.isFiringSprite = !scene.is_nil();
+}
+
+template <class A>
+bool SpriteRules::progress_running(const A& a) {
+    mx::Node* bar = a.node_progressBar.get();
+    return bar && bar->call("isRunningMonitor").to_bool();
+}
+
+template <class A>
+mx::String SpriteRules::manifest(const A& a) {
+    return a.get_name() + "\nlifePoints=" + std::to_string(a.lifePoints) +
+           "\nattackPoints=" + std::to_string(a.attackPoints) + "\ndefendPoints=" + std::to_string(a.defendPoints) + "\n";
 }
 
 template <class A>

@@ -203,21 +203,12 @@ void Sprite3D::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this
 void Sprite3D::activateProgressBar() { activateProgressBarTime(resource_Production); }
 Task Sprite3D::activateProgressBarTime(const Variant& time) { return SpriteRules::progress_bar(*this, time); }
 
-bool Sprite3D::isRunningProgressBar() const {
-    Node* bar = node_progressBar.get();
-    return bar && bar->call("isRunningMonitor").to_bool();
-}
+bool Sprite3D::isRunningProgressBar() const { return SpriteRules::progress_running(*this); }
 
 void Sprite3D::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
 
-void Sprite3D::activate_collision() {
-    disabled = false;
-    SpriteRules::set_shape_disabled(node_collisionShape.get(), false);
-}
+void Sprite3D::activate_collision() { SpriteRules::set_collision(*this, true); }
 
-void Sprite3D::stop_collision() {
-    disabled = true;
-    SpriteRules::set_shape_disabled(node_collisionShape.get(), true);
-}
+void Sprite3D::stop_collision() { SpriteRules::set_collision(*this, false); }
 
 void Sprite3D::stop_emitters() { SpriteRules::stop_emitters(*this); }

@@ -60,15 +60,9 @@ void Sprite3D::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*
 String Sprite3D::toStringDebug() { return sprite_shared::debug_text(*this); }
 void Sprite3D::printDebug(const String& text) { SpriteRules::print_debug(*this, text); }
 
-void Sprite3D::setVisible(bool value) {
-    set_visible(value);
-    SpriteRules::set_shape_disabled(node_collisionShape.get(), !value);
-}
+void Sprite3D::setVisible(bool value) { SpriteRules::set_visible_with_shape(*this, value); }
 
-void Sprite3D::setBulletTypeScene(const Variant& scene) {
-    bulletTypeSceneObj = scene;
-    isFiringSprite = !scene.is_nil();
-}
+void Sprite3D::setBulletTypeScene(const Variant& scene) { SpriteRules::set_bullet_type(*this, scene); }
 
 void Sprite3D::setDifficultyLevel(int64_t level) {
     difficulty_level = level;

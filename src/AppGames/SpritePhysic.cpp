@@ -366,9 +366,7 @@ void SpritePhysic::set_state(const Dictionary& data) {
                 if (Node* o = m->getObjectFromName(name); o && (!o->has_method("isAliveUnit") || o->call("isAliveUnit").to_bool()))
                     actionPickupObject(o);
     }
-    get_state();
-    data_dict_lastHash = int64_t(data_dict.hash());
-    _updateAnimatedSprite();
+    SpriteRules::restored(*this);
 }
 
 void SpritePhysic::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }
@@ -525,10 +523,7 @@ void SpritePhysic::die() {
 }
 
 void SpritePhysic::_updateAnimatedSpriteDamage() {
-    if (onDamage_ShowDamageLabel && node_labelDamage) node_labelDamage->set("text", "-" + str(Variant(lastDamage)));
-    execNetworkSync();
-    actionInProgress = isAliveUnit() ? STATE_ACTION_DAMAGE : STATE_ACTION_DIE;
-    if (node_animatedSprite) _updateAnimatedSprite();
+    SpriteRules::show_damage(*this, true);
 }
 
 Task SpritePhysic::mem_free() {

@@ -123,10 +123,7 @@ void Sprite::_updateAnimatedSprite() {
 Task Sprite::wait_then_free_after_die() { return SpriteRules::free_after_die(*this); }
 
 void Sprite::_updateAnimatedSpriteDamage() {
-    if (onDamage_ShowDamageLabel && node_labelDamage) node_labelDamage->set("text", "-" + str(Variant(lastDamage)));
-    execNetworkSync();
-    actionInProgress = isAliveUnit() ? STATE_ACTION_DAMAGE : STATE_ACTION_DIE;
-    if (node_animatedSprite) _updateAnimatedSprite();
+    SpriteRules::show_damage(*this, true);
 }
 
 void Sprite::_updateAnimatedSpriteDamageEffect() { damage_effect(*this); }

@@ -185,6 +185,9 @@ struct SpriteRules {
     // Adds the keys the actor's state does not hold yet.
     template <class A>
     static void complete_state(A& a, const mx::Dictionary& data);
+    // After a restore: the state refreshed and taken as sent, and the animation for it.
+    template <class A>
+    static void restored(A& a);
     template <class A>
     static void network_sync(A& a);
     template <class A>
@@ -258,6 +261,10 @@ struct SpriteRules {
     static void second_picture_follow(A& a, const mx::String& action);
     template <class A>
     static void show_blood(A& a);
+    // A damage taken: the label's count, the network, and the damage or die animation (only
+    // with a main picture when `needs_picture`).
+    template <class A>
+    static void show_damage(A& a, bool needs_picture);
     // The damage branch's blood and the rise of the damage label when its tween is idle.
     template <class A>
     static void damage_effects(A& a, double cell);
@@ -1071,6 +1078,13 @@ mx::Node* SpriteRules::find_enemy(A& a) {
 }
 
 template <class A>
+void SpriteRules::restored(A& a) {
+    a.get_state();
+    a.data_dict_lastHash = int64_t(a.data_dict.hash());
+    a._updateAnimatedSprite();
+}
+
+template <class A>
 void SpriteRules::network_sync(A& a) {
     global_var* gv = get_global_var();
     if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
@@ -1148,6 +1162,15 @@ void SpriteRules::second_picture_follow(A& a, const mx::String& action) {
         set_node_visible(pic2, moving && a.AnimSprite2_HideOnMove ? false : is_node_visible(a.node_animatedSprite.get()));
     }
     if (!a.anim2_hasOnlyDefault) p2->play(current);
+}
+
+template <class A>
+void SpriteRules::show_damage(A& a, bool needs_picture) {
+    if (a.onDamage_ShowDamageLabel && a.node_labelDamage)
+        a.node_labelDamage->set("text", "-" + mx::str(mx::Variant(a.lastDamage)));
+    a.execNetworkSync();
+    a.actionInProgress = a.isAliveUnit() ? A::STATE_ACTION_DAMAGE : A::STATE_ACTION_DIE;
+    if (!needs_picture || a.node_animatedSprite) a._updateAnimatedSprite();
 }
 
 template <class A>

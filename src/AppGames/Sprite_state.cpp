@@ -257,9 +257,7 @@ void Sprite::set_state(const Dictionary& data) {
                 if (o && (!o->has_method("isAliveUnit") || o->call("isAliveUnit").to_bool())) actionPickupObject(o);
             }
     }
-    get_state();
-    data_dict_lastHash = int64_t(data_dict.hash());
-    _updateAnimatedSprite();
+    SpriteRules::restored(*this);
 }
 
 void Sprite::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }

@@ -110,10 +110,7 @@ Task Sprite3D::wait_then_free_after_die() { return SpriteRules::free_after_die(*
 // Without a main picture the selection still runs: the animation player decides, and the die
 // animation's end releases the actor.
 void Sprite3D::_updateAnimatedSpriteDamage() {
-    if (onDamage_ShowDamageLabel && node_labelDamage) node_labelDamage->set("text", "-" + str(Variant(lastDamage)));
-    execNetworkSync();
-    actionInProgress = isAliveUnit() ? STATE_ACTION_DAMAGE : STATE_ACTION_DIE;
-    _updateAnimatedSprite();
+    SpriteRules::show_damage(*this, false);
 }
 
 void Sprite3D::_updateAnimatedSpriteDamageEffect() { sprite_shared::damage_effect(*this); }

@@ -168,9 +168,7 @@ void Sprite3D::set_state(const Dictionary& data) {
         for (const Variant& name : d["objectBag"].to_array())
             if (Node* o = as_node(m->call("getObjectFromName", name)); sprite_shared::alive(o)) actionPickupObject(o);
     }
-    get_state();
-    data_dict_lastHash = int64_t(data_dict.hash());
-    _updateAnimatedSprite();
+    SpriteRules::restored(*this);
 }
 
 void Sprite3D::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }

@@ -226,10 +226,7 @@ void Sprite::setDifficultyLevel(int64_t level) {
     timeDelay_lastActionAttack_ms = SpriteRules::attack_delay_ms(level);
 }
 
-String Sprite::toString() const {
-    Vector2 p = get_position();
-    return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + "))";
-}
+String Sprite::toString() const { return SpriteRules::text_2d(*this); }
 
 String Sprite::toStringDebug() { return sprite_shared::debug_text(*this); }
 
@@ -240,14 +237,7 @@ void Sprite::printDebug(const String& text) { SpriteRules::print_debug(*this, te
 // ---- helpers -------------------------------------------------------------------------------------
 
 Node* Sprite::map_node() const { return as_node(map); }
-Node* Sprite::session_map() const {
-    if (Node* s = session_node())
-        if (Node* m = as_node(prop(s, "map"))) return m;
-    return map_node();
-}
+Node* Sprite::session_map() const { return SpriteRules::session_map_of(*this); }
 Node* Sprite::session_node() const { return SpriteRules::session_of(*this); }
 
-double Sprite::cell_width() const {
-    auto* m = dynamic_cast<Map*>(map_node());
-    return m ? m->get_cell_size().x : 64;
-}
+double Sprite::cell_width() const { return SpriteRules::cell_width_of<Map>(*this, 64); }

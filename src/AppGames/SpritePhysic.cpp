@@ -270,10 +270,7 @@ void SpritePhysic::setDifficultyLevel(int64_t level) {
     timeDelay_lastActionAttack_ms = SpriteRules::attack_delay_ms(level);
 }
 
-String SpritePhysic::toString() const {
-    const Vector2 p = get_position();
-    return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + "))";
-}
+String SpritePhysic::toString() const { return SpriteRules::text_2d(*this); }
 
 String SpritePhysic::toStringDebug() { return debug_text(*this); }
 
@@ -634,7 +631,4 @@ Node* SpritePhysic::map_node() const { return as_node(map); }
 
 Node* SpritePhysic::session_node() const { return SpriteRules::session_of(*this); }
 
-double SpritePhysic::cell_width() const {
-    auto* m = dynamic_cast<Map*>(map_node());
-    return m ? m->get_cell_size().x : 64;
-}
+double SpritePhysic::cell_width() const { return SpriteRules::cell_width_of<Map>(*this, 64); }

@@ -126,6 +126,15 @@ struct SpriteRules {
     // The actor's session, else the running one.
     template <class A>
     static mx::Node* session_of(const A& a);
+    // The session's map, else the actor's own.
+    template <class A>
+    static mx::Node* session_map_of(const A& a);
+    // The width of a cell of the actor's map of class `M`, else `fallback`.
+    template <class M, class A>
+    static double cell_width_of(const A& a, double fallback);
+    // "name((x, y))" of a 2D actor.
+    template <class A>
+    static mx::String text_2d(const A& a);
     // Whether the main player's current animation loops (true without one), and setting it.
     template <class A>
     static bool looping_current(const A& a);
@@ -798,6 +807,25 @@ mx::Node* SpriteRules::session_of(const A& a) {
     if (mx::Node* s = sprite_support::as_node(a.gameSession)) return s;
     global_var* gv = get_global_var();
     return gv ? gv->gameSession.get() : nullptr;
+}
+
+template <class A>
+mx::Node* SpriteRules::session_map_of(const A& a) {
+    if (mx::Node* s = a.session_node())
+        if (mx::Node* m = sprite_support::as_node(sprite_support::prop(s, "map"))) return m;
+    return a.map_node();
+}
+
+template <class M, class A>
+double SpriteRules::cell_width_of(const A& a, double fallback) {
+    auto* m = dynamic_cast<M*>(a.map_node());
+    return m ? m->get_cell_size().x : fallback;
+}
+
+template <class A>
+mx::String SpriteRules::text_2d(const A& a) {
+    const mx::Vector2 p = a.get_position();
+    return a.get_name() + "((" + mx::str(mx::Variant(p.x)) + ", " + mx::str(mx::Variant(p.y)) + "))";
 }
 
 template <class A>

@@ -89,16 +89,9 @@ Node* Sprite3D::map_node() const { return as_node(map); }
 
 Node* Sprite3D::session_node() const { return SpriteRules::session_of(*this); }
 
-Node* Sprite3D::session_map() const {
-    if (Node* s = session_node())
-        if (Node* m = as_node(prop(s, "map"))) return m;
-    return map_node();
-}
+Node* Sprite3D::session_map() const { return SpriteRules::session_map_of(*this); }
 
-double Sprite3D::cell_width() const {
-    auto* m = dynamic_cast<Map3D*>(map_node());
-    return m ? m->get_cell_size().x : 1;
-}
+double Sprite3D::cell_width() const { return SpriteRules::cell_width_of<Map3D>(*this, 1); }
 
 // ---- state -------------------------------------------------------------------------------------
 

@@ -121,14 +121,9 @@ void Sprite::find_children() {
 }
 
 void Sprite::_ready() {
-    global_var* gv = get_global_var();
-    map = gv ? Variant(gv->map.get()) : Variant();
-    gameSession = gv ? Variant(gv->gameSession.get()) : Variant();
+    SpriteRules::ready_links(*this);
     find_children();
-    if (auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get())) {
-        orig_scale = pic->get_scale();
-        orig_zindex = pic->get_z_index();
-    }
+    SpriteRules::keep_picture_scale(*this);
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = dynamic_cast<Map*>(map_node())) AI_Astar = m->get_AI_Astar();

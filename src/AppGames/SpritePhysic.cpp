@@ -113,14 +113,9 @@ void SpritePhysic::find_children() {
 }
 
 void SpritePhysic::_ready() {
-    global_var* gv = get_global_var();
-    map = gv ? Variant(gv->map.get()) : Variant();
-    gameSession = gv ? Variant(gv->gameSession.get()) : Variant();
+    SpriteRules::ready_links(*this);
     find_children();
-    if (auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get())) {
-        orig_scale = pic->get_scale();
-        orig_zindex = pic->get_z_index();
-    }
+    SpriteRules::keep_picture_scale(*this);
     if (auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get())) ray_length_ = ray->get_cast_to().length();
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);

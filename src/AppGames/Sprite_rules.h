@@ -16,6 +16,7 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Tween.h"
+#include "engine/canvas/Node2D.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"
 #include "engine/core/Task.h"
@@ -83,6 +84,12 @@ struct SpriteRules {
     // The children every actor's scene may have, by their names.
     template <class A>
     static void find_common_children(A& a);
+    // A ready actor's links to the running map and session.
+    template <class A>
+    static void ready_links(A& a);
+    // A 2D actor keeps its main picture's first scale and drawing order.
+    template <class A>
+    static void keep_picture_scale(A& a);
     // The first state of a ready actor: its dictionary's first keys in one order for every
     // actor (so equal states hash alike) and the defaults of its points.
     template <class A>
@@ -674,6 +681,21 @@ void SpriteRules::find_common_children(A& a) {
     a.node_flag = a.get_node("Flag");
     a.node_selectionCursor = a.get_node("SelectionAnimatedSprite");
     a.node_image = a.get_node("Sprite");
+}
+
+template <class A>
+void SpriteRules::ready_links(A& a) {
+    global_var* gv = get_global_var();
+    a.map = gv ? mx::Variant(gv->map.get()) : mx::Variant();
+    a.gameSession = gv ? mx::Variant(gv->gameSession.get()) : mx::Variant();
+}
+
+template <class A>
+void SpriteRules::keep_picture_scale(A& a) {
+    if (auto* pic = dynamic_cast<mx::Node2D*>(a.node_animatedSprite.get())) {
+        a.orig_scale = pic->get_scale();
+        a.orig_zindex = pic->get_z_index();
+    }
 }
 
 template <class A>

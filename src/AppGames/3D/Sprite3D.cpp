@@ -121,9 +121,7 @@ void Sprite3D::find_children() {
 
 // The 2D actor's ready steps without those on the main picture.
 void Sprite3D::_ready() {
-    global_var* gv = get_global_var();
-    map = gv ? Variant(gv->map.get()) : Variant();
-    gameSession = gv ? Variant(gv->gameSession.get()) : Variant();
+    SpriteRules::ready_links(*this);
     find_children();
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);

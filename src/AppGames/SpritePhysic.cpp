@@ -353,10 +353,8 @@ void SpritePhysic::set_state(const Dictionary& data) {
     pos_last = point("pos_last_x", "pos_last_y");
     if (auto* m = dynamic_cast<Map*>(map_node())) {
         SpriteRules::restore_refs(*this, m, d, STATE_REFS);
-        if (d.has("objectBag"))
-            for (const Variant& name : d["objectBag"].to_array())
-                if (Node* o = m->getObjectFromName(name); o && (!o->has_method("isAliveUnit") || o->call("isAliveUnit").to_bool()))
-                    actionPickupObject(o);
+        SpriteRules::pickup_named(*this, d.getptr("objectBag"),
+                                 [m](const Variant& n) { return m->getObjectFromName(n); });
     }
     SpriteRules::restored(*this);
 }

@@ -201,6 +201,10 @@ struct SpriteRules {
     // Adds the keys the actor's state does not hold yet.
     template <class A>
     static void complete_state(A& a, const mx::Dictionary& data);
+    // The carried items of a restored state: each living item `find` gives for a name is
+    // picked up; nothing without names.
+    template <class A, class F>
+    static void pickup_named(A& a, const mx::Variant* names, F find);
     // After a restore: the state refreshed and taken as sent, and the animation for it.
     template <class A>
     static void restored(A& a);
@@ -1125,6 +1129,13 @@ mx::Node* SpriteRules::find_enemy(A& a) {
     mx::Node* enemy = nearest_in<M>(a, a.aroundSprites, -1, mx::Variant(), true, true);
     a.setSpriteToAttack(enemy ? mx::Variant(enemy) : mx::Variant());
     return enemy;
+}
+
+template <class A, class F>
+void SpriteRules::pickup_named(A& a, const mx::Variant* names, F find) {
+    if (!names) return;
+    for (const mx::Variant& name : names->to_array())
+        if (mx::Node* o = find(name); sprite_shared::alive(o)) a.actionPickupObject(o);
 }
 
 template <class A>

@@ -251,11 +251,8 @@ void Sprite::set_state(const Dictionary& data) {
         static const Variant* const keys[4] = {&K.fkSpriteToAttack, &K.lastAttackedSprite, &K.lastAttackedBySprite,
                                                &K.fkSpriteToFollow};
         SpriteRules::restore_refs(*this, m, d, keys);
-        if (const Variant* bag = d.getptr(K.objectBag))
-            for (const Variant& name : bag->to_array()) {
-                Node* o = m->getObjectFromName(name);
-                if (o && (!o->has_method("isAliveUnit") || o->call("isAliveUnit").to_bool())) actionPickupObject(o);
-            }
+        SpriteRules::pickup_named(*this, d.getptr(K.objectBag),
+                                 [m](const Variant& n) { return m->getObjectFromName(n); });
     }
     SpriteRules::restored(*this);
 }

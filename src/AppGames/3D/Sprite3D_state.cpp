@@ -158,8 +158,8 @@ void Sprite3D::set_state(const Dictionary& data) {
     pos_last = vec_or_nil(d, "pos_last");
     if (auto* m = dynamic_cast<Map3D*>(map_node())) {
         SpriteRules::restore_refs(*this, m, d, ref_keys());
-        for (const Variant& name : d["objectBag"].to_array())
-            if (Node* o = as_node(m->call("getObjectFromName", name)); sprite_shared::alive(o)) actionPickupObject(o);
+        SpriteRules::pickup_named(*this, d.getptr("objectBag"),
+                                 [m](const Variant& n) { return as_node(m->call("getObjectFromName", n)); });
     }
     SpriteRules::restored(*this);
 }

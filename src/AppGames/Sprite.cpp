@@ -109,96 +109,33 @@ void Sprite::find_children() {
     global_var* gv = get_global_var();
     Node* main_pic = gv ? gv->configureGrfxNode(this) : get_node("AnimatedSpriteSheet");
     node_animatedSprite = main_pic;
-    node_animatedSprite2 = get_node("AnimatedSpriteSheet2");
-    node_animationPlayer = get_node("AnimationPlayer");
-    node_animationPlayer2 = get_node("AnimationPlayer2");
+    SpriteRules::find_common_children(*this);
     node_rayCast = get_node("RayCast2D");
     node_collisionShape = get_node("CollisionShape2D");
-    node_damageArea = get_node("DamageArea");
-    node_label = get_node("Label");
-    node_labelSpeak = get_node("LabelSpeak");
-    node_labelDamage = get_node("LabelDamage");
-    node_labelDamage_tween = node_labelDamage ? node_labelDamage->get_node("Tween") : nullptr;
     node_tween = get_node("Tween");
-    node_bloodEmitter = get_node("Emitters/BloodEmitter");
-    node_smogEmitter = get_node("Emitters/SmogEmitter");
-    node_smokeWalking = get_node("Emitters/SmokeWalking");
     node_particles2D = get_node("Emitters/Particles2D");
     node_referenceRect = get_node("ReferenceRect");
     if (!node_referenceRect) node_referenceRect = main_pic;
-    node_progressBar = get_node("Bar");
     node_posDirRotating = get_node("PosDirRotatingNode");
-    node_vehiclePassengerNode = get_node("VehiclePassengers");
-    node_flag = get_node("Flag");
-    node_selectionCursor = get_node("SelectionAnimatedSprite");
-    node_image = get_node("Sprite");
     node_lookAroundArea = get_node("LookAroundArea");
 }
 
 void Sprite::_ready() {
-    global_var* gv = get_global_var();
-    map = gv ? Variant(gv->map.get()) : Variant();
-    gameSession = gv ? Variant(gv->gameSession.get()) : Variant();
+    SpriteRules::ready_links(*this);
     find_children();
-    if (auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get())) {
-        orig_scale = pic->get_scale();
-        orig_zindex = pic->get_z_index();
-    }
+    SpriteRules::keep_picture_scale(*this);
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = dynamic_cast<Map*>(map_node())) AI_Astar = m->get_AI_Astar();
-    data_dict = Dictionary();
-    data_dict["filename"] = get_filename();
-    data_dict["name"] = get_name();
-    data_dict["type"] = type;
-    data_dict["parent"] = get_parent() ? String(get_parent()->get_path()) : String();
-    data_dict["attackPoints"] = 0;
-    data_dict["defendPoints"] = 0;
-    data_dict["attack2Points"] = 0;
-    // Held from the start (null without an owner), so that every actor's dictionary keeps
-    // one order of keys and equal states hash alike.
-    data_dict["ownerPlayerName"] = Variant();
-    lifePointsDefault = lifePoints;
-    speedDefault = speed;
-    attackPointsDefault = attackPoints;
-    defendPointsDefault = defendPoints;
-    attack2PointsDefault = attack2Points;
-    get_state();
-    setVisible(is_visible());
-    fkHomePos = get_position();
-    setLabel(spriteLabelName);
-    if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
-        if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
+    SpriteRules::ready_common(*this);
     join_owner_on_ready();
     if (node_animatedSprite) _updateAnimatedSprite();
-    if (Node* s = session_node()) {
-        Array listeners = s->get("spriteDeadListeners").to_array();
-        if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));
-    }
+    SpriteRules::listen_to_deaths(*this);
 }
 
 void Sprite::join_owner_on_ready() { sprite_shared::join_owner(*this, dynamic_cast<Map*>(map_node())); }
 
-void Sprite::_process(double delta) {
-    global_var* gv = get_global_var();
-    if (gv && (gv->GAME_PAUSE || gv->GAME_END)) return;
-    if (!is_visible()) return;
-    int64_t now = Clock::system_time_msecs();
-    if (freeze_time_limit_ms != -1 && disabled && now >= freeze_time_limit_ms) {
-        freeze_time_limit_ms = -1;
-        disabled = false;
-    }
-    if (disabled) return;
-    resolve_pending_refs(true);
-    if (clock_bornTime_ms == -1) clock_bornTime_ms = now;
-    giveLife(delta);
-    get_state();
-    int64_t h = int64_t(data_dict.hash());
-    if (h != data_dict_lastHash) {
-        data_dict_lastHash = h;
-        if (isNetworkHandledByMe()) execNetworkSync();
-    }
-}
+void Sprite::_process(double delta) { SpriteRules::frame(*this, delta); }
 
 void Sprite::giveLife(double delta) {
     if (!isAliveUnit()) return;
@@ -218,19 +155,11 @@ void Sprite::giveLife(double delta) {
 
 // ---- busy, freeze, plan --------------------------------------------------------------------------
 
-void Sprite::freezeForMs(int64_t ms) {
-    disabled = true;
-    freeze_time_limit_ms = Clock::system_time_msecs() + ms;
-}
+void Sprite::freezeForMs(int64_t ms) { SpriteRules::freeze_for(*this, ms); }
 
 void Sprite::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
 
-void Sprite::resetPlan() {
-    global_var* gv = get_global_var();
-    if (gv && gv->DEBUG && gv->debugMoveMode) printDebug("resetPlan()");
-    fkTargetListPos = Variant();
-    fkTargetListPathName = "";
-}
+void Sprite::resetPlan() { SpriteRules::reset_plan(*this); }
 
 bool Sprite::isBusy() const { return isBusyBecauseMoving() || isBusyBecauseAttacking(); }
 bool Sprite::isBusyBecauseMoving() const { return !fkTargetPos.is_nil() || !fkTargetListPos.is_nil(); }
@@ -277,19 +206,13 @@ void Sprite::setLabel(const Variant& text) { SpriteRules::set_label(*this, text)
 
 void Sprite::_speak(const Variant& text) { SpriteRules::speak(*this, text); }
 
-void Sprite::setVisible(bool value) {
-    set_visible(value);
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(!value);
-}
+void Sprite::setVisible(bool value) { SpriteRules::set_visible_with_shape(*this, value); }
 
 void Sprite::setTargetPos(const Variant& pos) { SpriteRules::set_target_pos(*this, pos); }
 
 void Sprite::setSpriteToAttack(const Variant& sprite) { SpriteRules::set_sprite_to_attack(*this, sprite); }
 
-void Sprite::setBulletTypeScene(const Variant& scene) {
-    bulletTypeSceneObj = scene;
-    isFiringSprite = !scene.is_nil();
-}
+void Sprite::setBulletTypeScene(const Variant& scene) { SpriteRules::set_bullet_type(*this, scene); }
 
 void Sprite::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
@@ -298,35 +221,18 @@ void Sprite::setDifficultyLevel(int64_t level) {
     timeDelay_lastActionAttack_ms = SpriteRules::attack_delay_ms(level);
 }
 
-String Sprite::toString() const {
-    Vector2 p = get_position();
-    return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + "))";
-}
+String Sprite::toString() const { return SpriteRules::text_2d(*this); }
 
 String Sprite::toStringDebug() { return sprite_shared::debug_text(*this); }
 
-String Sprite::toStringManifest() const {
-    return get_name() + "\nlifePoints=" + std::to_string(lifePoints) + "\nattackPoints=" + std::to_string(attackPoints) +
-           "\ndefendPoints=" + std::to_string(defendPoints) + "\n";
-}
+String Sprite::toStringManifest() const { return SpriteRules::manifest(*this); }
 
 void Sprite::printDebug(const String& text) { SpriteRules::print_debug(*this, text); }
 
 // ---- helpers -------------------------------------------------------------------------------------
 
 Node* Sprite::map_node() const { return as_node(map); }
-Node* Sprite::session_map() const {
-    if (Node* s = session_node())
-        if (Node* m = as_node(prop(s, "map"))) return m;
-    return map_node();
-}
-Node* Sprite::session_node() const {
-    if (Node* s = as_node(gameSession)) return s;
-    global_var* gv = get_global_var();
-    return gv ? gv->gameSession.get() : nullptr;
-}
+Node* Sprite::session_map() const { return SpriteRules::session_map_of(*this); }
+Node* Sprite::session_node() const { return SpriteRules::session_of(*this); }
 
-double Sprite::cell_width() const {
-    auto* m = dynamic_cast<Map*>(map_node());
-    return m ? m->get_cell_size().x : 64;
-}
+double Sprite::cell_width() const { return SpriteRules::cell_width_of<Map>(*this, 64); }

@@ -300,7 +300,6 @@ private:
     }
     bool attack_with(const mx::String& action_name);
     // Movement helpers.
-    void move_verb(bool horizontal, double value);
     double cell_width() const;
     mx::Node* map_node() const;
     mx::Node* session_node() const;

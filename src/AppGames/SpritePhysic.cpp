@@ -103,92 +103,31 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
 void SpritePhysic::find_children() {
     // The sheet picture is the main picture, with the visibility the template gives it.
     node_animatedSprite = get_node("AnimatedSpriteSheet");
-    node_animatedSprite2 = get_node("AnimatedSpriteSheet2");
-    node_animationPlayer = get_node("AnimationPlayer");
-    node_animationPlayer2 = get_node("AnimationPlayer2");
+    SpriteRules::find_common_children(*this);
     node_rayCast = get_node("RayCast2D");
     node_velocityRay = get_node("VelocityRayCast2D");
     node_forceRay = get_node("ForceRayCast2D");
     node_collisionShape = get_node("CollisionShape2D");
-    node_damageArea = get_node("DamageArea");
-    node_label = get_node("Label");
-    node_labelSpeak = get_node("LabelSpeak");
-    node_labelDamage = get_node("LabelDamage");
-    node_labelDamage_tween = node_labelDamage ? node_labelDamage->get_node("Tween") : nullptr;
-    node_bloodEmitter = get_node("Emitters/BloodEmitter");
-    node_smogEmitter = get_node("Emitters/SmogEmitter");
-    node_smokeWalking = get_node("Emitters/SmokeWalking");
     node_referenceRect = get_node("ReferenceRect");
     if (!node_referenceRect) node_referenceRect = node_animatedSprite.get();
-    node_flag = get_node("Flag");
-    node_vehiclePassengerNode = get_node("VehiclePassengers");
-    node_progressBar = get_node("Bar");
-    node_selectionCursor = get_node("SelectionAnimatedSprite");
-    node_image = get_node("Sprite");
 }
 
 void SpritePhysic::_ready() {
-    global_var* gv = get_global_var();
-    map = gv ? Variant(gv->map.get()) : Variant();
-    gameSession = gv ? Variant(gv->gameSession.get()) : Variant();
+    SpriteRules::ready_links(*this);
     find_children();
-    if (auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get())) {
-        orig_scale = pic->get_scale();
-        orig_zindex = pic->get_z_index();
-    }
+    SpriteRules::keep_picture_scale(*this);
     if (auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get())) ray_length_ = ray->get_cast_to().length();
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = dynamic_cast<Map*>(map_node())) AI_Astar = m->get_AI_Astar();
-    data_dict = Dictionary();
-    data_dict["filename"] = get_filename();
-    data_dict["name"] = get_name();
-    data_dict["type"] = type;
-    data_dict["parent"] = get_parent() ? String(get_parent()->get_path()) : String();
-    data_dict["attackPoints"] = 0;
-    data_dict["defendPoints"] = 0;
-    data_dict["attack2Points"] = 0;
-    data_dict["ownerPlayerName"] = Variant();
-    lifePointsDefault = lifePoints;
-    speedDefault = speed;
-    attackPointsDefault = attackPoints;
-    defendPointsDefault = defendPoints;
-    attack2PointsDefault = attack2Points;
-    get_state();
-    setVisible(is_visible());
-    fkHomePos = get_position();
-    setLabel(spriteLabelName);
-    if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
-        if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
+    SpriteRules::ready_common(*this);
     join_owner(*this, dynamic_cast<Map*>(map_node()));
     if (gravity_disabled) set_gravity_scale(0);
     if (node_animatedSprite) _updateAnimatedSprite();
-    if (Node* s = session_node()) {
-        Array listeners = s->get("spriteDeadListeners").to_array();
-        if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));
-    }
+    SpriteRules::listen_to_deaths(*this);
 }
 
-void SpritePhysic::_process(double delta) {
-    global_var* gv = get_global_var();
-    if (gv && (gv->GAME_PAUSE || gv->GAME_END)) return;
-    if (!is_visible()) return;
-    const int64_t now = Clock::system_time_msecs();
-    if (freeze_time_limit_ms != -1 && disabled && now >= freeze_time_limit_ms) {
-        freeze_time_limit_ms = -1;
-        disabled = false;
-    }
-    if (disabled) return;
-    resolve_pending_refs(true);
-    if (clock_bornTime_ms == -1) clock_bornTime_ms = now;
-    giveLife(delta);
-    get_state();
-    const int64_t h = int64_t(data_dict.hash());
-    if (h != data_dict_lastHash) {
-        data_dict_lastHash = h;
-        if (isNetworkHandledByMe()) execNetworkSync();
-    }
-}
+void SpritePhysic::_process(double delta) { SpriteRules::frame(*this, delta); }
 
 // No following and no chase of the actor to attack, no gravity step of its own: the
 // physics engine applies gravity when the body's gravity scale allows it.
@@ -222,33 +161,15 @@ void SpritePhysic::stop() {
 
 // ---- busy, freeze, plan, selection -----------------------------------------------------------------
 
-void SpritePhysic::freezeForMs(int64_t ms) {
-    disabled = true;
-    freeze_time_limit_ms = Clock::system_time_msecs() + ms;
-}
+void SpritePhysic::freezeForMs(int64_t ms) { SpriteRules::freeze_for(*this, ms); }
 
-void SpritePhysic::freeFromBusyStatus() {
-    setTargetPos(Variant());
-    resetPlan();
-    fkSpriteToAttack = Variant();
-    fkSpriteToFollow = Variant();
-    actionInProgress = Variant();
-    if (node_animatedSprite) _updateAnimatedSprite();
-}
+void SpritePhysic::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
 
-void SpritePhysic::resetPlan() {
-    global_var* gv = get_global_var();
-    if (gv && gv->DEBUG && gv->debugMoveMode) printDebug("resetPlan()");
-    fkTargetListPos = Variant();
-    fkTargetListPathName = "";
-}
+void SpritePhysic::resetPlan() { SpriteRules::reset_plan(*this); }
 
 bool SpritePhysic::isBusyBecauseAttacking() const { return as_node(fkSpriteToAttack) != nullptr; }
 
-bool SpritePhysic::isBusyForOneTimeAnimation() const {
-    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
-    return !anim_is_looping && p && p->is_playing();
-}
+bool SpritePhysic::isBusyForOneTimeAnimation() const { return !anim_is_looping && anim_player_playing(); }
 
 void SpritePhysic::_selectUnit(const Variant& zoom) {
     if (!selectable || !isAliveUnit()) return;
@@ -283,35 +204,13 @@ void SpritePhysic::_deselectUnit() {
 
 Node* SpritePhysic::getOwnerPlayer() const { return as_node(ownerPlayer); }
 
-void SpritePhysic::setPlayerOwner(Node* player) {
-    ownerPlayer = player ? Variant(player) : Variant();
-    Node* flag = node_flag.get();
-    if (!player || !flag) return;
-    for (int i = 0; i < player->get_child_count(); ++i)
-        if (Node* c = player->get_child(i); c->has_property("texture")) {
-            flag->set("texture", c->get("texture"));
-            break;
-        }
-}
+void SpritePhysic::setPlayerOwner(Node* player) { SpriteRules::set_player_owner(*this, player); }
 
-bool SpritePhysic::getCpu() const {
-    Node* owner = getOwnerPlayer();
-    if (!owner) return true;
-    return owner->has_method("getCpu") ? owner->call("getCpu").to_bool() : owner->get("cpu").to_bool();
-}
+bool SpritePhysic::getCpu() const { return SpriteRules::get_cpu(*this); }
 
+bool SpritePhysic::isEnemyOf(Node* other) const { return SpriteRules::relation(*this, "isEnemyOf", other); }
 
-bool SpritePhysic::isEnemyOf(Node* other) const {
-    Node* owner = getOwnerPlayer();
-    if (!owner || !other || !owner->has_method("isEnemyOf")) return false;
-    return owner->call("isEnemyOf", Variant(owner_of(other))).to_bool();
-}
-
-bool SpritePhysic::isAlliedOf(Node* other) const {
-    Node* owner = getOwnerPlayer();
-    if (!owner || !other || !owner->has_method("isAlliedOf")) return false;
-    return owner->call("isAlliedOf", Variant(owner_of(other))).to_bool();
-}
+bool SpritePhysic::isAlliedOf(Node* other) const { return SpriteRules::relation(*this, "isAlliedOf", other); }
 
 void SpritePhysic::setPosition(Vector2 pos) {
     set_position(pos);
@@ -327,27 +226,11 @@ Vector2 SpritePhysic::getLocMapPos() const {
 
 int64_t SpritePhysic::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
 
-void SpritePhysic::setLabel(const Variant& text) {
-    spriteLabelName = text.is_nil() ? String() : text.to_string();
-    Node* l = node_label.get();
-    if (!l) return;
-    set_node_visible(l, enableLabelName);
-    if (spriteLabelName.empty()) spriteLabelName = get_name();
-    l->set("text", spriteLabelName);
-}
+void SpritePhysic::setLabel(const Variant& text) { SpriteRules::set_label(*this, text); }
 
-void SpritePhysic::_speak(const Variant& text) {
-    Node* b = node_labelSpeak.get();
-    if (!b) return;
-    const bool show = enableSpeakBaloon && !text.is_nil();
-    if (enableSpeakBaloon) b->set("text", text.is_nil() ? String() : text.to_string());
-    set_node_visible(b, show);
-}
+void SpritePhysic::_speak(const Variant& text) { SpriteRules::speak(*this, text); }
 
-void SpritePhysic::setVisible(bool value) {
-    set_visible(value);
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(!value);
-}
+void SpritePhysic::setVisible(bool value) { SpriteRules::set_visible_with_shape(*this, value); }
 
 void SpritePhysic::setTargetPos(const Variant& pos) {
     if (!isAliveUnit()) return;
@@ -375,27 +258,18 @@ void SpritePhysic::setSpriteToAttack(const Variant& sprite) {
     if (node_animatedSprite) _updateAnimatedSprite();
 }
 
-void SpritePhysic::setBulletTypeScene(const Variant& scene) {
-    bulletTypeSceneObj = scene;
-    isFiringSprite = !scene.is_nil();
-}
+void SpritePhysic::setBulletTypeScene(const Variant& scene) { SpriteRules::set_bullet_type(*this, scene); }
 
 void SpritePhysic::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
-    timeDelay_lastActionAttack_ms = level == 0 ? TIME_DELAY_ACTIONATTACK_DEFAULT : TIME_DELAY_ACTIONATTACK_DEFAULT / level;
+    timeDelay_lastActionAttack_ms = SpriteRules::attack_delay_ms(level);
 }
 
-String SpritePhysic::toString() const {
-    const Vector2 p = get_position();
-    return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + "))";
-}
+String SpritePhysic::toString() const { return SpriteRules::text_2d(*this); }
 
 String SpritePhysic::toStringDebug() { return debug_text(*this); }
 
-String SpritePhysic::toStringManifest() const {
-    return get_name() + "\nlifePoints=" + std::to_string(lifePoints) + "\nattackPoints=" + std::to_string(attackPoints) +
-           "\ndefendPoints=" + std::to_string(defendPoints) + "\n";
-}
+String SpritePhysic::toStringManifest() const { return SpriteRules::manifest(*this); }
 
 bool SpritePhysic::is_inside_bounds(Vector2 point) const { return inside_bounds(*this, point); }
 
@@ -435,55 +309,21 @@ Dictionary SpritePhysic::get_state() {
     d["vel_y"] = velocity_vec.y;
     d["dir_x"] = direction_vec.x;
     d["dir_y"] = direction_vec.y;
-    d["rotation"] = get_rotation_degrees();
-    d["difficulty_level"] = difficulty_level;
-    d["actionInProgress"] = actionInProgress;
-    d["attackPoints"] = attackPoints;
-    d["defendPoints"] = defendPoints;
-    d["attack2Points"] = attack2Points;
-    if (Node* owner = getOwnerPlayer()) d["ownerPlayerName"] = owner->get_name();
-    else if (!ownerPlayerName.empty()) d["ownerPlayerName"] = ownerPlayerName;
-    d["lifePoints"] = lifePoints;
-    d["visible"] = is_visible();
+    SpriteRules::put_points_and_owner(*this, d);
     const bool target = fkTargetPos.get_type() == Variant::VECTOR2;
     d["fkTargetPos_x"] = target ? Variant(fkTargetPos.to_vector2().x) : Variant();
     d["fkTargetPos_y"] = target ? Variant(fkTargetPos.to_vector2().y) : Variant();
     const bool last = pos_last.get_type() == Variant::VECTOR2;
     d["pos_last_x"] = last ? Variant(pos_last.to_vector2().x) : Variant();
     d["pos_last_y"] = last ? Variant(pos_last.to_vector2().y) : Variant();
-    Array bag;
-    for (const Variant& o : objectBag)
-        if (Node* n = as_node(o)) bag.push_back(n->get_name());
-    d["objectBag"] = bag;
-    // A reference still waiting for its actor keeps the name the restored state gave.
-    const Variant* refs[4] = {&fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow};
-    for (int i = 0; i < 4; ++i) {
-        const Variant* pending = pending_refs_held_ ? pending_refs_.getptr(*STATE_REFS[i]) : nullptr;
-        d[*STATE_REFS[i]] = pending ? *pending : name_or_nil(*refs[i]);
-    }
+    SpriteRules::put_bag(*this, d);
+    SpriteRules::put_refs(*this, d, STATE_REFS);
     return d;
 }
 
 void SpritePhysic::set_state(const Dictionary& data) {
     const String where = "SpritePhysic:set_state() " + get_name() + ": ";
-    if (const Variant* fv = data.getptr(Variant("filename")); fv && !fv->is_nil()) {
-        const String f = fv->to_string();
-        const bool own = data_dict.has("filename") && *fv == data_dict["filename"];
-        if (!fv->is_string() || (!own && !f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
-            print_line(where + "refused, \"" + f + "\" is not a scene of the project");
-            return;
-        }
-    }
-    get_state();
-    for (const auto& [k, v] : data) {
-        const Kind* kind = k.is_string() ? rule_of(k.to_string()) : nullptr;
-        if (kind && !fits(v, *kind)) {
-            print_line(where + "key \"" + k.to_string() + "\" holds " + str(v) + ", not " + kind_text(*kind) + "; kept " +
-                       str(data_dict[k]));
-            continue;
-        }
-        data_dict[k] = v;
-    }
+    if (!SpriteRules::merge_state(*this, data, where, false)) return;
     Dictionary& d = data_dict;
     auto num = [&](const char* k, double fallback) { return d.has(k) ? d[k].to_real() : fallback; };
     auto point = [&](const char* kx, const char* ky) {
@@ -502,20 +342,7 @@ void SpritePhysic::set_state(const Dictionary& data) {
     attackPoints = int64_t(num("attackPoints", double(attackPoints)));
     defendPoints = int64_t(num("defendPoints", double(defendPoints)));
     attack2Points = int64_t(num("attack2Points", double(attack2Points)));
-    Node* owner = nullptr;
-    if (d.has("ownerPlayerName") && !d["ownerPlayerName"].is_nil()) {
-        global_var* gv = get_global_var();
-        const String name = d["ownerPlayerName"].to_string();
-        if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
-        if (!owner) print_line(where + "no player named \"" + name + "\"; the actor has no owner");
-    }
-    Node* previous = getOwnerPlayer();
-    if (previous && previous != owner) prop(previous, "unitsAtCommand").to_array().erase(Variant(this));
-    setPlayerOwner(owner);
-    if (owner) {
-        Array units = prop(owner, "unitsAtCommand").to_array();
-        if (!units.has(Variant(this))) units.push_back(Variant(this));
-    }
+    SpriteRules::restore_owner(*this, d, where);
     setLifePoints(int64_t(num("lifePoints", double(lifePoints))));
     setVisible(d.has("visible") ? d["visible"].to_bool() : is_visible());
     setDifficultyLevel(int64_t(num("difficulty_level", double(difficulty_level))));
@@ -526,20 +353,13 @@ void SpritePhysic::set_state(const Dictionary& data) {
     pos_last = point("pos_last_x", "pos_last_y");
     if (auto* m = dynamic_cast<Map*>(map_node())) {
         SpriteRules::restore_refs(*this, m, d, STATE_REFS);
-        if (d.has("objectBag"))
-            for (const Variant& name : d["objectBag"].to_array())
-                if (Node* o = m->getObjectFromName(name); o && (!o->has_method("isAliveUnit") || o->call("isAliveUnit").to_bool()))
-                    actionPickupObject(o);
+        SpriteRules::pickup_named(*this, d.getptr("objectBag"),
+                                 [m](const Variant& n) { return m->getObjectFromName(n); });
     }
-    get_state();
-    data_dict_lastHash = int64_t(data_dict.hash());
-    _updateAnimatedSprite();
+    SpriteRules::restored(*this);
 }
 
-void SpritePhysic::complete_state(const Dictionary& data) {
-    for (const Variant& k : data.keys())
-        if (!data_dict.has(k)) data_dict[k] = data[k];
-}
+void SpritePhysic::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }
 
 bool SpritePhysic::isNetworkHandledByMe() const { return network_handled_here(*this); }
 
@@ -658,21 +478,11 @@ void SpritePhysic::setDirectionStr(const String& dir) {
     setDirectionVector(direction_of_name(dynamic_cast<Map*>(map_node()), dir));
 }
 
-Variant SpritePhysic::getTexture() const {
-    Node* img = node_image.get();
-    return img && img->has_property("texture") ? img->get("texture") : Variant();
-}
+Variant SpritePhysic::getTexture() const { return prop(node_image.get(), "texture"); }
 
-bool SpritePhysic::getLoopingCurrentAnim() const {
-    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
-    Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : nullptr;
-    return a ? a->has_loop() : true;
-}
+bool SpritePhysic::getLoopingCurrentAnim() const { return SpriteRules::looping_current(*this); }
 
-void SpritePhysic::setLoopingCurrentAnim(bool value) {
-    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
-    if (Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : nullptr) a->set_loop(value);
-}
+void SpritePhysic::setLoopingCurrentAnim(bool value) { SpriteRules::set_looping_current(*this, value); }
 
 String SpritePhysic::getDirectionStr() const { return name_of_direction(dynamic_cast<Map*>(map_node()), direction_vec); }
 
@@ -703,10 +513,7 @@ void SpritePhysic::die() {
 }
 
 void SpritePhysic::_updateAnimatedSpriteDamage() {
-    if (onDamage_ShowDamageLabel && node_labelDamage) node_labelDamage->set("text", "-" + str(Variant(lastDamage)));
-    execNetworkSync();
-    actionInProgress = isAliveUnit() ? STATE_ACTION_DAMAGE : STATE_ACTION_DIE;
-    if (node_animatedSprite) _updateAnimatedSprite();
+    SpriteRules::show_damage(*this, true);
 }
 
 Task SpritePhysic::mem_free() {
@@ -748,10 +555,7 @@ bool SpritePhysic::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT
 void SpritePhysic::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
 bool SpritePhysic::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this); }
 Node* SpritePhysic::ray_hit() const { return SpriteRules::ray_hit(node_rayCast.get()); }
-bool SpritePhysic::anim_player_playing() const {
-    auto* p = dynamic_cast<AnimationPlayer*>(node_animationPlayer.get());
-    return p && p->is_playing();
-}
+bool SpritePhysic::anim_player_playing() const { return SpriteRules::player_playing(*this); }
 
 // Reached only from the items, projectiles and map cells the body touches.
 void SpritePhysic::handleCollision(Node* collider, Vector2 where) { sprite_contacts::handle_collision(*this, collider, where); }
@@ -773,23 +577,14 @@ void SpritePhysic::activateProgressBar() { activateProgressBarTime(resource_Prod
 Task SpritePhysic::activateProgressBarTime(const Variant& time) {
     return SpriteRules::progress_bar(*this, time);
 }
-bool SpritePhysic::isRunningProgressBar() const {
-    Node* bar = node_progressBar.get();
-    return bar && bar->call("isRunningMonitor").to_bool();
-}
+bool SpritePhysic::isRunningProgressBar() const { return SpriteRules::progress_running(*this); }
 void SpritePhysic::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
 
 void SpritePhysic::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
-void SpritePhysic::activate_collision() {
-    disabled = false;
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(false);
-}
+void SpritePhysic::activate_collision() { SpriteRules::set_collision(*this, true); }
 
-void SpritePhysic::stop_collision() {
-    disabled = true;
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
-}
+void SpritePhysic::stop_collision() { SpriteRules::set_collision(*this, false); }
 
 // ---- sight -------------------------------------------------------------------------------------
 
@@ -818,31 +613,15 @@ Node* SpritePhysic::actionLookAround_FindNamedCells(int64_t targetCategory, cons
     return SpriteRules::nearest_in<Map>(*this, aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
 }
 Node* SpritePhysic::actionLookAround_FindCategoryDescr(const Variant& targetCategoryDescr) const {
-    if (Node* s = actionLookAround_FindSprite(-1, targetCategoryDescr)) return s;
-    if (Node* o = actionLookAround_FindObject(-1, targetCategoryDescr)) return o;
-    return actionLookAround_FindNamedCells(-1, targetCategoryDescr);
+    return SpriteRules::find_category_descr(*this, targetCategoryDescr);
 }
-Node* SpritePhysic::actionLookAround_FindName(const String& nodeName) const {
-    global_var* gv = get_global_var();
-    return gv ? gv->find_scene_node(nodeName) : nullptr;
-}
-Node* SpritePhysic::actionLookAround_FindSpriteEnemy() {
-    Node* enemy = SpriteRules::nearest_in<Map>(*this, aroundSprites, -1, Variant(), true, true);
-    setSpriteToAttack(enemy ? Variant(enemy) : Variant());
-    return enemy;
-}
+Node* SpritePhysic::actionLookAround_FindName(const String& nodeName) const { return SpriteRules::find_name(nodeName); }
+Node* SpritePhysic::actionLookAround_FindSpriteEnemy() { return SpriteRules::find_enemy<Map>(*this); }
 
 // ---- helpers -------------------------------------------------------------------------------------
 
 Node* SpritePhysic::map_node() const { return as_node(map); }
 
-Node* SpritePhysic::session_node() const {
-    if (Node* s = as_node(gameSession)) return s;
-    global_var* gv = get_global_var();
-    return gv ? gv->gameSession.get() : nullptr;
-}
+Node* SpritePhysic::session_node() const { return SpriteRules::session_of(*this); }
 
-double SpritePhysic::cell_width() const {
-    auto* m = dynamic_cast<Map*>(map_node());
-    return m ? m->get_cell_size().x : 64;
-}
+double SpritePhysic::cell_width() const { return SpriteRules::cell_width_of<Map>(*this, 64); }

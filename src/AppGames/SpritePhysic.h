@@ -283,7 +283,6 @@ private:
     void find_children();
     void set_action(const mx::Variant& a) { actionInProgress = a; }
     bool attack_with(const mx::String& action_name);
-    void move_verb(bool horizontal, double value);
     void walk_or_jump();
     void land();
     double cell_width() const;

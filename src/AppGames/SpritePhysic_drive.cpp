@@ -36,29 +36,15 @@ void point_ray(Node* n, Vector2 world_dir, real_t body_rotation) {
 
 // ---- verbs -------------------------------------------------------------------------------------
 
-void SpritePhysic::move_verb(bool horizontal, double value) {
-    if (horizontal) velocity_vec.x = real_t(value);
-    else velocity_vec.y = real_t(value);
-    if (jumping) return;
-    set_action(STATE_ACTION_WALK);
-    _updateAnimatedSprite();
-}
-
-bool SpritePhysic::actionMoveUp(double) { move_verb(false, -speed); return true; }
-bool SpritePhysic::actionMoveDown(double) { move_verb(false, speed); return true; }
-bool SpritePhysic::actionMoveLeft(double) { move_verb(true, -speed); return true; }
-bool SpritePhysic::actionMoveRight(double) { move_verb(true, speed); return true; }
+bool SpritePhysic::actionMoveUp(double) { SpriteRules::move_verb(*this, false, -speed); return true; }
+bool SpritePhysic::actionMoveDown(double) { SpriteRules::move_verb(*this, false, speed); return true; }
+bool SpritePhysic::actionMoveLeft(double) { SpriteRules::move_verb(*this, true, -speed); return true; }
+bool SpritePhysic::actionMoveRight(double) { SpriteRules::move_verb(*this, true, speed); return true; }
 bool SpritePhysic::actionRotateLeft(double) { rotation_dir = -1; return true; }
 bool SpritePhysic::actionRotateRight(double) { rotation_dir = 1; return true; }
 
 bool SpritePhysic::actionMoveAndModulateVelocity(Vector2 vec, double intensity, double) {
-    if (isBusyForOneTimeAnimation()) return false;
-    velocity_vec = vec.normalized() * real_t(intensity * speed);
-    if (!jumping) {
-        set_action(STATE_ACTION_WALK);
-        _updateAnimatedSprite();
-    }
-    return true;
+    return SpriteRules::move_and_modulate(*this, vec, intensity);
 }
 
 // A drive of `jump` along the body's own y axis. Under gravity the drive is spent once the

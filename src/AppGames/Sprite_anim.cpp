@@ -28,10 +28,7 @@ bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("e
 
 }  // namespace
 
-bool Sprite::anim_player_playing() const {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    return p && p->is_playing();
-}
+bool Sprite::anim_player_playing() const { return SpriteRules::player_playing(*this); }
 
 // Plays `base` through the layouts that are on; at x = 0 the one-direction layout plays
 // `one_dir_x0` (nothing when empty) and the two-direction layout `two_dir_x0`.
@@ -126,26 +123,14 @@ void Sprite::_updateAnimatedSprite() {
 Task Sprite::wait_then_free_after_die() { return SpriteRules::free_after_die(*this); }
 
 void Sprite::_updateAnimatedSpriteDamage() {
-    if (onDamage_ShowDamageLabel && node_labelDamage) node_labelDamage->set("text", "-" + str(Variant(lastDamage)));
-    execNetworkSync();
-    actionInProgress = isAliveUnit() ? STATE_ACTION_DAMAGE : STATE_ACTION_DIE;
-    if (node_animatedSprite) _updateAnimatedSprite();
+    SpriteRules::show_damage(*this, true);
 }
 
 void Sprite::_updateAnimatedSpriteDamageEffect() { damage_effect(*this); }
 
-bool Sprite::getLoopingCurrentAnim() const {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    if (!p) return true;
-    Ref<Animation> a = p->get_animation(p->get_assigned_animation());
-    return a ? a->has_loop() : true;
-}
+bool Sprite::getLoopingCurrentAnim() const { return SpriteRules::looping_current(*this); }
 
-void Sprite::setLoopingCurrentAnim(bool value) {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    if (!p) return;
-    if (Ref<Animation> a = p->get_animation(p->get_assigned_animation())) a->set_loop(value);
-}
+void Sprite::setLoopingCurrentAnim(bool value) { SpriteRules::set_looping_current(*this, value); }
 
 void Sprite::setDirectionVector(Vector2 vec) {
     if (vec.x == 0 && vec.y == 0) return;
@@ -179,7 +164,4 @@ void Sprite::setDirectionStr(const String& dir) {
 
 String Sprite::getDirectionStr() const { return name_of_direction(dynamic_cast<Map*>(map_node()), direction_vec); }
 
-Variant Sprite::getTexture() const {
-    Node* img = node_image.get();
-    return img && img->has_property("texture") ? img->get("texture") : Variant();
-}
+Variant Sprite::getTexture() const { return prop(node_image.get(), "texture"); }

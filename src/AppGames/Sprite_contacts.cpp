@@ -54,23 +54,14 @@ void Sprite::actionInteractSprite(Node* obj) { interact(*this, obj); }
 void Sprite::activateProgressBar() { activateProgressBarTime(resource_Production); }
 Task Sprite::activateProgressBarTime(const Variant& time) { return SpriteRules::progress_bar(*this, time); }
 
-bool Sprite::isRunningProgressBar() const {
-    Node* bar = node_progressBar.get();
-    return bar && bar->call("isRunningMonitor").to_bool();
-}
+bool Sprite::isRunningProgressBar() const { return SpriteRules::progress_running(*this); }
 
 void Sprite::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
 
 // ---- collision and emitters --------------------------------------------------------------------
 
-void Sprite::activate_collision() {
-    disabled = false;
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(false);
-}
+void Sprite::activate_collision() { SpriteRules::set_collision(*this, true); }
 
-void Sprite::stop_collision() {
-    disabled = true;
-    if (auto* s = dynamic_cast<CollisionShape2D*>(node_collisionShape.get())) s->set_disabled(true);
-}
+void Sprite::stop_collision() { SpriteRules::set_collision(*this, false); }
 
 void Sprite::stop_emitters() { SpriteRules::stop_emitters(*this); }

@@ -28,29 +28,15 @@ bool debug_move() {
 
 // ---- verbs -------------------------------------------------------------------------------------
 
-void Sprite::move_verb(bool horizontal, double value) {
-    if (horizontal) velocity_vec.x = real_t(value);
-    else velocity_vec.y = real_t(value);
-    if (jumping) return;
-    set_action(STATE_ACTION_WALK);
-    _updateAnimatedSprite();
-}
-
-bool Sprite::actionMoveUp(double) { move_verb(false, -speed); return true; }
-bool Sprite::actionMoveDown(double) { move_verb(false, speed); return true; }
-bool Sprite::actionMoveLeft(double) { move_verb(true, -speed); return true; }
-bool Sprite::actionMoveRight(double) { move_verb(true, speed); return true; }
+bool Sprite::actionMoveUp(double) { SpriteRules::move_verb(*this, false, -speed); return true; }
+bool Sprite::actionMoveDown(double) { SpriteRules::move_verb(*this, false, speed); return true; }
+bool Sprite::actionMoveLeft(double) { SpriteRules::move_verb(*this, true, -speed); return true; }
+bool Sprite::actionMoveRight(double) { SpriteRules::move_verb(*this, true, speed); return true; }
 bool Sprite::actionRotateLeft(double) { rotation_dir = -1; return true; }
 bool Sprite::actionRotateRight(double) { rotation_dir = 1; return true; }
 
 bool Sprite::actionMoveAndModulateVelocity(Vector2 vec, double intensity, double) {
-    if (isBusyForOneTimeAnimation()) return false;
-    velocity_vec = vec.normalized() * real_t(intensity * speed);
-    if (!jumping) {
-        set_action(STATE_ACTION_WALK);
-        _updateAnimatedSprite();
-    }
-    return true;
+    return SpriteRules::move_and_modulate(*this, vec, intensity);
 }
 
 bool Sprite::actionJump(double) {

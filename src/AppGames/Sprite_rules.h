@@ -16,6 +16,7 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Tween.h"
+#include "engine/canvas/Node2D.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"
 #include "engine/core/Task.h"
@@ -80,8 +81,74 @@ struct SpriteRules {
     static void restore_owner(A& a, const mx::Dictionary& d, const mx::String& where);
 
     // ---- lifecycle, owner, labels, targets ---------------------------------------------------
+    // The children every actor's scene may have, by their names.
+    template <class A>
+    static void find_common_children(A& a);
+    // A ready actor's links to the running map and session.
+    template <class A>
+    static void ready_links(A& a);
+    // A 2D actor keeps its main picture's first scale and drawing order.
+    template <class A>
+    static void keep_picture_scale(A& a);
+    // The first state of a ready actor: its dictionary's first keys in one order for every
+    // actor (so equal states hash alike) and the defaults of its points.
+    template <class A>
+    static void ready_state(A& a);
+    // A ready actor without an owner takes the player named by "ownerPlayerName".
+    template <class A>
+    static void ready_owner(A& a);
+    // The ready steps after the links and the bullet type: the first state, the visibility,
+    // the home position, the label and the owner by name.
+    template <class A>
+    static void ready_common(A& a);
+    // A ready actor listens to the session's deaths of actors.
+    template <class A>
+    static void listen_to_deaths(A& a);
+    // One frame: nothing while the game pauses or ends or the actor is hidden; a frozen actor
+    // thaws at its time limit; a changed state is sent to the network by its handler.
+    template <class A>
+    static void frame(A& a, double delta);
     template <class A>
     static void free_from_busy(A& a);
+    // Shows or hides the actor with its collision shape.
+    template <class A>
+    static void set_visible_with_shape(A& a, bool value);
+    // Switches the actor and its collision shape on or off.
+    template <class A>
+    static void set_collision(A& a, bool on);
+    // A bullet template makes the actor one that fires.
+    template <class A>
+    static void set_bullet_type(A& a, const mx::Variant& scene);
+    template <class A>
+    static bool progress_running(const A& a);
+    // The name and the points, one a line.
+    template <class A>
+    static mx::String manifest(const A& a);
+    // Drops the list of targets still to go.
+    template <class A>
+    static void reset_plan(A& a);
+    // Stops the actor until `ms` from now.
+    template <class A>
+    static void freeze_for(A& a, int64_t ms);
+    // The actor's session, else the running one.
+    template <class A>
+    static mx::Node* session_of(const A& a);
+    // The session's map, else the actor's own.
+    template <class A>
+    static mx::Node* session_map_of(const A& a);
+    // The width of a cell of the actor's map of class `M`, else `fallback`.
+    template <class M, class A>
+    static double cell_width_of(const A& a, double fallback);
+    // "name((x, y))" of a 2D actor.
+    template <class A>
+    static mx::String text_2d(const A& a);
+    // Whether the main player's current animation loops (true without one), and setting it.
+    template <class A>
+    static bool looping_current(const A& a);
+    template <class A>
+    static void set_looping_current(A& a, bool value);
+    template <class A>
+    static bool player_playing(const A& a);
     template <class M, class A>
     static void select_unit(A& a, const mx::Variant& zoom);
     template <class M, class A>
@@ -121,6 +188,26 @@ struct SpriteRules {
     // Whether some actor of the map, living or dead, has that name.
     template <class M>
     static bool names_an_actor(M* m, const mx::String& name);
+    // The state's keys from "rotation" to "visible", in that order.
+    template <class A>
+    static void put_points_and_owner(A& a, mx::Dictionary& d);
+    // The four references by name; one still waiting for its actor keeps the name the
+    // restored state gave.
+    template <class A>
+    static void put_refs(A& a, mx::Dictionary& d, const mx::Variant* const (&keys)[4]);
+    // The carried items by name ("objectBag").
+    template <class A>
+    static void put_bag(A& a, mx::Dictionary& d);
+    // Adds the keys the actor's state does not hold yet.
+    template <class A>
+    static void complete_state(A& a, const mx::Dictionary& data);
+    // The carried items of a restored state: each living item `find` gives for a name is
+    // picked up; nothing without names.
+    template <class A, class F>
+    static void pickup_named(A& a, const mx::Variant* names, F find);
+    // After a restore: the state refreshed and taken as sent, and the animation for it.
+    template <class A>
+    static void restored(A& a);
     template <class A>
     static void network_sync(A& a);
     template <class A>
@@ -150,6 +237,17 @@ struct SpriteRules {
     template <class M, class A>
     static mx::Node* nearest_in(const A& a, const mx::Array& list, int64_t category, const mx::Variant& desc,
                                 bool living_only, bool enemies_only);
+
+    // The nearest actor, else item, else named cell seen of that description.
+    template <class A>
+    static mx::Node* find_category_descr(const A& a, const mx::Variant& desc);
+    static mx::Node* find_name(const mx::String& name) {
+        global_var* gv = get_global_var();
+        return gv ? gv->find_scene_node(name) : nullptr;
+    }
+    // The nearest living enemy seen, taken as the actor to attack (none clears it).
+    template <class M, class A>
+    static mx::Node* find_enemy(A& a);
 
     // ---- waits of the animation selection ---------------------------------------------------
     // The damage label rises by three cells (`cell` units each) over 2 seconds; unless its
@@ -183,6 +281,10 @@ struct SpriteRules {
     static void second_picture_follow(A& a, const mx::String& action);
     template <class A>
     static void show_blood(A& a);
+    // A damage taken: the label's count, the network, and the damage or die animation (only
+    // with a main picture when `needs_picture`).
+    template <class A>
+    static void show_damage(A& a, bool needs_picture);
     // The damage branch's blood and the rise of the damage label when its tween is idle.
     template <class A>
     static void damage_effects(A& a, double cell);
@@ -196,6 +298,14 @@ struct SpriteRules {
     static void attack_fk_sprite(A& a, double delta);
     template <class A>
     static bool move_to_enemy(A& a);
+
+    // ---- moves -----------------------------------------------------------------------------------
+    // A 2D actor's drive along x or y; it walks unless jumping.
+    template <class A>
+    static void move_verb(A& a, bool horizontal, double value);
+    // A drive along `vec` at `intensity` times the speed; it walks unless jumping.
+    template <class A, class V>
+    static bool move_and_modulate(A& a, V vec, double intensity);
 
     // ---- following and random moves -----------------------------------------------------------
     // Goes to a free cell beside the followed actor (or beside where it is going); stops
@@ -558,6 +668,213 @@ void SpriteRules::stop_emitters(A& a) {
 }
 
 template <class A>
+void SpriteRules::find_common_children(A& a) {
+    a.node_animatedSprite2 = a.get_node("AnimatedSpriteSheet2");
+    a.node_animationPlayer = a.get_node("AnimationPlayer");
+    a.node_animationPlayer2 = a.get_node("AnimationPlayer2");
+    a.node_damageArea = a.get_node("DamageArea");
+    a.node_label = a.get_node("Label");
+    a.node_labelSpeak = a.get_node("LabelSpeak");
+    a.node_labelDamage = a.get_node("LabelDamage");
+    a.node_labelDamage_tween = a.node_labelDamage ? a.node_labelDamage->get_node("Tween") : nullptr;
+    a.node_bloodEmitter = a.get_node("Emitters/BloodEmitter");
+    a.node_smogEmitter = a.get_node("Emitters/SmogEmitter");
+    a.node_smokeWalking = a.get_node("Emitters/SmokeWalking");
+    a.node_progressBar = a.get_node("Bar");
+    a.node_vehiclePassengerNode = a.get_node("VehiclePassengers");
+    a.node_flag = a.get_node("Flag");
+    a.node_selectionCursor = a.get_node("SelectionAnimatedSprite");
+    a.node_image = a.get_node("Sprite");
+}
+
+template <class A>
+void SpriteRules::ready_links(A& a) {
+    global_var* gv = get_global_var();
+    a.map = gv ? mx::Variant(gv->map.get()) : mx::Variant();
+    a.gameSession = gv ? mx::Variant(gv->gameSession.get()) : mx::Variant();
+}
+
+template <class A>
+void SpriteRules::keep_picture_scale(A& a) {
+    if (auto* pic = dynamic_cast<mx::Node2D*>(a.node_animatedSprite.get())) {
+        a.orig_scale = pic->get_scale();
+        a.orig_zindex = pic->get_z_index();
+    }
+}
+
+template <class A>
+void SpriteRules::ready_state(A& a) {
+    a.data_dict = mx::Dictionary();
+    a.data_dict["filename"] = a.get_filename();
+    a.data_dict["name"] = a.get_name();
+    a.data_dict["type"] = a.type;
+    a.data_dict["parent"] = a.get_parent() ? mx::String(a.get_parent()->get_path()) : mx::String();
+    a.data_dict["attackPoints"] = 0;
+    a.data_dict["defendPoints"] = 0;
+    a.data_dict["attack2Points"] = 0;
+    a.data_dict["ownerPlayerName"] = mx::Variant();  // null without an owner, held from the start
+    a.lifePointsDefault = a.lifePoints;
+    a.speedDefault = a.speed;
+    a.attackPointsDefault = a.attackPoints;
+    a.defendPointsDefault = a.defendPoints;
+    a.attack2PointsDefault = a.attack2Points;
+}
+
+template <class A>
+void SpriteRules::ready_owner(A& a) {
+    global_var* gv = get_global_var();
+    if (!a.getOwnerPlayer() && !a.ownerPlayerName.empty() && gv && gv->playersNodeContainer)
+        if (mx::Node* p = gv->playersNodeContainer->get_node(a.ownerPlayerName)) a.setPlayerOwner(p);
+}
+
+template <class A>
+void SpriteRules::ready_common(A& a) {
+    ready_state(a);
+    a.get_state();
+    a.setVisible(a.is_visible());
+    a.fkHomePos = a.getPosition();
+    a.setLabel(a.spriteLabelName);
+    ready_owner(a);
+}
+
+template <class A>
+void SpriteRules::listen_to_deaths(A& a) {
+    if (mx::Node* s = a.session_node()) {
+        mx::Array listeners = s->get("spriteDeadListeners").to_array();
+        if (!listeners.has(mx::Variant(&a))) listeners.push_back(mx::Variant(&a));
+    }
+}
+
+template <class A>
+void SpriteRules::frame(A& a, double delta) {
+    global_var* gv = get_global_var();
+    if ((gv && (gv->GAME_PAUSE || gv->GAME_END)) || !a.is_visible()) return;
+    const int64_t now = mx::Clock::system_time_msecs();
+    if (a.freeze_time_limit_ms != -1 && a.disabled && now >= a.freeze_time_limit_ms) {
+        a.freeze_time_limit_ms = -1;
+        a.disabled = false;
+    }
+    if (a.disabled) return;
+    a.resolve_pending_refs(true);
+    if (a.clock_bornTime_ms == -1) a.clock_bornTime_ms = now;
+    a.giveLife(delta);
+    a.get_state();
+    const int64_t h = int64_t(a.data_dict.hash());
+    if (h == a.data_dict_lastHash) return;
+    a.data_dict_lastHash = h;
+    if (a.isNetworkHandledByMe()) a.execNetworkSync();
+}
+
+template <class A>
+void SpriteRules::move_verb(A& a, bool horizontal, double value) {
+    if (horizontal) a.velocity_vec.x = mx::real_t(value);
+    else a.velocity_vec.y = mx::real_t(value);
+    if (a.jumping) return;
+    a.set_action(A::STATE_ACTION_WALK);
+    a._updateAnimatedSprite();
+}
+
+template <class A, class V>
+bool SpriteRules::move_and_modulate(A& a, V vec, double intensity) {
+    if (a.isBusyForOneTimeAnimation()) return false;
+    a.velocity_vec = vec.normalized() * mx::real_t(intensity * a.speed);
+    if (a.jumping) return true;
+    a.set_action(A::STATE_ACTION_WALK);
+    a._updateAnimatedSprite();
+    return true;
+}
+
+template <class A>
+void SpriteRules::set_visible_with_shape(A& a, bool value) {
+    a.set_visible(value);
+    set_shape_disabled(a.node_collisionShape.get(), !value);
+}
+
+template <class A>
+void SpriteRules::set_collision(A& a, bool on) {
+    a.disabled = !on;
+    set_shape_disabled(a.node_collisionShape.get(), !on);
+}
+
+template <class A>
+void SpriteRules::set_bullet_type(A& a, const mx::Variant& scene) {
+    a.bulletTypeSceneObj = scene;
+    a.isFiringSprite = !scene.is_nil();
+}
+
+template <class A>
+bool SpriteRules::progress_running(const A& a) {
+    mx::Node* bar = a.node_progressBar.get();
+    return bar && bar->call("isRunningMonitor").to_bool();
+}
+
+template <class A>
+mx::String SpriteRules::manifest(const A& a) {
+    return a.get_name() + "\nlifePoints=" + std::to_string(a.lifePoints) +
+           "\nattackPoints=" + std::to_string(a.attackPoints) + "\ndefendPoints=" + std::to_string(a.defendPoints) + "\n";
+}
+
+template <class A>
+void SpriteRules::reset_plan(A& a) {
+    global_var* gv = get_global_var();
+    if (gv && gv->DEBUG && gv->debugMoveMode) a.printDebug("resetPlan()");
+    a.fkTargetListPos = mx::Variant();
+    a.fkTargetListPathName = "";
+}
+
+template <class A>
+void SpriteRules::freeze_for(A& a, int64_t ms) {
+    a.disabled = true;
+    a.freeze_time_limit_ms = mx::Clock::system_time_msecs() + ms;
+}
+
+template <class A>
+mx::Node* SpriteRules::session_of(const A& a) {
+    if (mx::Node* s = sprite_support::as_node(a.gameSession)) return s;
+    global_var* gv = get_global_var();
+    return gv ? gv->gameSession.get() : nullptr;
+}
+
+template <class A>
+mx::Node* SpriteRules::session_map_of(const A& a) {
+    if (mx::Node* s = a.session_node())
+        if (mx::Node* m = sprite_support::as_node(sprite_support::prop(s, "map"))) return m;
+    return a.map_node();
+}
+
+template <class M, class A>
+double SpriteRules::cell_width_of(const A& a, double fallback) {
+    auto* m = dynamic_cast<M*>(a.map_node());
+    return m ? m->get_cell_size().x : fallback;
+}
+
+template <class A>
+mx::String SpriteRules::text_2d(const A& a) {
+    const mx::Vector2 p = a.get_position();
+    return a.get_name() + "((" + mx::str(mx::Variant(p.x)) + ", " + mx::str(mx::Variant(p.y)) + "))";
+}
+
+template <class A>
+bool SpriteRules::looping_current(const A& a) {
+    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
+    mx::Ref<mx::Animation> anim = p ? p->get_animation(p->get_assigned_animation()) : mx::Ref<mx::Animation>();
+    return anim ? anim->has_loop() : true;
+}
+
+template <class A>
+void SpriteRules::set_looping_current(A& a, bool value) {
+    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
+    if (mx::Ref<mx::Animation> anim = p ? p->get_animation(p->get_assigned_animation()) : mx::Ref<mx::Animation>())
+        anim->set_loop(value);
+}
+
+template <class A>
+bool SpriteRules::player_playing(const A& a) {
+    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
+    return p && p->is_playing();
+}
+
+template <class A>
 void SpriteRules::free_from_busy(A& a) {
     a.setTargetPos(mx::Variant());
     a.resetPlan();
@@ -764,6 +1081,71 @@ void SpriteRules::resolve_pending_refs(A& a, M* m, const mx::Variant* const (&ke
 }
 
 template <class A>
+void SpriteRules::put_points_and_owner(A& a, mx::Dictionary& d) {
+    d["rotation"] = a.get_rotation_degrees();
+    d["difficulty_level"] = a.difficulty_level;
+    d["actionInProgress"] = a.actionInProgress;
+    d["attackPoints"] = a.attackPoints;
+    d["defendPoints"] = a.defendPoints;
+    d["attack2Points"] = a.attack2Points;
+    if (mx::Node* owner = a.getOwnerPlayer()) d["ownerPlayerName"] = owner->get_name();
+    else if (!a.ownerPlayerName.empty()) d["ownerPlayerName"] = a.ownerPlayerName;
+    d["lifePoints"] = a.lifePoints;
+    d["visible"] = a.is_visible();
+}
+
+template <class A>
+void SpriteRules::put_refs(A& a, mx::Dictionary& d, const mx::Variant* const (&keys)[4]) {
+    const mx::Variant* refs[4] = {&a.fkSpriteToAttack, &a.lastAttackedSprite, &a.lastAttackedBySprite, &a.fkSpriteToFollow};
+    for (int i = 0; i < 4; ++i) {
+        const mx::Variant* pending = a.pending_refs_held_ ? a.pending_refs_.getptr(*keys[i]) : nullptr;
+        d[*keys[i]] = pending ? *pending : sprite_support::name_or_nil(*refs[i]);
+    }
+}
+
+template <class A>
+void SpriteRules::put_bag(A& a, mx::Dictionary& d) {
+    mx::Array bag;
+    for (const mx::Variant& o : a.objectBag)
+        if (mx::Node* n = sprite_support::as_node(o)) bag.push_back(n->get_name());
+    d["objectBag"] = bag;
+}
+
+template <class A>
+void SpriteRules::complete_state(A& a, const mx::Dictionary& data) {
+    for (const mx::Variant& k : data.keys())
+        if (!a.data_dict.has(k)) a.data_dict[k] = data[k];
+}
+
+template <class A>
+mx::Node* SpriteRules::find_category_descr(const A& a, const mx::Variant& desc) {
+    if (mx::Node* s = a.actionLookAround_FindSprite(-1, desc)) return s;
+    if (mx::Node* o = a.actionLookAround_FindObject(-1, desc)) return o;
+    return a.actionLookAround_FindNamedCells(-1, desc);
+}
+
+template <class M, class A>
+mx::Node* SpriteRules::find_enemy(A& a) {
+    mx::Node* enemy = nearest_in<M>(a, a.aroundSprites, -1, mx::Variant(), true, true);
+    a.setSpriteToAttack(enemy ? mx::Variant(enemy) : mx::Variant());
+    return enemy;
+}
+
+template <class A, class F>
+void SpriteRules::pickup_named(A& a, const mx::Variant* names, F find) {
+    if (!names) return;
+    for (const mx::Variant& name : names->to_array())
+        if (mx::Node* o = find(name); sprite_shared::alive(o)) a.actionPickupObject(o);
+}
+
+template <class A>
+void SpriteRules::restored(A& a) {
+    a.get_state();
+    a.data_dict_lastHash = int64_t(a.data_dict.hash());
+    a._updateAnimatedSprite();
+}
+
+template <class A>
 void SpriteRules::network_sync(A& a) {
     global_var* gv = get_global_var();
     if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
@@ -841,6 +1223,15 @@ void SpriteRules::second_picture_follow(A& a, const mx::String& action) {
         set_node_visible(pic2, moving && a.AnimSprite2_HideOnMove ? false : is_node_visible(a.node_animatedSprite.get()));
     }
     if (!a.anim2_hasOnlyDefault) p2->play(current);
+}
+
+template <class A>
+void SpriteRules::show_damage(A& a, bool needs_picture) {
+    if (a.onDamage_ShowDamageLabel && a.node_labelDamage)
+        a.node_labelDamage->set("text", "-" + mx::str(mx::Variant(a.lastDamage)));
+    a.execNetworkSync();
+    a.actionInProgress = a.isAliveUnit() ? A::STATE_ACTION_DAMAGE : A::STATE_ACTION_DIE;
+    if (!needs_picture || a.node_animatedSprite) a._updateAnimatedSprite();
 }
 
 template <class A>

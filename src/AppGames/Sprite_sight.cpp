@@ -64,18 +64,9 @@ Node* Sprite::actionLookAround_FindNamedCells(int64_t targetCategory, const Vari
 }
 
 Node* Sprite::actionLookAround_FindCategoryDescr(const Variant& targetCategoryDescr) const {
-    if (Node* s = actionLookAround_FindSprite(-1, targetCategoryDescr)) return s;
-    if (Node* o = actionLookAround_FindObject(-1, targetCategoryDescr)) return o;
-    return actionLookAround_FindNamedCells(-1, targetCategoryDescr);
+    return SpriteRules::find_category_descr(*this, targetCategoryDescr);
 }
 
-Node* Sprite::actionLookAround_FindName(const String& nodeName) const {
-    global_var* gv = get_global_var();
-    return gv ? gv->find_scene_node(nodeName) : nullptr;
-}
+Node* Sprite::actionLookAround_FindName(const String& nodeName) const { return SpriteRules::find_name(nodeName); }
 
-Node* Sprite::actionLookAround_FindSpriteEnemy() {
-    Node* enemy = nearest_in(aroundSprites, -1, Variant(), true, true);
-    setSpriteToAttack(enemy ? Variant(enemy) : Variant());
-    return enemy;
-}
+Node* Sprite::actionLookAround_FindSpriteEnemy() { return SpriteRules::find_enemy<Map>(*this); }

@@ -251,21 +251,13 @@ void Sprite::set_state(const Dictionary& data) {
         static const Variant* const keys[4] = {&K.fkSpriteToAttack, &K.lastAttackedSprite, &K.lastAttackedBySprite,
                                                &K.fkSpriteToFollow};
         SpriteRules::restore_refs(*this, m, d, keys);
-        if (const Variant* bag = d.getptr(K.objectBag))
-            for (const Variant& name : bag->to_array()) {
-                Node* o = m->getObjectFromName(name);
-                if (o && (!o->has_method("isAliveUnit") || o->call("isAliveUnit").to_bool())) actionPickupObject(o);
-            }
+        SpriteRules::pickup_named(*this, d.getptr(K.objectBag),
+                                 [m](const Variant& n) { return m->getObjectFromName(n); });
     }
-    get_state();
-    data_dict_lastHash = int64_t(data_dict.hash());
-    _updateAnimatedSprite();
+    SpriteRules::restored(*this);
 }
 
-void Sprite::complete_state(const Dictionary& data) {
-    for (const Variant& k : data.keys())
-        if (!data_dict.has(k)) data_dict[k] = data[k];
-}
+void Sprite::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }
 
 bool Sprite::isNetworkHandledByMe() const { return network_handled_here(*this); }
 

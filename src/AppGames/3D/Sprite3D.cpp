@@ -111,84 +111,28 @@ void Sprite3D::find_children() {
         if (!node_collisionShape && dynamic_cast<CollisionShape3D*>(c)) node_collisionShape = c;
     }
     if (auto* ray = dynamic_cast<RayCast3D*>(node_rayCast.get())) ray_length_ = ray->get_cast_to().length();
-    node_animatedSprite2 = get_node("AnimatedSpriteSheet2");
-    node_animationPlayer = get_node("AnimationPlayer");
-    node_animationPlayer2 = get_node("AnimationPlayer2");
-    node_damageArea = get_node("DamageArea");
-    node_label = get_node("Label");
-    node_labelSpeak = get_node("LabelSpeak");
-    node_labelDamage = get_node("LabelDamage");
-    node_labelDamage_tween = node_labelDamage ? node_labelDamage->get_node("Tween") : nullptr;
+    SpriteRules::find_common_children(*this);
     node_tween = get_node("Tween");
-    node_bloodEmitter = get_node("Emitters/BloodEmitter");
-    node_smogEmitter = get_node("Emitters/SmogEmitter");
-    node_smokeWalking = get_node("Emitters/SmokeWalking");
     node_particles2D = get_node("Emitters/Particles2D");
     node_referenceRect = get_node("ReferenceRect");
-    node_progressBar = get_node("Bar");
     node_posDirRotating = get_node("PosDirRotatingNode");
-    node_vehiclePassengerNode = get_node("VehiclePassengers");
-    node_flag = get_node("Flag");
-    node_selectionCursor = get_node("SelectionAnimatedSprite");
-    node_image = get_node("Sprite");
     node_lookAroundArea = get_node("LookAroundArea");
 }
 
 // The 2D actor's ready steps without those on the main picture.
 void Sprite3D::_ready() {
-    global_var* gv = get_global_var();
-    map = gv ? Variant(gv->map.get()) : Variant();
-    gameSession = gv ? Variant(gv->gameSession.get()) : Variant();
+    SpriteRules::ready_links(*this);
     find_children();
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = dynamic_cast<Map3D*>(map_node())) AI_Astar = m->AI_Astar;
-    data_dict = Dictionary();
-    data_dict["filename"] = get_filename();
-    data_dict["name"] = get_name();
-    data_dict["type"] = type;
-    data_dict["parent"] = get_parent() ? String(get_parent()->get_path()) : String();
-    data_dict["attackPoints"] = 0;
-    data_dict["defendPoints"] = 0;
-    data_dict["attack2Points"] = 0;
-    data_dict["ownerPlayerName"] = Variant();  // one order of keys for every actor
-    lifePointsDefault = lifePoints;
-    speedDefault = speed;
-    attackPointsDefault = attackPoints;
-    defendPointsDefault = defendPoints;
-    attack2PointsDefault = attack2Points;
-    get_state();
-    setVisible(is_visible());
-    fkHomePos = getPosition();
-    setLabel(spriteLabelName);
-    if (!getOwnerPlayer() && !ownerPlayerName.empty() && gv && gv->playersNodeContainer)
-        if (Node* p = gv->playersNodeContainer->get_node(ownerPlayerName)) setPlayerOwner(p);
+    SpriteRules::ready_common(*this);
     sprite_shared::join_owner(*this, dynamic_cast<Map3D*>(map_node()));
-    if (Node* s = session_node()) {
-        Array listeners = s->get("spriteDeadListeners").to_array();
-        if (!listeners.has(Variant(this))) listeners.push_back(Variant(this));
-    }
+    SpriteRules::listen_to_deaths(*this);
 }
 
 // The per-frame step, on the physics step that moves the body.
-void Sprite3D::_physics_process(double delta) {
-    global_var* gv = get_global_var();
-    if ((gv && (gv->GAME_PAUSE || gv->GAME_END)) || !is_visible()) return;
-    const int64_t now = Clock::system_time_msecs();
-    if (freeze_time_limit_ms != -1 && disabled && now >= freeze_time_limit_ms) {
-        freeze_time_limit_ms = -1;
-        disabled = false;
-    }
-    if (disabled) return;
-    resolve_pending_refs(true);
-    if (clock_bornTime_ms == -1) clock_bornTime_ms = now;
-    giveLife(delta);
-    get_state();
-    const int64_t h = int64_t(data_dict.hash());
-    if (h == data_dict_lastHash) return;
-    data_dict_lastHash = h;
-    if (isNetworkHandledByMe()) execNetworkSync();
-}
+void Sprite3D::_physics_process(double delta) { SpriteRules::frame(*this, delta); }
 
 void Sprite3D::giveLife(double delta) {
     if (!isAliveUnit()) return;
@@ -244,12 +188,7 @@ bool Sprite3D::actionIdle(double) {
 }
 
 bool Sprite3D::actionMoveAndModulateVelocity(Vector3 vec, double intensity, double) {
-    if (isBusyForOneTimeAnimation()) return false;
-    velocity_vec = vec.normalized() * real_t(intensity * speed);
-    if (jumping) return true;
-    set_action(STATE_ACTION_WALK);
-    _updateAnimatedSprite();
-    return true;
+    return SpriteRules::move_and_modulate(*this, vec, intensity);
 }
 
 bool Sprite3D::actionMoveToDirection(Vector3 dirVect) {

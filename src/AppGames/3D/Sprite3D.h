@@ -290,10 +290,6 @@ private:
     bool attack_with(const mx::String& action_name);
     mx::Node* ray_hit() const;
     bool anim_player_playing() const;
-    void play_sound(const mx::Variant& sound, bool muted, bool at_once);
-    void show_damage_label();
-    void show_blood();
-    mx::Task wait_damage_label();
     mx::Task wait_then_free_after_die();
     mx::Node* map_node() const;
     mx::Node* session_node() const;

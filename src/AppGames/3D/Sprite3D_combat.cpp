@@ -2,7 +2,6 @@
 // from the facing's x and y, and no main picture), its combat, death and release, its
 // sight lists and finders, its contacts and carried items, vehicles and progress bar.
 #include "engine/anim/AnimationPlayer.h"
-#include "engine/anim/Tween.h"
 #include "engine/core/Print.h"
 #include "src/AppGames/3D/Map3D.h"
 #include "src/AppGames/3D/Sprite3D.h"
@@ -24,17 +23,7 @@ bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("e
 
 // ---- animation ---------------------------------------------------------------------------------
 
-bool Sprite3D::anim_player_playing() const {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    return p && p->is_playing();
-}
-
-void Sprite3D::play_sound(const Variant& sound, bool muted, bool at_once) {
-    global_var* gv = get_global_var();
-    if (muted || sound.is_nil() || !gv) return;
-    if (at_once) gv->playSoundFast(sound);
-    else gv->playSound(sound);
-}
+bool Sprite3D::anim_player_playing() const { return SpriteRules::player_playing(*this); }
 
 void Sprite3D::_updateAnimatedSprite() {
     if (disabled) return;
@@ -54,7 +43,7 @@ void Sprite3D::_updateAnimatedSprite() {
     const Vector2 facing(direction_vec.x, direction_vec.y);
     AnimationPlayer* p2 = player_of(node_animationPlayer2);
     if (anim2_hasOnlyDefault && p2 && is_node_visible(node_animatedSprite2.get())) {
-        play_sound(fkSoundIdle, fkSoundIdleDisabled, false);
+        SpriteRules::play_sound(fkSoundIdle, fkSoundIdleDisabled, false);
         const String name = "Default_" + sprite_shared::direction_suffix(facing);
         if (anim_8_dir && p2->has_animation(name)) p2->play(name);
     }
@@ -67,23 +56,14 @@ void Sprite3D::_updateAnimatedSprite() {
         disabled = true;
         print_line(get_name() + ":_updateAnimatedSprite(STATE_ACTION_DIE)");
     }
+    SpriteRules::branch_sound(*this, action, idle);
     String one_x0 = base, two_x0 = base + "_Right";
     if (idle) {
-        play_sound(fkSoundIdle, fkSoundIdleDisabled, false);
         if (anim_hasOnlyDefault || actionInProgress.is_nil() || !p->has_animation("Idle_Up")) base = "Default";
         one_x0 = "Default";
         two_x0 = "Default_Left";
     } else if (action == STATE_ACTION_WALK) {
-        play_sound(fkSoundMove, fkSoundMoveDisabled, false);
         one_x0 = two_x0 = "";
-    } else if (action == STATE_ACTION_JUMP) {
-        play_sound(fkSoundJump, fkSoundJumpDisabled, true);
-    } else if (action == STATE_ACTION_FIGHT || action == STATE_ACTION_FIGHT2) {
-        play_sound(fkSoundFire, fkSoundFireDisabled, true);
-    } else if (action == STATE_ACTION_DAMAGE) {
-        play_sound(fkSoundDamage, fkSoundDamageDisabled, false);
-    } else if (dying) {
-        play_sound(fkSoundManDie, fkSoundManDieDisabled, true);
     }
     // Without a main picture there is nothing to mirror.
     const SpriteRules::Layouts layouts{anim_8_dir, anim_1_dirFlipped, anim_2_dir};
@@ -111,13 +91,12 @@ void Sprite3D::_updateAnimatedSprite() {
         return;
     }
     if (action == STATE_ACTION_DAMAGE) {
-        show_blood();
-        show_damage_label();
+        SpriteRules::damage_effects(*this, cell_width());
         if (facing_changed && !action_changed) p->seek(10, true);
         return;
     }
     if (dying) {
-        show_blood();
+        SpriteRules::show_blood(*this);
         if (effects && onDie_ShowSmog && node_smogEmitter) {
             set_node_visible(node_smogEmitter.get(), true);
             set_emitting(node_smogEmitter.get(), true);
@@ -126,46 +105,19 @@ void Sprite3D::_updateAnimatedSprite() {
     }
 }
 
-void Sprite3D::show_blood() {
-    global_var* gv = get_global_var();
-    Node* blood = node_bloodEmitter.get();
-    if (!gv || !gv->VIDEO_BLOOD || !onDamage_ShowBlood || !blood) return;
-    set_node_visible(blood, true);
-    if (blood->has_property("one_shot")) blood->set("one_shot", true);
-    set_emitting(blood, true);
-}
-
-// The damage label rises by three of the 3D map's cells over 2 seconds.
-void Sprite3D::show_damage_label() {
-    auto* tween = dynamic_cast<Tween*>(node_labelDamage_tween.get());
-    if (onDamage_ShowDamageLabel && node_labelDamage && tween && !tween->is_active()) wait_damage_label();
-}
-
-Task Sprite3D::wait_damage_label() { return SpriteRules::damage_label_rise(*this, cell_width()); }
-
 Task Sprite3D::wait_then_free_after_die() { return SpriteRules::free_after_die(*this); }
 
 // Without a main picture the selection still runs: the animation player decides, and the die
 // animation's end releases the actor.
 void Sprite3D::_updateAnimatedSpriteDamage() {
-    if (onDamage_ShowDamageLabel && node_labelDamage) node_labelDamage->set("text", "-" + str(Variant(lastDamage)));
-    execNetworkSync();
-    actionInProgress = isAliveUnit() ? STATE_ACTION_DAMAGE : STATE_ACTION_DIE;
-    _updateAnimatedSprite();
+    SpriteRules::show_damage(*this, false);
 }
 
 void Sprite3D::_updateAnimatedSpriteDamageEffect() { sprite_shared::damage_effect(*this); }
 
-bool Sprite3D::getLoopingCurrentAnim() const {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : Ref<Animation>();
-    return a ? a->has_loop() : true;
-}
+bool Sprite3D::getLoopingCurrentAnim() const { return SpriteRules::looping_current(*this); }
 
-void Sprite3D::setLoopingCurrentAnim(bool value) {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    if (Ref<Animation> a = p ? p->get_animation(p->get_assigned_animation()) : Ref<Animation>()) a->set_loop(value);
-}
+void Sprite3D::setLoopingCurrentAnim(bool value) { SpriteRules::set_looping_current(*this, value); }
 
 Variant Sprite3D::getTexture() const { return prop(node_image.get(), "texture"); }
 
@@ -226,19 +178,10 @@ Node* Sprite3D::actionLookAround_FindNamedCells(int64_t category, const Variant&
     return SpriteRules::nearest_in<Map3D>(*this, aroundNamedCells, category, desc, false, false);
 }
 Node* Sprite3D::actionLookAround_FindCategoryDescr(const Variant& desc) const {
-    if (Node* s = actionLookAround_FindSprite(-1, desc)) return s;
-    if (Node* o = actionLookAround_FindObject(-1, desc)) return o;
-    return actionLookAround_FindNamedCells(-1, desc);
+    return SpriteRules::find_category_descr(*this, desc);
 }
-Node* Sprite3D::actionLookAround_FindName(const String& nodeName) const {
-    global_var* gv = get_global_var();
-    return gv ? gv->find_scene_node(nodeName) : nullptr;
-}
-Node* Sprite3D::actionLookAround_FindSpriteEnemy() {
-    Node* enemy = SpriteRules::nearest_in<Map3D>(*this, aroundSprites, -1, Variant(), true, true);
-    setSpriteToAttack(enemy ? Variant(enemy) : Variant());
-    return enemy;
-}
+Node* Sprite3D::actionLookAround_FindName(const String& nodeName) const { return SpriteRules::find_name(nodeName); }
+Node* Sprite3D::actionLookAround_FindSpriteEnemy() { return SpriteRules::find_enemy<Map3D>(*this); }
 
 // ---- contacts, carried items, vehicles, the progress bar -----------------------------------------
 
@@ -257,21 +200,12 @@ void Sprite3D::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this
 void Sprite3D::activateProgressBar() { activateProgressBarTime(resource_Production); }
 Task Sprite3D::activateProgressBarTime(const Variant& time) { return SpriteRules::progress_bar(*this, time); }
 
-bool Sprite3D::isRunningProgressBar() const {
-    Node* bar = node_progressBar.get();
-    return bar && bar->call("isRunningMonitor").to_bool();
-}
+bool Sprite3D::isRunningProgressBar() const { return SpriteRules::progress_running(*this); }
 
 void Sprite3D::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
 
-void Sprite3D::activate_collision() {
-    disabled = false;
-    SpriteRules::set_shape_disabled(node_collisionShape.get(), false);
-}
+void Sprite3D::activate_collision() { SpriteRules::set_collision(*this, true); }
 
-void Sprite3D::stop_collision() {
-    disabled = true;
-    SpriteRules::set_shape_disabled(node_collisionShape.get(), true);
-}
+void Sprite3D::stop_collision() { SpriteRules::set_collision(*this, false); }
 
 void Sprite3D::stop_emitters() { SpriteRules::stop_emitters(*this); }

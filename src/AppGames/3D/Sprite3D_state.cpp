@@ -39,17 +39,9 @@ Variant vec_or_nil(const Dictionary& d, const String& key) {
 
 void Sprite3D::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
 
-void Sprite3D::resetPlan() {
-    global_var* gv = get_global_var();
-    if (gv && gv->DEBUG && gv->debugMoveMode) printDebug("resetPlan()");
-    fkTargetListPos = Variant();
-    fkTargetListPathName = "";
-}
+void Sprite3D::resetPlan() { SpriteRules::reset_plan(*this); }
 
-void Sprite3D::freezeForMs(int64_t ms) {
-    disabled = true;
-    freeze_time_limit_ms = Clock::system_time_msecs() + ms;
-}
+void Sprite3D::freezeForMs(int64_t ms) { SpriteRules::freeze_for(*this, ms); }
 
 bool Sprite3D::isBusyBecauseAttacking() const { return as_node(fkSpriteToAttack) != nullptr; }
 void Sprite3D::_selectUnit(const Variant& zoom) { SpriteRules::select_unit<Map3D>(*this, zoom); }
@@ -68,15 +60,9 @@ void Sprite3D::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*
 String Sprite3D::toStringDebug() { return sprite_shared::debug_text(*this); }
 void Sprite3D::printDebug(const String& text) { SpriteRules::print_debug(*this, text); }
 
-void Sprite3D::setVisible(bool value) {
-    set_visible(value);
-    SpriteRules::set_shape_disabled(node_collisionShape.get(), !value);
-}
+void Sprite3D::setVisible(bool value) { SpriteRules::set_visible_with_shape(*this, value); }
 
-void Sprite3D::setBulletTypeScene(const Variant& scene) {
-    bulletTypeSceneObj = scene;
-    isFiringSprite = !scene.is_nil();
-}
+void Sprite3D::setBulletTypeScene(const Variant& scene) { SpriteRules::set_bullet_type(*this, scene); }
 
 void Sprite3D::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
@@ -101,22 +87,11 @@ bool Sprite3D::is_inside_bounds(Vector3 point) const {
 
 Node* Sprite3D::map_node() const { return as_node(map); }
 
-Node* Sprite3D::session_node() const {
-    if (Node* s = as_node(gameSession)) return s;
-    global_var* gv = get_global_var();
-    return gv ? gv->gameSession.get() : nullptr;
-}
+Node* Sprite3D::session_node() const { return SpriteRules::session_of(*this); }
 
-Node* Sprite3D::session_map() const {
-    if (Node* s = session_node())
-        if (Node* m = as_node(prop(s, "map"))) return m;
-    return map_node();
-}
+Node* Sprite3D::session_map() const { return SpriteRules::session_map_of(*this); }
 
-double Sprite3D::cell_width() const {
-    auto* m = dynamic_cast<Map3D*>(map_node());
-    return m ? m->get_cell_size().x : 1;
-}
+double Sprite3D::cell_width() const { return SpriteRules::cell_width_of<Map3D>(*this, 1); }
 
 // ---- state -------------------------------------------------------------------------------------
 
@@ -147,27 +122,11 @@ Dictionary Sprite3D::get_state() {
     put_vec(d, "pos", getPosition());
     put_vec(d, "vel", velocity_vec);
     put_vec(d, "dir", direction_vec);
-    d["rotation"] = get_rotation_degrees();
-    d["difficulty_level"] = difficulty_level;
-    d["actionInProgress"] = actionInProgress;
-    d["attackPoints"] = attackPoints;
-    d["defendPoints"] = defendPoints;
-    d["attack2Points"] = attack2Points;
-    if (Node* owner = getOwnerPlayer()) d["ownerPlayerName"] = owner->get_name();
-    else if (!ownerPlayerName.empty()) d["ownerPlayerName"] = ownerPlayerName;
-    d["lifePoints"] = lifePoints;
-    d["visible"] = is_visible();
+    SpriteRules::put_points_and_owner(*this, d);
     put_vec(d, "fkTargetPos", fkTargetPos);
     put_vec(d, "pos_last", pos_last);
-    const Variant* refs[] = {&fkSpriteToAttack, &lastAttackedSprite, &lastAttackedBySprite, &fkSpriteToFollow};
-    for (int i = 0; i < 4; ++i) {
-        const Variant* pending = pending_refs_held_ ? pending_refs_.getptr(*ref_keys()[i]) : nullptr;
-        d[SpriteRules::REF_KEYS[i]] = pending ? *pending : name_or_nil(*refs[i]);
-    }
-    Array bag;
-    for (const Variant& o : objectBag)
-        if (Node* n = as_node(o)) bag.push_back(n->get_name());
-    d["objectBag"] = bag;
+    SpriteRules::put_refs(*this, d, ref_keys());
+    SpriteRules::put_bag(*this, d);
     return d;
 }
 
@@ -199,18 +158,13 @@ void Sprite3D::set_state(const Dictionary& data) {
     pos_last = vec_or_nil(d, "pos_last");
     if (auto* m = dynamic_cast<Map3D*>(map_node())) {
         SpriteRules::restore_refs(*this, m, d, ref_keys());
-        for (const Variant& name : d["objectBag"].to_array())
-            if (Node* o = as_node(m->call("getObjectFromName", name)); sprite_shared::alive(o)) actionPickupObject(o);
+        SpriteRules::pickup_named(*this, d.getptr("objectBag"),
+                                 [m](const Variant& n) { return as_node(m->call("getObjectFromName", n)); });
     }
-    get_state();
-    data_dict_lastHash = int64_t(data_dict.hash());
-    _updateAnimatedSprite();
+    SpriteRules::restored(*this);
 }
 
-void Sprite3D::complete_state(const Dictionary& data) {
-    for (const Variant& k : data.keys())
-        if (!data_dict.has(k)) data_dict[k] = data[k];
-}
+void Sprite3D::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }
 
 bool Sprite3D::isNetworkHandledByMe() const { return sprite_shared::network_handled_here(*this); }
 void Sprite3D::execNetworkSync() { SpriteRules::network_sync(*this); }

@@ -708,8 +708,16 @@ uint64_t variant_hash64(const Variant& v, int depth) {
             h = combine(h, uint64_t(d.size()));
             if (depth > MAX_WALK_DEPTH) return h;
             for (const auto& [k, val] : d) {
-                h = combine(h, variant_hash64(k, depth + 1));
-                h = combine(h, variant_hash64(val, depth + 1));
+                // Text keys and number values, the common entries, without the general walk.
+                h = combine(h, k.get_type() == T::STRING ? string_hash64(k) : variant_hash64(k, depth + 1));
+                uint64_t vh;
+                switch (val.get_type()) {
+                    case T::REAL: vh = combine(type_seed(T::REAL), real_bits(VariantAccess::r(val))); break;
+                    case T::INT: vh = combine(type_seed(T::INT), uint64_t(VariantAccess::i(val))); break;
+                    case T::STRING: vh = string_hash64(val); break;
+                    default: vh = variant_hash64(val, depth + 1);
+                }
+                h = combine(h, vh);
             }
             return h;
         }

@@ -3,7 +3,7 @@
 // and collision objects.
 #include "src/AppGames/Sprite_rules.h"
 
-#include <unordered_map>
+#include <cstring>
 
 #include "engine/canvas/CPUParticles2D.h"
 #include "engine/io/ResourceLoader.h"
@@ -26,17 +26,55 @@ constexpr sprite_shared::KeyRule RULES_3D[] = {
     {"pos_last_z", Kind::NUMBER_OR_NIL}, {"rotation", Kind::VECTOR3},
 };
 
+// The rules of one kind of actor in a small open-addressed table: a restore asks for every
+// key of every state.
+class KindTable {
+public:
+    explicit KindTable(bool three_d) {
+        if (three_d)
+            for (const sprite_shared::KeyRule& r : RULES_3D) add(r);
+        for (const sprite_shared::KeyRule& r : sprite_shared::RULES) add(r);
+    }
+    const Kind* find(const String& key) const {
+        for (size_t s = slot(key.data(), key.size());; s = (s + 1) % SLOTS) {
+            const Rule& r = rules_[s];
+            if (!r.key) return nullptr;
+            if (r.len == key.size() && std::memcmp(r.key, key.data(), r.len) == 0) return &r.kind;
+        }
+    }
+
+private:
+    static constexpr size_t SLOTS = 128;  // power of two, well above the rules' count
+    struct Rule {
+        const char* key = nullptr;
+        size_t len = 0;
+        Kind kind = Kind::NUMBER;
+    };
+    static size_t slot(const char* p, size_t n) {
+        uint32_t h = 2166136261u;
+        for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(p[i])) * 16777619u;
+        return (h ^ (h >> 15)) % SLOTS;
+    }
+    // The first rule of a key wins (the 3D rules come before the shared ones).
+    void add(const sprite_shared::KeyRule& r) {
+        const size_t n = std::strlen(r.key);
+        for (size_t s = slot(r.key, n);; s = (s + 1) % SLOTS) {
+            Rule& e = rules_[s];
+            if (!e.key) {
+                e = {r.key, n, r.kind};
+                return;
+            }
+            if (e.len == n && std::memcmp(e.key, r.key, n) == 0) return;
+        }
+    }
+    Rule rules_[SLOTS];
+};
+
 }  // namespace
 
 const SpriteRules::Kind* SpriteRules::key_kind(const String& key, bool three_d) {
-    if (!three_d) return sprite_shared::rule_of(key);
-    static const std::unordered_map<String, Kind> rules_3d = [] {
-        std::unordered_map<String, Kind> m;
-        for (const sprite_shared::KeyRule& r : RULES_3D) m.emplace(r.key, r.kind);
-        return m;
-    }();
-    auto it = rules_3d.find(key);
-    return it == rules_3d.end() ? sprite_shared::rule_of(key) : &it->second;
+    static const KindTable rules_2d(false), rules_3d(true);
+    return (three_d ? rules_3d : rules_2d).find(key);
 }
 
 String SpriteRules::animation_base(const Variant& action, bool only_default) {

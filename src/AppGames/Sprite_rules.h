@@ -1042,24 +1042,46 @@ void SpriteRules::print_debug(A& a, const mx::String& text) {
 
 template <class A>
 bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const mx::String& where, bool three_d) {
+    static const mx::Variant filename_key("filename");
+    mx::Dictionary& d = a.data_dict;
+    // Where `key` is in `dict`, tried first at place `i` (a saved state lists its keys in the
+    // order of the actor's dictionary).
+    auto find_at = [](const mx::Dictionary& dict, int i, const mx::Variant& key) -> const mx::Variant* {
+        if (i < dict.size()) {
+            const mx::Dictionary::Entry& e = dict.entry_at(i);
+            if (e.first.same_key(key)) return &e.second;
+        }
+        return dict.getptr(key);
+    };
     // The same rule as for a save file: a state made from a scene outside the project is refused.
-    if (const mx::Variant* fv = data.getptr("filename"); fv && !fv->is_nil()) {
-        const mx::String f = fv->to_string();
-        const bool own = a.data_dict.has("filename") && *fv == a.data_dict["filename"];
-        if (!fv->is_string() || (!own && !f.empty() && !Lib_io_load_save::is_resource_scene_path(f))) {
-            mx::print_line(where + "refused, \"" + f + "\" is not a scene of the project");
+    if (const mx::Variant* fv = find_at(data, 0, filename_key); fv && !fv->is_nil()) {
+        const mx::Variant* held = find_at(d, 0, filename_key);
+        const bool own = held && *fv == *held;
+        if (!fv->is_string() || (!own && !fv->as_string_ref().empty() &&
+                                 !Lib_io_load_save::is_resource_scene_path(fv->as_string_ref()))) {
+            mx::print_line(where + "refused, \"" + fv->to_string() + "\" is not a scene of the project");
             return false;
         }
     }
     a.get_state();  // the actor's own values stand in for wrongly typed ones
+    int i = 0;
     for (const auto& [k, v] : data) {
+        mx::Variant* slot = nullptr;
+        if (i < d.size()) {
+            const mx::Dictionary::Entry& e = d.entry_at(i);
+            // The entry belongs to data_dict, which is not const: writing through it is sound.
+            if (e.first.same_key(k)) slot = const_cast<mx::Variant*>(&e.second);
+        }
+        ++i;
         const Kind* kind = k.is_string() ? key_kind(k.as_string_ref(), three_d) : nullptr;
         if (kind && !sprite_shared::fits(v, *kind)) {
-            mx::print_line(where + "key \"" + k.to_string() + "\" holds " + mx::str(v) + ", not " + sprite_shared::kind_text(*kind) +
-                           "; kept " + mx::str(a.data_dict[k]));
+            mx::print_line(where + "key \"" + k.to_string() + "\" holds " + mx::str(v) + ", not " +
+                           sprite_shared::kind_text(*kind) + "; kept " + mx::str(d[k]));
             continue;
         }
-        a.data_dict[k] = v;
+        if (!slot) slot = &d[k];
+        // An equal text already held stays (with the hash it keeps).
+        if (!(v.is_string() && slot->is_string() && v.as_string_ref() == slot->as_string_ref())) *slot = v;
     }
     return true;
 }

@@ -382,10 +382,11 @@ void SpriteRules::bind_actor_properties(mx::ClassBinder<A>& b) {
 template <class A>
 void SpriteRules::restore_owner(A& a, const mx::Dictionary& d, const mx::String& where) {
     using namespace sprite_support;
+    static const mx::Variant key("ownerPlayerName");
     mx::Node* owner = nullptr;
-    if (d.has("ownerPlayerName") && !d["ownerPlayerName"].is_nil()) {
+    if (const mx::Variant* named = d.getptr(key); named && !named->is_nil()) {
         global_var* gv = get_global_var();
-        mx::String name = d["ownerPlayerName"].to_string();
+        mx::String name = named->to_string();
         if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
         if (!owner) mx::print_line(where + "no player named \"" + name + "\"; the actor has no owner");
     }

@@ -209,49 +209,58 @@ void Sprite::set_state(const Dictionary& data) {
     const String where = "Sprite:set_state() " + get_name() + ": ";
     if (!SpriteRules::merge_state(*this, data, where, false)) return;
     Dictionary& d = data_dict;
-    auto num = [&](const Variant& k, double fallback) {
-        const Variant* v = d.getptr(k);
+    // A key's value, looked for first where get_state last wrote it (merge_state refreshed it).
+    auto get = [&](const Variant& k, int slot) -> const Variant* {
+        const int hint = state_slots_[size_t(slot)];
+        if (hint >= 0 && hint < d.size()) {
+            const Dictionary::Entry& e = d.entry_at(hint);
+            if (e.first.same_key(k)) return &e.second;
+        }
+        return d.getptr(k);
+    };
+    auto num = [&](const Variant& k, int slot, double fallback) {
+        const Variant* v = get(k, slot);
         return v ? v->to_real() : fallback;
     };
 
-    clock_bornTime_ms = int64_t(num(K.clock_bornTime_ms, double(clock_bornTime_ms)));
-    speed = num(K.speed, speed);
-    jump = num(K.jump, jump);
+    clock_bornTime_ms = int64_t(num(K.clock_bornTime_ms, 1, double(clock_bornTime_ms)));
+    speed = num(K.speed, 2, speed);
+    jump = num(K.jump, 3, jump);
     pos_last = Variant();
     pos_last_type = Variant();
     Vector2 p = get_position();
-    setPosition(Vector2(num(K.pos_x, p.x), num(K.pos_y, p.y)));
-    velocity_vec = Vector2(num(K.vel_x, velocity_vec.x), num(K.vel_y, velocity_vec.y));
-    direction_vec = Vector2(num(K.dir_x, direction_vec.x), num(K.dir_y, direction_vec.y));
-    set_rotation_degrees(num(K.rotation, get_rotation_degrees()));
-    if (const Variant* a = d.getptr(K.actionInProgress)) actionInProgress = *a;
-    attackPoints = int64_t(num(K.attackPoints, double(attackPoints)));
-    defendPoints = int64_t(num(K.defendPoints, double(defendPoints)));
-    attack2Points = int64_t(num(K.attack2Points, double(attack2Points)));
+    setPosition(Vector2(num(K.pos_x, 4, p.x), num(K.pos_y, 5, p.y)));
+    velocity_vec = Vector2(num(K.vel_x, 6, velocity_vec.x), num(K.vel_y, 7, velocity_vec.y));
+    direction_vec = Vector2(num(K.dir_x, 8, direction_vec.x), num(K.dir_y, 9, direction_vec.y));
+    set_rotation_degrees(num(K.rotation, 10, get_rotation_degrees()));
+    if (const Variant* a = get(K.actionInProgress, 12)) actionInProgress = *a;
+    attackPoints = int64_t(num(K.attackPoints, 13, double(attackPoints)));
+    defendPoints = int64_t(num(K.defendPoints, 14, double(defendPoints)));
+    attack2Points = int64_t(num(K.attack2Points, 15, double(attack2Points)));
 
     SpriteRules::restore_owner(*this, d, where);
 
-    setLifePoints(int64_t(num(K.lifePoints, double(lifePoints))));
-    const Variant* vis = d.getptr(K.visible);
+    setLifePoints(int64_t(num(K.lifePoints, 17, double(lifePoints))));
+    const Variant* vis = get(K.visible, 18);
     setVisible(vis ? vis->to_bool() : is_visible());
-    setDifficultyLevel(int64_t(num(K.difficulty_level, double(difficulty_level))));
+    setDifficultyLevel(int64_t(num(K.difficulty_level, 11, double(difficulty_level))));
     if (!is_visible()) print_line("DEBUG not visible!!!");
 
     // Both numbers of a point, or none.
-    auto point = [&](const Variant& kx, const Variant& ky) -> Variant {
-        const Variant *x = d.getptr(kx), *y = d.getptr(ky);
+    auto point = [&](const Variant& kx, const Variant& ky, int slot_x) -> Variant {
+        const Variant *x = get(kx, slot_x), *y = get(ky, slot_x + 1);
         return x && y && !x->is_nil() && !y->is_nil() ? Variant(Vector2(x->to_real(), y->to_real())) : Variant();
     };
-    setTargetPos(point(K.fkTargetPos_x, K.fkTargetPos_y));
+    setTargetPos(point(K.fkTargetPos_x, K.fkTargetPos_y, 19));
     // Taking the target turns the actor toward it; the facing stays the one stored.
-    direction_vec = Vector2(num(K.dir_x, direction_vec.x), num(K.dir_y, direction_vec.y));
-    pos_last = point(K.pos_last_x, K.pos_last_y);
+    direction_vec = Vector2(num(K.dir_x, 8, direction_vec.x), num(K.dir_y, 9, direction_vec.y));
+    pos_last = point(K.pos_last_x, K.pos_last_y, 21);
 
     if (auto* m = dynamic_cast<Map*>(map_node())) {
         static const Variant* const keys[4] = {&K.fkSpriteToAttack, &K.lastAttackedSprite, &K.lastAttackedBySprite,
                                                &K.fkSpriteToFollow};
         SpriteRules::restore_refs(*this, m, d, keys);
-        SpriteRules::pickup_named(*this, d.getptr(K.objectBag),
+        SpriteRules::pickup_named(*this, get(K.objectBag, 23),
                                  [m](const Variant& n) { return m->getObjectFromName(n); });
     }
     SpriteRules::restored(*this);

@@ -654,15 +654,22 @@ uint64_t hash_bytes(const void* data, size_t len, uint64_t seed) {
     return hash_mix(h);
 }
 
-uint64_t string_hash64(const Variant& v) {
+namespace {
+
+// string_hash64, inlined where whole dictionaries are hashed.
+inline uint64_t text_hash64(const Variant& v) {
     const VariantBox<String>* b = VariantAccess::box<String>(v);
     uint64_t h = b->hash64.load(std::memory_order_relaxed);
-    if (h == 0) {
+    if (h == 0) [[unlikely]] {
         h = hash_bytes(b->value.data(), b->value.size(), type_seed(Variant::STRING));
         b->hash64.store(h, std::memory_order_relaxed);
     }
     return h;
 }
+
+}  // namespace
+
+uint64_t string_hash64(const Variant& v) { return text_hash64(v); }
 
 uint64_t variant_hash64(const Variant& v, int depth) {
     using T = Variant::Type;
@@ -709,12 +716,12 @@ uint64_t variant_hash64(const Variant& v, int depth) {
             if (depth > MAX_WALK_DEPTH) return h;
             for (const auto& [k, val] : d) {
                 // Text keys and number values, the common entries, without the general walk.
-                h = combine(h, k.get_type() == T::STRING ? string_hash64(k) : variant_hash64(k, depth + 1));
+                h = combine(h, k.get_type() == T::STRING ? text_hash64(k) : variant_hash64(k, depth + 1));
                 uint64_t vh;
                 switch (val.get_type()) {
                     case T::REAL: vh = combine(type_seed(T::REAL), real_bits(VariantAccess::r(val))); break;
                     case T::INT: vh = combine(type_seed(T::INT), uint64_t(VariantAccess::i(val))); break;
-                    case T::STRING: vh = string_hash64(val); break;
+                    case T::STRING: vh = text_hash64(val); break;
                     default: vh = variant_hash64(val, depth + 1);
                 }
                 h = combine(h, vh);

@@ -328,6 +328,8 @@ TEST(VariantHash, StableAcrossRunsAndMachines) {
         {Array{1, "a"}, 597852152u},
         {Dictionary{}, 2785521388u},
         {Dictionary{{"a", 1}, {"b", Array{2.5}}}, 3938103645u},
+        {Dictionary{{"x", 0.5}, {"t", "walk"}, {"n", Variant()}, {7, true}, {1.5, -3}, {"v", Vector2(1, 2)}, {"z", -0.0}},
+         62535947u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(var_to_str(c.v));

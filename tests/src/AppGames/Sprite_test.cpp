@@ -347,6 +347,44 @@ TEST_F(SpriteTest, StateRoundTripRestoresTheActorAndItsReferences) {
     EXPECT_EQ(same.hash(), hash);
 }
 
+// A state restores the same whatever the order of its keys (a save lists them in the actor's
+// order, other callers in any).
+TEST_F(SpriteTest, StateKeysInAnotherOrderRestoreTheSame) {
+    Sprite* a = actor(sprite_test::FIGHTER, "A", Vector2(1, 1), "P1");
+    Sprite* e = actor(sprite_test::FIGHTER, "E", Vector2(5, 2), "P2");
+    a->set_position(centre(2, 3));
+    a->velocity_vec = Vector2(10, -20);
+    a->actionInProgress = "walk";
+    a->lifePoints = 55;
+    a->setTargetPos(centre(4, 3));
+    a->setSpriteToAttack(Variant(e));
+    const Dictionary saved = mx::JSON::parse(mx::JSON::print(a->get_state())).result.to_dictionary();
+    Dictionary reversed{{"extra", 1}};
+    for (int i = saved.size() - 1; i >= 0; --i) reversed[saved.entry_at(i).first] = saved.entry_at(i).second;
+    Dictionary with_extra = saved.duplicate();
+    with_extra["extra"] = 1;
+
+    Sprite* in_order = actor(sprite_test::FIGHTER, "B", Vector2(0, 0));
+    Sprite* shuffled = actor(sprite_test::FIGHTER, "C", Vector2(0, 0));
+    in_order->set_state(with_extra);
+    shuffled->set_state(reversed);
+    for (Sprite* s : {in_order, shuffled}) {
+        SCOPED_TRACE(s->get_name());
+        EXPECT_EQ(s->getPosition(), centre(2, 3));
+        EXPECT_EQ(s->velocity_vec, Vector2(10, -20));
+        EXPECT_EQ(s->actionInProgress, Variant("walk"));
+        EXPECT_EQ(s->lifePoints, 55);
+        EXPECT_EQ(s->fkTargetPos, Variant(centre(4, 3)));
+        EXPECT_EQ(s->fkSpriteToAttack.to_object(), e);
+        EXPECT_EQ(s->getOwnerPlayer(), player("P1"));
+    }
+    // The actor's own key order stays, so both hash alike.
+    Dictionary x = in_order->get_state().duplicate(), y = shuffled->get_state().duplicate();
+    x["name"] = y["name"] = "A";
+    EXPECT_EQ(x.keys(), y.keys());
+    EXPECT_EQ(x.hash(), y.hash());
+}
+
 TEST_F(SpriteTest, PartialStatesUnknownKeysAndOwnerRules) {
     Sprite* a = actor(sprite_test::WALKER, "A", Vector2(1, 1), "P1");
     a->complete_state(Dictionary{{"label", "Hastati"}, {"speed", 1}});

@@ -391,8 +391,8 @@ void AnimationPlayer::note_quiet() {
         }
     }
     const double len = current_->get_length();
-    quiet_ = Quiet{true, generation_, Animation::_track_edits(), current_.get(), lo, hi, len,
-                   current_->has_loop() && len > 0};
+    quiet_ = Quiet{true, current_->has_loop() && len > 0, generation_, Animation::_track_edits(), current_.get(), lo, hi,
+                   len};
 }
 
 bool AnimationPlayer::quiet_known() const {

@@ -94,8 +94,7 @@ private:
     void note_quiet();
     bool quiet_known() const;
 
-    std::map<String, Ref<Animation>> animations_;
-    String assigned_;
+    // What a frame's step reads comes first, close together.
     Ref<Animation> current_;
     double position_ = 0;
     double custom_speed_ = 1.0;
@@ -103,21 +102,23 @@ private:
     bool playing_ = false;
     bool include_start_ = false;  // the next step includes a key exactly at the head
     bool active_ = true;
+    int process_mode_ = ANIMATION_PROCESS_IDLE;
     uint64_t generation_ = 0;     // bumped by every play, stop and seek
-    std::vector<int> last_key_;   // per track: the key applied last (nearest and switching tracks)
-    std::vector<char> warned_;    // per track: a missing node or property was reported
     struct Quiet {
         bool valid = false;
+        bool loop = false;
         uint64_t generation = 0, edits = 0;
         const Animation* anim = nullptr;
         double lo = 0, hi = 0;  // head + EPS in [lo, hi)
         double length = 0;      // the animation's, so a quiet step need not read it
-        bool loop = false;
     } quiet_;
+    std::vector<int> last_key_;   // per track: the key applied last (nearest and switching tracks)
+    std::vector<char> warned_;    // per track: a missing node or property was reported
+    std::map<String, Ref<Animation>> animations_;
+    String assigned_;
     std::deque<String> queue_;
     String autoplay_;
     String root_ = "..";
-    int process_mode_ = ANIMATION_PROCESS_IDLE;
     int method_call_mode_ = ANIMATION_METHOD_CALL_IMMEDIATE;
 };
 

@@ -8,6 +8,7 @@ namespace mx {
 class Node2D : public CanvasItem {
     MX_CLASS(Node2D, CanvasItem)
 public:
+    Node2D() { _keep_global_transform(); }
     Vector2 get_position() const { return position_; }
     void set_position(Vector2 p);
     real_t get_rotation() const { return rotation_; }  // radians
@@ -47,9 +48,13 @@ public:
     void _prefetch_transform() const { __builtin_prefetch(&position_); }
 
 private:
+    Transform2D parent_global() const;
     Vector2 position_;
     real_t rotation_ = 0;
     Vector2 scale_{1, 1};
+    // The local transform of the parts; a new position only moves its origin.
+    mutable Transform2D local_;
+    mutable bool local_valid_ = false;
 };
 
 }  // namespace mx

@@ -229,7 +229,6 @@ namespace {
 uint64_t g_global_stamp = 0;
 }  // namespace
 
-
 // The parent item the global transform builds on, looked up again when the parent changed.
 const CanvasItem* CanvasItem::parent_item_link() const {
     const Node* parent = toplevel_ ? nullptr : get_parent();

@@ -189,13 +189,13 @@ private:
     // The global transform last worked out, valid while global_valid_, the parent is still
     // the node of global_parent_id_ and that parent item's stamp is still
     // global_parent_stamp_ (stamps come from one counter, ids are never reused).
-    bool keeps_global_ = false;
-    mutable bool global_valid_ = false;
     mutable ObjectID global_parent_id_ = 0;
     mutable const CanvasItem* global_parent_item_ = nullptr;
     mutable uint64_t global_parent_stamp_ = 0;
     mutable uint64_t global_stamp_ = 0;
     mutable Transform2D global_;
+    bool keeps_global_ = false;
+    mutable bool global_valid_ = false;  // last: next to a Node2D's parts, which change it
 };
 
 }  // namespace mx

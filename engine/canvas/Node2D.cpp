@@ -38,7 +38,7 @@ void Node2D::_bind(ClassBinder<Node2D>& b) {
 
 void Node2D::set_position(Vector2 p) {
     position_ = p;
-    local_.origin = p;
+    if (local_valid_) local_.origin = p;
     _transform_changed();
 }
 void Node2D::set_rotation(real_t rad) {

@@ -45,7 +45,11 @@ public:
     void move_local_y(real_t delta, bool scaled = false);
     Transform2D get_relative_transform_to_parent(const Node* parent) const;
     // Starts loading the position and rotation into the cache (loops over many nodes).
-    void _prefetch_transform() const { __builtin_prefetch(&position_); }
+    // The item's kept-transform flag sits just before the parts, the local flag just after.
+    void _prefetch_transform() const {
+        __builtin_prefetch(reinterpret_cast<const char*>(&position_) - 8);
+        __builtin_prefetch(&local_valid_);
+    }
 
 private:
     Transform2D parent_global() const;
@@ -53,8 +57,8 @@ private:
     real_t rotation_ = 0;
     Vector2 scale_{1, 1};
     // The local transform of the parts; a new position only moves its origin.
-    mutable Transform2D local_;
     mutable bool local_valid_ = false;
+    mutable Transform2D local_;
 };
 
 }  // namespace mx

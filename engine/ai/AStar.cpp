@@ -242,11 +242,14 @@ inline bool AStar::before(const HeapEntry& a, const HeapEntry& b) {
     return (Key(a.f) << 64 | a.shallow) < (Key(b.f) << 64 | b.shallow);
 }
 
+// The heap keeps its root at index 1, so that the children of entry i are 2i and 2i + 1:
+// two entries of 32 bytes that share a cache line.
+
 // Puts `e` into the hole at `hole`, moving it up past the entries it goes before.
 void AStar::sift_up(size_t hole, const HeapEntry& e) {
     HeapEntry* h = heap_.data();
-    while (hole > 0) {
-        const size_t up = (hole - 1) / 2;
+    while (hole > 1) {
+        const size_t up = hole / 2;
         if (!before(e, h[up])) break;
         h[hole] = h[up];
         hole = up;
@@ -255,21 +258,21 @@ void AStar::sift_up(size_t hole, const HeapEntry& e) {
 }
 
 void AStar::heap_push(const HeapEntry& e) {
-    heap_.push_back(e);
-    sift_up(heap_.size() - 1, e);
+    if (++heap_n_ >= heap_.size()) heap_.resize(2 * heap_n_);
+    sift_up(heap_n_, e);
 }
 
 AStar::HeapEntry AStar::heap_pop() {
     HeapEntry* h = heap_.data();
-    const HeapEntry top = h[0], last = heap_.back();
-    heap_.pop_back();
-    const size_t n = heap_.size();
+    const HeapEntry top = h[1];
+    const size_t n = --heap_n_;
     if (n == 0) return top;
+    const HeapEntry last = h[n + 1];
     // The hole at the top goes down along the better children to the bottom, then the last
     // entry rises from there to its place.
-    size_t hole = 0;
-    for (size_t child = 1; child < n; child = 2 * hole + 1) {
-        if (child + 1 < n) child += size_t(before(h[child + 1], h[child]));
+    size_t hole = 1;
+    for (size_t child = 2; child <= n; child = 2 * hole) {
+        if (child < n) child += size_t(before(h[child + 1], h[child]));
         h[hole] = h[child];
         hole = child;
     }
@@ -314,14 +317,14 @@ std::vector<int32_t> AStar::search(int32_t from, int32_t to, real_t* cost) {
         std::memcpy(&gb, &g, sizeof gb);
         return HeapEntry{fb >> 10, ~gb, slot};
     };
-    heap_.clear();
+    heap_n_ = 0;
     nodes[from].g = 0;
     nodes[from].parent = -1;
     nodes[from].mark = open;
     heap_push(entry(estimate(nodes[from].pos), 0, from));
 
     bool found = false;
-    while (!heap_.empty()) {
+    while (heap_n_ > 0) {
         const HeapEntry top = heap_pop();
         Node& cur = nodes[top.slot];
         // Stale entries (a cheaper one was pushed later) are dropped here.

@@ -68,7 +68,7 @@ private:
 
     // An open-list entry: the bits of the estimated total f (a non-negative double) rounded
     // down, and those of the cost so far g inverted, so that deeper entries compare lower.
-    struct HeapEntry {
+    struct alignas(32) HeapEntry {
         uint64_t f;
         uint64_t shallow;
         int32_t slot;
@@ -113,7 +113,8 @@ private:
 
     int64_t off_grid_links_ = 0;  // links for which off_grid() holds
 
-    std::vector<HeapEntry> heap_;
+    std::vector<HeapEntry> heap_;  // entries 1 .. heap_n_
+    size_t heap_n_ = 0;
     uint32_t generation_ = 0;
     int64_t expanded_ = 0;
 };

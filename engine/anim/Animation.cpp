@@ -50,6 +50,7 @@ void Animation::set_length(double seconds) {
         return;
     }
     length_ = seconds;
+    edited();
 }
 
 Animation::Track* Animation::track_at(int track, const char* op) {
@@ -80,11 +81,15 @@ int Animation::add_track(int type, int at) {
     t.type = type;
     if (at < 0 || at > int(tracks_.size())) at = int(tracks_.size());
     tracks_.insert(tracks_.begin() + at, std::move(t));
+    edited();
     return at;
 }
 
 void Animation::remove_track(int track) {
-    if (track_at(track, "remove_track")) tracks_.erase(tracks_.begin() + track);
+    if (track_at(track, "remove_track")) {
+        tracks_.erase(tracks_.begin() + track);
+        edited();
+    }
 }
 
 int Animation::track_get_type(int track) const {
@@ -98,7 +103,10 @@ String Animation::track_get_path(int track) const {
 }
 
 void Animation::track_set_path(int track, const String& path) {
-    if (Track* t = track_at(track, "track_set_path")) t->path = path;
+    if (Track* t = track_at(track, "track_set_path")) {
+        t->path = path;
+        edited();
+    }
 }
 
 int Animation::find_track(const String& path) const {
@@ -113,8 +121,10 @@ int Animation::track_get_interpolation_type(int track) const {
 }
 
 void Animation::track_set_interpolation_type(int track, int type) {
-    if (Track* t = track_at(track, "track_set_interpolation_type"))
+    if (Track* t = track_at(track, "track_set_interpolation_type")) {
         t->interpolation = type == INTERPOLATION_NEAREST ? INTERPOLATION_NEAREST : INTERPOLATION_LINEAR;
+        edited();
+    }
 }
 
 bool Animation::track_is_enabled(int track) const {
@@ -123,7 +133,10 @@ bool Animation::track_is_enabled(int track) const {
 }
 
 void Animation::track_set_enabled(int track, bool on) {
-    if (Track* t = track_at(track, "track_set_enabled")) t->enabled = on;
+    if (Track* t = track_at(track, "track_set_enabled")) {
+        t->enabled = on;
+        edited();
+    }
 }
 
 int Animation::track_insert_key(int track, double time, const Variant& key, double transition) {
@@ -145,6 +158,7 @@ int Animation::track_insert_key(int track, double time, const Variant& key, doub
     }
     auto it = std::lower_bound(t->keys.begin(), t->keys.end(), time,
                                [](const Key& k, double tm) { return k.time < tm; });
+    edited();
     if (it != t->keys.end() && std::fabs(it->time - time) < 1e-9) {
         it->value = value;
         it->transition = transition;
@@ -155,7 +169,10 @@ int Animation::track_insert_key(int track, double time, const Variant& key, doub
 }
 
 void Animation::track_remove_key(int track, int key) {
-    if (key_at(track, key, "track_remove_key")) tracks_[size_t(track)].keys.erase(tracks_[size_t(track)].keys.begin() + key);
+    if (key_at(track, key, "track_remove_key")) {
+        tracks_[size_t(track)].keys.erase(tracks_[size_t(track)].keys.begin() + key);
+        edited();
+    }
 }
 
 void Animation::track_remove_key_at_position(int track, double time) {
@@ -174,7 +191,10 @@ Variant Animation::track_get_key_value(int track, int key) const {
 }
 
 void Animation::track_set_key_value(int track, int key, const Variant& value) {
-    if (key_at(track, key, "track_set_key_value")) tracks_[size_t(track)].keys[size_t(key)].value = value;
+    if (key_at(track, key, "track_set_key_value")) {
+        tracks_[size_t(track)].keys[size_t(key)].value = value;
+        edited();
+    }
 }
 
 double Animation::track_get_key_time(int track, int key) const {
@@ -216,7 +236,10 @@ Array Animation::method_track_get_params(int track, int key) const {
     return k ? k->value.to_dictionary().get("args", Array()).to_array() : Array();
 }
 
-void Animation::clear() { tracks_.clear(); }
+void Animation::clear() {
+    tracks_.clear();
+    edited();
+}
 
 void Animation::split_path(const String& path, String& node, String& property) {
     size_t colon = path.find(':');
@@ -296,6 +319,7 @@ bool Animation::set_tracks(const Array& tracks) {
         made.push_back(std::move(t));
     }
     tracks_ = std::move(made);
+    edited();
     return true;
 }
 

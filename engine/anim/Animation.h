@@ -20,7 +20,10 @@ public:
     double get_length() const { return length_; }
     void set_length(double seconds);  // negative is refused
     bool has_loop() const { return loop_; }
-    void set_loop(bool on) { loop_ = on; }
+    void set_loop(bool on) {
+        loop_ = on;
+        edited();
+    }
     double get_step() const { return step_; }
     void set_step(double s) { step_ = s; }
 
@@ -81,6 +84,9 @@ public:
         std::vector<Key> keys;
     };
     const std::vector<Track>& _tracks() const { return tracks_; }
+    // Counts every change to any animation's length, loop, tracks or keys (players keep
+    // what they worked out from them by it).
+    static uint64_t _track_edits() { return track_edits_; }
     // Splits "Node/Path:property:sub" into the node path and the property part ("" for none).
     static void split_path(const String& path, String& node, String& property);
 
@@ -88,6 +94,9 @@ private:
     Track* track_at(int track, const char* op);
     const Track* track_at(int track, const char* op) const;
     const Key* key_at(int track, int key, const char* op) const;
+
+    static void edited() { ++track_edits_; }
+    static inline uint64_t track_edits_ = 0;
 
     double length_ = 1.0;
     bool loop_ = false;

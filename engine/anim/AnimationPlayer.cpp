@@ -72,6 +72,7 @@ Error AnimationPlayer::add_animation(const String& name, const Ref<Animation>& a
     if (slot && slot == current_) {
         current_ = animation;
         last_key_.clear();
+        quiet_.valid = false;
     }
     slot = animation;
     return OK;
@@ -225,6 +226,7 @@ void AnimationPlayer::set_assigned_animation(const String& name) {
     if (name != assigned_) position_ = 0;
     assigned_ = name;
     current_ = it->second;
+    quiet_.valid = false;
 }
 
 double AnimationPlayer::get_current_animation_length() const { return current_ ? current_->get_length() : 0.0; }
@@ -278,9 +280,10 @@ void AnimationPlayer::advance(double delta) {
     if (!playing_ || !current_ || !active_) return;
     double d = delta * speed_scale_ * custom_speed_;
     if (d == 0) return;
-    Ref<Animation> anim = current_;  // kept alive while handlers run
-    const double len = anim->get_length();
-    const bool loop = anim->has_loop() && len > 0;
+    // Nothing runs before apply_values, which keeps the animation alive itself.
+    const bool known = quiet_known();
+    const double len = known ? quiet_.length : current_->get_length();
+    const bool loop = known ? quiet_.loop : current_->has_loop() && len > 0;
     const bool incl = include_start_;
     include_start_ = false;
     const double from = position_;
@@ -339,6 +342,11 @@ void AnimationPlayer::advance(double delta) {
             position_ = rest;
         }
     }
+    const double head = position_ + EPS;  // as track_find_key compares
+    if (known && !(head < quiet_.lo) && head < quiet_.hi) {
+        if (finished) finish();
+        return;
+    }
     const uint64_t gen = generation_;
     const ObjectID self = get_instance_id();
     apply_values(false);
@@ -348,6 +356,48 @@ void AnimationPlayer::advance(double delta) {
         if (!fire_keys(s.lo, s.hi, s.lo_incl, s.hi_incl, d < 0)) return;
     }
     if (finished) finish();
+    else note_quiet();
+}
+
+// Exactly where apply_values finds each track's last applied key again (the bounds are the
+// neighbouring key times, compared as track_find_key compares) and no method key exists.
+void AnimationPlayer::note_quiet() {
+    quiet_.valid = false;
+    if (!current_) return;
+    const auto& tracks = current_->_tracks();
+    if (last_key_.size() != tracks.size() || warned_.size() != tracks.size()) return;
+    double lo = -INFINITY, hi = INFINITY;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        const Animation::Track& t = tracks[i];
+        if (!t.enabled) continue;
+        if (t.type == Animation::TYPE_METHOD) {
+            if (!t.keys.empty()) return;
+            continue;
+        }
+        if (t.type != Animation::TYPE_VALUE || t.keys.empty() || warned_[i]) continue;
+        const int k = last_key_[i];
+        if (k == NOT_APPLIED) return;
+        const bool switching = t.interpolation == Animation::INTERPOLATION_NEAREST || k < 0 ||
+                               k + 1 >= int(t.keys.size()) ||
+                               !can_interpolate(t.keys[size_t(k)].value, t.keys[size_t(k) + 1].value);
+        if (!switching) return;
+        if (k >= 0) {
+            if (std::isnan(t.keys[size_t(k)].time)) return;
+            lo = std::max(lo, t.keys[size_t(k)].time);
+        }
+        if (k + 1 < int(t.keys.size())) {
+            if (std::isnan(t.keys[size_t(k) + 1].time)) return;
+            hi = std::min(hi, t.keys[size_t(k) + 1].time);
+        }
+    }
+    const double len = current_->get_length();
+    quiet_ = Quiet{true, current_->has_loop() && len > 0, generation_, Animation::_track_edits(), current_.get(), lo, hi,
+                   len};
+}
+
+bool AnimationPlayer::quiet_known() const {
+    return quiet_.valid && quiet_.generation == generation_ && quiet_.anim == current_.get() &&
+           quiet_.edits == Animation::_track_edits();
 }
 
 void AnimationPlayer::finish() {
@@ -372,7 +422,8 @@ Node* AnimationPlayer::root_node() const { return root_.empty() ? nullptr : get_
 
 void AnimationPlayer::apply_values(bool force) {
     if (!current_) return;
-    Ref<Animation> anim = current_;
+    Animation* anim = current_.get();
+    Ref<Animation> keep;  // held from the first set on: a setter may replace the animation
     const auto& tracks = anim->_tracks();
     last_key_.resize(tracks.size(), NOT_APPLIED);
     warned_.resize(tracks.size(), 0);
@@ -387,6 +438,7 @@ void AnimationPlayer::apply_values(bool force) {
                          !can_interpolate(t.keys[size_t(k)].value, t.keys[size_t(k) + 1].value);
         // A key that holds since it was applied needs no target: most frames stop here.
         if (switching && !force && last_key_[i] == k) continue;
+        if (!keep) keep = current_;
         String node_path, prop;
         Animation::split_path(t.path, node_path, prop);
         if (!root_found) {

@@ -31,6 +31,7 @@ public:
     bool has_animation(const String& name) const;
     Ref<Animation> get_animation(const String& name) const;
     Array get_animation_list() const;  // sorted
+    bool has_animations() const { return !animations_.empty(); }
     void clear_animations();
     // Scene-file form: { "name": { "length": 1.0, "loop": false, "tracks": [ ... ] }, ... }
     // (see Animation::get_tracks), or a name mapped to a loaded Animation resource.
@@ -88,9 +89,12 @@ private:
     bool fire_keys(double lo, double hi, bool lo_incl, bool hi_incl, bool descending);
     void update_processing();
     void finish();
+    // After a step: the stretch of the timeline over which the next steps set and call
+    // nothing (every value track keeps the key it applied last, no method keys).
+    void note_quiet();
+    bool quiet_known() const;
 
-    std::map<String, Ref<Animation>> animations_;
-    String assigned_;
+    // What a frame's step reads comes first, close together.
     Ref<Animation> current_;
     double position_ = 0;
     double custom_speed_ = 1.0;
@@ -98,13 +102,23 @@ private:
     bool playing_ = false;
     bool include_start_ = false;  // the next step includes a key exactly at the head
     bool active_ = true;
+    int process_mode_ = ANIMATION_PROCESS_IDLE;
     uint64_t generation_ = 0;     // bumped by every play, stop and seek
+    struct Quiet {
+        bool valid = false;
+        bool loop = false;
+        uint64_t generation = 0, edits = 0;
+        const Animation* anim = nullptr;
+        double lo = 0, hi = 0;  // head + EPS in [lo, hi)
+        double length = 0;      // the animation's, so a quiet step need not read it
+    } quiet_;
     std::vector<int> last_key_;   // per track: the key applied last (nearest and switching tracks)
     std::vector<char> warned_;    // per track: a missing node or property was reported
+    std::map<String, Ref<Animation>> animations_;
+    String assigned_;
     std::deque<String> queue_;
     String autoplay_;
     String root_ = "..";
-    int process_mode_ = ANIMATION_PROCESS_IDLE;
     int method_call_mode_ = ANIMATION_METHOD_CALL_IMMEDIATE;
 };
 

@@ -105,14 +105,14 @@ void Sprite::_ready() {
     SpriteRules::keep_picture_scale(*this);
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
-    if (auto* m = dynamic_cast<Map*>(map_node())) AI_Astar = m->get_AI_Astar();
+    if (auto* m = map_typed()) AI_Astar = m->get_AI_Astar();
     SpriteRules::ready_common(*this);
     join_owner_on_ready();
     if (node_animatedSprite) _updateAnimatedSprite();
     SpriteRules::listen_to_deaths(*this);
 }
 
-void Sprite::join_owner_on_ready() { sprite_shared::join_owner(*this, dynamic_cast<Map*>(map_node())); }
+void Sprite::join_owner_on_ready() { sprite_shared::join_owner(*this, map_typed()); }
 
 void Sprite::_process(double delta) { SpriteRules::frame(*this, delta); }
 
@@ -171,7 +171,7 @@ void Sprite::setPosition(Vector2 pos) {
 }
 
 Vector2 Sprite::getLocMapPos() const {
-    auto* m = dynamic_cast<Map*>(map_node());
+    auto* m = map_typed();
     if (!m) return Vector2();
     Vector2 c = m->world_to_map(get_position());
     return Vector2(c.y, c.x);
@@ -214,4 +214,9 @@ Node* Sprite::map_node() const { return as_node(map); }
 Node* Sprite::session_map() const { return SpriteRules::session_map_of(*this); }
 Node* Sprite::session_node() const { return SpriteRules::session_of(*this); }
 
-double Sprite::cell_width() const { return SpriteRules::cell_width_of<Map>(*this, 64); }
+Map* Sprite::map_typed() const { return map_cast_.of(map); }
+
+double Sprite::cell_width() const {
+    Map* m = map_typed();
+    return m ? m->get_cell_size().x : 64;
+}

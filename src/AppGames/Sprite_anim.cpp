@@ -20,21 +20,22 @@ using namespace sprite_shared;
 
 namespace {
 
-AnimationPlayer* player_of(const WeakRef<Node>& n) { return dynamic_cast<AnimationPlayer*>(n.get()); }
-
 void set_emitting(Node* n, bool on) { SpriteRules::set_emitting(n, on, false); }
 
 bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("emitting").to_bool(); }
 
 }  // namespace
 
-bool Sprite::anim_player_playing() const { return SpriteRules::player_playing(*this); }
+bool Sprite::anim_player_playing() const {
+    AnimationPlayer* p = player_cast_.of(node_animationPlayer);
+    return p && p->is_playing();
+}
 
 // Plays `base` through the layouts that are on; at x = 0 the one-direction layout plays
 // `one_dir_x0` (nothing when empty) and the two-direction layout `two_dir_x0`.
 void Sprite::play_layouts(const String& base, const String& one_dir_x0, const String& two_dir_x0, bool keep_scale_at_x0) {
-    AnimationPlayer* p = player_of(node_animationPlayer);
-    auto* pic = dynamic_cast<Node2D*>(node_animatedSprite.get());
+    AnimationPlayer* p = player_cast_.of(node_animationPlayer);
+    Node2D* pic = pic_cast_.of(node_animatedSprite);
     const SpriteRules::Layouts layouts{anim_8_dir, anim_1_dirFlipped, anim_2_dir};
     for (const SpriteRules::LayoutPlay& play :
          SpriteRules::layout_plays(layouts, base, direction_vec, one_dir_x0, two_dir_x0, keep_scale_at_x0)) {
@@ -48,17 +49,17 @@ void Sprite::_updateAnimatedSprite() {
     const bool action_changed = actionInProgress != lastActionInProgress;
     const bool facing_changed =
         last_direction_vec.get_type() != Variant::VECTOR2 || last_direction_vec.to_vector2() != direction_vec;
-    AnimationPlayer* p = player_of(node_animationPlayer);
+    AnimationPlayer* p = player_cast_.of(node_animationPlayer);
     if (!action_changed && !facing_changed && (!p || p->is_playing())) return;
     lastActionInProgress = actionInProgress;
     last_direction_vec = direction_vec;
-    if (!p || p->get_animation_list().empty()) return;
+    if (!p || !p->has_animations()) return;
 
     Node* smog = node_smokeWalking.get();
     const bool none = actionInProgress.is_nil();
     const String action = none ? String() : actionInProgress.to_string();
     if (smog && is_node_visible(smog) && is_emitting(smog) && action != STATE_ACTION_WALK) set_emitting(smog, false);
-    AnimationPlayer* p2 = player_of(node_animationPlayer2);
+    auto* p2 = dynamic_cast<AnimationPlayer*>(node_animationPlayer2.get());
     SpriteRules::second_picture_default(*this);
 
     const bool idle_branch = anim_hasOnlyDefault || none || action == STATE_ACTION_IDLE;
@@ -136,7 +137,7 @@ void Sprite::setDirectionVector(Vector2 vec) {
     if (vec.x == 0 && vec.y == 0) return;
     Vector2 n = vec.normalized();
     if (n.x == 0 && n.y == 0) n = Vector2(0, 1);
-    auto* m = dynamic_cast<Map*>(map_node());
+    auto* m = map_typed();
     if (!m) {
         direction_vec = n;
     } else {
@@ -150,18 +151,18 @@ void Sprite::setDirectionVector(Vector2 vec) {
         }
         direction_vec = facing_out_;
     }
-    if (auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get())) {
+    if (RayCast2D* ray = ray_cast_.of(node_rayCast)) {
         if (ray_length_ < 0) ray_length_ = ray->get_cast_to().length();
         ray->set_cast_to(direction_vec.rotated(-get_rotation()) * real_t(ray_length_));
     }
-    if (auto* ptr = dynamic_cast<Node2D*>(node_posDirRotating.get()); ptr && m)
+    if (Node2D* ptr = dir_node_cast_.of(node_posDirRotating); ptr && m)
         ptr->set_rotation(real_t(m->getDirectionRad(direction_vec)));
 }
 
 void Sprite::setDirectionStr(const String& dir) {
-    setDirectionVector(direction_of_name(dynamic_cast<Map*>(map_node()), dir));
+    setDirectionVector(direction_of_name(map_typed(), dir));
 }
 
-String Sprite::getDirectionStr() const { return name_of_direction(dynamic_cast<Map*>(map_node()), direction_vec); }
+String Sprite::getDirectionStr() const { return name_of_direction(map_typed(), direction_vec); }
 
 Variant Sprite::getTexture() const { return prop(node_image.get(), "texture"); }

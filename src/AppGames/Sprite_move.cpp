@@ -74,7 +74,7 @@ Variant Sprite::actionMoveToMapNavigationPath(const Variant& pathName) {
 
 bool Sprite::actionMoveToTargetPos(double delta) {
     if (fkTargetPos.is_nil() || !fkTargetListPos.is_nil()) return true;
-    auto* m = dynamic_cast<Map*>(map_node());
+    auto* m = map_typed();
     const Vector2 target = fkTargetPos.to_vector2(), pos = get_position();
     const double d = m ? m->getDistanceWorld(pos, target) : pos.distance_to(target);
     Vector2 v = target - pos;
@@ -107,7 +107,7 @@ bool Sprite::actionMoveToTargetPos(double delta) {
 }
 
 Variant Sprite::findPathWorld(Vector2 end) {
-    auto* m = dynamic_cast<Map*>(map_node());
+    auto* m = map_typed();
     // Nothing to plan toward a place off the map or within the actor's own cell.
     if (!m || !m->isValidMapPos(end) || m->world_to_map(end) == m->world_to_map(get_position())) return Variant();
     Variant path = m->findPath(get_position(), end, false);
@@ -168,7 +168,7 @@ void Sprite::actionCommit(double) {
     const Vector2 pos = get_position();
     if (pos_last.is_nil()) {
         handleChangeLoc(pos);
-    } else if (auto* m = dynamic_cast<Map*>(map_node())) {
+    } else if (auto* m = map_typed()) {
         if (m->world_to_map(pos_last.to_vector2()) != m->world_to_map(pos)) handleChangeLoc(pos);
     }
     if (!gravity_disabled || slides == 0 || !is_inside_tree()) return;
@@ -186,7 +186,7 @@ void Sprite::actionCommit(double) {
 }
 
 void Sprite::handleChangeLoc(Vector2 newPos) {
-    sprite_shared::handle_change_loc(*this, newPos, dynamic_cast<Map*>(map_node()), session_node());
+    sprite_shared::handle_change_loc(*this, newPos, map_typed(), session_node());
 }
 
 // Without a last position there is nowhere to go back to; a null target would drop the plan.
@@ -195,7 +195,7 @@ void Sprite::moveBackSprite() {
 }
 
 Vector2 Sprite::getMovementFwdProjection() const {
-    auto* m = dynamic_cast<Map*>(map_node());
+    auto* m = map_typed();
     const Vector2 cell = m ? m->get_cell_size() : Vector2(64, 64);
     return get_position() + Vector2(direction_vec.x * cell.x, direction_vec.y * cell.y);
 }

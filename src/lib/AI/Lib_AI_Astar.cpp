@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Print.h"
+#include "engine/tilemap/TileMap.h"
 
 using mx::Array;
 using mx::String;
@@ -248,7 +249,16 @@ Variant Lib_AI_Astar::astar_calculatedPath(Vector2 world_start, Vector2 world_en
     if (a.get_type() != Variant::VECTOR2 || b.get_type() != Variant::VECTOR2) return path;
     int64_t from = calculate_point_index(a.to_vector2()), to = calculate_point_index(b.to_vector2());
     if (from < 0 || to < 0) return path;
-    for (const Vector3& p : graph_->get_point_path(from, to)) path.push_back(cell_path_point(map, p));
+    const std::vector<Vector3> points = graph_->get_point_path(from, to);
+    // A tile map whose class keeps the tile map's own map_to_world: the same numbers, called
+    // directly rather than by name for every point.
+    static const mx::MethodInfo* const tilemap_to_world = mx::TileMap::static_class_info().find_method("map_to_world");
+    const auto* tm = dynamic_cast<const mx::TileMap*>(map);
+    if (tm && !points.empty() && map->get_class_info().find_method("map_to_world") == tilemap_to_world) {
+        for (const Vector3& p : points) path.push_back(tm->map_to_world(Vector2(p.x, p.y)) + _half_cell_size);
+        return path;
+    }
+    for (const Vector3& p : points) path.push_back(cell_path_point(map, p));
     return path;
 }
 

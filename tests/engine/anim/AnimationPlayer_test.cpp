@@ -251,6 +251,66 @@ TEST_F(AnimationPlayerTest, ATrackWhoseNodeIsGoneIsSkipped) {
     EXPECT_EQ(owner->tags(), (std::vector<String>{"k1", "k2"}));
 }
 
+// A switching track holds its key between keys and sets nothing; an edit of the animation in
+// that stretch counts from the next frame on.
+TEST_F(AnimationPlayerTest, EditsBetweenKeysOfASwitchingTrackCountFromTheNextFrame) {
+    auto levels = [](int first, int second) {
+        auto a = std::make_shared<Animation>();
+        a->set_length(1.0);
+        a->set_loop(true);
+        int t = a->add_track(Animation::TYPE_VALUE);
+        a->track_set_path(t, "Target:level");
+        a->track_set_interpolation_type(t, Animation::INTERPOLATION_NEAREST);
+        a->track_insert_key(t, 0.0, first);
+        a->track_insert_key(t, 0.5, second);
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(AnimationPlayer*, const Ref<Animation>&)> edit;
+        int frames, level;  // -1: nothing set since
+        bool finished;
+    };
+    const Case cases[] = {
+        {"no edit", [](AnimationPlayer*, const Ref<Animation>&) {}, 6, -1, false},
+        {"a key the head then passes", [](AnimationPlayer*, const Ref<Animation>& a) { a->track_insert_key(0, 0.2, 2); },
+         6, 2, false},
+        {"the held key's value (kept)", [](AnimationPlayer*, const Ref<Animation>& a) { a->track_set_key_value(0, 0, 9); },
+         6, -1, false},
+        {"the held key removed", [](AnimationPlayer*, const Ref<Animation>& a) { a->track_remove_key(0, 0); }, 1, 5,
+         false},
+        {"blending on", [](AnimationPlayer*, const Ref<Animation>& a) { a->track_set_interpolation_type(0, 1); }, 1, 1,
+         false},
+        {"shorter, one-shot",
+         [](AnimationPlayer*, const Ref<Animation>& a) {
+             a->set_loop(false);
+             a->set_length(0.12);
+         },
+         1, -1, true},
+        {"shorter, looping", [](AnimationPlayer*, const Ref<Animation>& a) { a->set_length(0.11); }, 1, -1, false},
+        {"replaced under its name", [levels](AnimationPlayer* p, const Ref<Animation>&) { p->add_animation("a", levels(7, 8)); },
+         1, 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        finished.clear();
+        auto a = levels(0, 5);
+        player->add_animation("a", a);
+        player->play("a");
+        frames(6);  // t = 0.1, between the keys
+        EXPECT_EQ(target->level, 0);
+        target->level = -1;
+        frames(2);  // nothing to set
+        EXPECT_EQ(target->level, -1);
+        c.edit(player, a);
+        frames(c.frames);
+        EXPECT_EQ(target->level, c.level);
+        EXPECT_EQ(!finished.empty(), c.finished);
+        player->stop();
+        player->remove_animation("a");
+    }
+}
+
 TEST(AnimationScene, AnimationsAndAutoplayFromASceneFile) {
     const char* text = R"([node name="Root" class="AnimProbe"]
 

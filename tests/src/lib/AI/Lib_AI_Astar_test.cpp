@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "engine/tilemap/TileMap.h"
+
 using mx::Array;
 using mx::Variant;
 using mx::Vector2;
@@ -29,6 +31,15 @@ void AstarTestMap::_bind(mx::ClassBinder<AstarTestMap>& b) {
     b.method("map_to_world", &AstarTestMap::map_to_world);
     b.method("cartesian_to_isometric", &AstarTestMap::cartesian_to_isometric);
 }
+
+// A tile map whose own map_to_world moves every point 1000 pixels to the right.
+class ShiftedTileMap : public mx::TileMap {
+    MX_CLASS(ShiftedTileMap, mx::TileMap)
+public:
+    Vector2 map_to_world(Vector2 c) { return mx::TileMap::map_to_world(c) + Vector2(1000, 0); }
+};
+MX_REGISTER_CLASS(ShiftedTileMap)
+void ShiftedTileMap::_bind(mx::ClassBinder<ShiftedTileMap>& b) { b.method("map_to_world", &ShiftedTileMap::map_to_world); }
 
 namespace {
 
@@ -293,4 +304,30 @@ TEST(Lib_AI_Astar, SelfCheckPrintsTheCellsBeforeAndAfterClosing) {
         "-neighbors: 29\n-neighbors: 27\n-neighbors: 34\n-neighbors: 22\n"
         "AI:printNavigationPoint (34) 1,2 is_reachable=False\n";
     EXPECT_EQ(out, expect);
+}
+
+// Path points on engine tile maps are those their map_to_world gives when called by name,
+// in both layouts, and a class with its own map_to_world keeps it.
+TEST(Lib_AI_Astar, PathPointsOnTileMapsFollowTheirMapToWorld) {
+    struct Case { bool isometric, shifted; };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        ShiftedTileMap shifted;
+        mx::TileMap plain;
+        mx::TileMap& map = c.shifted ? shifted : plain;
+        map.set_cell_size({48, 32});
+        map.set_mode(c.isometric ? mx::TileMap::MODE_ISOMETRIC : mx::TileMap::MODE_SQUARE);
+        Lib_AI_Astar a;
+        make_grid(a, 6, 5, true, Array{Vector2(2, 1), Vector2(2, 2), Vector2(2, 3)}, &map);
+        // World points inside the start and end cells: the cells' origins nudged inwards.
+        auto inside = [&map](Vector2 cell) { return map.mx::TileMap::map_to_world(cell) + Vector2(0, 4); };
+        const Vector2 from(0, 2), to(5, 2);
+        ASSERT_EQ(map.world_to_map(inside(from)), from);
+        Array expected;
+        for (const mx::Vector3& p : a.get_graph()->get_point_path(a.calculate_point_index(from), a.calculate_point_index(to)))
+            expected.push_back(map.call("map_to_world", Vector2(p.x, p.y)).to_vector2() + a._half_cell_size);
+        ASSERT_GE(expected.size(), 6) << "iso " << c.isometric;
+        const Array got = a.astar_calculatedPath(inside(from), inside(to)).to_array();
+        EXPECT_EQ(got, expected) << "iso " << c.isometric << " shifted " << c.shifted;
+        EXPECT_EQ(got[0].to_vector2().x >= 1000, c.shifted);
+    }
 }

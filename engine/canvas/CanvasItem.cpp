@@ -223,9 +223,43 @@ Viewport* CanvasItem::get_viewport() const { return Viewport::get_singleton(); }
 
 Ref<Font> CanvasItem::get_default_font() const { return Font::get_default(); }
 
-Transform2D CanvasItem::get_global_transform() const {
-    CanvasItem* p = toplevel_ ? nullptr : get_parent_item();
-    return p ? p->get_global_transform() * get_transform() : get_transform();
+Transform2D CanvasItem::get_global_transform() const { return global_transform_ref(); }
+
+namespace {
+uint64_t g_global_stamp = 0;
+}  // namespace
+
+// The parent item the global transform builds on, looked up again when the parent changed.
+const CanvasItem* CanvasItem::parent_item_link() const {
+    const Node* parent = toplevel_ ? nullptr : get_parent();
+    const ObjectID parent_id = parent ? parent->get_instance_id() : 0;
+    if (parent_id != global_parent_id_) {
+        global_parent_id_ = parent_id;
+        global_parent_item_ = dynamic_cast<const CanvasItem*>(parent);
+        global_valid_ = false;
+    }
+    return global_parent_item_;
+}
+
+Transform2D CanvasItem::_parent_global_transform() const {
+    const CanvasItem* p = parent_item_link();
+    return p ? p->global_transform_ref() : Transform2D();
+}
+
+const Transform2D& CanvasItem::global_transform_ref() const {
+    if (const CanvasItem* p = parent_item_link()) {
+        const Transform2D& pg = p->global_transform_ref();
+        if (global_valid_ && p->global_valid_ && p->global_stamp_ == global_parent_stamp_) return global_;
+        global_ = pg * get_transform();
+        global_parent_stamp_ = p->global_stamp_;
+        global_valid_ = keeps_global_ && p->global_valid_;
+    } else {
+        if (global_valid_) return global_;
+        global_ = get_transform();
+        global_valid_ = keeps_global_;
+    }
+    global_stamp_ = ++g_global_stamp;
+    return global_;
 }
 
 Transform2D CanvasItem::get_canvas_transform() const {

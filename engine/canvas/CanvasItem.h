@@ -60,7 +60,10 @@ public:
     void set_draw_behind_parent(bool on);
     // A top-level item ignores the transform of its parent items (stays on its canvas).
     bool is_set_as_toplevel() const { return toplevel_; }
-    void set_as_toplevel(bool on) { toplevel_ = on; }
+    void set_as_toplevel(bool on) {
+        toplevel_ = on;
+        global_valid_ = false;
+    }
 
     // Asks for the drawing to be recorded again before the next frame.
     void update();
@@ -152,6 +155,13 @@ protected:
     void _notification(int what) override;
     void _enter_tree_canvas();
     void _exit_tree_canvas();
+    // For a class whose get_transform() changes only with a call to _transform_changed():
+    // its global transform is then kept until it, the parent chain or the toplevel flag
+    // changes.
+    void _keep_global_transform() { keeps_global_ = true; }
+    void _transform_changed() { global_valid_ = false; }
+    // The global transform of the parent item (identity for none or a top-level item).
+    Transform2D _parent_global_transform() const;
 
 private:
     void push_quad(const Vector2 pts[4], const Vector2 uvs[4], Color color, const Ref<Texture>& texture,
@@ -161,6 +171,8 @@ private:
     void push_stroke(const std::vector<Vector2>& points, const std::vector<Color>& colors, real_t width, bool closed,
                      bool antialiased);
     bool check_drawing(const char* what) const;
+    const Transform2D& global_transform_ref() const;
+    const CanvasItem* parent_item_link() const;
 
     bool visible_ = true;
     Color modulate_{1, 1, 1, 1};
@@ -174,6 +186,16 @@ private:
     bool has_draw_xform_ = false;
     Transform2D draw_xform_;
     DrawList draw_list_;
+    // The global transform last worked out, valid while global_valid_, the parent is still
+    // the node of global_parent_id_ and that parent item's stamp is still
+    // global_parent_stamp_ (stamps come from one counter, ids are never reused).
+    mutable ObjectID global_parent_id_ = 0;
+    mutable const CanvasItem* global_parent_item_ = nullptr;
+    mutable uint64_t global_parent_stamp_ = 0;
+    mutable uint64_t global_stamp_ = 0;
+    mutable Transform2D global_;
+    bool keeps_global_ = false;
+    mutable bool global_valid_ = false;  // last: next to a Node2D's parts, which change it
 };
 
 }  // namespace mx

@@ -36,48 +36,62 @@ void Node2D::_bind(ClassBinder<Node2D>& b) {
     b.method("move_local_y", &Node2D::move_local_y, {false});
 }
 
-void Node2D::set_position(Vector2 p) { position_ = p; }
-void Node2D::set_rotation(real_t rad) { rotation_ = rad; }
+void Node2D::set_position(Vector2 p) {
+    position_ = p;
+    if (local_valid_) local_.origin = p;
+    _transform_changed();
+}
+void Node2D::set_rotation(real_t rad) {
+    rotation_ = rad;
+    local_valid_ = false;
+    _transform_changed();
+}
 real_t Node2D::get_rotation_degrees() const { return rad2deg(rotation_); }
-void Node2D::set_rotation_degrees(real_t deg) { rotation_ = deg2rad(deg); }
+void Node2D::set_rotation_degrees(real_t deg) { set_rotation(deg2rad(deg)); }
 void Node2D::set_scale(Vector2 s) {
     // A zero scale would make the transform singular; keep it just off zero.
     if (s.x == 0) s.x = CMP_EPSILON;
     if (s.y == 0) s.y = CMP_EPSILON;
     scale_ = s;
+    local_valid_ = false;
+    _transform_changed();
 }
 
-Transform2D Node2D::get_transform() const { return Transform2D::from_parts(position_, rotation_, scale_); }
+Transform2D Node2D::get_transform() const {
+    if (!local_valid_) {
+        local_ = Transform2D::from_parts(position_, rotation_, scale_);
+        local_valid_ = true;
+    }
+    return local_;
+}
 
 void Node2D::set_transform(const Transform2D& xform) {
     position_ = xform.get_origin();
     rotation_ = xform.get_rotation();
+    local_valid_ = false;
     set_scale(xform.get_scale());
 }
 
-static Transform2D parent_global(const Node2D* n) {
-    CanvasItem* p = n->is_set_as_toplevel() ? nullptr : n->get_parent_item();
-    return p ? p->get_global_transform() : Transform2D();
-}
+Transform2D Node2D::parent_global() const { return _parent_global_transform(); }
 
 Vector2 Node2D::get_global_position() const { return get_global_transform().get_origin(); }
-void Node2D::set_global_position(Vector2 p) { set_position(parent_global(this).affine_inverse().xform(p)); }
+void Node2D::set_global_position(Vector2 p) { set_position(parent_global().affine_inverse().xform(p)); }
 real_t Node2D::get_global_rotation() const { return get_global_transform().get_rotation(); }
 void Node2D::set_global_rotation(real_t rad) {
     // The local x axis that the parent's basis (scale and skew included) turns into the
     // wanted global direction.
-    Vector2 local = parent_global(this).basis_xform_inv(Vector2(std::cos(rad), std::sin(rad)));
+    Vector2 local = parent_global().basis_xform_inv(Vector2(std::cos(rad), std::sin(rad)));
     set_rotation(local == Vector2() ? rad : local.angle());
 }
 real_t Node2D::get_global_rotation_degrees() const { return rad2deg(get_global_rotation()); }
 void Node2D::set_global_rotation_degrees(real_t deg) { set_global_rotation(deg2rad(deg)); }
 Vector2 Node2D::get_global_scale() const { return get_global_transform().get_scale(); }
 void Node2D::set_global_scale(Vector2 s) {
-    Vector2 ps = parent_global(this).get_scale();
+    Vector2 ps = parent_global().get_scale();
     set_scale(Vector2(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y));
 }
 void Node2D::set_global_transform(const Transform2D& xform) {
-    set_transform(parent_global(this).affine_inverse() * xform);
+    set_transform(parent_global().affine_inverse() * xform);
 }
 
 Vector2 Node2D::to_local(Vector2 p) const { return get_global_transform().affine_inverse().xform(p); }

@@ -8,6 +8,7 @@ namespace mx {
 class Node2D : public CanvasItem {
     MX_CLASS(Node2D, CanvasItem)
 public:
+    Node2D() { _keep_global_transform(); }
     Vector2 get_position() const { return position_; }
     void set_position(Vector2 p);
     real_t get_rotation() const { return rotation_; }  // radians
@@ -44,12 +45,20 @@ public:
     void move_local_y(real_t delta, bool scaled = false);
     Transform2D get_relative_transform_to_parent(const Node* parent) const;
     // Starts loading the position and rotation into the cache (loops over many nodes).
-    void _prefetch_transform() const { __builtin_prefetch(&position_); }
+    // The item's kept-transform flag sits just before the parts, the local flag just after.
+    void _prefetch_transform() const {
+        __builtin_prefetch(reinterpret_cast<const char*>(&position_) - 8);
+        __builtin_prefetch(&local_valid_);
+    }
 
 private:
+    Transform2D parent_global() const;
     Vector2 position_;
     real_t rotation_ = 0;
     Vector2 scale_{1, 1};
+    // The local transform of the parts; a new position only moves its origin.
+    mutable bool local_valid_ = false;
+    mutable Transform2D local_;
 };
 
 }  // namespace mx

@@ -28,6 +28,14 @@ const Transform2D IDENTITY;
 b2Vec2 to_b2(Vector2 p) {
     return b2Vec2(float(PhysicsWorld2D::to_m(p.x)), float(PhysicsWorld2D::to_m(p.y)));
 }
+// Box2D's rotation of an angle; sine and cosine of (signed) zero without working them out.
+b2Rot rot_of(float angle) {
+    if (angle != 0) return b2Rot(angle);
+    b2Rot q;
+    q.s = angle;
+    q.c = 1;
+    return q;
+}
 Vector2 px_of(b2Vec2 p) { return Vector2(PhysicsWorld2D::to_px(p.x), PhysicsWorld2D::to_px(p.y)); }
 
 FixtureTag* tag_of(const b2Fixture* f) { return reinterpret_cast<FixtureTag*>(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
@@ -318,6 +326,7 @@ void PhysicsWorld2D::remove_object(CollisionObject2D* obj) {
 }
 
 void PhysicsWorld2D::flush() {
+    if (dirty_.empty()) return;
     std::vector<CollisionObject2D*> dirty;
     dirty.swap(dirty_);
     for (CollisionObject2D* o : dirty)
@@ -663,7 +672,8 @@ bool PhysicsWorld2D::test_motion(CollisionObject2D* self, const Transform2D& fro
     flush();
     const float margin = float(to_m(margin_px));
     b2Transform xf;
-    xf.Set(to_b2(from.origin), float(from.get_rotation()));
+    xf.p = to_b2(from.origin);
+    xf.q = rot_of(float(from.get_rotation()));
     b2Vec2 motion = to_b2(motion_px);
 
     // Candidates from the swept box.
@@ -684,16 +694,26 @@ bool PhysicsWorld2D::test_motion(CollisionObject2D* self, const Transform2D& fro
     float grow = margin * 4 + 0.02f;
     sweep.lowerBound -= b2Vec2(grow, grow);
     sweep.upperBound += b2Vec2(grow, grow);
-    AabbCollector col;
+    // Candidates kept as the query reports them, into a list kept from call to call.
+    struct Candidates : b2QueryCallback {
+        CollisionObject2D* self;
+        bool infinite_inertia;
+        std::vector<b2Fixture*>* out;
+        bool ReportFixture(b2Fixture* f) override {
+            CollisionObject2D* o = object_of(f);
+            if (!o || o == self || o->is_area() || !pair_allowed(self, o)) return true;
+            if (infinite_inertia && o->get_b2_type() == 2) return true;
+            if (f->GetShape()->GetType() == b2Shape::e_chain) return true;
+            out->push_back(f);
+            return true;
+        }
+    } col;
+    std::vector<b2Fixture*>& others = motion_candidates_;
+    others.clear();
+    col.self = self;
+    col.infinite_inertia = infinite_inertia;
+    col.out = &others;
     world_->QueryAABB(&col, sweep);
-    std::vector<b2Fixture*> others;
-    for (b2Fixture* f : col.found) {
-        CollisionObject2D* o = object_of(f);
-        if (!o || o == self || o->is_area() || !pair_allowed(self, o)) continue;
-        if (infinite_inertia && o->get_b2_type() == 2) continue;
-        if (f->GetShape()->GetType() == b2Shape::e_chain) continue;
-        others.push_back(f);
-    }
     std::sort(others.begin(), others.end(), [](b2Fixture* a, b2Fixture* b) {
         auto ia = object_of(a)->_index(), ib = object_of(b)->_index();
         if (ia != ib) return ia < ib;

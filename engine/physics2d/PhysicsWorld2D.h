@@ -154,6 +154,7 @@ private:
     const Node* cached_parent_ = nullptr;
     Transform2D cached_inverse_;
     bool cached_identity_ = false;
+    std::vector<b2Fixture*> motion_candidates_;  // test_motion's, kept for their room
     uint64_t next_index_ = 0;
     int steps_ = 0;
     bool stepping_ = false;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/scene/SceneTree.h"
+#include "engine/ui/Control.h"
 
 namespace mx {
 namespace {
@@ -89,6 +93,78 @@ TEST_F(Node2DTest, PropertiesByNameAndAZeroScale) {
     Node2D* b = make(a, Vector2(1, 1), 0, Vector2(1, 1));
     Vector2 p = b->to_local(Vector2(10, 10));
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
+// The global transform worked out afresh from the parts of every item up the chain.
+Transform2D fresh_global(const CanvasItem* item) {
+    Transform2D local = item->get_transform();
+    if (auto* n = dynamic_cast<const Node2D*>(item))
+        local = Transform2D::from_parts(n->get_position(), n->get_rotation(), n->get_scale());
+    const CanvasItem* p = item->is_set_as_toplevel() ? nullptr : item->get_parent_item();
+    return p ? fresh_global(p) * local : local;
+}
+
+// Global transforms are kept between reads: every change of a part, of the chain or of the
+// top-level flag shows in the next read, down to the grandchildren.
+TEST_F(Node2DTest, KeptGlobalTransformsFollowEveryChange) {
+    struct Case {
+        const char* what;
+        std::function<void(Node2D* a, Node2D* b, Node2D* c, Node* plain, Control* box)> change;
+    };
+    const std::vector<Case> cases = {
+        {"grandparent moved", [](Node2D* a, Node2D*, Node2D*, Node*, Control*) { a->set_position(Vector2(7, -3)); }},
+        {"grandparent turned", [](Node2D* a, Node2D*, Node2D*, Node*, Control*) { a->set_rotation(0.3); }},
+        {"grandparent scaled", [](Node2D* a, Node2D*, Node2D*, Node*, Control*) { a->set_scale(Vector2(3, 0.5)); }},
+        {"parent transform set",
+         [](Node2D*, Node2D* b, Node2D*, Node*, Control*) { b->set_transform(Transform2D(1.2, Vector2(4, 4))); }},
+        {"parent turned in degrees",
+         [](Node2D*, Node2D* b, Node2D*, Node*, Control*) { b->set_rotation_degrees(-40); }},
+        {"own global position", [](Node2D*, Node2D*, Node2D* c, Node*, Control*) { c->set_global_position(Vector2(9, 9)); }},
+        {"own global rotation", [](Node2D*, Node2D*, Node2D* c, Node*, Control*) { c->set_global_rotation(2.0); }},
+        {"parent made top level", [](Node2D*, Node2D* b, Node2D*, Node*, Control*) { b->set_as_toplevel(true); }},
+        {"moved to the grandparent",
+         [](Node2D* a, Node2D* b, Node2D* c, Node*, Control*) {
+             b->remove_child(c);
+             a->add_child(c);
+         }},
+        {"moved under a plain node",
+         [](Node2D*, Node2D* b, Node2D* c, Node* plain, Control*) {
+             b->remove_child(c);
+             plain->add_child(c);
+         }},
+        {"moved under a control that then moves",
+         [](Node2D*, Node2D* b, Node2D* c, Node*, Control* box) {
+             b->remove_child(c);
+             box->add_child(c);
+             (void)c->get_global_transform();
+             box->set_position(Vector2(-20, 30));
+         }},
+        {"parent freed, a new parent",
+         [](Node2D* a, Node2D* b, Node2D* c, Node*, Control*) {
+             b->remove_child(c);
+             a->remove_child(b);
+             b->free();
+             auto* nb = new Node2D();
+             nb->set_position(Vector2(-1, 2));
+             a->add_child(nb);
+             nb->add_child(c);
+         }},
+    };
+    for (const Case& k : cases) {
+        Node2D* a = make(tree.get_root(), Vector2(10, 20), 30, Vector2(2, 2));
+        Node2D* b = make(a, Vector2(5, 0), 45, Vector2(1, 3));
+        Node2D* c = make(b, Vector2(0, 1), 10, Vector2(1, 1));
+        Node* plain = new Node();
+        a->add_child(plain);
+        auto* box = new Control();
+        box->set_position(Vector2(3, 4));
+        a->add_child(box);
+        EXPECT_EQ(c->get_global_transform(), fresh_global(c)) << k.what << " (before)";
+        k.change(a, b, c, plain, box);
+        EXPECT_EQ(c->get_global_transform(), fresh_global(c)) << k.what;
+        EXPECT_EQ(c->get_global_position(), fresh_global(c).origin) << k.what;
+        a->free();
+    }
 }
 
 }  // namespace

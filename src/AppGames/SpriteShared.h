@@ -5,6 +5,7 @@
 // templates over the actor class, whose fields and operations have the same names.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <type_traits>
 #include <unordered_map>
@@ -216,6 +217,37 @@ bool network_handled_here(const A& a) {
     return sprite_support::prop(owner, "cpu").to_bool() && net->has_method("isServer") && net->call("isServer").to_bool();
 }
 
+// Whether `held` already is `v` for a restore: an equal text, or the same nil, bool, integer
+// or bit-identical real (other kinds are always taken anew).
+inline bool same_plain_value(const mx::Variant& held, const mx::Variant& v) {
+    using T = mx::Variant::Type;
+    if (held.get_type() != v.get_type()) return false;
+    switch (v.get_type()) {
+        case T::NIL: return true;
+        case T::BOOL: return held.to_bool() == v.to_bool();
+        case T::INT: return held.to_int() == v.to_int();
+        case T::REAL: return std::bit_cast<uint64_t>(held.to_real()) == std::bit_cast<uint64_t>(v.to_real());
+        case T::STRING: return held.as_string_ref() == v.as_string_ref();
+        default: return false;
+    }
+}
+
+// A node's cast to a class, kept by instance id (ids are never reused, so an object with the
+// id kept is the one cast); for the few layers every cell change asks about.
+template <class T>
+struct CastById {
+    mx::ObjectID id = 0;
+    T* ptr = nullptr;
+    T* of(mx::Object* o) {
+        if (!o) return nullptr;
+        if (o->get_instance_id() != id) {
+            id = o->get_instance_id();
+            ptr = dynamic_cast<T*>(o);
+        }
+        return ptr;
+    }
+};
+
 // Entering another map cell: the events, the terrain rule (a denied terrain sends the actor
 // back) and the hide-on-enter rule of the terrain and wall layers.
 template <class A>
@@ -223,18 +255,20 @@ void handle_change_loc(A& a, mx::Vector2 newPos, Map* m, mx::Node* session) {
     using mx::Variant;
     a.emit_signal("_on_ChangeLoc", a.pos_last, newPos);
     global_var* gv = get_global_var();
-    auto hide_rule = [&](mx::TileMap* layer, mx::Node* tinted) {
+    static CastById<mx::TileMap> editor_cast, walls_cast;
+    static CastById<mx::CanvasItem> nature_cast, walls_tint_cast, pic_cast, units_cast;
+    auto hide_rule = [&](mx::TileMap* layer, mx::Node* tinted, CastById<mx::CanvasItem>& tint_cast) {
         const int tile = layer->get_cellv(layer->world_to_map(newPos));
         const bool hide = m && tile != -1 && tile == m->cell_type_editor_hide_on_enter;
         if (!a.getCpu()) {
-            if (auto* ci = dynamic_cast<mx::CanvasItem*>(tinted))
+            if (auto* ci = tint_cast.of(tinted))
                 ci->set_modulate(hide ? mx::Color(1, 1, 1, 127.0 / 255.0) : mx::Color(1, 1, 1, 1));
-        } else if (auto* pic = dynamic_cast<mx::CanvasItem*>(a.node_animatedSprite.get())) {
-            auto* units = dynamic_cast<mx::CanvasItem*>(gv->unitArmyNodeContainer.get());
+        } else if (auto* pic = pic_cast.of(a.node_animatedSprite.get())) {
+            auto* units = units_cast.of(gv->unitArmyNodeContainer.get());
             pic->set_z_index(hide ? -(units ? units->get_z_index() : 0) - 1 : a.orig_zindex);
         }
     };
-    if (auto* editor = gv ? dynamic_cast<mx::TileMap*>(gv->mapEditor.get()) : nullptr) {
+    if (auto* editor = gv ? editor_cast.of(gv->mapEditor.get()) : nullptr) {
         const int tile = editor->get_cellv(editor->world_to_map(newPos));
         if (m && !m->isAccessibleForSprite_CellType(tile, &a)) {
             a.moveBackSprite();
@@ -246,10 +280,10 @@ void handle_change_loc(A& a, mx::Vector2 newPos, Map* m, mx::Node* session) {
                 session->call("_on_ChangeLocType", Variant(&a), a.pos_last, a.pos_last_type, newPos, tile);
         }
         a.pos_last_type = tile;
-        hide_rule(editor, gv->mapNatureNodeContainer.get());
+        hide_rule(editor, gv->mapNatureNodeContainer.get(), nature_cast);
     }
-    if (auto* walls = gv ? dynamic_cast<mx::TileMap*>(gv->mapWalls_mapEditor.get()) : nullptr)
-        hide_rule(walls, gv->mapWalls.get());
+    if (auto* walls = gv ? walls_cast.of(gv->mapWalls_mapEditor.get()) : nullptr)
+        hide_rule(walls, gv->mapWalls.get(), walls_tint_cast);
     if (session && session->has_method("_on_ChangeLoc")) session->call("_on_ChangeLoc", Variant(&a), a.pos_last, newPos);
     a.last_collider = Variant();
     a.pos_last = newPos;

@@ -82,8 +82,17 @@ struct SpriteRules {
     // ---- the owner in a restored state ----------------------------------------------------------
     // The owner named in a restored state ("ownerPlayerName", none for no owner): the actor
     // leaves a previous owner's units and joins the new owner's.
-    template <class A>
-    static void restore_owner(A& a, const mx::Dictionary& d, const mx::String& where);
+    template <class A, class W>
+    static void restore_owner(A& a, const mx::Dictionary& d, const W& where);
+    // The same with the state's "ownerPlayerName" value already found (nullptr: no such key).
+    template <class A, class W>
+    static void restore_owner_named(A& a, const mx::Variant* named, const W& where);
+    // The text of a `where` given as a String or as a callable making one.
+    template <class W>
+    static mx::String where_text(const W& where) {
+        if constexpr (std::is_invocable_v<const W&>) return mx::String(where());
+        else return mx::String(where);
+    }
 
     // ---- lifecycle, owner, labels, targets ---------------------------------------------------
     // The children every actor's scene may have, by their names.
@@ -180,14 +189,20 @@ struct SpriteRules {
     // Copies a state into the actor's dictionary, keeping the actor's own value of each key
     // that holds the wrong kind; false (and nothing copied) for a state made from a scene
     // outside the project.
-    template <class A>
-    static bool merge_state(A& a, const mx::Dictionary& data, const mx::String& where, bool three_d);
+    // `where` (the text before each printed problem) is a String or a callable giving one, made
+    // only when a line is printed.
+    template <class A, class W>
+    static bool merge_state(A& a, const mx::Dictionary& data, const W& where, bool three_d);
     // References to other actors in a restored state: each found by name on the map `m`; a
     // name no actor of the map has yet is kept as an actor of the same load made after this
     // one (the state still gives that name), looked up again until the actor's next frame.
     // `keys` are the four REF_KEYS as the actor's own key values.
     template <class A, class M>
     static void restore_refs(A& a, M* m, const mx::Dictionary& d, const mx::Variant* const (&keys)[4]);
+    // The same with the four values already found in the state (nullptr: no such key).
+    template <class A, class M>
+    static void restore_refs_named(A& a, M* m, const mx::Variant* const (&names)[4],
+                                   const mx::Variant* const (&keys)[4]);
     template <class A, class M>
     static void resolve_pending_refs(A& a, M* m, const mx::Variant* const (&keys)[4], bool drop_unresolved);
     // Whether some actor of the map, living or dead, has that name.
@@ -379,16 +394,21 @@ void SpriteRules::bind_actor_properties(mx::ClassBinder<A>& b) {
 #undef P
 }
 
-template <class A>
-void SpriteRules::restore_owner(A& a, const mx::Dictionary& d, const mx::String& where) {
-    using namespace sprite_support;
+template <class A, class W>
+void SpriteRules::restore_owner(A& a, const mx::Dictionary& d, const W& where) {
     static const mx::Variant key("ownerPlayerName");
+    restore_owner_named(a, d.getptr(key), where);
+}
+
+template <class A, class W>
+void SpriteRules::restore_owner_named(A& a, const mx::Variant* named, const W& where) {
+    using namespace sprite_support;
     mx::Node* owner = nullptr;
-    if (const mx::Variant* named = d.getptr(key); named && !named->is_nil()) {
+    if (named && !named->is_nil()) {
         global_var* gv = get_global_var();
         mx::String name = named->to_string();
         if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
-        if (!owner) mx::print_line(where + "no player named \"" + name + "\"; the actor has no owner");
+        if (!owner) mx::print_line(where_text(where) + "no player named \"" + name + "\"; the actor has no owner");
     }
     mx::Node* previous = a.getOwnerPlayer();
     if (previous && previous != owner) prop(previous, "unitsAtCommand").to_array().erase(mx::Variant(&a));
@@ -1041,8 +1061,8 @@ void SpriteRules::print_debug(A& a, const mx::String& text) {
     while (a.debugTrace.size() > A::DEBUG_TRACE_MAX) a.debugTrace.remove(0);
 }
 
-template <class A>
-bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const mx::String& where, bool three_d) {
+template <class A, class W>
+bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const W& where, bool three_d) {
     static const mx::Variant filename_key("filename");
     mx::Dictionary& d = a.data_dict;
     // Where `key` is in `dict`, tried first at place `i` (a saved state lists its keys in the
@@ -1060,15 +1080,16 @@ bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const mx::String
         const bool own = held && *fv == *held;
         if (!fv->is_string() || (!own && !fv->as_string_ref().empty() &&
                                  !Lib_io_load_save::is_resource_scene_path(fv->as_string_ref()))) {
-            mx::print_line(where + "refused, \"" + fv->to_string() + "\" is not a scene of the project");
+            mx::print_line(where_text(where) + "refused, \"" + fv->to_string() + "\" is not a scene of the project");
             return false;
         }
     }
     a.get_state();  // the actor's own values stand in for wrongly typed ones
     int i = 0;
+    int held_count = d.size();
     for (const auto& [k, v] : data) {
         mx::Variant* slot = nullptr;
-        if (i < d.size()) {
+        if (i < held_count) {
             const mx::Dictionary::Entry& e = d.entry_at(i);
             // The entry belongs to data_dict, which is not const: writing through it is sound.
             if (e.first.same_key(k)) slot = const_cast<mx::Variant*>(&e.second);
@@ -1076,13 +1097,16 @@ bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const mx::String
         ++i;
         const Kind* kind = k.is_string() ? key_kind(k.as_string_ref(), three_d) : nullptr;
         if (kind && !sprite_shared::fits(v, *kind)) {
-            mx::print_line(where + "key \"" + k.to_string() + "\" holds " + mx::str(v) + ", not " +
+            mx::print_line(where_text(where) + "key \"" + k.to_string() + "\" holds " + mx::str(v) + ", not " +
                            sprite_shared::kind_text(*kind) + "; kept " + mx::str(d[k]));
             continue;
         }
-        if (!slot) slot = &d[k];
-        // An equal text already held stays (with the hash it keeps).
-        if (!(v.is_string() && slot->is_string() && v.as_string_ref() == slot->as_string_ref())) *slot = v;
+        if (!slot) {
+            slot = &d[k];
+            held_count = d.size();
+        }
+        // An equal text or plain value already held stays (with the hash it keeps).
+        if (!sprite_shared::same_plain_value(*slot, v)) *slot = v;
     }
     return true;
 }
@@ -1103,10 +1127,17 @@ bool SpriteRules::names_an_actor(M* m, const mx::String& name) {
 
 template <class A, class M>
 void SpriteRules::restore_refs(A& a, M* m, const mx::Dictionary& d, const mx::Variant* const (&keys)[4]) {
+    const mx::Variant* names[4] = {d.getptr(*keys[0]), d.getptr(*keys[1]), d.getptr(*keys[2]), d.getptr(*keys[3])};
+    restore_refs_named(a, m, names, keys);
+}
+
+template <class A, class M>
+void SpriteRules::restore_refs_named(A& a, M* m, const mx::Variant* const (&names)[4],
+                                     const mx::Variant* const (&keys)[4]) {
     mx::Variant* fields[4] = {&a.fkSpriteToAttack, &a.lastAttackedSprite, &a.lastAttackedBySprite, &a.fkSpriteToFollow};
-    a.pending_refs_.clear();
+    if (!a.pending_refs_.empty()) a.pending_refs_.clear();
     for (int i = 0; i < 4; ++i) {
-        const mx::Variant* name = d.getptr(*keys[i]);
+        const mx::Variant* name = names[i];
         mx::Node* n = name && !name->is_nil() ? m->getSpriteFromName(*name) : nullptr;
         *fields[i] = n ? mx::Variant(n) : mx::Variant();
         if (!n && name && name->is_string() && !names_an_actor(m, name->as_string_ref()))

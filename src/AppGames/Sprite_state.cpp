@@ -206,7 +206,9 @@ Dictionary Sprite::get_state() {
 }
 
 void Sprite::set_state(const Dictionary& data) {
-    const String where = "Sprite:set_state() " + get_name() + ": ";
+    // The text before a printed problem, made only for a line that is printed.
+    const String name = get_name();
+    const auto where = [&name] { return "Sprite:set_state() " + name + ": "; };
     if (!SpriteRules::merge_state(*this, data, where, false)) return;
     Dictionary& d = data_dict;
     // A key's value, looked for first where get_state last wrote it (merge_state refreshed it).
@@ -238,7 +240,7 @@ void Sprite::set_state(const Dictionary& data) {
     defendPoints = int64_t(num(K.defendPoints, 14, double(defendPoints)));
     attack2Points = int64_t(num(K.attack2Points, 15, double(attack2Points)));
 
-    SpriteRules::restore_owner(*this, d, where);
+    SpriteRules::restore_owner_named(*this, get(K.ownerPlayerName, 16), where);
 
     setLifePoints(int64_t(num(K.lifePoints, 17, double(lifePoints))));
     const Variant* vis = get(K.visible, 18);
@@ -259,7 +261,9 @@ void Sprite::set_state(const Dictionary& data) {
     if (auto* m = dynamic_cast<Map*>(map_node())) {
         static const Variant* const keys[4] = {&K.fkSpriteToAttack, &K.lastAttackedSprite, &K.lastAttackedBySprite,
                                                &K.fkSpriteToFollow};
-        SpriteRules::restore_refs(*this, m, d, keys);
+        const Variant* const names[4] = {get(K.fkSpriteToAttack, 24), get(K.lastAttackedSprite, 25),
+                                         get(K.lastAttackedBySprite, 26), get(K.fkSpriteToFollow, 27)};
+        SpriteRules::restore_refs_named(*this, m, names, keys);
         SpriteRules::pickup_named(*this, get(K.objectBag, 23),
                                  [m](const Variant& n) { return m->getObjectFromName(n); });
     }

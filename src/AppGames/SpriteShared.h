@@ -246,6 +246,8 @@ struct CastById {
         }
         return ptr;
     }
+    // The same as of(w.get()), without the cast to a node.
+    T* of(const mx::WeakRef<mx::Node>& w) { return w.id() ? of(mx::ObjectDB::get_instance(w.id())) : nullptr; }
 };
 
 // Entering another map cell: the events, the terrain rule (a denied terrain sends the actor
@@ -257,18 +259,18 @@ void handle_change_loc(A& a, mx::Vector2 newPos, Map* m, mx::Node* session) {
     global_var* gv = get_global_var();
     static CastById<mx::TileMap> editor_cast, walls_cast;
     static CastById<mx::CanvasItem> nature_cast, walls_tint_cast, pic_cast, units_cast;
-    auto hide_rule = [&](mx::TileMap* layer, mx::Node* tinted, CastById<mx::CanvasItem>& tint_cast) {
+    auto hide_rule = [&](mx::TileMap* layer, const mx::WeakRef<mx::Node>& tinted, CastById<mx::CanvasItem>& tint_cast) {
         const int tile = layer->get_cellv(layer->world_to_map(newPos));
         const bool hide = m && tile != -1 && tile == m->cell_type_editor_hide_on_enter;
         if (!a.getCpu()) {
             if (auto* ci = tint_cast.of(tinted))
                 ci->set_modulate(hide ? mx::Color(1, 1, 1, 127.0 / 255.0) : mx::Color(1, 1, 1, 1));
-        } else if (auto* pic = pic_cast.of(a.node_animatedSprite.get())) {
-            auto* units = units_cast.of(gv->unitArmyNodeContainer.get());
+        } else if (auto* pic = pic_cast.of(a.node_animatedSprite)) {
+            auto* units = units_cast.of(gv->unitArmyNodeContainer);
             pic->set_z_index(hide ? -(units ? units->get_z_index() : 0) - 1 : a.orig_zindex);
         }
     };
-    if (auto* editor = gv ? editor_cast.of(gv->mapEditor.get()) : nullptr) {
+    if (auto* editor = gv ? editor_cast.of(gv->mapEditor) : nullptr) {
         const int tile = editor->get_cellv(editor->world_to_map(newPos));
         if (m && !m->isAccessibleForSprite_CellType(tile, &a)) {
             a.moveBackSprite();
@@ -280,10 +282,10 @@ void handle_change_loc(A& a, mx::Vector2 newPos, Map* m, mx::Node* session) {
                 session->call("_on_ChangeLocType", Variant(&a), a.pos_last, a.pos_last_type, newPos, tile);
         }
         a.pos_last_type = tile;
-        hide_rule(editor, gv->mapNatureNodeContainer.get(), nature_cast);
+        hide_rule(editor, gv->mapNatureNodeContainer, nature_cast);
     }
-    if (auto* walls = gv ? walls_cast.of(gv->mapWalls_mapEditor.get()) : nullptr)
-        hide_rule(walls, gv->mapWalls.get(), walls_tint_cast);
+    if (auto* walls = gv ? walls_cast.of(gv->mapWalls_mapEditor) : nullptr)
+        hide_rule(walls, gv->mapWalls, walls_tint_cast);
     if (session && session->has_method("_on_ChangeLoc")) session->call("_on_ChangeLoc", Variant(&a), a.pos_last, newPos);
     a.last_collider = Variant();
     a.pos_last = newPos;

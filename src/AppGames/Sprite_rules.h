@@ -1085,17 +1085,40 @@ bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const W& where, 
         }
     }
     a.get_state();  // the actor's own values stand in for wrongly typed ones
+    // The rule of the held key text at each place, by the text's box: actors of a class share
+    // their key texts, so a load meets the same few. A box held here is never another text.
+    struct KindAt {
+        mx::Variant key;
+        const Kind* kind = nullptr;
+    };
+    static std::vector<KindAt> kinds_at[2];
+    std::vector<KindAt>& memo = kinds_at[three_d ? 1 : 0];
     int i = 0;
     int held_count = d.size();
     for (const auto& [k, v] : data) {
         mx::Variant* slot = nullptr;
+        const mx::Variant* held_key = nullptr;
         if (i < held_count) {
             const mx::Dictionary::Entry& e = d.entry_at(i);
             // The entry belongs to data_dict, which is not const: writing through it is sound.
-            if (e.first.same_key(k)) slot = const_cast<mx::Variant*>(&e.second);
+            if (e.first.same_key(k)) {
+                slot = const_cast<mx::Variant*>(&e.second);
+                held_key = &e.first;
+            }
+        }
+        const Kind* kind = nullptr;
+        if (held_key && held_key->is_string() && i < 64) {
+            if (size_t(i) >= memo.size()) memo.resize(size_t(i) + 1);
+            KindAt& m = memo[size_t(i)];
+            if (!m.key.is_string() || &m.key.as_string_ref() != &held_key->as_string_ref()) {
+                m.key = *held_key;
+                m.kind = key_kind(held_key->as_string_ref(), three_d);
+            }
+            kind = m.kind;
+        } else if (k.is_string()) {
+            kind = key_kind(k.as_string_ref(), three_d);
         }
         ++i;
-        const Kind* kind = k.is_string() ? key_kind(k.as_string_ref(), three_d) : nullptr;
         if (kind && !sprite_shared::fits(v, *kind)) {
             mx::print_line(where_text(where) + "key \"" + k.to_string() + "\" holds " + mx::str(v) + ", not " +
                            sprite_shared::kind_text(*kind) + "; kept " + mx::str(d[k]));

@@ -714,9 +714,12 @@ uint64_t variant_hash64(const Variant& v, int depth) {
             const Dictionary& d = VariantAccess::dict(v);
             h = combine(h, uint64_t(d.size()));
             if (depth > MAX_WALK_DEPTH) return h;
+            // Each entry is mixed on its own, so the entries' work overlaps; the chain that
+            // keeps their order is one multiply a step (a bijection of the running value, so
+            // changing any one entry always changes the result).
             for (const auto& [k, val] : d) {
                 // Text keys and number values, the common entries, without the general walk.
-                h = combine(h, k.get_type() == T::STRING ? text_hash64(k) : variant_hash64(k, depth + 1));
+                const uint64_t kh = k.get_type() == T::STRING ? text_hash64(k) : variant_hash64(k, depth + 1);
                 uint64_t vh;
                 switch (val.get_type()) {
                     case T::REAL: vh = combine(type_seed(T::REAL), real_bits(VariantAccess::r(val))); break;
@@ -724,9 +727,9 @@ uint64_t variant_hash64(const Variant& v, int depth) {
                     case T::STRING: vh = text_hash64(val); break;
                     default: vh = variant_hash64(val, depth + 1);
                 }
-                h = combine(h, vh);
+                h = (h ^ combine(kh, vh)) * 0x9E3779B97F4A7C15ULL;
             }
-            return h;
+            return hash_mix(h);
         }
         case T::OBJECT: {
             const Object* o = v.to_object();

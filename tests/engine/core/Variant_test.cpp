@@ -326,10 +326,10 @@ TEST(VariantHash, StableAcrossRunsAndMachines) {
         {PackedByteArray{1, 2, 3}, 2825349721u},
         {Array{}, 453052455u},
         {Array{1, "a"}, 597852152u},
-        {Dictionary{}, 2785521388u},
-        {Dictionary{{"a", 1}, {"b", Array{2.5}}}, 3938103645u},
+        {Dictionary{}, 2834280614u},
+        {Dictionary{{"a", 1}, {"b", Array{2.5}}}, 3015582395u},
         {Dictionary{{"x", 0.5}, {"t", "walk"}, {"n", Variant()}, {7, true}, {1.5, -3}, {"v", Vector2(1, 2)}, {"z", -0.0}},
-         62535947u},
+         4007577659u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(var_to_str(c.v));

@@ -2,6 +2,7 @@
 // inherited collision bits, the per-frame step with its freeze and birth clocks, busy tests,
 // selection, small commands and difficulty periods; the state dictionary with its round
 // trip, hash, partial states and bad input.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/canvas/Sprite2D.h"
@@ -453,6 +454,45 @@ TEST_F(SpriteTest, BadStatesRestoreWhatTheyCanWithOneLinePerProblem) {
     EXPECT_EQ(a->lifePoints, 100);
     EXPECT_NE(out.find("refused, \"/tmp/evil\""), String::npos) << out;
     EXPECT_NE(out.find("refused, \"../../etc/passwd\""), String::npos) << out;
+}
+
+// A full saved state (its keys in the actor's own order) with one key of the wrong kind: the
+// problem is printed and the actor's value kept, whatever key stood at that place in the
+// state restored before (here an actor whose keys sit one place further on).
+TEST_F(SpriteTest, BadKeyInAFullSavedStateIsCaughtAtEveryPlace) {
+    Sprite* a = actor(sprite_test::WALKER, "A", Vector2(1, 1), "P1");
+    Sprite* b = actor(sprite_test::WALKER, "B", Vector2(2, 2), "P1");
+    b->data_dict = Dictionary{{"label", "Hastati"}};
+    auto saved_of = [](Sprite* s) {
+        return mx::JSON::parse(mx::JSON::print(s->get_state())).result.to_dictionary();
+    };
+    const Dictionary saved_a = saved_of(a), saved_b = saved_of(b);
+    ASSERT_EQ(saved_b.entry_at(0).first, Variant("label"));
+    struct Case {
+        const char* key;
+        Variant bad;
+    };
+    const Case cases[] = {{"lifePoints", "many"},   {"speed", Variant(Array{1})}, {"visible", 3},
+                          {"objectBag", "none"},    {"pos_x", "far"},             {"clock_bornTime_ms", "soon"},
+                          {"difficulty_level", Variant(Array{})}, {"actionInProgress", 5}};
+    for (const Case& c : cases) {
+        for (auto [s, saved] : {std::pair{a, saved_a}, std::pair{b, saved_b}}) {
+            SCOPED_TRACE(String(c.key) + " " + s->get_name());
+            a->set_state(saved_a);
+            b->set_state(saved_b);
+            Dictionary wrong = saved.duplicate();
+            ASSERT_TRUE(wrong.has(c.key));
+            wrong[c.key] = c.bad;
+            const Variant before = s->get_state()[c.key];
+            testing::internal::CaptureStdout();
+            s->set_state(wrong);
+            const String out = testing::internal::GetCapturedStdout();
+            EXPECT_NE(out.find("Sprite:set_state() " + s->get_name() + ": key \"" + c.key + "\""), String::npos)
+                << out;
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+            EXPECT_EQ(s->get_state()[c.key], before);
+        }
+    }
 }
 
 // Every actor's state by name, as one dictionary.

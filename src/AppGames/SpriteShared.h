@@ -255,7 +255,8 @@ struct CastById {
 template <class A>
 void handle_change_loc(A& a, mx::Vector2 newPos, Map* m, mx::Node* session) {
     using mx::Variant;
-    a.emit_signal("_on_ChangeLoc", a.pos_last, newPos);
+    static const mx::String on_change_loc("_on_ChangeLoc"), on_change_loc_type("_on_ChangeLocType");
+    a.emit_signal(on_change_loc, a.pos_last, newPos);
     global_var* gv = get_global_var();
     static CastById<mx::TileMap> editor_cast, walls_cast;
     static CastById<mx::CanvasItem> nature_cast, walls_tint_cast, pic_cast, units_cast;
@@ -277,16 +278,16 @@ void handle_change_loc(A& a, mx::Vector2 newPos, Map* m, mx::Node* session) {
             return;
         }
         if (a.pos_last_type.is_nil() || a.pos_last_type.to_int() != tile) {
-            a.emit_signal("_on_ChangeLocType", a.pos_last, a.pos_last_type, newPos, tile);
-            if (session && session->has_method("_on_ChangeLocType"))
-                session->call("_on_ChangeLocType", Variant(&a), a.pos_last, a.pos_last_type, newPos, tile);
+            a.emit_signal(on_change_loc_type, a.pos_last, a.pos_last_type, newPos, tile);
+            if (session && session->has_method(on_change_loc_type))
+                session->call(on_change_loc_type, Variant(&a), a.pos_last, a.pos_last_type, newPos, tile);
         }
         a.pos_last_type = tile;
         hide_rule(editor, gv->mapNatureNodeContainer, nature_cast);
     }
     if (auto* walls = gv ? walls_cast.of(gv->mapWalls_mapEditor) : nullptr)
         hide_rule(walls, gv->mapWalls, walls_tint_cast);
-    if (session && session->has_method("_on_ChangeLoc")) session->call("_on_ChangeLoc", Variant(&a), a.pos_last, newPos);
+    if (session && session->has_method(on_change_loc)) session->call(on_change_loc, Variant(&a), a.pos_last, newPos);
     a.last_collider = Variant();
     a.pos_last = newPos;
 }

@@ -258,7 +258,7 @@ void Sprite::set_state(const Dictionary& data) {
     direction_vec = Vector2(num(K.dir_x, 8, direction_vec.x), num(K.dir_y, 9, direction_vec.y));
     pos_last = point(K.pos_last_x, K.pos_last_y, 21);
 
-    if (auto* m = dynamic_cast<Map*>(map_node())) {
+    if (auto* m = map_typed()) {
         static const Variant* const keys[4] = {&K.fkSpriteToAttack, &K.lastAttackedSprite, &K.lastAttackedBySprite,
                                                &K.fkSpriteToFollow};
         const Variant* const names[4] = {get(K.fkSpriteToAttack, 24), get(K.lastAttackedSprite, 25),

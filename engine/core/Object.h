@@ -268,6 +268,31 @@ T* WeakRef<T>::get() const {
     return id_ ? dynamic_cast<T*>(ObjectDB::get_instance(id_)) : nullptr;
 }
 
+// An object's cast to class T kept by instance id: ids are never reused, so the object with
+// the kept id is the one cast. The object itself is still looked up live by the caller (or
+// through a weak reference here), so a freed object reads as null.
+template <class T>
+class CastById {
+public:
+    T* of(Object* o) const {
+        if (!o) return nullptr;
+        if (o->get_instance_id() != id_) {
+            id_ = o->get_instance_id();
+            ptr_ = dynamic_cast<T*>(o);
+        }
+        return ptr_;
+    }
+    template <class U>
+    T* of(const WeakRef<U>& w) const {
+        return w.id() ? of(ObjectDB::get_instance(w.id())) : nullptr;
+    }
+    T* of(const Variant& v) const { return of(v.to_object()); }
+
+private:
+    mutable ObjectID id_ = 0;
+    mutable T* ptr_ = nullptr;
+};
+
 // True when the object behind `obj` is alive (the script-level `is_instance_valid`).
 inline bool is_instance_valid(const Object* obj) { return ObjectDB::is_valid(obj); }
 inline bool is_instance_valid(const Variant& v) { return v.to_object() != nullptr; }

@@ -331,27 +331,11 @@ private:
     mx::Vector2 facing_in_, facing_out_;
     mx::ObjectID facing_map_ = 0;
     bool facing_iso_ = false;
-    // A node's cast to its class, kept by instance id (ids are never reused); the live
-    // object is still looked up every time, so a freed node reads as none.
-    template <class T>
-    struct CastByID {
-        mutable mx::ObjectID id = 0;
-        mutable T* ptr = nullptr;
-        T* of(mx::Object* o) const {
-            if (!o) return nullptr;
-            if (o->get_instance_id() != id) {
-                id = o->get_instance_id();
-                ptr = dynamic_cast<T*>(o);
-            }
-            return ptr;
-        }
-        T* of(const mx::WeakRef<mx::Node>& n) const { return of(mx::ObjectDB::get_instance(n.id())); }
-        T* of(const mx::Variant& v) const { return of(v.to_object()); }
-    };
-    CastByID<Map> map_cast_;
-    CastByID<mx::AnimationPlayer> player_cast_;
-    CastByID<mx::RayCast2D> ray_cast_;
-    CastByID<mx::Node2D> pic_cast_, dir_node_cast_;
+    // Typed casts of the map and the child nodes, kept by instance id.
+    mx::CastById<Map> map_cast_;
+    mx::CastById<mx::AnimationPlayer> player_cast_;
+    mx::CastById<mx::RayCast2D> ray_cast_;
+    mx::CastById<mx::Node2D> pic_cast_, dir_node_cast_;
     Map* map_typed() const;  // map_node() as the map
     // Sight helpers.
     static void bind_sight(mx::ClassBinder<Sprite>& b);

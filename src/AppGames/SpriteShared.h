@@ -232,24 +232,6 @@ inline bool same_plain_value(const mx::Variant& held, const mx::Variant& v) {
     }
 }
 
-// A node's cast to a class, kept by instance id (ids are never reused, so an object with the
-// id kept is the one cast); for the few layers every cell change asks about.
-template <class T>
-struct CastById {
-    mx::ObjectID id = 0;
-    T* ptr = nullptr;
-    T* of(mx::Object* o) {
-        if (!o) return nullptr;
-        if (o->get_instance_id() != id) {
-            id = o->get_instance_id();
-            ptr = dynamic_cast<T*>(o);
-        }
-        return ptr;
-    }
-    // The same as of(w.get()), without the cast to a node.
-    T* of(const mx::WeakRef<mx::Node>& w) { return w.id() ? of(mx::ObjectDB::get_instance(w.id())) : nullptr; }
-};
-
 // Entering another map cell: the events, the terrain rule (a denied terrain sends the actor
 // back) and the hide-on-enter rule of the terrain and wall layers.
 template <class A>
@@ -258,9 +240,9 @@ void handle_change_loc(A& a, mx::Vector2 newPos, Map* m, mx::Node* session) {
     static const mx::String on_change_loc("_on_ChangeLoc"), on_change_loc_type("_on_ChangeLocType");
     a.emit_signal(on_change_loc, a.pos_last, newPos);
     global_var* gv = get_global_var();
-    static CastById<mx::TileMap> editor_cast, walls_cast;
-    static CastById<mx::CanvasItem> nature_cast, walls_tint_cast, pic_cast, units_cast;
-    auto hide_rule = [&](mx::TileMap* layer, const mx::WeakRef<mx::Node>& tinted, CastById<mx::CanvasItem>& tint_cast) {
+    static mx::CastById<mx::TileMap> editor_cast, walls_cast;
+    static mx::CastById<mx::CanvasItem> nature_cast, walls_tint_cast, pic_cast, units_cast;
+    auto hide_rule = [&](mx::TileMap* layer, const mx::WeakRef<mx::Node>& tinted, mx::CastById<mx::CanvasItem>& tint_cast) {
         const int tile = layer->get_cellv(layer->world_to_map(newPos));
         const bool hide = m && tile != -1 && tile == m->cell_type_editor_hide_on_enter;
         if (!a.getCpu()) {

@@ -1,5 +1,7 @@
 // Dictionary: Variant keys in insertion order, shared storage; small ones are scanned,
 // larger ones keep a hash index beside the entries.
+#include <utility>
+
 #include "engine/core/VariantData.h"
 
 namespace mx {
@@ -209,6 +211,16 @@ const Variant* Dictionary::getptr(const Variant& key) const {
 Variant* Dictionary::getptr(const Variant& key) {
     int pos = data_->find(key);
     return pos >= 0 ? &data_->entries[size_t(pos)].second : nullptr;
+}
+
+const Variant* Dictionary::getptr_at(const Variant& key, int place) const {
+    if (place >= 0 && size_t(place) < data_->entries.size() && key_matches(data_->entries[size_t(place)].first, key))
+        return &data_->entries[size_t(place)].second;
+    return getptr(key);
+}
+
+Variant* Dictionary::getptr_at(const Variant& key, int place) {
+    return const_cast<Variant*>(std::as_const(*this).getptr_at(key, place));
 }
 
 void Dictionary::set(const Variant& key, const Variant& value) {

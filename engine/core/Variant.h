@@ -106,6 +106,9 @@ public:
     Variant get(const Variant& key, const Variant& fallback = Variant_nil()) const;
     const Variant* getptr(const Variant& key) const;
     Variant* getptr(const Variant& key);
+    // The same, looking first at entry `place` (for callers that know where a key usually is).
+    const Variant* getptr_at(const Variant& key, int place) const;
+    Variant* getptr_at(const Variant& key, int place);
     void set(const Variant& key, const Variant& value);
     bool erase(const Variant& key);
     Array keys() const;

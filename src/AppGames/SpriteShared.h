@@ -8,7 +8,6 @@
 #include <bit>
 #include <cmath>
 #include <type_traits>
-#include <unordered_map>
 
 #include "engine/canvas/Line2D.h"
 #include "engine/core/Print.h"
@@ -48,16 +47,6 @@ inline constexpr KeyRule RULES[] = {
     {"lastAttackedBySprite", Kind::TEXT_OR_NIL}, {"fkSpriteToFollow", Kind::TEXT_OR_NIL},
     {"objectBag", Kind::LIST},
 };
-
-inline const Kind* rule_of(const mx::String& key) {
-    static const std::unordered_map<mx::String, Kind> rules = [] {
-        std::unordered_map<mx::String, Kind> m;
-        for (const KeyRule& r : RULES) m.emplace(r.key, r.kind);
-        return m;
-    }();
-    auto it = rules.find(key);
-    return it == rules.end() ? nullptr : &it->second;
-}
 
 inline bool is_finite_number(const mx::Variant& v) { return v.is_num() && std::isfinite(v.to_real()); }
 

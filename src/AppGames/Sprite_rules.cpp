@@ -26,8 +26,8 @@ constexpr sprite_shared::KeyRule RULES_3D[] = {
     {"pos_last_z", Kind::NUMBER_OR_NIL}, {"rotation", Kind::VECTOR3},
 };
 
-// The rules of one kind of actor in a small open-addressed table: a restore asks for every
-// key of every state.
+// The rules of one kind of actor in a small open-addressed table, placed by the key text's
+// hash (kept with the text): a restore asks for every key of every state.
 class KindTable {
 public:
     explicit KindTable(bool three_d) {
@@ -35,30 +35,26 @@ public:
             for (const sprite_shared::KeyRule& r : RULES_3D) add(r);
         for (const sprite_shared::KeyRule& r : sprite_shared::RULES) add(r);
     }
-    const Kind* find(const String& key) const {
-        for (size_t s = slot(key.data(), key.size());; s = (s + 1) % SLOTS) {
+    const Kind* find(const Variant& key) const {
+        const String& text = key.as_string_ref();
+        for (size_t s = key.hash() & MASK;; s = (s + 1) & MASK) {
             const Rule& r = rules_[s];
             if (!r.key) return nullptr;
-            if (r.len == key.size() && std::memcmp(r.key, key.data(), r.len) == 0) return &r.kind;
+            if (r.len == text.size() && std::memcmp(r.key, text.data(), r.len) == 0) return &r.kind;
         }
     }
 
 private:
-    static constexpr size_t SLOTS = 128;  // power of two, well above the rules' count
+    static constexpr size_t MASK = 127;  // slots: a power of two, well above the rules' count
     struct Rule {
         const char* key = nullptr;
         size_t len = 0;
         Kind kind = Kind::NUMBER;
     };
-    static size_t slot(const char* p, size_t n) {
-        uint32_t h = 2166136261u;
-        for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(p[i])) * 16777619u;
-        return (h ^ (h >> 15)) % SLOTS;
-    }
     // The first rule of a key wins (the 3D rules come before the shared ones).
     void add(const sprite_shared::KeyRule& r) {
         const size_t n = std::strlen(r.key);
-        for (size_t s = slot(r.key, n);; s = (s + 1) % SLOTS) {
+        for (size_t s = Variant(String(r.key)).hash() & MASK;; s = (s + 1) & MASK) {
             Rule& e = rules_[s];
             if (!e.key) {
                 e = {r.key, n, r.kind};
@@ -67,12 +63,13 @@ private:
             if (e.len == n && std::memcmp(e.key, r.key, n) == 0) return;
         }
     }
-    Rule rules_[SLOTS];
+    Rule rules_[MASK + 1];
 };
 
 }  // namespace
 
-const SpriteRules::Kind* SpriteRules::key_kind(const String& key, bool three_d) {
+const SpriteRules::Kind* SpriteRules::key_kind(const Variant& key, bool three_d) {
+    if (!key.is_string()) return nullptr;
     static const KindTable rules_2d(false), rules_3d(true);
     return (three_d ? rules_3d : rules_2d).find(key);
 }

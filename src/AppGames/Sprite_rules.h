@@ -37,7 +37,7 @@ struct SpriteRules {
     using Kind = sprite_shared::Kind;
     // The kind of value a restored key must hold, or nullptr for a key without a rule. The 3D
     // actor's keys add the "_z" keys and hold "rotation" as a 3D vector.
-    static const Kind* key_kind(const mx::String& key, bool three_d);
+    static const Kind* key_kind(const mx::Variant& key, bool three_d);
     // The keys naming other actors, in the order the state writes them.
     static constexpr const char* REF_KEYS[4] = {"fkSpriteToAttack", "lastAttackedSprite", "lastAttackedBySprite",
                                                  "fkSpriteToFollow"};
@@ -1065,18 +1065,9 @@ template <class A, class W>
 bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const W& where, bool three_d) {
     static const mx::Variant filename_key("filename");
     mx::Dictionary& d = a.data_dict;
-    // Where `key` is in `dict`, tried first at place `i` (a saved state lists its keys in the
-    // order of the actor's dictionary).
-    auto find_at = [](const mx::Dictionary& dict, int i, const mx::Variant& key) -> const mx::Variant* {
-        if (i < dict.size()) {
-            const mx::Dictionary::Entry& e = dict.entry_at(i);
-            if (e.first.same_key(key)) return &e.second;
-        }
-        return dict.getptr(key);
-    };
     // The same rule as for a save file: a state made from a scene outside the project is refused.
-    if (const mx::Variant* fv = find_at(data, 0, filename_key); fv && !fv->is_nil()) {
-        const mx::Variant* held = find_at(d, 0, filename_key);
+    if (const mx::Variant* fv = data.getptr_at(filename_key, 0); fv && !fv->is_nil()) {
+        const mx::Variant* held = d.getptr_at(filename_key, 0);
         const bool own = held && *fv == *held;
         if (!fv->is_string() || (!own && !fv->as_string_ref().empty() &&
                                  !Lib_io_load_save::is_resource_scene_path(fv->as_string_ref()))) {
@@ -1085,49 +1076,18 @@ bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const W& where, 
         }
     }
     a.get_state();  // the actor's own values stand in for wrongly typed ones
-    // The rule of the held key text at each place, by the text's box: actors of a class share
-    // their key texts, so a load meets the same few. A box held here is never another text.
-    struct KindAt {
-        mx::Variant key;
-        const Kind* kind = nullptr;
-    };
-    static std::vector<KindAt> kinds_at[2];
-    std::vector<KindAt>& memo = kinds_at[three_d ? 1 : 0];
-    int i = 0;
-    int held_count = d.size();
+    // A saved state lists its keys in the order of the actor's dictionary: each is looked for
+    // at its own place first.
+    int place = 0;
     for (const auto& [k, v] : data) {
-        mx::Variant* slot = nullptr;
-        const mx::Variant* held_key = nullptr;
-        if (i < held_count) {
-            const mx::Dictionary::Entry& e = d.entry_at(i);
-            // The entry belongs to data_dict, which is not const: writing through it is sound.
-            if (e.first.same_key(k)) {
-                slot = const_cast<mx::Variant*>(&e.second);
-                held_key = &e.first;
-            }
-        }
-        const Kind* kind = nullptr;
-        if (held_key && held_key->is_string() && i < 64) {
-            if (size_t(i) >= memo.size()) memo.resize(size_t(i) + 1);
-            KindAt& m = memo[size_t(i)];
-            if (!m.key.is_string() || &m.key.as_string_ref() != &held_key->as_string_ref()) {
-                m.key = *held_key;
-                m.kind = key_kind(held_key->as_string_ref(), three_d);
-            }
-            kind = m.kind;
-        } else if (k.is_string()) {
-            kind = key_kind(k.as_string_ref(), three_d);
-        }
-        ++i;
+        const Kind* kind = key_kind(k, three_d);
+        mx::Variant* slot = d.getptr_at(k, place++);
         if (kind && !sprite_shared::fits(v, *kind)) {
             mx::print_line(where_text(where) + "key \"" + k.to_string() + "\" holds " + mx::str(v) + ", not " +
                            sprite_shared::kind_text(*kind) + "; kept " + mx::str(d[k]));
             continue;
         }
-        if (!slot) {
-            slot = &d[k];
-            held_count = d.size();
-        }
+        if (!slot) slot = &d[k];
         // An equal text or plain value already held stays (with the hash it keeps).
         if (!sprite_shared::same_plain_value(*slot, v)) *slot = v;
     }

@@ -212,14 +212,7 @@ void Sprite::set_state(const Dictionary& data) {
     if (!SpriteRules::merge_state(*this, data, where, false)) return;
     Dictionary& d = data_dict;
     // A key's value, looked for first where get_state last wrote it (merge_state refreshed it).
-    auto get = [&](const Variant& k, int slot) -> const Variant* {
-        const int hint = state_slots_[size_t(slot)];
-        if (hint >= 0 && hint < d.size()) {
-            const Dictionary::Entry& e = d.entry_at(hint);
-            if (e.first.same_key(k)) return &e.second;
-        }
-        return d.getptr(k);
-    };
+    auto get = [&](const Variant& k, int slot) -> const Variant* { return d.getptr_at(k, state_slots_[size_t(slot)]); };
     auto num = [&](const Variant& k, int slot, double fallback) {
         const Variant* v = get(k, slot);
         return v ? v->to_real() : fallback;

@@ -236,8 +236,9 @@ void Lib_AI_Astar::printNavigationPoint(int64_t x, int64_t y) const {
     for (int64_t c : graph_->get_point_connections(id)) print_line("-neighbors: " + std::to_string(c));
 }
 
-Vector2 Lib_AI_Astar::cell_path_point(mx::Object* map, const Vector3& point) const {
-    return map->call("map_to_world", Vector2(point.x, point.y)).to_vector2() + _half_cell_size;
+Vector2 Lib_AI_Astar::cell_path_point(mx::Object* map, const mx::TileMap* direct, const Vector3& point) const {
+    const Vector2 cell(point.x, point.y);
+    return (direct ? direct->map_to_world(cell) : map->call("map_to_world", cell).to_vector2()) + _half_cell_size;
 }
 
 Variant Lib_AI_Astar::astar_calculatedPath(Vector2 world_start, Vector2 world_end) {
@@ -253,12 +254,9 @@ Variant Lib_AI_Astar::astar_calculatedPath(Vector2 world_start, Vector2 world_en
     // A tile map whose class keeps the tile map's own map_to_world: the same numbers, called
     // directly rather than by name for every point.
     static const mx::MethodInfo* const tilemap_to_world = mx::TileMap::static_class_info().find_method("map_to_world");
-    const auto* tm = dynamic_cast<const mx::TileMap*>(map);
-    if (tm && !points.empty() && map->get_class_info().find_method("map_to_world") == tilemap_to_world) {
-        for (const Vector3& p : points) path.push_back(tm->map_to_world(Vector2(p.x, p.y)) + _half_cell_size);
-        return path;
-    }
-    for (const Vector3& p : points) path.push_back(cell_path_point(map, p));
+    const auto* direct = dynamic_cast<const mx::TileMap*>(map);
+    if (direct && map->get_class_info().find_method("map_to_world") != tilemap_to_world) direct = nullptr;
+    for (const Vector3& p : points) path.push_back(cell_path_point(map, direct, p));
     return path;
 }
 

@@ -5,6 +5,10 @@
 #include "engine/ai/AStar.h"
 #include "engine/core/Object.h"
 
+namespace mx {
+class TileMap;
+}
+
 // A plain object that its owner (a map, or a unit kind's entry in the engine cache)
 // creates and holds. The map is reached by name: `world_to_map`, `map_to_world`,
 // `cartesian_to_isometric` and the properties `_half_cell_size`, `cell_size`, `mode`.
@@ -52,7 +56,8 @@ private:
     int64_t ensure_point(int64_t x, int64_t y);
     // The in-grid neighbours of a cell, in the fixed order; returns their count.
     int neighbours(int64_t x, int64_t y, int64_t out[8][2]) const;
-    mx::Vector2 cell_path_point(mx::Object* map, const mx::Vector3& point) const;
+    // A path point's world position, through `direct` when given, else map_to_world by name.
+    mx::Vector2 cell_path_point(mx::Object* map, const mx::TileMap* direct, const mx::Vector3& point) const;
 
     mx::WeakRef<mx::Object> map_;
     std::unique_ptr<mx::AStar> graph_;

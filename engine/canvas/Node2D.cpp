@@ -72,26 +72,24 @@ void Node2D::set_transform(const Transform2D& xform) {
     set_scale(xform.get_scale());
 }
 
-Transform2D Node2D::parent_global() const { return _parent_global_transform(); }
-
 Vector2 Node2D::get_global_position() const { return get_global_transform().get_origin(); }
-void Node2D::set_global_position(Vector2 p) { set_position(parent_global().affine_inverse().xform(p)); }
+void Node2D::set_global_position(Vector2 p) { set_position(_parent_global_transform().affine_inverse().xform(p)); }
 real_t Node2D::get_global_rotation() const { return get_global_transform().get_rotation(); }
 void Node2D::set_global_rotation(real_t rad) {
     // The local x axis that the parent's basis (scale and skew included) turns into the
     // wanted global direction.
-    Vector2 local = parent_global().basis_xform_inv(Vector2(std::cos(rad), std::sin(rad)));
+    Vector2 local = _parent_global_transform().basis_xform_inv(Vector2(std::cos(rad), std::sin(rad)));
     set_rotation(local == Vector2() ? rad : local.angle());
 }
 real_t Node2D::get_global_rotation_degrees() const { return rad2deg(get_global_rotation()); }
 void Node2D::set_global_rotation_degrees(real_t deg) { set_global_rotation(deg2rad(deg)); }
 Vector2 Node2D::get_global_scale() const { return get_global_transform().get_scale(); }
 void Node2D::set_global_scale(Vector2 s) {
-    Vector2 ps = parent_global().get_scale();
+    Vector2 ps = _parent_global_transform().get_scale();
     set_scale(Vector2(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y));
 }
 void Node2D::set_global_transform(const Transform2D& xform) {
-    set_transform(parent_global().affine_inverse() * xform);
+    set_transform(_parent_global_transform().affine_inverse() * xform);
 }
 
 Vector2 Node2D::to_local(Vector2 p) const { return get_global_transform().affine_inverse().xform(p); }

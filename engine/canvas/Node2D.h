@@ -52,7 +52,6 @@ public:
     }
 
 private:
-    Transform2D parent_global() const;
     Vector2 position_;
     real_t rotation_ = 0;
     Vector2 scale_{1, 1};

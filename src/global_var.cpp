@@ -427,7 +427,8 @@ global_var* get_global_var() {
     // The one under the root found last time, while it is still there under its name: the
     // actors ask many times a frame.
     static mx::WeakRef<global_var> found;
-    if (global_var* gv = found.get()) {
+    static mx::CastById<global_var> found_cast;
+    if (global_var* gv = found_cast.of(found)) {
         mx::SceneTree* tree = mx::SceneTree::get_singleton();
         if (tree && gv->get_parent() && gv->get_parent() == tree->get_root() && gv->get_name() == "global_var") return gv;
     }

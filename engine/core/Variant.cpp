@@ -590,7 +590,7 @@ int compare_at(const Variant& a, const Variant& b, int depth) {
 
 bool Variant::operator==(const Variant& o) const { return equal_at(*this, o, 0); }
 bool Variant::operator<(const Variant& o) const { return compare_at(*this, o, 0) < 0; }
-bool Variant::same_key(const Variant& o) const { return same_key_at(*this, o, 0); }
+bool Variant::same_key_walk(const Variant& o) const { return same_key_at(*this, o, 0); }
 
 // ---- hashing ----------------------------------------------------------------------------------
 // Own algorithm, fixed constants and little-endian reads, so the value is the same in every

@@ -242,7 +242,10 @@ public:
     // Ordering used by Array::sort: by type group, then value (numbers numerically, texts bytewise).
     bool operator<(const Variant& o) const;
     // Key identity for dictionaries: same type and same value (1 and 1.0 are different keys).
-    bool same_key(const Variant& o) const;
+    // One shared text box is the same key without reading the texts.
+    bool same_key(const Variant& o) const {
+        return (type_ == STRING && o.type_ == STRING && u_.ptr == o.u_.ptr) || same_key_walk(o);
+    }
 
     // Stable across runs and machines.
     uint32_t hash() const;
@@ -271,6 +274,7 @@ private:
     } u_{};
     void destroy() noexcept;
     void copy_from(const Variant& o);
+    bool same_key_walk(const Variant& o) const;
 };
 
 struct VariantHasher {

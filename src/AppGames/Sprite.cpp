@@ -216,7 +216,4 @@ Node* Sprite::session_node() const { return SpriteRules::session_of(*this); }
 
 Map* Sprite::map_typed() const { return map_cast_.of(map); }
 
-double Sprite::cell_width() const {
-    Map* m = map_typed();
-    return m ? m->get_cell_size().x : 64;
-}
+double Sprite::cell_width() const { return SpriteRules::cell_width_of(map_typed(), 64); }

@@ -27,8 +27,7 @@ bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("e
 }  // namespace
 
 bool Sprite::anim_player_playing() const {
-    AnimationPlayer* p = player_cast_.of(node_animationPlayer);
-    return p && p->is_playing();
+    return SpriteRules::player_playing(player_cast_.of(node_animationPlayer));
 }
 
 // Plays `base` through the layouts that are on; at x = 0 the one-direction layout plays

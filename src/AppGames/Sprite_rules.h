@@ -150,9 +150,11 @@ struct SpriteRules {
     // The session's map, else the actor's own.
     template <class A>
     static mx::Node* session_map_of(const A& a);
-    // The width of a cell of the actor's map of class `M`, else `fallback`.
-    template <class M, class A>
-    static double cell_width_of(const A& a, double fallback);
+    // The width of a cell of the actor's map (of its map class), else `fallback`.
+    template <class M>
+    static double cell_width_of(const M* map, double fallback) {
+        return map ? map->get_cell_size().x : fallback;
+    }
     // "name((x, y))" of a 2D actor.
     template <class A>
     static mx::String text_2d(const A& a);
@@ -161,8 +163,8 @@ struct SpriteRules {
     static bool looping_current(const A& a);
     template <class A>
     static void set_looping_current(A& a, bool value);
-    template <class A>
-    static bool player_playing(const A& a);
+    // Whether the actor's main animation player plays.
+    static bool player_playing(const mx::AnimationPlayer* p) { return p && p->is_playing(); }
     template <class M, class A>
     static void select_unit(A& a, const mx::Variant& zoom);
     template <class M, class A>
@@ -895,12 +897,6 @@ mx::Node* SpriteRules::session_map_of(const A& a) {
     return a.map_node();
 }
 
-template <class M, class A>
-double SpriteRules::cell_width_of(const A& a, double fallback) {
-    auto* m = dynamic_cast<M*>(a.map_node());
-    return m ? m->get_cell_size().x : fallback;
-}
-
 template <class A>
 mx::String SpriteRules::text_2d(const A& a) {
     const mx::Vector2 p = a.get_position();
@@ -919,12 +915,6 @@ void SpriteRules::set_looping_current(A& a, bool value) {
     auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
     if (mx::Ref<mx::Animation> anim = p ? p->get_animation(p->get_assigned_animation()) : mx::Ref<mx::Animation>())
         anim->set_loop(value);
-}
-
-template <class A>
-bool SpriteRules::player_playing(const A& a) {
-    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
-    return p && p->is_playing();
 }
 
 template <class A>

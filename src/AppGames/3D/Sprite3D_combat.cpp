@@ -23,7 +23,7 @@ bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("e
 
 // ---- animation ---------------------------------------------------------------------------------
 
-bool Sprite3D::anim_player_playing() const { return SpriteRules::player_playing(*this); }
+bool Sprite3D::anim_player_playing() const { return SpriteRules::player_playing(dynamic_cast<mx::AnimationPlayer*>(node_animationPlayer.get())); }
 
 void Sprite3D::_updateAnimatedSprite() {
     if (disabled) return;

@@ -91,7 +91,7 @@ Node* Sprite3D::session_node() const { return SpriteRules::session_of(*this); }
 
 Node* Sprite3D::session_map() const { return SpriteRules::session_map_of(*this); }
 
-double Sprite3D::cell_width() const { return SpriteRules::cell_width_of<Map3D>(*this, 1); }
+double Sprite3D::cell_width() const { return SpriteRules::cell_width_of(dynamic_cast<Map3D*>(map_node()), 1); }
 
 // ---- state -------------------------------------------------------------------------------------
 

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Json.h"
+#include "engine/io/ProjectSettings.h"
+#include "engine/net/StreamPeerTLS.h"
+#include "src/global_var.h"
 #include "src/lib/LinksSupport.h"
 
 using mx::Dictionary;
@@ -171,6 +175,12 @@ bool puback_msg_id(const PackedByteArray& packet, int& msg_id) {
 void FrameReader::reset() {
     held_.clear();
     expected_ = 0;
+    failed_ = false;
+}
+
+void FrameReader::drop() {
+    reset();
+    failed_ = true;
 }
 
 bool FrameReader::take(mx::StreamPeer& stream, size_t n, uint64_t now_ms) {
@@ -180,7 +190,7 @@ bool FrameReader::take(mx::StreamPeer& stream, size_t n, uint64_t now_ms) {
     mx::Error e = stream.get_partial_data(held_.data() + at, int(n), received);
     if (e != mx::OK) {
         links::print_line("read_msg():Error getting data from stream: " + std::to_string(int(e)));
-        reset();
+        drop();
         return false;
     }
     held_.resize(at + size_t(std::max(received, 0)));
@@ -192,11 +202,12 @@ bool FrameReader::timed_out(uint64_t now_ms) {
     if (now_ms - last_progress_ms_ < READ_IDLE_TIMEOUT_MS) return false;
     links::print_line("read_msg():Error timeout waiting for the rest of the msg: " + std::to_string(held_.size()) +
                       " bytes held" + (expected_ ? " of " + std::to_string(expected_) : String()));
-    reset();
+    drop();
     return true;
 }
 
 bool FrameReader::read(mx::StreamPeer& stream, uint64_t now_ms, PackedByteArray& out) {
+    failed_ = false;
     if (held_.empty()) {
         int avail = stream.get_available_bytes();
         if (avail < 2) {
@@ -215,7 +226,7 @@ bool FrameReader::read(mx::StreamPeer& stream, uint64_t now_ms, PackedByteArray&
                 break;
             case LengthRead::MALFORMED:
                 links::print_line("read_msg():Error multiplier > 128*128*128");
-                reset();
+                drop();
                 return false;
             case LengthRead::NEED_MORE: {
                 size_t before = held_.size();
@@ -277,6 +288,14 @@ void Lib_mqtt::_bind(mx::ClassBinder<Lib_mqtt>& b) {
     b.method("getMsgType", &Lib_mqtt::getMsgType);
     b.method("printMsg", &Lib_mqtt::printMsg);
     b.method("isFullyConnected", &Lib_mqtt::isFullyConnected);
+    b.method("connect_to_server", &Lib_mqtt::connect_to_server);
+    b.method("disconnect_from_server", &Lib_mqtt::disconnect_from_server);
+    b.method("test", &Lib_mqtt::test);
+    b.property("ca_file", &Lib_mqtt::ca_file);
+    b.signal("connection_state_changed", {"status", "errorMsg"});
+    b.signal("received_message", {"type", "topic", "message"});
+    b.ready(&Lib_mqtt::_ready);
+    b.process(&Lib_mqtt::_process);
 }
 
 const Dictionary& Lib_mqtt::PACKET_TYPE() {
@@ -420,6 +439,263 @@ Variant Lib_mqtt::read_msg() {
         log_string("Read Msg: <- " + name + sizes);
     }
     return packet;
+}
+
+// ---- the session -----------------------------------------------------------------------------
+
+namespace {
+int64_t now_ms() { return int64_t(mx::Clock::ticks_msec()); }
+String yes_no(bool b) { return Variant(b).to_string(); }
+
+// The developer routine's message: long enough that its packet needs two length bytes.
+const char* const TEST_TEXT =
+    "The remaining length of an MQTT packet counts the bytes after it: the variable header and "
+    "the payload. It is written in one to four bytes, seven bits in each, the least significant "
+    "group first; the eighth bit of a byte says that another length byte follows. A length up to "
+    "127 takes one byte, up to 16383 two, up to 2097151 three and up to 268435455 four. This text "
+    "is longer than 127 characters, so every test message carries two length bytes.";
+}  // namespace
+
+void Lib_mqtt::_ready() {
+    log_string("_ready: MQTT client node ready");
+    log_string("disabled=" + yes_no(disabled));
+    log_string("client_id=" + client_id);
+    log_string("server=" + server);
+    log_string("port=" + std::to_string(port));
+    log_string("autoReconnect=" + yes_no(autoReconnect));
+    log_string("useSSL=" + yes_no(useSSL));
+    log_string("clean_session=" + yes_no(clean_session));
+    log_string("keepalive=" + std::to_string(keepalive));
+    links::encryption_lib();  // the byte and integer conversions, made when missing
+    inited = true;
+}
+
+void Lib_mqtt::state_changed(const String& text) { emit_signal("connection_state_changed", isFullyConnected(), text); }
+
+void Lib_mqtt::clear_session() { connected = authenticated = subscribed = false; }
+
+void Lib_mqtt::close_stream() {
+    if (auto* tls = dynamic_cast<mx::StreamPeerTLS*>(stream_.get())) tls->disconnect_from_stream();
+    else if (auto* tcp = dynamic_cast<mx::StreamPeerTCP*>(stream_.get())) tcp->disconnect_from_host();
+    set_stream(nullptr);
+}
+
+void Lib_mqtt::drop_failed_stream() {
+    close_stream();
+    clear_session();
+    reconnect_at_ms_ = now_ms() + reconnect_wait_ms_;
+    reconnect_wait_ms_ = std::min(reconnect_wait_ms_ * 2, RECONNECT_WAIT_MAX_MS);
+}
+
+Variant Lib_mqtt::connect_to_server() {
+    if (server.empty()) return Variant();
+    log_string("Connecting to server:" + server + " on port " + std::to_string(port));
+    last_status_ = -1;
+    clear_session();
+    if (port < 1 || port > 65535) {
+        log_string("Error connecting to host: port " + std::to_string(port) + " is not between 1 and 65535.");
+        set_stream(nullptr);
+        drop_failed_stream();
+        return false;
+    }
+    auto tcp = std::make_shared<mx::StreamPeerTCP>();
+    tcp->set_no_delay(true);
+    if (!useSSL) {
+        set_stream(tcp);
+        if (tcp->connect_to_host(server, port) != mx::OK) {
+            log_string("Error connecting to host.");
+            drop_failed_stream();
+            return false;
+        }
+        return tcp->get_status() == mx::StreamPeer::STATUS_CONNECTED;
+    }
+    auto tls = std::make_shared<mx::StreamPeerTLS>();
+    tls->set_ca_file(ca_file);
+    set_stream(tls);
+    if (tcp->connect_to_host(server, port) != mx::OK) {
+        log_string("Error connecting to host.");
+        drop_failed_stream();
+        return false;
+    }
+    if (tls->connect_to_stream(tcp, server) != mx::OK) {
+        log_string("Error upgrading connection to SSL");
+        drop_failed_stream();
+        return false;
+    }
+    return true;
+}
+
+void Lib_mqtt::disconnect_from_server() {
+    if (stream_ && stream_->get_status() == mx::StreamPeer::STATUS_CONNECTED) stream_->put_data(mqtt::disconnect_packet());
+    close_stream();
+    log_string("Status:Disconnected from host.");
+    clear_session();
+    last_status_ = -1;
+    // A deliberate end: the next connection (with autoReconnect, the next frame) starts afresh.
+    reconnect_at_ms_ = 0;
+    reconnect_wait_ms_ = RECONNECT_WAIT_FIRST_MS;
+    state_changed(" - Disconnected from mqtt broker.");
+}
+
+void Lib_mqtt::_process(double) {
+    if (!inited || disabled) return;
+    const int64_t now = now_ms();
+    if (!stream_) {
+        if (autoReconnect && now >= reconnect_at_ms_) connect_to_server();
+        return;
+    }
+    if (now - clock_lastTick_ms_ >= timeTriggerMs) {
+        tick();
+        clock_lastTick_ms_ = now;
+        return;
+    }
+    if (testPublishing && now - clock_lastTest_ms_ >= 1000) {
+        publish_test_message();
+        clock_lastTest_ms_ = now;
+    }
+}
+
+void Lib_mqtt::publish_test_message() {
+    if (!isFullyConnected()) return;
+    Dictionary d;
+    global_var* g = get_global_var();
+    d["id"] = g ? g->USERABSOLUTEID_HW : String();
+    d["value"] = testCounter++;
+    d["txt"] = TEST_TEXT;
+    writePublishMsg(msg_topic, mx::JSON::print(d), msg_retain, msg_qos);
+}
+
+void Lib_mqtt::on_status(mx::StreamPeer::Status status) {
+    using S = mx::StreamPeer;
+    switch (status) {
+        case S::STATUS_NONE: {
+            const bool worked = authenticated;
+            log_string("Status:Disconnected from host.");
+            clear_session();
+            close_stream();
+            state_changed(" - Disconnected from mqtt broker.");
+            // A session that was logged in comes back at once; a stream closed before the
+            // login was accepted counts as a failed try and waits.
+            if (!worked) drop_failed_stream();
+            else if (autoReconnect) connect_to_server();
+            break;
+        }
+        case S::STATUS_CONNECTING:
+            connected = false;
+            log_string("Status:Connecting to host.");
+            break;
+        case S::STATUS_HANDSHAKING:
+            log_string("Status:Performing SSL handshake with host.");
+            connected = false;
+            break;
+        case S::STATUS_CONNECTED:
+            log_string("Status:Connected to host.");
+            connected = true;
+            state_changed(" - Connected to mqtt broker, " + client_id + " authenticating.");
+            writeConnectMsg();
+            break;
+        case S::STATUS_ERROR:
+            log_string("Status:Error with socket stream.");
+            connected = false;
+            state_changed(" - Error with socket stream.");
+            drop_failed_stream();
+            break;
+        case S::STATUS_ERROR_HOSTNAME_MISMATCH:
+            log_string("Status:Error with socket stream: Hostname mismatch.");
+            connected = false;
+            state_changed(" - Error with socket stream: Hostname mismatch.");
+            drop_failed_stream();
+            break;
+    }
+}
+
+void Lib_mqtt::tick() {
+    if (useSSL) stream_->poll();
+    int status = int(stream_->get_status());
+    if (status != last_status_) {
+        last_status_ = status;
+        on_status(mx::StreamPeer::Status(status));
+    }
+    if (!stream_ || !connected) return;
+    Variant packet = read_msg();
+    if (packet.get_type() == Variant::BYTE_ARRAY) {
+        on_packet(packet.to_byte_array());
+        return;
+    }
+    if (reader_.failed()) {
+        // Bytes were lost, so the stream no longer starts at a packet: start afresh.
+        log_string("Status:Error reading from stream, packet dropped.");
+        clear_session();
+        state_changed(" - Error with socket stream: bad packet from mqtt broker.");
+        drop_failed_stream();
+        return;
+    }
+    if (isFullyConnected() && now_ms() - clock_lastMsgSent_ms >= int64_t(keepalive) * 1000 / 2) writePingMsg();
+}
+
+void Lib_mqtt::on_packet(const PackedByteArray& packet) {
+    const String name = getMsgType(packet);
+    if (name == "CONNACK") {
+        int code = packet.size() >= 4 ? packet[3] : -1;
+        if (code != 0) {
+            // A refusal: the broker closes the connection; no subscription is asked for.
+            Variant text = CONNACK_RETCODE().get(Variant(code), Variant());
+            String why = text.is_nil() ? "Connection Refused: return code " + std::to_string(code) : text.to_string();
+            log_string("Status:Connection ACK refused: " + why);
+            state_changed(" - " + why);
+            drop_failed_stream();
+            return;
+        }
+        log_string("Status:Connection ACK received");
+        authenticated = true;
+        reconnect_wait_ms_ = RECONNECT_WAIT_FIRST_MS;
+        state_changed("Connected and authenticated to mqtt broker as " + client_id + ", subscribing " + msg_topic);
+        writeSubscribeMsg(msg_topic, 0);
+    } else if (name == "SUBACK") {
+        int code = -1;
+        mqtt::suback_return_code(packet, code);
+        if (code == 0x80) {
+            log_string("Status:Subscription refused " + std::to_string(code));
+            state_changed(" - Subscription to topic " + msg_topic + " refused by mqtt broker, return code " +
+                          std::to_string(code));
+            return;
+        }
+        log_string("Status:Subscription ACK received " + std::to_string(code));
+        subscribed = true;
+        state_changed("Connected,Authenticated to mqtt broker as " + client_id + ", subscribed to topic " + msg_topic);
+    } else if (name == "PUBLISH") {
+        String topic, message;
+        mqtt::parse_publish(packet, topic, message);
+        log_string("Got message PUBLISH <-  topic=" + topic + "|msg=" + message);
+        emit_signal("received_message", String("PUBLISH"), topic, message);
+    } else if (name == "PUBACK") {
+        int id = 0;
+        mqtt::puback_msg_id(packet, id);
+        log_string("Status:Publish msg ACK received " + std::to_string(id));
+    } else if (name == "?") {
+        log_string("Unknown msg received");
+        printMsg(packet);
+    } else {
+        log_string("Got message " + name + " <-  topic=|msg=");
+        emit_signal("received_message", name, String(), String());
+    }
+}
+
+void Lib_mqtt::test() {
+    disabled = false;
+    log_string("MQtt testing");
+    auto& ps = mx::ProjectSettings::get_singleton();
+    server = ps.get_setting("developer/mqtt_test_server", "test.mosquitto.org").to_string();
+    port = 8885;
+    useSSL = true;
+    user = "rw";
+    pswd = ps.get_setting("developer/mqtt_test_password", "gravelnut").to_string();
+    msg_topic = ps.get_setting("developer/mqtt_test_topic", "motorix/test").to_string();
+    msg_retain = true;
+    will_flag = true;
+    will_msg = client_id + " die msg";
+    testPublishing = true;
+    autoReconnect = true;
 }
 
 // ---- field readers and the dump ------------------------------------------------------------

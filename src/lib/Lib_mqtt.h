@@ -1,6 +1,6 @@
-// The MQTT 3.1.1 client node: the packets it writes, the framing of one packet on the
-// incoming stream, the field readers, the packet names and the packet dump.
-// The session (connecting, the tick, pings, reconnecting, the events) stands on these.
+// The MQTT 3.1.1 client node: the session (connecting over TCP or TLS, the tick, pings,
+// reconnecting, the events) and, under it, the packets it writes, the framing of one
+// packet on the incoming stream, the field readers, the packet names and the packet dump.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +76,9 @@ public:
     // (printed; the bytes taken are gone and reading goes on from the next byte).
     bool read(mx::StreamPeer& stream, uint64_t now_ms, PackedByteArray& out);
     void reset();
+    // True when the last read() dropped bytes (a stream error, a malformed length, the
+    // idle timeout): the stream is then out of step with the packets.
+    bool failed() const { return failed_; }
     size_t held() const { return held_.size(); }
     bool in_packet() const { return !held_.empty(); }
 
@@ -83,7 +86,9 @@ private:
     bool take(mx::StreamPeer& stream, size_t n, uint64_t now_ms);
     bool timed_out(uint64_t now_ms);
 
+    void drop();  // after an error: the bytes held are gone
     PackedByteArray held_;
+    bool failed_ = false;
     size_t expected_ = 0;  // whole packet size once the length bytes are read
     uint64_t last_progress_ms_ = 0;
 };
@@ -121,6 +126,22 @@ public:
     bool subscribed = false;     // SUBACK received
     int64_t clock_lastMsgSent_ms = 0;
     int msgId = 0;
+    bool testPublishing = false;  // the developer routine's publishing, once a second
+    int testCounter = 0;
+    bool inited = false;
+    // The authorities a TLS broker's certificate must verify against; "" for the default
+    // (StreamPeerTLS::set_default_ca_file, else the system's).
+    mx::String ca_file;
+
+    // Waits between failed connection attempts: the first, doubled each time up to the cap.
+    static constexpr int64_t RECONNECT_WAIT_FIRST_MS = 1000;
+    static constexpr int64_t RECONNECT_WAIT_MAX_MS = 30000;
+
+    // The session. connect_to_server gives nil with no server, else whether it started
+    // (TCP: whether it is already connected).
+    mx::Variant connect_to_server();
+    void disconnect_from_server();
+    void test();
 
     // Packets written. Each gives nil while `disabled` is on.
     mx::Variant writeConnectMsg();
@@ -150,11 +171,31 @@ public:
     static const mx::Dictionary& PACKET_TYPE();
     static const mx::Dictionary& CONNACK_RETCODE();
 
+    // When the next connection may be tried, on the engine clock, and the wait after it.
+    int64_t get_reconnect_at_ms() const { return reconnect_at_ms_; }
+    int64_t get_reconnect_wait_ms() const { return reconnect_wait_ms_; }
+
 private:
+    void _ready();
+    void _process(double delta);
+    void tick();
+    void on_status(mx::StreamPeer::Status status);
+    void on_packet(const mx::PackedByteArray& packet);
+    // Drops the stream after a failure has been reported; the next try waits.
+    void drop_failed_stream();
+    void clear_session();
+    void publish_test_message();
+    void state_changed(const mx::String& text);
+    void close_stream();
     bool stream_connected() const;
     mx::Dictionary get_packet_type() const { return PACKET_TYPE(); }
     mx::Dictionary get_connack_retcode() const { return CONNACK_RETCODE(); }
 
     mx::Ref<mx::StreamPeer> stream_;
     mqtt::FrameReader reader_;
+    int last_status_ = -1;  // the stream status last seen; -1: none yet
+    int64_t clock_lastTick_ms_ = 0;
+    int64_t clock_lastTest_ms_ = 0;
+    int64_t reconnect_at_ms_ = 0;
+    int64_t reconnect_wait_ms_ = RECONNECT_WAIT_FIRST_MS;
 };

@@ -172,6 +172,24 @@ bool puback_msg_id(const PackedByteArray& packet, int& msg_id) {
     return true;
 }
 
+size_t connect_password_start(const PackedByteArray& packet) {
+    size_t vh = variable_header_start(packet);
+    if (!vh || packet_name(packet[0]) != "CONNECT" || vh + 7 >= packet.size()) return packet.size();
+    const uint8_t flags = packet[vh + 7];
+    if (!(flags & 0x40)) return packet.size();
+    // Client id, the will's topic and message, the user name: then the password.
+    size_t fields = 1 + ((flags & 0x04) ? 2 : 0) + ((flags & 0x80) ? 1 : 0);
+    size_t p = vh + 10;
+    // A field that does not fit is masked from its start, whatever it claims to be.
+    for (size_t k = 0; k < fields; ++k) {
+        if (p + 1 >= packet.size()) return p;
+        size_t end = p + 2 + (size_t(packet[p]) << 8 | packet[p + 1]);
+        if (end > packet.size()) return p;
+        p = end;
+    }
+    return p;
+}
+
 void FrameReader::reset() {
     held_.clear();
     expected_ = 0;

@@ -64,6 +64,10 @@ bool suback_return_code(const PackedByteArray& packet, int& code);
 // PUBACK: the packet identifier.
 bool puback_msg_id(const PackedByteArray& packet, int& msg_id);
 
+// Where the password of a CONNECT begins (the bytes after the user name), so that logs can
+// leave it out; the packet's size when it is no CONNECT or carries no password.
+size_t connect_password_start(const PackedByteArray& packet);
+
 // Gathers one packet from a stream that may deliver it in pieces. Nothing waits: each
 // read() takes what has arrived and keeps a begun packet for the next call. A packet that
 // gets no new byte for READ_IDLE_TIMEOUT_MS on the engine clock is dropped, so a broker

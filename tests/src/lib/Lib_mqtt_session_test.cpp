@@ -7,6 +7,8 @@
 #include <regex>
 
 #include "engine/core/Clock.h"
+#include "engine/io/ProjectSettings.h"
+#include "engine/net/StreamPeerTLS.h"
 #include "engine/net/TCPServer.h"
 #include "engine/scene/SceneTree.h"
 #include "src/lib/Lib_mqtt.h"
@@ -331,4 +333,80 @@ TEST_F(MqttSession, GarbageFromTheBrokerIsReportedAndDropped) {
         EXPECT_EQ(node->get_stream(), nullptr);
         EXPECT_FALSE(node->authenticated);
     }
+}
+
+// The developer routine's values, its password and broker from developer settings, and its
+// publishing once a second, here against the local broker's password listener.
+TEST_F(MqttSession, TestRoutinePublishesEverySecondWithItsWill) {
+    auto& ps = mx::ProjectSettings::get_singleton();
+    node->disabled = true;
+    node->test();
+    EXPECT_FALSE(node->disabled);
+    EXPECT_EQ(node->port, 8885);
+    EXPECT_TRUE(node->useSSL);
+    EXPECT_EQ(node->user, "rw");
+    EXPECT_EQ(node->pswd, "gravelnut");
+    EXPECT_TRUE(node->msg_retain && node->will_flag && node->testPublishing && node->autoReconnect);
+    EXPECT_EQ(node->will_msg, node->client_id + " die msg");
+    EXPECT_FALSE(node->server.empty());
+    EXPECT_TRUE(out.has_line_ending("Lib_mqtt:MQtt testing"));
+
+    ps.set_setting("developer/mqtt_test_server", "127.0.0.1");
+    ps.set_setting("developer/mqtt_test_password", String(broker().password));
+    ps.set_setting("developer/mqtt_test_topic", "motorix/test-routine");
+    node->test();
+    ps.set_setting("developer/mqtt_test_server", Variant());
+    ps.set_setting("developer/mqtt_test_password", Variant());
+    ps.set_setting("developer/mqtt_test_topic", Variant());
+    EXPECT_EQ(node->server, "127.0.0.1");
+    EXPECT_EQ(node->msg_topic, "motorix/test-routine");
+    node->port = broker().tls_port;  // the local broker's password listener
+    node->ca_file = broker().ca_file;
+    node->timeTriggerMs = 200;  // the publishing runs in frames without a tick
+    TestMosquitto::Sub sub;
+    ASSERT_TRUE(broker().start_sub(sub, "motorix/test-routine", 2));
+    start();
+    ASSERT_TRUE(run_until([&] { return node->testCounter >= 2; }, 10, 50));
+    String printed = sub.wait();
+    EXPECT_NE(printed.find("motorix/test-routine {\"id\":\"\",\"value\":0,\"txt\":\"The remaining length"), String::npos)
+        << printed;
+    EXPECT_NE(printed.find("\"value\":1,"), String::npos) << printed;
+    // The stream lost without a DISCONNECT: the broker publishes the will.
+    TestMosquitto::Sub will;
+    ASSERT_TRUE(broker().start_sub(will, "motorix/test-routine", 2));  // the retained message, then the will
+    node->testPublishing = false;
+    node->autoReconnect = false;
+    dynamic_cast<mx::StreamPeerTLS*>(node->get_stream().get())->disconnect_from_stream();
+    printed = will.wait();
+    EXPECT_NE(printed.find("motorix/test-routine " + node->client_id + " die msg"), String::npos) << printed;
+    EXPECT_EQ(out.all().find(broker().password), String::npos);
+}
+
+// keepalive 0: CONNECT announces it, and every idle tick pings. The owner's way of turning
+// the node off and on again logs in and subscribes anew.
+TEST_F(MqttSession, KeepaliveZeroAndTheOwnersOffAndOn) {
+    node->keepalive = 0;
+    node->autoReconnect = true;
+    start();
+    ASSERT_TRUE(run_until([&] { return node->isFullyConnected(); }));
+    ASSERT_TRUE(run_until([&] { return count_lines("Lib_mqtt:Sending Ping to server") >= 3; }));
+    EXPECT_NE(broker().log().find(node->client_id + " (p2, c1, k0)"), std::string::npos);
+
+    // Off: disabled, autoReconnect cleared, disconnect_from_server.
+    node->disabled = true;
+    node->autoReconnect = false;
+    node->disconnect_from_server();
+    tree.step_frames(10);
+    EXPECT_EQ(node->get_stream(), nullptr);
+    EXPECT_EQ(node->writePublishMsg(node->msg_topic, "x"), Variant());  // switched off: nothing
+    // On again.
+    out.clear();
+    events.clear();
+    node->disabled = false;
+    node->autoReconnect = true;
+    ASSERT_TRUE(run_until([&] { return node->isFullyConnected(); }));
+    EXPECT_EQ(events.size(), 3u);
+    EXPECT_TRUE(out.has_line_ending("Lib_mqtt:Sending Login to server"));
+    EXPECT_TRUE(out.has_line_ending("Lib_mqtt:Sending writeSubscribeMsg:topic " + node->msg_topic + " msgId=" +
+                                    std::to_string(node->msgId)));
 }

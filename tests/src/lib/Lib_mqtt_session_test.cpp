@@ -57,6 +57,16 @@ protected:
         });
     }
     void start() { tree.get_root()->add_child(node); }
+    // A new node in place of one that has run, for the next case of a table.
+    void fresh_node() {
+        if (node->get_parent()) {
+            tree.get_root()->remove_child(node);
+            delete node;
+            SetUp();
+        }
+        events.clear();
+        messages.clear();
+    }
     // Runs frames until `done`, the virtual clock moving `extra_ms` more each frame.
     bool run_until(const std::function<bool()>& done, double seconds = 10, uint64_t extra_ms = 0) {
         return mx::test::run_until(tree, [&] {
@@ -159,12 +169,7 @@ TEST_F(MqttSession, PlainBrokerSessionFromLoginToDisconnect) {
 TEST_F(MqttSession, AutoReconnectComesBackAfterTheBrokerRestarts) {
     for (bool reconnect : {true, false}) {
         SCOPED_TRACE(reconnect ? "autoReconnect on" : "autoReconnect off");
-        if (node->get_parent()) {
-            tree.get_root()->remove_child(node);
-            delete node;
-            SetUp();
-        }
-        events.clear();
+        fresh_node();
         node->autoReconnect = true;
         start();
         ASSERT_TRUE(run_until([&] { return node->isFullyConnected(); }));
@@ -239,12 +244,7 @@ TEST_F(MqttSession, TlsWithTheTestAuthority) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (node->get_parent()) {
-            tree.get_root()->remove_child(node);
-            delete node;
-            SetUp();
-        }
-        events.clear();
+        fresh_node();
         node->port = c.port;
         node->useSSL = true;
         node->ca_file = c.ca;
@@ -307,12 +307,7 @@ TEST_F(MqttSession, GarbageFromTheBrokerIsReportedAndDropped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (node->get_parent()) {
-            tree.get_root()->remove_child(node);
-            delete node;
-            SetUp();
-        }
-        events.clear();
+        fresh_node();
         mx::TCPServer fake;
         ASSERT_EQ(fake.listen(0), mx::OK);
         node->port = fake.get_local_port();

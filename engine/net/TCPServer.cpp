@@ -48,10 +48,20 @@ Error TCPServer::listen(int port, const String& bind_address) {
         return ERR_INVALID_PARAMETER;
     }
     int fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0 && bind_address == "*") {
+        // No IPv6 here: every IPv4 interface.
+        a = {};
+        auto* a4 = reinterpret_cast<sockaddr_in*>(&a);
+        a4->sin_family = family = AF_INET;
+        a4->sin_addr.s_addr = htonl(INADDR_ANY);
+        a4->sin_port = htons(uint16_t(port));
+        len = sizeof *a4;
+        fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    }
     if (fd < 0) return ERR_CANT_CONNECT;
     int one = 1, zero = 0;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (bind_address == "*") ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
+    if (family == AF_INET6 && bind_address == "*") ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd, 16) != 0) {
         ::close(fd);
         return ERR_CANT_CONNECT;

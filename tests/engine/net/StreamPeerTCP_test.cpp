@@ -137,6 +137,14 @@ TEST(StreamPeerTCP, RefusalsAndBadArguments) {
     EXPECT_EQ(b.listen(-1), ERR_INVALID_PARAMETER);
     EXPECT_EQ(b.listen(0, "not an address"), ERR_INVALID_PARAMETER);
     EXPECT_FALSE(b.is_listening());
+
+    // "*" opens every interface, loopback among them.
+    TCPServer all;
+    ASSERT_EQ(all.listen(0, "*"), OK);
+    StreamPeerTCP c;
+    ASSERT_EQ(c.connect_to_host("127.0.0.1", all.get_local_port()), OK);
+    EXPECT_TRUE(wait_until([&] { return all.is_connection_available(); }));
+    EXPECT_NE(all.take_connection(), nullptr);
 }
 
 class StreamPeerTLSTest : public testing::Test {

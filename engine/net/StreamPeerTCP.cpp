@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 namespace mx {
 
@@ -52,9 +53,15 @@ Error StreamPeerTCP::connect_to_host(const String& host, int port) {
     addrinfo* found = nullptr;
     if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
         return ERR_CANT_CONNECT;
-    // The first address that gives a socket; a refusal there is the stream's error.
+    // The first address that gives a socket, IPv4 before IPv6 (servers on loopback listen
+    // on 127.0.0.1 more often than on ::1); a refusal there is the stream's error.
+    std::vector<addrinfo*> order;
+    for (addrinfo* ai = found; ai; ai = ai->ai_next)
+        if (ai->ai_family == AF_INET) order.push_back(ai);
+    for (addrinfo* ai = found; ai; ai = ai->ai_next)
+        if (ai->ai_family != AF_INET) order.push_back(ai);
     Error result = ERR_CANT_CONNECT;
-    for (addrinfo* ai = found; ai; ai = ai->ai_next) {
+    for (addrinfo* ai : order) {
         int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0) continue;
         fd_ = fd;

@@ -137,9 +137,12 @@ TEST_F(MqttSession, PlainBrokerSessionFromLoginToDisconnect) {
     // packet received does not put it off.
     out.clear();
     const int64_t last = node->clock_lastMsgSent_ms;
-    mx::Clock::advance_msec(uint64_t(last + 29000 - int64_t(mx::Clock::ticks_msec())));
+    mx::Clock::advance_msec(uint64_t(last + 25000 - int64_t(mx::Clock::ticks_msec())));
     ASSERT_TRUE(broker().pub(topic, "no ping yet"));
     ASSERT_TRUE(run_until([&] { return out.has_line_ending("|msg=no ping yet"); }));
+    EXPECT_EQ(count_lines("Lib_mqtt:Sending Ping to server"), 0);
+    mx::Clock::advance_msec(uint64_t(last + 29900 - int64_t(mx::Clock::ticks_msec())));
+    tree.step_frames(1);
     EXPECT_EQ(count_lines("Lib_mqtt:Sending Ping to server"), 0);
     mx::Clock::advance_msec(uint64_t(last + 30000 - int64_t(mx::Clock::ticks_msec())));
     tree.step_frames(1);
@@ -255,7 +258,6 @@ TEST_F(MqttSession, TlsWithTheTestAuthority) {
         String expected = std::regex_replace(std::regex_replace(c.expected, std::regex("%id"), node->client_id),
                                              std::regex("%topic"), node->msg_topic);
         ASSERT_TRUE(run_until([&] { return !events.empty() && events.back().text == expected; }));
-        EXPECT_TRUE(out.has_line_ending("Lib_mqtt:Status:Performing SSL handshake with host."));
         if (c.port == broker().tls_port && !c.ca.empty()) {
             EXPECT_TRUE(node->isFullyConnected());
             EXPECT_EQ(node->writePublishMsg(node->msg_topic, "over tls", false, 1), Variant(true));

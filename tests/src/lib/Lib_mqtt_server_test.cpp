@@ -207,6 +207,14 @@ TEST_F(StubBroker, DisabledTakenPortAndStop) {
     ASSERT_EQ(out.lines.size(), lines + 1);
     EXPECT_TRUE(out.lines.back().ends_with("TcpServer:Failed to start server on port 70000"));
 
+    // Loopback unless the setting opens every interface ("*").
+    auto* everywhere = new Lib_network_TcpServer();
+    everywhere->port = 0;
+    everywhere->bind_address = "*";
+    tree.get_root()->add_child(everywhere);
+    EXPECT_GT(everywhere->get_listening_port(), 0);
+    EXPECT_EQ(Lib_network_TcpServer().bind_address, "127.0.0.1");
+
     // The plain TCP server hands every byte a client sent in a frame to its hook as one
     // message; after stop() its clients are still read, and nobody new comes in.
     auto* tcp = new Lib_network_TcpServer();

@@ -1,5 +1,7 @@
 // The monthly cash flow of the game session: income of the owned building cells and actors,
 // the monthly healing, production and houses, and the economy report of one player.
+#include <functional>
+
 #include "engine/core/Print.h"
 #include "src/AppGames/GameSession.h"
 #include "src/AppGames/GameSession_support.h"
@@ -25,20 +27,46 @@ struct Income {
     int64_t lifePointsDefault = 0;
 };
 
+// Owners by object id for one pass: the cells and actors of a side share one look-up. Valid
+// while the pass runs, which frees nothing.
+class Owners {
+public:
+    Player* of(mx::ObjectID id, const std::function<mx::Object*()>& resolve) {
+        if (!id) return nullptr;
+        for (const auto& [k, p] : seen_)
+            if (k == id) return p;
+        Player* p = dynamic_cast<Player*>(resolve());
+        seen_.emplace_back(id, p);
+        return p;
+    }
+
+private:
+    std::vector<std::pair<mx::ObjectID, Player*>> seen_;
+};
+
 template <class A>
-Income actor_income(A* a) {
-    Income in{dynamic_cast<Player*>(a->ownerPlayer.to_object()), a->money, a->resource_Mineral, a->resource_Wood,
-              a->resource_Food, a->resource_Production, a->resource_House, &a->lifePoints, a->lifePointsDefault};
-    return in;
+Income actor_income(A* a, Owners& owners) {
+    Player* owner = owners.of(a->ownerPlayer.object_id(), [a] { return a->ownerPlayer.to_object(); });
+    return Income{owner,          a->money, a->resource_Mineral, a->resource_Wood, a->resource_Food,
+                  a->resource_Production, a->resource_House, &a->lifePoints, a->lifePointsDefault};
 }
 
-// Typed for the map's actors and cells; any other node is read by name (a 3D actor).
-Income income_of(Node* n) {
-    if (auto* c = dynamic_cast<MapCell*>(n))
-        return Income{dynamic_cast<Player*>(c->ownerPlayer.get()), c->money, c->resource_Mineral, c->resource_Wood,
-                      c->resource_Food, c->resource_Production, c->resource_House, nullptr, 0};
-    if (auto* s = dynamic_cast<Sprite*>(n)) return actor_income(s);
-    if (auto* s = dynamic_cast<SpritePhysic*>(n)) return actor_income(s);
+// Typed for the map's cells and actors (tried in the order the container makes likely); any
+// other node is read by name (a 3D actor).
+Income income_of(Node* n, Owners& owners, bool actor_first) {
+    if (actor_first) {
+        if (auto* s = dynamic_cast<Sprite*>(n)) return actor_income(s, owners);
+        if (auto* s = dynamic_cast<SpritePhysic*>(n)) return actor_income(s, owners);
+    }
+    if (auto* c = dynamic_cast<MapCell*>(n)) {
+        Player* owner = owners.of(c->ownerPlayer.id(), [c] { return c->ownerPlayer.get(); });
+        return Income{owner, c->money, c->resource_Mineral, c->resource_Wood, c->resource_Food,
+                      c->resource_Production, c->resource_House, nullptr, 0};
+    }
+    if (!actor_first) {
+        if (auto* s = dynamic_cast<Sprite*>(n)) return actor_income(s, owners);
+        if (auto* s = dynamic_cast<SpritePhysic*>(n)) return actor_income(s, owners);
+    }
     Income in;
     if (!n || !n->has_property("ownerPlayer")) return in;
     in.owner = dynamic_cast<Player*>(n->get("ownerPlayer").to_object());
@@ -77,14 +105,15 @@ Node* GameSession::buildings_node() const {
 void GameSession::execCashFlow() {
     for (const Variant& v : players)
         if (auto* p = dynamic_cast<Player*>(v.to_object())) p->resetFlowBalance();
+    Owners owners;
     if (Node* box = buildings_node())
         for (Node* c : box->get_children()) {
-            const Income in = income_of(c);
+            const Income in = income_of(c, owners, false);
             if (in.owner) credit(in.owner, in);
         }
     if (Node* box = unitsNode.get())
         for (Node* a : box->get_children()) {
-            Income in = income_of(a);
+            Income in = income_of(a, owners, true);
             if (!in.owner) continue;
             credit(in.owner, in);
             if (in.lifePoints && *in.lifePoints < in.lifePointsDefault)
@@ -104,10 +133,11 @@ void GameSession::updatePlayerResources() {
     if (DEBUG) mx::print_line("GameSession: updatePlayerResources()");
     for (const Variant& v : players)
         if (auto* p = dynamic_cast<Player*>(v.to_object())) p->resource_Production = p->resource_House = 0;
+    Owners owners;
     if (Node* box = buildings_node())
         for (Node* c : box->get_children()) {
             if (!c->has_method("getType")) continue;
-            const Income in = income_of(c);
+            const Income in = income_of(c, owners, false);
             if (!in.owner) continue;
             in.owner->resource_Production += in.production;
             in.owner->resource_House += in.house;
@@ -133,6 +163,7 @@ String GameSession::toStringCashFlow(Node* playerNode) {
         total.production += in.production;
         total.house += in.house;
     };
+    Owners owners;
     String s = "Economy and Resource Report of Player " + player->get_name() + ":\n";
     if (player->getCpu()) s += player->toStringDebugAI();
     s += SEPARATOR;
@@ -143,7 +174,7 @@ String GameSession::toStringCashFlow(Node* playerNode) {
     if (Node* box = buildings_node(); box && box->get_child_count() > 0) {
         s += "Map locations: \n";
         for (Node* c : box->get_children()) {
-            const Income in = income_of(c);
+            const Income in = income_of(c, owners, false);
             if (in.owner != player) continue;
             const String desc = c->has_method("getCategoryDesc") ? mx::str(c->call("getCategoryDesc")) : String();
             s += desc + " - " + c->get_name() + ": \n";
@@ -157,7 +188,7 @@ String GameSession::toStringCashFlow(Node* playerNode) {
     if (Node* box = unitsNode.get(); box && box->get_child_count() > 0) {
         s += "Units: \n";
         for (Node* a : box->get_children()) {
-            const Income in = income_of(a);
+            const Income in = income_of(a, owners, true);
             if (in.owner != player) continue;
             s += a->get_name() + ": \n";
             mx::Dictionary state;

@@ -345,12 +345,11 @@ void GameSession::printDeadListeners() {
 
 String GameSession::toString() {
     global_var* g = get_global_var();
-    auto flag = [](bool v) { return String(v ? "True" : "False"); };
     String s = "*************\nGameSession: \n*************\n";
-    s += "GLOBAL:realtimeMode=" + flag(g && g->realtimeMode) + "\n";
-    s += "GLOBAL:netGameMode=" + flag(g && g->netGameMode) + "\n";
-    s += "GLOBAL:GAME_PAUSE=" + flag(g && g->GAME_PAUSE) + "\n";
-    s += "GLOBAL:GAME_END=" + flag(g && g->GAME_END) + "\n";
+    s += "GLOBAL:realtimeMode=" + flag_text(g && g->realtimeMode) + "\n";
+    s += "GLOBAL:netGameMode=" + flag_text(g && g->netGameMode) + "\n";
+    s += "GLOBAL:GAME_PAUSE=" + flag_text(g && g->GAME_PAUSE) + "\n";
+    s += "GLOBAL:GAME_END=" + flag_text(g && g->GAME_END) + "\n";
     Player* p = getCurrentPlayer();
     s += "currentPlayer=" + (p ? p->toString() : String("NULL")) + "\n";
     get_state();

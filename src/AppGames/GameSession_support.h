@@ -12,6 +12,9 @@ namespace session_support {
 
 inline mx::Node* as_node(const mx::Variant& v) { return dynamic_cast<mx::Node*>(v.to_object()); }
 
+// A flag as the texts write it.
+inline mx::String flag_text(bool v) { return v ? "True" : "False"; }
+
 // "YYYYMMDD" with a real month and day.
 inline bool is_valid_yyyymmdd(const mx::String& text) {
     if (text.size() != 8) return false;

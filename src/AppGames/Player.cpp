@@ -465,18 +465,16 @@ void Player::setName(const String& value) {
 }
 
 String Player::toString() const {
-    auto flag = [](bool v) { return String(v ? "True" : "False"); };
-    return get_name() + "(cpu=" + flag(cpu) + " playThisGame:" + flag(playThisGame) + " endOfTurn:" + flag(endOfTurn) +
+    return get_name() + "(cpu=" + flag_text(cpu) + " playThisGame:" + flag_text(playThisGame) + " endOfTurn:" + flag_text(endOfTurn) +
            " enemy:" + playersEnemyNames + ")";
 }
 
 String Player::toStringDebug() {
-    auto flag = [](bool v) { return String(v ? "True" : "False"); };
     String s = toString() + "\n";
     get_state();
     s += "unitsAtCommand:" + std::to_string(unitsAtCommand.size()) + "\n";
-    s += "playThisGame:" + flag(playThisGame) + "\n";
-    s += "endOfTurn:" + flag(endOfTurn) + "\n";
+    s += "playThisGame:" + flag_text(playThisGame) + "\n";
+    s += "endOfTurn:" + flag_text(endOfTurn) + "\n";
     return s;
 }
 

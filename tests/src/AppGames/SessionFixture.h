@@ -16,6 +16,7 @@
 #include "src/AppGames/MapCell.h"
 #include "src/AppGames/Player.h"
 #include "src/global_var.h"
+#include "tests/support/GameTree.h"
 
 namespace session_test {
 
@@ -26,18 +27,15 @@ class SessionTest : public testing::Test {
 protected:
     void SetUp() override {
         tree_ = std::make_unique<mx::SceneTree>();
-        gv = new global_var();
-        gv->set_name("global_var");
-        tree_->get_root()->add_child(gv);
+        gv = mx::test::add_global_var(*tree_);
     }
     void TearDown() override { tree_.reset(); }
 
     // The scene in the tree; `before` may change its nodes' settings before they are ready.
     GameSession* start(const std::function<void(mx::Node*)>& before = {}) {
         testing::internal::CaptureStdout();
-        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(SCENE);
-        EXPECT_TRUE(packed);
-        scene = packed->instance();
+        scene = mx::test::instance_scene(SCENE);
+        EXPECT_TRUE(scene);
         if (before) before(scene);
         tree_->get_root()->add_child(scene);
         tree_->step_frames(1);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/canvas/Camera2D.h"
+#include "src/AppGames/Player.h"
 #include "src/lib/AI/Lib_AI_Astar.h"
 #include "tests/src/AppGames/MapFixture.h"
 #include "tests/support/TestEnv.h"
@@ -345,11 +346,11 @@ TEST_F(MapTest, DictionaryMakesPlayersAndUnitsOnce) {
     EXPECT_EQ(map->getColCount(), 30);
     EXPECT_NE(out.find("Player1 misses \"extends\""), String::npos) << out;
     EXPECT_NE(out.find("Sprite1 \"Infantry\" is no unit scene"), String::npos) << out;
-    auto* roman = dynamic_cast<PlayerDouble*>(map->getPlayerFromName("ROMAN"));
+    auto* roman = dynamic_cast<Player*>(map->getPlayerFromName("ROMAN"));
     ASSERT_NE(roman, nullptr);
     EXPECT_FALSE(roman->cpu);
     EXPECT_EQ(roman->money, 100);
-    EXPECT_EQ(roman->playersEnemyNames, Variant("GAULS"));
+    EXPECT_EQ(roman->playersEnemyNames, "GAULS");
     EXPECT_EQ(session()->players, (Array{Variant(roman)}));
     auto* u1 = dynamic_cast<UnitDouble*>(map->getSpriteFromName("U1"));
     ASSERT_NE(u1, nullptr);

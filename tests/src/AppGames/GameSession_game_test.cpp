@@ -3,6 +3,7 @@
 // keys and statistics sent to the local web-service stand-in, and the state push to peers.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Label.h"
 #include "src/AuthenticatedUser.h"
 #include "src/lib/Lib_network_DataLayer.h"
 #include "tests/src/AppGames/SessionFixture.h"
@@ -313,6 +314,65 @@ TEST_F(SessionGameTest, LossesAndUserScenariosAndDemoGamesRecordAndSendByTheSwit
     EXPECT_EQ(user->gameCompleted.to_int(), 0);
 }
 
+// ---- relays and texts ----------------------------------------------------------------------
+
+TEST_F(SessionGameTest, RelaysRaiseTheSessionsEventsWithTheSameArguments) {
+    start();
+    std::vector<String> got;
+    for (const char* e : {"_on_Collision", "_on_ChangeLoc", "_on_ChangeLocType", "_on_LookAround_In",
+                          "_on_LookAround_Out", "_on_CreateSprite", "_on_CreateObject", "_on_CreateMapCell",
+                          "_on_UpgradeSprite", "_on_UpgradeMapCell", "_on_UpgradeObject"}) {
+        const String name = e;
+        session->connect_fn(e, nullptr, [&got, name](const Array& a) { got.push_back(name + mx::str(a)); });
+    }
+    Player* blue = player("Blue");
+    const Variant p(blue), a(1), b(2), c(3), d(4);
+    session->_on_Collision(p, a, b, c);
+    session->_on_ChangeLoc(p, a, b);
+    session->_on_ChangeLocType(p, a, b, c, d);
+    session->_on_LookAround_In(p, a);
+    session->_on_LookAround_Out(p, b);
+    session->_on_createSpriteIn(p, a);
+    session->_on_createObjectIn(p, b);
+    session->_on_upgradeSprite(p, a);
+    session->_on_upgradeMapCell(p, b);
+    session->_on_upgradeObject(p, c);
+    const String who = mx::str(p);
+    EXPECT_EQ(got, (std::vector<String>{
+                       "_on_Collision[" + who + ", 1, 2, 3]", "_on_ChangeLoc[" + who + ", 1, 2]",
+                       "_on_ChangeLocType[" + who + ", 1, 2, 3, 4]", "_on_LookAround_In[" + who + ", 1]",
+                       "_on_LookAround_Out[" + who + ", 2]", "_on_CreateSprite[" + who + ", 1]",
+                       "_on_CreateObject[" + who + ", 2]", "_on_UpgradeSprite[" + who + ", 1]",
+                       "_on_UpgradeMapCell[" + who + ", 2]", "_on_UpgradeObject[" + who + ", 3]"}));
+    // A side's first building makes its home known before the event.
+    MapCell* fort = building("Fort", Vector2(2, 2), blue, MapCell::CATEGORY_STRATEGICLOC);
+    got.clear();
+    printed([&] { session->_on_createMapCellIn(p, Variant(fort)); });
+    EXPECT_EQ(blue->playerHome.get(), fort);
+    EXPECT_EQ(got.size(), 1u);
+}
+
+TEST_F(SessionGameTest, TheTextsListTheModesTheStateAndTheSides) {
+    start();
+    gv->SEND_STATS = false;
+    printed([&] { session->setPlayerMode("Red"); });
+    EXPECT_EQ(player("Red")->toString(), "Red(cpu=False playThisGame:True endOfTurn:False enemy:Blue)");
+    const String text = session->toString();
+    EXPECT_EQ(text.rfind("*************\nGameSession: \n*************\nGLOBAL:realtimeMode=True\n"
+                         "GLOBAL:netGameMode=False\nGLOBAL:GAME_PAUSE=True\nGLOBAL:GAME_END=False\n"
+                         "currentPlayer=Red(cpu=False playThisGame:True endOfTurn:False enemy:Blue)\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\nturnNumber=0\n"), String::npos);
+    EXPECT_NE(text.find("\ncurrentPlayerName=Red\n"), String::npos);
+    EXPECT_NE(text.find("\n\n---Players: ---\nRed(cpu=False"), String::npos);
+    EXPECT_NE(text.find("unitsAtCommand:0\nplayThisGame:True\nendOfTurn:False\n"), String::npos);
+    session->setCurrentPlayer(nullptr);
+    EXPECT_NE(session->toString().find("currentPlayer=NULL\n"), String::npos);
+    EXPECT_NE(session->toString().find("\ncurrentPlayerName=NULL\n"), String::npos);
+}
+
 // ---- network push --------------------------------------------------------------------------
 
 TEST_F(SessionGameTest, InRealTimeOnlyTheServerPushesTheSessionInTurnsEveryPeerOncePerChange) {
@@ -351,6 +411,15 @@ TEST_F(SessionGameTest, InRealTimeOnlyTheServerPushesTheSessionInTurnsEveryPeerO
     frames(30);
     EXPECT_EQ(peer->states_for(path), 4);
     for (const auto& s : peer->sent) EXPECT_EQ(s.kind, "state");
+
+    // With the network debug switches the bottom label shows the multiplayer node's text.
+    auto* label = new mx::Label();
+    scene->add_child(label);
+    gv->screenBottomLabel = label;
+    gv->DEBUG = gv->debugNetworkMultiplayer = true;
+    peer->status = "peers: 2";
+    frames(30);
+    EXPECT_EQ(label->get_text(), "peers: 2");
 }
 
 TEST_F(SessionGameTest, APlayerPushesItsOwnStateOnlyWhenItIsTheLocalUsersSide) {

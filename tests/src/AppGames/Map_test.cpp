@@ -31,18 +31,6 @@ void GameSessionDouble::_bind(mx::ClassBinder<GameSessionDouble>& b) {
     b.property("gameInited", &GameSessionDouble::gameInited);
     b.method("spriteDeadListenersInform", &GameSessionDouble::spriteDeadListenersInform);
 }
-MX_REGISTER_CLASS(PlayerDouble)
-void PlayerDouble::_bind(mx::ClassBinder<PlayerDouble>& b) {
-    b.property("cpu", &PlayerDouble::cpu);
-    b.property("playThisGame", &PlayerDouble::playThisGame);
-    b.property("playersEnemyNames", &PlayerDouble::playersEnemyNames);
-    b.property("playersAlliedNames", &PlayerDouble::playersAlliedNames);
-    b.property("money", &PlayerDouble::money);
-    b.property("playerHome", &PlayerDouble::playerHome);
-    b.property("fkLocToDefend", &PlayerDouble::fkLocToDefend);
-    b.property("fkLocToAttack", &PlayerDouble::fkLocToAttack);
-    b.method("getType", &PlayerDouble::getType);
-}
 MX_REGISTER_CLASS(UnitDouble)
 void UnitDouble::_bind(mx::ClassBinder<UnitDouble>& b) {
     b.property("disabled", &UnitDouble::disabled);

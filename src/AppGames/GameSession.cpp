@@ -289,6 +289,7 @@ void GameSession::set_state(const Dictionary& data) {
 // ---- dead-actor listeners ------------------------------------------------------------------
 
 void GameSession::spriteDeadListenersInform(Node* sprite) {
+    static const String REMOVING_NULL = "spriteDeadListenersInform removing NULL from queue at:";
     std::vector<Variant>& list = spriteDeadListeners.items();
     if (sprite) {
         const Variant me(sprite);
@@ -307,8 +308,8 @@ void GameSession::spriteDeadListenersInform(Node* sprite) {
     for (size_t i = 0; i < list.size(); ++i) {
         mx::Object* o = list[i].to_object();
         if (!o) {
-            if (!removed.empty()) removed += "\n";
-            removed += "spriteDeadListenersInform removing NULL from queue at:" + std::to_string(kept);
+            if (!removed.empty()) removed += '\n';
+            removed.append(REMOVING_NULL).append(std::to_string(kept));
             continue;
         }
         live.push_back(o);

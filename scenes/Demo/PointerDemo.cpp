@@ -46,6 +46,9 @@ void PointerDemo::_on_Scene_Loaded() {
         return;
     }
     map->call("build");
+    // Red is the side the pointer plays.
+    if (mx::Node* session = g->gameSession.get(); session && g->playersNodeContainer)
+        session->call("setCurrentPlayer", mx::Variant(g->playersNodeContainer->get_node("Red")));
     g->GAME_PAUSE = false;
     map->call("update");
     if (autoplay) {

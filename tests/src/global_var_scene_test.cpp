@@ -740,7 +740,7 @@ TEST_F(GlobalVarScene, RenameChildrenBetweenSidesAndPlayers) {
         gv_->playersNodeContainer.get()->add_child(p);
         players.push_back(Variant(static_cast<const mx::Object*>(p)));
     }
-    session->set_meta("players", players);
+    session->set("players", players);
     gv_->renameChildrenNodesAsPlayerNames(parent, "Army_", true);
     EXPECT_EQ(parent->get_child(0)->get_name(), "A");
     EXPECT_EQ(parent->get_child(1)->get_name(), "B");

@@ -5,6 +5,7 @@
 
 #include "engine/canvas/Camera2D.h"
 #include "src/AppGames/MapBackground.h"
+#include "src/AppGames/Player.h"
 #include "tests/src/AppGames/MapFixture.h"
 
 using mx::Array;
@@ -140,11 +141,11 @@ TEST_F(MapCanvasTest, KeepOutCirclesAndPlayerDecisions) {
     EXPECT_EQ(canvas->pixel2tileRelativeCoord(63, 64), Vector2(0, 1));
 
     // A player's home, defence and attack.
-    auto* p = new PlayerDouble();
+    auto* p = new Player();
     p->set_name("ROMAN2");
     gv->playersNodeContainer.get()->add_child(p);
-    p->playerHome = Variant(camp);
-    p->fkLocToAttack = Variant(map->getMapCellFromName("Granary_Map"));
+    p->playerHome = camp;
+    p->fkLocToAttack = map->getMapCellFromName("Granary_Map");
     EXPECT_EQ(only(redraw(), "line").size(), 0u);
     canvas->show_playerDecision = true;
     Array d = only(redraw(), "line");
@@ -156,7 +157,7 @@ TEST_F(MapCanvasTest, KeepOutCirclesAndPlayerDecisions) {
 }
 
 TEST_F(MapCanvasTest, DebugDrawingFollowsTheFilters) {
-    auto* player = new PlayerDouble();
+    auto* player = new Player();
     player->set_name("P");
     gv->playersNodeContainer.get()->add_child(player);
     UnitDouble* free_unit = unit("Free", centre(1, 1));

@@ -7,6 +7,7 @@
 #include "engine/physics2d/KinematicBody2D.h"
 #include "engine/scene/PackedScene.h"
 #include "src/AppGames/MapCell.h"
+#include "src/AppGames/Player.h"
 #include "tests/src/AppGames/MapFixture.h"
 
 using mx::Array;
@@ -57,7 +58,7 @@ protected:
         MapTest::SetUp();
         start();
         // The side the fixture's cells name; the war-game file makes no players.
-        auto* roman = new PlayerDouble();
+        auto* roman = new Player();
         roman->set_name("ROMAN");
         gv->playersNodeContainer.get()->add_child(roman);
         build();

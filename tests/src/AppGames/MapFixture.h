@@ -1,5 +1,5 @@
-// The map tests' fixture: the test scene (the map layers with doubles for the session,
-// players and units) in a tree with global_var, and the demo scenario read through the
+// The map tests' fixture: the test scene (the map layers with doubles for the session
+// and units) in a tree with global_var, and the demo scenario read through the
 // scenario reader. The doubles are registered in Map_test.cpp.
 #pragma once
 
@@ -32,18 +32,6 @@ public:
         for (const mx::Variant& l : spriteDeadListeners.duplicate())
             if (mx::Object* o = l.to_object()) o->call("spriteIsDead", mx::Variant(sprite));
     }
-};
-
-// A side: made by the dictionary step from its scene.
-class PlayerDouble : public mx::Node2D {
-    MX_CLASS(PlayerDouble, mx::Node2D)
-public:
-    bool cpu = true;
-    bool playThisGame = true;
-    mx::Variant playersEnemyNames, playersAlliedNames;
-    int64_t money = 0;
-    mx::Variant playerHome, fkLocToDefend, fkLocToAttack;
-    mx::String getType() const { return "Player"; }
 };
 
 // An actor with what the map asks of actors.

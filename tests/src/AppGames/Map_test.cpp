@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/canvas/Camera2D.h"
+#include "src/AppGames/Player.h"
 #include "src/lib/AI/Lib_AI_Astar.h"
 #include "tests/src/AppGames/MapFixture.h"
 #include "tests/support/TestEnv.h"
@@ -29,18 +30,6 @@ void GameSessionDouble::_bind(mx::ClassBinder<GameSessionDouble>& b) {
     b.property("map", &GameSessionDouble::map);
     b.property("gameInited", &GameSessionDouble::gameInited);
     b.method("spriteDeadListenersInform", &GameSessionDouble::spriteDeadListenersInform);
-}
-MX_REGISTER_CLASS(PlayerDouble)
-void PlayerDouble::_bind(mx::ClassBinder<PlayerDouble>& b) {
-    b.property("cpu", &PlayerDouble::cpu);
-    b.property("playThisGame", &PlayerDouble::playThisGame);
-    b.property("playersEnemyNames", &PlayerDouble::playersEnemyNames);
-    b.property("playersAlliedNames", &PlayerDouble::playersAlliedNames);
-    b.property("money", &PlayerDouble::money);
-    b.property("playerHome", &PlayerDouble::playerHome);
-    b.property("fkLocToDefend", &PlayerDouble::fkLocToDefend);
-    b.property("fkLocToAttack", &PlayerDouble::fkLocToAttack);
-    b.method("getType", &PlayerDouble::getType);
 }
 MX_REGISTER_CLASS(UnitDouble)
 void UnitDouble::_bind(mx::ClassBinder<UnitDouble>& b) {
@@ -345,11 +334,11 @@ TEST_F(MapTest, DictionaryMakesPlayersAndUnitsOnce) {
     EXPECT_EQ(map->getColCount(), 30);
     EXPECT_NE(out.find("Player1 misses \"extends\""), String::npos) << out;
     EXPECT_NE(out.find("Sprite1 \"Infantry\" is no unit scene"), String::npos) << out;
-    auto* roman = dynamic_cast<PlayerDouble*>(map->getPlayerFromName("ROMAN"));
+    auto* roman = dynamic_cast<Player*>(map->getPlayerFromName("ROMAN"));
     ASSERT_NE(roman, nullptr);
     EXPECT_FALSE(roman->cpu);
     EXPECT_EQ(roman->money, 100);
-    EXPECT_EQ(roman->playersEnemyNames, Variant("GAULS"));
+    EXPECT_EQ(roman->playersEnemyNames, "GAULS");
     EXPECT_EQ(session()->players, (Array{Variant(roman)}));
     auto* u1 = dynamic_cast<UnitDouble*>(map->getSpriteFromName("U1"));
     ASSERT_NE(u1, nullptr);

@@ -4,7 +4,6 @@
 // stand-in broker that sends garbage.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "engine/core/Clock.h"
 #include "engine/io/ProjectSettings.h"
@@ -21,6 +20,34 @@ using mx::Variant;
 using mx::test::TestMosquitto;
 
 namespace {
+
+String replace_all(String text, const String& what, const String& with) {
+    for (size_t at = text.find(what); at != String::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// "[h:m:s] Lib_mqtt:Sending Ping to server", each stamp field one or two digits.
+bool is_stamped_ping(const String& line) {
+    static const String tail = "] Lib_mqtt:Sending Ping to server";
+    if (line.size() < tail.size() + 6 || line[0] != '[' || line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const String stamp = line.substr(1, line.size() - tail.size() - 1);
+    int fields = 0;
+    size_t digits = 0;
+    for (char ch : stamp) {
+        if (ch == ':') {
+            if (digits < 1 || digits > 2) return false;
+            ++fields;
+            digits = 0;
+        } else if (ch >= '0' && ch <= '9') {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return fields == 2 && digits >= 1 && digits <= 2;
+}
 
 TestMosquitto& broker() {
     static TestMosquitto b;
@@ -147,9 +174,8 @@ TEST_F(MqttSession, PlainBrokerSessionFromLoginToDisconnect) {
     mx::Clock::advance_msec(uint64_t(last + 30000 - int64_t(mx::Clock::ticks_msec())));
     tree.step_frames(1);
     EXPECT_EQ(count_lines("Lib_mqtt:Sending Ping to server"), 1);
-    static const std::regex stamped(R"(\[\d{1,2}:\d{1,2}:\d{1,2}\] Lib_mqtt:Sending Ping to server)");
     bool stamped_line = false;
-    for (const auto& l : out.lines) stamped_line = stamped_line || std::regex_match(l, stamped);
+    for (const auto& l : out.lines) stamped_line = stamped_line || is_stamped_ping(l);
     EXPECT_TRUE(stamped_line);
     ASSERT_TRUE(run_until([&] { return has_message("PINGRESP"); }));
     EXPECT_EQ(messages.back().topic, "");
@@ -255,8 +281,7 @@ TEST_F(MqttSession, TlsWithTheTestAuthority) {
         node->pswd = broker().password;
         node->autoReconnect = true;
         start();
-        String expected = std::regex_replace(std::regex_replace(c.expected, std::regex("%id"), node->client_id),
-                                             std::regex("%topic"), node->msg_topic);
+        String expected = replace_all(replace_all(c.expected, "%id", node->client_id), "%topic", node->msg_topic);
         ASSERT_TRUE(run_until([&] { return !events.empty() && events.back().text == expected; }));
         if (c.port == broker().tls_port && !c.ca.empty()) {
             EXPECT_TRUE(node->isFullyConnected());

@@ -42,6 +42,9 @@ INSERT INTO SWD_USER_STATS (ID, CRT_DATE, APPLICATION, VERSION, DEVICE_ID, GAME_
   (6, '20261206', 'Other Title', '2.0', 'dev-ann', 'Zama (Scipio)', 7000),
   (7, '20261207', 'Motorix', '1.0', 'dev-ann', NULL, NULL);
 
+-- The expert-system title; 1.10 on the site is newer than 1.9 only as a version, not as a number.
+INSERT INTO SWD_APPLICATIONS (ID, LABEL, VERSION) VALUES (14, 'Cogitarium', '1.10');
+
 -- Business data of the expert system: three symptom categories, fourteen symptoms, four
 -- problems of other users naming them (symptom 1 four times, 2 three times, 3 twice, 4 to
 -- 11 once, 12 to 14 never), and six solutions in two groups.

@@ -70,8 +70,11 @@ void Scene_UI_ScreenProblemRows::showList(const Dictionary& grouped) {
 }
 
 Array Scene_UI_ScreenProblemRows::usableRows(const Variant& table, const String& who) {
+    if (!table.is_array()) return Array();
+    bool all = true;
+    for (const Variant& row : table.as_array_ref()) all = all && row.is_array() && row.as_array_ref().size() >= 3;
+    if (all) return table.to_array();
     Array rows;
-    if (!table.is_array()) return rows;
     for (const Variant& row : table.as_array_ref()) {
         if (row.is_array() && row.as_array_ref().size() >= 3) {
             rows.push_back(row);

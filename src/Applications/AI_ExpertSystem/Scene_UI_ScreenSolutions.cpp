@@ -8,6 +8,7 @@
 #include "src/Applications/AI_ExpertSystem/ProblemStore.h"
 #include "src/Applications/AI_ExpertSystem/ProblemSync.h"
 #include "src/Singletons.h"
+#include "src/lib/Lib_AutomaticTextParser.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_io_jsonParser.h"
 #include "src/lib/Lib_network_DataLayer.h"
@@ -54,27 +55,33 @@ void Scene_UI_ScreenSolutions::refreshFromNetwork() {
 
 String Scene_UI_ScreenSolutions::csvText(const Array& table) {
     String out;
+    out.reserve(size_t(table.size()) * 48);
     for (const Variant& row : table) {
+        if (!row.is_array()) continue;
         const Array& r = row.as_array_ref();
-        for (int i = 0; i < r.size(); ++i) out += (i ? "," : "") + mx::str(r[i]);
-        out += "\n";
+        for (int i = 0; i < r.size(); ++i) {
+            if (i) out += ',';
+            if (r[i].is_string()) out += r[i].as_string_ref();
+            else out += mx::str(r[i]);
+        }
+        out += '\n';
     }
     return out;
 }
 
 void Scene_UI_ScreenSolutions::listReply(const String& id, const Variant& table, const String& body, const String& file) {
     // The CSV copy holds the table as it came; without a table it is left as it was.
-    if (!file.empty() && table.is_array()) mx::FileAccess::write_file_atomic(file + ".csv", csvText(table.to_array()));
+    if (!file.empty() && table.is_array()) textParser()->writeToTextFile(file + ".csv", csvText(table.to_array()));
     Array rows = usableRows(table, "Scene_UI_ScreenSolutions");
+    // The rows are this reply's own: their labels change in place.
     if (!rows.empty() && rows[0].as_array_ref().size() > 3) {
         for (Variant& row : rows) {
-            Array r = row.to_array().duplicate();
+            Array r = row.to_array();
             if (r.size() > 3) r[2] = mx::str(r[2]) + " (" + mx::str(r[3]) + ")";
-            row = r;
         }
     }
     Dictionary grouped = groupedList(rows);
-    if (!file.empty()) mx::FileAccess::write_file_atomic(file, mx::JSON::print(grouped));
+    if (!file.empty()) textParser()->writeToTextFile(file, mx::JSON::print(grouped));
     showList(grouped);
     if (rows.empty()) mx::print_line("DATASET EMPTY:" + id + " " + body);
 }

@@ -6,7 +6,9 @@
 #include "engine/io/FileAccess.h"
 #include "scenes/UI/TreeView/TreeView.h"
 #include "src/Applications/AI_ExpertSystem/ProblemStore.h"
+#include "src/Singletons.h"
 #include "src/global_var.h"
+#include "src/lib/Lib_AutomaticTextParser.h"
 #include "src/lib/Lib_network_DataLayer.h"
 
 using mx::Array;
@@ -31,7 +33,7 @@ void Scene_UI_ScreenSymptoms::refreshFromNetwork() {
 void Scene_UI_ScreenSymptoms::listReply(const String& id, const Variant& table, const String& body, const String& file) {
     Array rows = usableRows(table, "Scene_UI_ScreenSymptoms");
     Dictionary grouped = groupedList(rows);
-    if (!file.empty()) mx::FileAccess::write_file_atomic(file, mx::JSON::print(grouped));
+    if (!file.empty()) textParser()->writeToTextFile(file, mx::JSON::print(grouped));
     showList(grouped);
     if (rows.empty()) mx::print_line("DATASET EMPTY:" + id + " " + body);
 }

@@ -7,6 +7,7 @@
 #include "engine/io/FileAccess.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_io_jsonParser.h"
+#include "src/lib/Lib_network_DataLayer.h"
 
 using mx::Dictionary;
 using mx::String;
@@ -127,6 +128,14 @@ String key_text(const Variant& key) {
 }
 
 String service_label(const String& user_id, const Variant& key) { return user_id + "_" + key_text(key); }
+
+Lib_network_DataLayer* business_data_layer() {
+    Lib_network_DataLayer* net = get_network_DataLayer();
+    global_var* g = get_global_var();
+    if (!net || !g) return nullptr;
+    net->init(g->BUSINESS_DATA_WEBSITE);
+    return net;
+}
 
 String solutions_cache_file(const Variant& key) {
     if (!is_whole_number(key)) {

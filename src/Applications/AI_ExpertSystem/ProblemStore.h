@@ -5,6 +5,8 @@
 
 #include "engine/core/Variant.h"
 
+class Lib_network_DataLayer;
+
 namespace problem_store {
 
 inline const mx::String STORE_KEY = "userDataModel";
@@ -43,6 +45,9 @@ bool is_problem(const mx::Variant& v);
 mx::String key_text(const mx::Variant& key);
 // The problem's label on the web service: the user id, "_" and the key.
 mx::String service_label(const mx::String& user_id, const mx::Variant& key);
+// The data layer pointed at the business-data site; nullptr without one.
+Lib_network_DataLayer* business_data_layer();
+
 // The solutions cache file of a problem key, "" (with one line) for a key that is not a
 // whole number.
 mx::String solutions_cache_file(const mx::Variant& key);

@@ -2,6 +2,7 @@
 #include "src/Applications/AI_ExpertSystem/ProblemSync.h"
 
 #include "engine/core/Print.h"
+#include "scenes/UI/WebServiceReply.h"
 #include "src/Applications/AI_ExpertSystem/ProblemStore.h"
 #include "src/AuthenticatedUser.h"
 #include "src/global_var.h"
@@ -18,16 +19,6 @@ void ProblemSync::_bind(mx::ClassBinder<ProblemSync>& b) {
     b.method("getData_Handler", &ProblemSync::getData_Handler);
     b.method("updateNetworkProblem", &ProblemSync::updateNetworkProblem);
 }
-
-namespace {
-Lib_network_DataLayer* business_data() {
-    Lib_network_DataLayer* net = get_network_DataLayer();
-    global_var* g = get_global_var();
-    if (!net || !g) return nullptr;
-    net->init(g->BUSINESS_DATA_WEBSITE);
-    return net;
-}
-}  // namespace
 
 String ProblemSync::label() const {
     global_var* g = get_global_var();
@@ -46,7 +37,7 @@ ProblemSync* ProblemSync::make(const Dictionary& problem) {
 }
 
 ProblemSync* ProblemSync::start(const Dictionary& problem) {
-    Lib_network_DataLayer* net = business_data();
+    Lib_network_DataLayer* net = ps::business_data_layer();
     ProblemSync* sync = net ? make(problem) : nullptr;
     if (!sync) return nullptr;
     if (mx::str(problem.get("ID", "-1")) == "-1") {
@@ -63,7 +54,7 @@ ProblemSync* ProblemSync::start(const Dictionary& problem) {
 void ProblemSync::updateNetworkProblem() {
     const Variant id = problem_.get("ID", "-1");
     for (const char* list : {"Symptoms", "Solutions"}) {
-        Lib_network_DataLayer* net = business_data();
+        Lib_network_DataLayer* net = ps::business_data_layer();
         if (!net) break;
         const bool symptoms = String(list) == "Symptoms";
         ++pending_links_;
@@ -79,25 +70,19 @@ void ProblemSync::finish() {
 }
 
 void ProblemSync::getData_Handler(const Variant& parameters) {
-    Array params = parameters.is_array() ? parameters.to_array() : Array();
-    Dictionary request = params.pop_back().to_dictionary();
-    const String id = mx::str(request["id"]);
-    const String tag = mx::str(params.get(0, ""));
-    const bool success = request["result_code"].is_num() &&
-                         request["result_code"].to_int() == Lib_network_DataLayer::RESULT_SUCCESS;
-    if (!success) {
-        mx::print_line("getData_Handler(" + id + ") get or download FAILED for Network error");
+    web_reply::Reply r;
+    const String& tag = r.tag;
+    if (!web_reply::take(parameters, "getData_Handler", nullptr, r)) {
         if (tag.rfind("INSERT_PROBLEMS_", 0) != 0 || --pending_links_ <= 0) finish();
         return;
     }
     if (tag == "INSERT_PROBLEM") {
-        Lib_network_DataLayer* net = business_data();
+        Lib_network_DataLayer* net = ps::business_data_layer();
         if (!net) return finish();
         const String l = label();
         net->getOperation("getProblemIdByLabel", Array{l}, this, "getData_Handler", Array{"GET_ID_PROBLEM", l});
     } else if (tag == "GET_ID_PROBLEM") {
-        Lib_network_DataLayer* net = get_network_DataLayer();
-        Variant table = net ? net->parseData(request["response_body"]) : Variant();
+        Variant table = web_reply::table_of(r.body);
         Array rows = table.is_array() ? table.to_array() : Array();
         Variant value = rows.size() > 0 && rows[0].is_array() && rows[0].as_array_ref().size() > 0
                             ? rows[0].as_array_ref()[0]
@@ -105,9 +90,12 @@ void ProblemSync::getData_Handler(const Variant& parameters) {
         if (value.is_nil()) return finish();
         // The id counts only when it is a number and was asked for the problem's own label
         // (the key or the user may have changed meanwhile).
-        if (!ps::is_whole_number(value) || mx::str(params.get(1, "")) != label()) {
-            mx::print_line("getData_Handler(" + id + ") GET_ID_PROBLEM: the id '" + mx::str(value) +
-                           "' is not a whole number for " + label() + ": \"ID\" stays \"-1\"");
+        const String asked = mx::str(r.args.get(1, ""));
+        if (!ps::is_whole_number(value) || asked != label()) {
+            mx::print_line("getData_Handler(" + r.id + ") GET_ID_PROBLEM: " +
+                           (asked != label() ? "the id was asked for " + asked + ", not for " + label()
+                                             : "the id '" + mx::str(value) + "' is not a whole number") +
+                           ": \"ID\" stays \"-1\"");
             return finish();
         }
         problem_["ID"] = ps::key_text(value);

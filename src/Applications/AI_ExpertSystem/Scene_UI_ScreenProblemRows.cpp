@@ -7,6 +7,7 @@
 #include "engine/scene/SceneTree.h"
 #include "engine/ui/Tree.h"
 #include "scenes/UI/TreeView/TreeView.h"
+#include "scenes/UI/WebServiceReply.h"
 #include "src/Applications/AI_ExpertSystem/ProblemStore.h"
 #include "src/Singletons.h"
 #include "src/global_var.h"
@@ -41,14 +42,6 @@ void Scene_UI_ScreenProblemRows::_ready() {
                  : nullptr;
     title_ = get_node("UserInterfaceCanvasLayer/HSeparator/Title");
     problem = ps::is_problem(ps::selected()) ? ps::selected() : Variant();
-}
-
-Lib_network_DataLayer* Scene_UI_ScreenProblemRows::businessData() {
-    Lib_network_DataLayer* net = get_network_DataLayer();
-    global_var* g = get_global_var();
-    if (!net || !g) return nullptr;
-    net->init(g->BUSINESS_DATA_WEBSITE);
-    return net;
 }
 
 Array Scene_UI_ScreenProblemRows::problemList() const {
@@ -134,22 +127,7 @@ void Scene_UI_ScreenProblemRows::_on_Back_Button_button_up() {
 // ---- replies ----------------------------------------------------------------------------
 
 void Scene_UI_ScreenProblemRows::getData_Handler(const Variant& parameters) {
-    if (!parameters.is_array() || parameters.as_array_ref().empty()) {
-        mx::print_line("getData_Handler:parameters null!!!");
-        return;
-    }
-    Array params = parameters.to_array();
-    Dictionary request = params.pop_back().to_dictionary();
-    const String id = mx::str(request["id"]);
-    const bool success = request["result_code"].is_num() &&
-                         request["result_code"].to_int() == Lib_network_DataLayer::RESULT_SUCCESS;
-    if (!success || !request["file"].is_nil()) {
-        mx::print_line("getData_Handler(" + id + ") get or download FAILED for Network error");
-        return;
-    }
-    if (mx::str(params.get(0, "")) != "DATA_TO_DICTIONARY") return;
-    const String body = request["response_body"].is_string() ? request["response_body"].to_string() : String();
-    Lib_network_DataLayer* net = get_network_DataLayer();
-    const Variant table = net ? net->parseData(body) : Variant();
-    listReply(id, table, body, mx::str(params.get(1, "")));
+    web_reply::Reply r;
+    if (!web_reply::take(parameters, "getData_Handler", nullptr, r) || r.tag != "DATA_TO_DICTIONARY") return;
+    listReply(r.id, web_reply::table_of(r.body), web_reply::text_of_body(r.body), mx::str(r.args.get(1, "")));
 }

@@ -7,7 +7,6 @@
 #include "engine/ui/Control.h"
 
 class TreeView;
-class Lib_network_DataLayer;
 
 class Scene_UI_ScreenProblemRows : public mx::Control {
     MX_CLASS(Scene_UI_ScreenProblemRows, mx::Control)
@@ -36,8 +35,6 @@ public:
     static mx::Dictionary groupedList(const mx::Array& rows);
 
 protected:
-    // The data layer pointed at the business-data site; nullptr without one.
-    static Lib_network_DataLayer* businessData();
     // Shows the grouped list and marks the problem's rows.
     void showList(const mx::Dictionary& grouped);
     void markRows();

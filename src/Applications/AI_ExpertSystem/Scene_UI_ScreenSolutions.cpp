@@ -44,7 +44,7 @@ void Scene_UI_ScreenSolutions::refreshFromNetwork() {
     String ids;
     for (const Variant& s : ps::is_problem(problem) ? problem.to_dictionary().get("Symptoms", Array()).to_array() : Array())
         ids += (ids.empty() ? "" : ",") + mx::str(s);
-    Lib_network_DataLayer* net = businessData();
+    Lib_network_DataLayer* net = ps::business_data_layer();
     global_var* g = get_global_var();
     if (!net || !g) return;
     net->getRemotePage(g->BUSINESS_DATA_WEBSITE + SOLUTION_PAGE,

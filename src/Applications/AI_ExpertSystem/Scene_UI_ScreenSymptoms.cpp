@@ -21,7 +21,7 @@ MX_REGISTER_CLASS(Scene_UI_ScreenSymptoms)
 void Scene_UI_ScreenSymptoms::_bind(mx::ClassBinder<Scene_UI_ScreenSymptoms>&) {}
 
 void Scene_UI_ScreenSymptoms::refreshFromNetwork() {
-    Lib_network_DataLayer* net = businessData();
+    Lib_network_DataLayer* net = ps::business_data_layer();
     TreeView* tv = treeView();
     if (!net) return;
     const String file = tv ? tv->dataFile : String();

@@ -5,6 +5,8 @@
 #include "engine/core/Print.h"
 #include "engine/scene/SceneTree.h"
 #include "scenes/UI/MsgBox/InputMsgBox.h"
+#include "scenes/UI/ScreenMainMenu/ScreenMainMenu.h"
+#include "scenes/UI/WebServiceReply.h"
 #include "src/Applications/AI_ExpertSystem/ProblemStore.h"
 #include "src/AuthenticatedUser.h"
 #include "src/Scene.h"
@@ -91,22 +93,17 @@ void Screen_UI_AIExpertSystem_MainMenu::welcomeApplication() {
 
 void Screen_UI_AIExpertSystem_MainMenu::welcomeApplication_HttpHandler(const Variant& parameters) {
     global_var* g = get_global_var();
-    Array params = parameters.is_array() ? parameters.to_array() : Array();
-    Dictionary request = params.pop_back().to_dictionary();
-    const String id = mx::str(request["id"]);
-    const bool success = request["result_code"].is_num() &&
-                         request["result_code"].to_int() == Lib_network_DataLayer::RESULT_SUCCESS;
-    if (!success) {
-        mx::print_line("welcomeApplication_HttpHandler(" + id + ") get or download FAILED for Network error");
-    } else if (params.empty()) {
-        mx::print_line("welcomeApplication_HttpHandler(" + id + ") SUCCESS");
-    } else if (g && mx::str(params[0]) == "GET_VERSION") {
-        Lib_network_DataLayer* net = get_network_DataLayer();
-        Variant table = net ? net->parseData(request["response_body"]) : Variant();
+    web_reply::Reply r;
+    if (!web_reply::take(parameters, "welcomeApplication_HttpHandler", nullptr, r)) {
+        // The failure line is printed; the network check below still runs.
+    } else if (r.tag.empty()) {
+        mx::print_line("welcomeApplication_HttpHandler(" + r.id + ") SUCCESS");
+    } else if (g && r.tag == "GET_VERSION") {
+        const Variant table = web_reply::table_of(r.body);
         if (table.is_array() && !table.as_array_ref().empty() && table.as_array_ref()[0].is_array()) {
             const String onsite = mx::str(table.as_array_ref()[0].as_array_ref().get(0, ""));
             if (!Scene::is_decimal_version(onsite)) {
-                mx::print_line("welcomeApplication_HttpHandler(" + id + ") ignoring version '" + onsite +
+                mx::print_line("welcomeApplication_HttpHandler(" + r.id + ") ignoring version '" + onsite +
                                "': not a version number");
             } else {
                 g->VERSION_NEW_ONSITE = onsite;
@@ -133,18 +130,8 @@ void Screen_UI_AIExpertSystem_MainMenu::check_network_required() {
 // ---- buttons ----------------------------------------------------------------------------
 
 void Screen_UI_AIExpertSystem_MainMenu::_on_Music_Button_button_up() {
-    global_var* g = get_global_var();
-    if (!g) return;
-    mx::Node* music = g->backgroundMusic.get();
-    const bool playing = music && music->has_method("is_playing") && music->call("is_playing").to_bool();
-    if (!playing) {
-        g->AUDIO_BACKGROUND = true;
-        g->playBackgroundMusic();
-    } else {
-        g->AUDIO_BACKGROUND = false;
-        if (music->has_method("stop")) music->call("stop");
-    }
-    g->save_settings();
+    ScreenMainMenu::toggleBackgroundMusic();
+    if (global_var* g = get_global_var()) g->save_settings();
 }
 
 void Screen_UI_AIExpertSystem_MainMenu::_on_Exit_Button_button_up() {

@@ -233,6 +233,39 @@ TEST_F(ProblemRowsTest, AnIdIsTakenOnlyAsAWholeNumberForTheOwnLabel) {
     EXPECT_EQ(mx::str(log[1]["reply"]), "Error: replaceProblemSolutions: the problem is not the caller's");
 }
 
+TEST_F(ProblemRowsTest, ShortRowsAreSkippedAndAReplyWithoutATableShowsNothing) {
+    open_for(kSymptoms, "[]");
+    auto* screen = rows("ScreenSymptoms");
+    auto reply = [&](const char* body) {
+        screen->getData_Handler(Array{"DATA_TO_DICTIONARY", "user://Symptoms.tree.json",
+                                      Dictionary{{"id", "9"}, {"result_code", 0}, {"response_body", body}}});
+    };
+    testing::internal::CaptureStdout();
+    reply("[*#*]1@#@Engine@#@Engine does not start<BR>2@#@Electrical<BR>[*#*]");
+    String out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(items(), (Items{"Engine", "  Engine does not start"}));
+    EXPECT_NE(out.find("a reply row with fewer than three values skipped"), String::npos) << out;
+    testing::internal::CaptureStdout();
+    reply("Error: the service is down");
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(items().empty());
+    EXPECT_NE(out.find("DATASET EMPTY:9 Error: the service is down"), String::npos) << out;
+    EXPECT_EQ(mx::FileAccess::get_file_as_string("user://Symptoms.tree.json"),
+              R"({"<json>":{"version":"1.0","encoding":"UTF-8","format_child":"ID_LABEL"}})");
+}
+
+TEST_F(ProblemRowsTest, FormValuesAreEncoded) {
+    // A device id with the form's own characters still makes one label, and owns its links.
+    gv->authenticatedUser->userId = "dev&x=1 %";
+    open_for(kSolutions, R"(["1"])");
+    pick("Charge the battery (1)");
+    rows("ScreenSolutions")->_on_AddTreeItem_button_up();
+    settle();
+    EXPECT_EQ(service().value("SELECT ID FROM PROBLEMS WHERE LABEL = 'dev&x=1 %_4'").to_int(), 5);
+    EXPECT_EQ(problem()["ID"], "5");
+    EXPECT_EQ(service().value("SELECT COUNT(*) FROM PROBLEMS_SOLUTIONS WHERE FK_PROBLEM = 5").to_int(), 1);
+}
+
 TEST_F(ProblemRowsTest, AClosedPortLogsTheFailureAndChangesNothing) {
     setenv_site("http://127.0.0.1:" + std::to_string(mx::test::closed_port()));
     testing::internal::CaptureStdout();

@@ -145,7 +145,8 @@ void Scene::hand_over_title_settings() {
     g->TECH_WEBSITE_PCK_ASSETS_SITE = TECH_WEBSITE_PCK_ASSETS_SITE;
     g->APPLICATION_WEBDEFINITION_ID = APPLICATION_WEBDEFINITION_ID;
     g->TECH_IMAGEBROADCAST_URL = TECH_IMAGEBROADCAST_URL;
-    g->BUSINESS_DATA_WEBSITE = BUSINESS_DATA_WEBSITE;
+    const char* local_business = std::getenv("MOTORIX_BUSINESS_DATA_WEBSITE");
+    g->BUSINESS_DATA_WEBSITE = local_business && *local_business ? String(local_business) : BUSINESS_DATA_WEBSITE;
     loadAssetFile();
 }
 

@@ -413,6 +413,8 @@ global_var::global_var() {
     // A local run points every scene at a stand-in of the web service.
     if (const char* local_site = std::getenv("MOTORIX_TECH_WEBSITE"); local_site && *local_site) TECH_WEBSITE = local_site;
     BUSINESS_DATA_WEBSITE = "https://www.motorix.example/bd/";
+    if (const char* local_site = std::getenv("MOTORIX_BUSINESS_DATA_WEBSITE"); local_site && *local_site)
+        BUSINESS_DATA_WEBSITE = local_site;
     AUTHOR_WEBSITE = "https://www.motorix.example/";
     last_instance() = this;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/io/FileAccess.h"
+#include "src/AuthenticatedUser.h"
 #include "src/Singletons.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_AutomaticTextParser.h"
@@ -26,6 +27,7 @@ void Lib_network_DataLayer::_bind(mx::ClassBinder<Lib_network_DataLayer>& b) {
     b.method("init", &Lib_network_DataLayer::init);
     b.method("getData", &Lib_network_DataLayer::getData);
     b.method("getDataFullColInfo", &Lib_network_DataLayer::getDataFullColInfo);
+    b.method("getOperation", &Lib_network_DataLayer::getOperation);
     b.method("parseData", &Lib_network_DataLayer::parseData);
     b.method("parseDataFullColInfo", &Lib_network_DataLayer::parseDataFullColInfo);
     b.method("getData_Handler", &Lib_network_DataLayer::getData_Handler);
@@ -87,6 +89,21 @@ Dictionary Lib_network_DataLayer::getData(const String& text, mx::Object* object
         return record;
     }
     return queue_page(internetSite_DB, "DATA=" + token + "&ENCRYPTED=1", object, method, args, false);
+}
+
+String Lib_network_DataLayer::operationRequest(const String& name, const Array& values, const String& user) {
+    Dictionary request;
+    request["operation"] = name;
+    request["values"] = values;
+    request["user"] = user;
+    return mx::JSON::print(request);
+}
+
+Dictionary Lib_network_DataLayer::getOperation(const String& name, const Array& values, mx::Object* object,
+                                               const Variant& method, const Array& args) {
+    global_var* g = get_global_var();
+    const String user = g && g->authenticatedUser ? mx::str(g->authenticatedUser->userId) : String();
+    return getData(operationRequest(name, values, user), object, method, args);
 }
 
 void Lib_network_DataLayer::_report_unsent(const Dictionary& record) { run_actions(record, false); }

@@ -26,6 +26,13 @@ public:
     // Encrypts the text and queues the form post; the record is never null. With the
     // cipher off nothing is sent: the handler gets the record with a failure result.
     mx::Dictionary getData(const mx::String& text, mx::Object* object, const mx::Variant& method, const mx::Array& args);
+    // A named operation of the service: the request names the operation and carries its
+    // values (texts, numbers, lists of them) and the caller's device id; never statement
+    // text. Sent through getData, so it travels encrypted like any data request.
+    mx::Dictionary getOperation(const mx::String& name, const mx::Array& values, mx::Object* object,
+                                const mx::Variant& method, const mx::Array& args);
+    // The request text of a named operation: {"operation": name, "values": [...], "user": id}.
+    static mx::String operationRequest(const mx::String& name, const mx::Array& values, const mx::String& user);
     // The unencrypted form with column information.
     mx::Dictionary getDataFullColInfo(const mx::String& table, const mx::String& text, mx::Object* object,
                                       const mx::Variant& method, const mx::Array& args);

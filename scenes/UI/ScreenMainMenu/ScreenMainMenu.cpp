@@ -144,7 +144,9 @@ void ScreenMainMenu::_on_Setting_Button_button_up() {
     button_action(sceneToLoad_Settings, nodeToShow_Settings, onButtonclick_Settings_hide);
 }
 
-void ScreenMainMenu::_on_Music_Button_button_up() {
+void ScreenMainMenu::_on_Music_Button_button_up() { toggleBackgroundMusic(); }
+
+void ScreenMainMenu::toggleBackgroundMusic() {
     global_var* g = get_global_var();
     mx::Node* music = g ? g->backgroundMusic.get() : nullptr;
     if (!g) return;

@@ -49,6 +49,9 @@ public:
     void _on_AuthenticatedUserFriendsView__on_Update() { refresh_account(); }
     void _on_AuthenticatedUserSettings__on_Update() { refresh_account(); }
 
+    // Background music on when it is not playing, else off (AUDIO_BACKGROUND follows).
+    static void toggleBackgroundMusic();
+
     // The text of the last ended games from a reply table of the points page.
     static mx::String lastEndedGamesText(const mx::Array& table, const mx::String& login);
 

@@ -15,6 +15,9 @@ Creates WORK_DIR/service.db (SQLite) from the schema and fixture files beside th
   /php/SoftwareDistribution/viewUserStatListGroupByPoints.php        OP=EXPORT DATA
   /php/SoftwareDistribution/viewUserStatListUserRanking.php          OP=EXPORT DATA
   /php/includes/emailService.php "Email sent"
+  /php/expertSystem/viewProblemList.php   OP=EDIT&BUTTONINSERT=TRUE: a problem record
+  /php/expertSystem/viewSolutionList.php  OP=SEARCH&EXPORT_DATA=TRUE: solutions for symptoms
+A data request may also name one of the operations of OPERATIONS with its values (see there).
 Every request is appended as one JSON line to WORK_DIR/requests.log (with the decrypted
 statement as "sql").
 
@@ -277,6 +280,169 @@ def store_field(form):
     return OK_TEXT
 
 
+# ---- named operations -------------------------------------------------------------------
+# A request may name an operation with its values instead of holding statements: the
+# decrypted text is {"operation": name, "values": [...], "user": the caller's device id}.
+# Each name has one fixed statement (a replacement: its delete, then its insert once per
+# listed id, in list order); the values are bound, never pasted into the statement.
+# Value kinds: "id" a decimal whole number, "text" a text, "ids" a list of decimal whole
+# numbers. "owned" marks operations on a problem whose label must begin with the caller's
+# device id and "_".
+
+OPERATIONS = {
+    "getApplicationVersion": {
+        "values": ("id",),
+        "statement": "SELECT VERSION FROM SWD_APPLICATIONS WHERE ID = ?",
+    },
+    "listFrequentSymptoms": {
+        "values": (),
+        "statement": "SELECT s.ID, c.LABEL, s.LABEL, COUNT(DISTINCT ps.FK_PROBLEM) AS N "
+                     "FROM SYMPTOMS s JOIN SYMPTCATEGORIES c ON c.ID = s.FK_CATEGORY "
+                     "JOIN PROBLEMS_SYMPTOMS ps ON ps.FK_SYMPTOM = s.ID "
+                     "GROUP BY s.ID, c.LABEL, s.LABEL ORDER BY N DESC, s.ID LIMIT 10",
+    },
+    "listAllSymptoms": {
+        "values": (),
+        "statement": "SELECT s.ID, c.LABEL, s.LABEL FROM SYMPTOMS s JOIN SYMPTCATEGORIES c ON c.ID = s.FK_CATEGORY "
+                     "ORDER BY c.ID, s.ID",
+    },
+    "getProblemIdByLabel": {
+        "values": ("text",),
+        "statement": "SELECT ID FROM PROBLEMS WHERE LABEL = ? ORDER BY ID LIMIT 1",
+    },
+    "replaceProblemSymptoms": {
+        "values": ("id", "ids"),
+        "owned": True,
+        "statement": ("DELETE FROM PROBLEMS_SYMPTOMS WHERE FK_PROBLEM = ?",
+                      "INSERT INTO PROBLEMS_SYMPTOMS (FK_PROBLEM, FK_SYMPTOM) VALUES (?, ?)"),
+    },
+    "replaceProblemSolutions": {
+        "values": ("id", "ids"),
+        "owned": True,
+        "statement": ("DELETE FROM PROBLEMS_SOLUTIONS WHERE FK_PROBLEM = ?",
+                      "INSERT INTO PROBLEMS_SOLUTIONS (FK_PROBLEM, FK_SOLUTION) VALUES (?, ?)"),
+    },
+}
+
+WHOLE = re.compile(r"\d{1,18}")
+
+
+def whole_value(v):
+    """A decimal whole number given as text or number, or None."""
+    if isinstance(v, bool):
+        return None
+    if isinstance(v, (int, float)) and float(v).is_integer() and v >= 0:
+        return int(v)
+    if isinstance(v, str) and WHOLE.fullmatch(v):
+        return int(v)
+    return None
+
+
+def bound_values(kinds, values):
+    if not isinstance(values, list) or len(values) != len(kinds):
+        raise ValueError("expects %d values" % len(kinds))
+    out = []
+    for kind, v in zip(kinds, values):
+        if kind == "id":
+            n = whole_value(v)
+            if n is None:
+                raise ValueError("a value is not a whole number")
+            out.append(n)
+        elif kind == "ids":
+            ids = [whole_value(x) for x in v] if isinstance(v, list) else [None]
+            if None in ids:
+                raise ValueError("a list holds a value that is not a whole number")
+            out.append(ids)
+        else:
+            if not isinstance(v, str):
+                raise ValueError("a value is not a text")
+            out.append(v)
+    return out
+
+
+def run_operation(request):
+    """The reply of a named operation: a reply table, "Executed successfully" or "Error:"."""
+    name = request.get("operation")
+    op = OPERATIONS.get(name) if isinstance(name, str) else None
+    if op is None:
+        return "Error: unknown operation"
+    try:
+        values = bound_values(op["values"], request.get("values", []))
+    except ValueError as e:
+        return "Error: %s %s" % (name, e)
+    with db_lock:
+        if op.get("owned"):
+            user = request.get("user")
+            row = db.execute("SELECT LABEL FROM PROBLEMS WHERE ID = ?", (values[0],)).fetchone()
+            if not isinstance(user, str) or not user or row is None or not str(row[0]).startswith(user + "_"):
+                return "Error: %s: the problem is not the caller's" % name
+        statement = op["statement"]
+        if isinstance(statement, str):
+            return reply_table(db.execute(statement, values).fetchall())
+        delete, insert = statement
+        db.execute("BEGIN")
+        try:
+            db.execute(delete, (values[0],))
+            for i in values[1]:
+                db.execute(insert, (values[0], i))
+            db.execute("COMMIT")
+        except sqlite3.Error as e:
+            db.execute("ROLLBACK")
+            return "Error: " + str(e)
+    return OK_TEXT
+
+
+def run_request(text, client):
+    """A data request: a named operation, or the statements of the older screens."""
+    try:
+        request = json.loads(text)
+    except ValueError:
+        request = None
+    if isinstance(request, dict) and "operation" in request:
+        return run_operation(request)
+    return run_statements(text, client)
+
+
+# ---- business-data pages ----------------------------------------------------------------
+
+def page_problem_list(form):
+    """viewProblemList.php, OP=EDIT with BUTTONINSERT: a problem record for LABEL (one per label)."""
+    label = form.get("LABEL", "")
+    if form.get("OP") != "EDIT" or form.get("BUTTONINSERT") != "TRUE" or not label:
+        return "Error: unknown OP"
+    with db_lock:
+        if db.execute("SELECT 1 FROM PROBLEMS WHERE LABEL = ?", (label,)).fetchone() is None:
+            db.execute("INSERT INTO PROBLEMS (LABEL) VALUES (?)", (label,))
+    return OK_TEXT
+
+
+def page_solution_list(form):
+    """viewSolutionList.php, OP=SEARCH: the solutions linked to the SEARCH_ID symptoms with the
+    number of them each answers, most first; without symptoms every solution, three values."""
+    if form.get("OP") != "SEARCH" or form.get("EXPORT_DATA") != "TRUE":
+        return "Error: unknown OP"
+    search = form.get("SEARCH_ID", "")
+    if search and not re.fullmatch(r"\d{1,18}(,\d{1,18})*", search):
+        return "Error: SEARCH_ID is not a list of ids"
+    ids = [int(x) for x in search.split(",")] if search else []
+    with db_lock:
+        if not ids:
+            rows = db.execute("SELECT ID, GROUP_LABEL, LABEL FROM SOLUTIONS ORDER BY ID").fetchall()
+        else:
+            marks = ",".join("?" * len(ids))
+            rows = db.execute("SELECT s.ID, s.GROUP_LABEL, s.LABEL, COUNT(DISTINCT l.FK_SYMPTOM) AS N "
+                              "FROM SOLUTIONS s JOIN SOLUTIONS_SYMPTOMS l ON l.FK_SOLUTION = s.ID "
+                              "WHERE l.FK_SYMPTOM IN (" + marks + ") "
+                              "GROUP BY s.ID, s.GROUP_LABEL, s.LABEL ORDER BY N DESC, s.ID", ids).fetchall()
+    return reply_table(rows)
+
+
+BUSINESS_PAGES = {
+    "/php/expertSystem/viewProblemList.php": page_problem_list,
+    "/php/expertSystem/viewSolutionList.php": page_solution_list,
+}
+
+
 # ---- HTTP -------------------------------------------------------------------------------
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -305,7 +471,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     raise ValueError("only encrypted requests are served")
                 sql = decrypt_token(form.get("DATA", ""))
                 entry["sql"] = sql
-                out = run_statements(sql, self.client_address[0])
+                out = run_request(sql, self.client_address[0])
             except ValueError as e:
                 out = "Error: " + str(e)
         elif path.startswith("/php/SoftwareDistribution/"):
@@ -314,6 +480,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 out = store_field(form)
             elif name in PAGES:
                 out = export_page(name, form)
+        elif path in BUSINESS_PAGES:
+            out = BUSINESS_PAGES[path](form)
         elif path == "/php/includes/emailService.php":
             out = "Email sent"
         entry["reply"] = out

@@ -333,8 +333,10 @@ void MainScene::store_mqtt_settings() {
     c = store("mqtt", "port", m->port) || c;
     c = store("mqtt", "useSSL", m->useSSL) || c;
     c = store("mqtt", "useAuth", checked("MqttAuth")) || c;
-    c = store("mqtt", "user", m->user) || c;
-    c = store_password(m->pswd) || c;
+    // The credentials themselves, also while "MqttAuth" keeps them from the client, so that
+    // unticking the box loses nothing.
+    c = store("mqtt", "user", broker_user_) || c;
+    c = store_password(broker_pswd_) || c;
     c = store("mqtt", "active", checked("MqttStatus")) || c;
     (void)c;
 }
@@ -967,6 +969,8 @@ void MainScene::mqtt_enable() {
     if (!m) return;
     if (m->port <= 0 || m->port > 65535) {
         log_string("[mqtt] broker port " + std::to_string(m->port) + " is not valid: not connecting.");
+        m->disabled = true;
+        m->autoReconnect = false;
         return;
     }
     m->disabled = false;

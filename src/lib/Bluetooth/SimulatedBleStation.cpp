@@ -171,6 +171,7 @@ void SimulatedBleStation::writeBytesToCharacteristic(const String& service_uuid,
     if (confirm_writes) post("_on_characteristic_write", data_record(WRITE_UUID, bytes));
     const PackedByteArray reply = answer(bytes);
     if (reply.empty() || !subscribed) return;
+    if (reply.size() > bytes.size()) ++polls_answered;
     const size_t piece = size_t(std::max(1, piece_size));
     for (size_t at = 0; at < reply.size(); at += piece) {
         const size_t end = std::min(reply.size(), at + piece);
@@ -183,10 +184,7 @@ PackedByteArray SimulatedBleStation::answer(const PackedByteArray& request) {
     const uint16_t crc = uint16_t(request[6] | request[7] << 8);
     if (Bluetooth_BufferDecoder::crc16_modbus(request.data(), 6) != crc) return {};
     const int reg = request[2] * 256 + request[3], value = request[4] * 256 + request[5];
-    if (request[1] == 3 && reg == 10 && value == 53) {
-        ++polls_answered;
-        return realtime_frame();
-    }
+    if (request[1] == 3 && reg == 10 && value == 53) return realtime_frame();
     if (request[1] == 6 && reg == 3007 && value <= 1) {
         ac_output_on = value == 1;
         return request;  // a written register is answered with the request itself

@@ -54,7 +54,7 @@ public:
     bool connected = false;
     bool subscribed = false;  // notifications of ff01 are on
     mx::Array writes;         // the command texts written, in order
-    int polls_answered = 0;
+    int polls_answered = 0;  // realtime replies sent
 
     mx::Variant getAndroidVersion() override { return android_version; }
     bool bluetoothStatus() override { return bluetooth_on; }

@@ -3,6 +3,7 @@
 #include "scenes/Applications/UtilariumBluetooth/MainScene.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/Clock.h"
 #include "engine/canvas/CanvasItem.h"
@@ -64,7 +65,7 @@ void MainScene::_bind(mx::ClassBinder<MainScene>& b) {
     b.property("item_device_selected", &C::item_device_selected);
     b.property("services", &C::services);
     b.property("item_service_selected", &C::item_service_selected);
-    b.property("dataBufferDict", &C::dataBufferDict);
+    b.property("dataBufferDict", &C::get_dataBufferDict);
     b.property("inited", &C::inited);
     b.property("lastReading", &C::lastReading);
 
@@ -141,7 +142,8 @@ MainScene::MainScene() {
 
 template <class T>
 T* MainScene::control(const char* name) const {
-    return layout_ ? dynamic_cast<T*>(layout_->find_node(name, true, false)) : nullptr;
+    auto it = controls_.find(name);
+    return it == controls_.end() ? nullptr : dynamic_cast<T*>(it->second.get());
 }
 
 bool MainScene::checked(const char* name) const {
@@ -174,8 +176,11 @@ void MainScene::log_string(const String& text) {
     links::print_line(line);
 }
 
-void MainScene::hook(const String& name, const Array& args) {
-    if (has_method(name)) callv(name, args);
+bool MainScene::has_hook(const String& name) const {
+    // Methods are the class's: looked up once for each name.
+    auto it = hooks_.find(name);
+    if (it == hooks_.end()) it = hooks_.emplace(name, has_method(name)).first;
+    return it->second;
 }
 
 String MainScene::buffer_key(const String& service, const String& characteristic) {
@@ -272,6 +277,14 @@ void MainScene::_ready() {
 void MainScene::find_nodes() {
     layout_ = get_node("VBoxContainer");
     if (!layout_) layout_ = get_node("UserInterfaceCanvasLayer/VBoxContainer");
+    controls_.clear();
+    std::function<void(mx::Node*)> index = [&](mx::Node* n) {
+        for (mx::Node* c : n->get_children()) {
+            controls_.try_emplace(c->get_name(), c);
+            index(c);
+        }
+    };
+    if (layout_) index(layout_);
     mx::Node* root = get_tree() ? get_tree()->get_root() : nullptr;
     if (!root) return;
     decoder_ = dynamic_cast<Bluetooth_Bluetti_AcMax*>(root->get_node("Scene/Decoder"));
@@ -435,7 +448,7 @@ void MainScene::start_device_link() {
                " char=" + server_write_characteristic_uuid + " serv=" + server_write_service_uuid);
     if (UI_NetworkDB* db = networkDB_.get()) {
         log_string("[init] Network DB active on " + db->internetSite);
-        hook("msgbus_append", Array{Variant("LOGIN"), Variant(""), Variant("")});
+        if (has_hook("msgbus_append")) callv("msgbus_append", Array{Variant("LOGIN"), Variant(""), Variant("")});
         log_string("[init] Network DB Up and running");
     }
     if (DEBUG_WINDOWS) {
@@ -486,7 +499,7 @@ void MainScene::_process(double) {
     clock_lastAction_ms = now;
     if (blu_connected) {
         if (serverMode && blu_subscribed) {
-            hook("powerAutoService_startup");
+            if (has_hook("powerAutoService_startup")) callv("powerAutoService_startup", Array());
             send_command();
         }
         return;
@@ -672,7 +685,7 @@ void MainScene::_on_characteristic_found(const Variant& characteristic) {
     const String entry = characteristic_entry(c);
     services.push_back(c);
     if (auto* list = control<mx::ItemList>("FoundServiceList")) list->add_item(entry);
-    hook("msgbus_append", Array{Variant("SERVICE"), Variant(server_name), Variant(entry)});
+    if (has_hook("msgbus_append")) callv("msgbus_append", Array{Variant("SERVICE"), Variant(server_name), Variant(entry)});
 
     const int index = int(services.size()) - 1;
     auto subscribe_now = [this, index] {
@@ -743,54 +756,63 @@ void MainScene::_on_FoundServiceList_item_selected(int index) {
 
 namespace {
 // The record's texts and bytes; false when a field is missing or of another type.
-bool data_fields(const Variant& data, String& service, String& uuid, PackedByteArray& bytes) {
+const Variant KEY_SERVICE("service_uuid"), KEY_CHARACTERISTIC("characteristic_uuid"), KEY_BYTES("bytes");
+bool data_fields(const Variant& data, const String*& service, const String*& uuid, PackedByteArray& bytes) {
     if (data.get_type() != Variant::DICTIONARY) return false;
-    const Dictionary d = data.to_dictionary();
-    if (!is_text(d, "service_uuid") || !is_text(d, "characteristic_uuid") || !d.has("bytes") ||
-        d["bytes"].get_type() != Variant::BYTE_ARRAY)
+    const Dictionary d = data.as_dictionary_ref();
+    const Variant* s = d.getptr_at(KEY_SERVICE, 0);
+    const Variant* c = d.getptr_at(KEY_CHARACTERISTIC, 1);
+    const Variant* b = d.getptr_at(KEY_BYTES, 2);
+    if (!s || !c || !b || s->get_type() != Variant::STRING || c->get_type() != Variant::STRING ||
+        b->get_type() != Variant::BYTE_ARRAY)
         return false;
-    service = d["service_uuid"].to_string();
-    uuid = d["characteristic_uuid"].to_string();
-    bytes = d["bytes"].to_byte_array();
+    service = &s->as_string_ref();
+    uuid = &c->as_string_ref();
+    bytes = b->to_byte_array();
     return true;
 }
 }  // namespace
 
 void MainScene::_on_characteristic_read(const Variant& data) {
-    String service, uuid;
+    const String *service = nullptr, *uuid = nullptr;
     PackedByteArray bytes;
     if (!data_fields(data, service, uuid, bytes)) {
         log_string("[_on_characteristic_read] ignored: not a data record with bytes: " + text_of(data));
         return;
     }
-    handle_value(service, uuid, bytes);
+    handle_value(*service, *uuid, bytes);
 }
 
 void MainScene::handle_value(const String& service, const String& uuid, const PackedByteArray& bytes) {
     const bool verbose = checked("VerboseCheckBox");
     if (verbose) log_string("[_on_characteristic_read] " + uuid);
     if (serverMode) clock_lastAction_ms = mx::Clock::system_time_msecs();
-    const String key = buffer_key(service, uuid);
-    PackedByteArray buffer = dataBufferDict.has(key) ? dataBufferDict[key].to_byte_array() : PackedByteArray();
+    // Pieces of one reply come on one characteristic: its buffer is kept at hand.
+    if (!last_buffer_ || last_service_ != service || last_uuid_ != uuid) {
+        last_buffer_ = &dataBuffers_[buffer_key(service, uuid)];
+        last_service_ = service;
+        last_uuid_ = uuid;
+    }
+    Buffer& held = *last_buffer_;
+    PackedByteArray& buffer = held.bytes;
     buffer.insert(buffer.end(), bytes.begin(), bytes.end());
     if (!serverMode && buffer.size() > BUFFER_LIMIT) {
         buffer.erase(buffer.begin(), buffer.end() - long(BUFFER_LIMIT));
-        if (!trimmed_.has(key)) {
-            trimmed_[key] = true;
-            log_string("[_on_characteristic_read] buffer of " + key + " over " + std::to_string(BUFFER_LIMIT) +
+        if (!held.trimmed) {
+            held.trimmed = true;
+            log_string("[_on_characteristic_read] buffer of " + buffer_key(service, uuid) + " over " + std::to_string(BUFFER_LIMIT) +
                        " bytes: older bytes dropped");
         }
     }
-    dataBufferDict[key] = buffer;
     Bluetooth_Bluetti_AcMax* decoder = decoder_.get();
     if (!serverMode) {
         if (verbose) {
             log_string(links::utf8_until_zero(bytes.data(), bytes.size()));
             if (decoder && holds_whole_frame(buffer)) log_string("decoder:" + decoder->decode_msg(buffer));
         }
-        if (item_device_selected >= 0 && item_device_selected < devices.size()) {
+        if (item_device_selected >= 0 && item_device_selected < devices.size() && has_hook("msgbus_append")) {
             const String name = devices[item_device_selected].to_dictionary()["name"].to_string();
-            hook("msgbus_append", Array{Variant("READ"), Variant(name + ":" + known_name(uuid) + uuid + " (" + service + ")"),
+            callv("msgbus_append", Array{Variant("READ"), Variant(name + ":" + known_name(uuid) + uuid + " (" + service + ")"),
                                         Variant("Len=" + std::to_string(buffer.size()) + " " + links::byte_list_text(buffer))});
         }
         return;
@@ -799,10 +821,11 @@ void MainScene::handle_value(const String& service, const String& uuid, const Pa
     if (!decoder || !holds_whole_frame(buffer)) return;
     const Array reading = decoder->decode_msg_data(buffer);
     if (!reading.empty()) show_reading(reading);
-    hook("serverMode_frame", Array{Variant(buffer), Variant(reading)});
+    if (has_hook("serverMode_frame")) callv("serverMode_frame", Array{Variant(buffer), Variant(reading)});
 }
 
 void MainScene::show_reading(const Array& reading) {
+    if (reading == lastReading) return;
     lastReading = reading;
     String battery, ac;
     for (const Variant& p : reading) {
@@ -811,12 +834,19 @@ void MainScene::show_reading(const Array& reading) {
         if (text_of(pair[0]) == "battery_percent") battery = text_of(pair[1]);
         if (text_of(pair[0]) == "ac_output_power") ac = text_of(pair[1]);
     }
-    set_label("ReadingLabel", "Battery " + battery + " %   AC out " + ac + " W");
+    const String text = "Battery " + battery + " %   AC out " + ac + " W";
+    if (auto* l = control<mx::Label>("ReadingLabel"); l && l->get_text() != text) l->set_text(text);
 }
 
 void MainScene::cleanDataBuffer() {
-    dataBufferDict.clear();
-    trimmed_.clear();
+    dataBuffers_.clear();
+    last_buffer_ = nullptr;
+}
+
+Dictionary MainScene::get_dataBufferDict() const {
+    Dictionary d;
+    for (const auto& [key, held] : dataBuffers_) d[key] = held.bytes;
+    return d;
 }
 
 void MainScene::_on_SendTextButton_button_up() { send_command(); }
@@ -844,11 +874,20 @@ void MainScene::send_command() {
         return;
     }
     // Saved only when something changed: the poll repeats the same values every 10 s.
-    bool c = store("bluetooth", "BlueService_uuid", server_write_service_uuid);
-    c = store("bluetooth", "BlueCharacteristicUuid", server_write_characteristic_uuid) || c;
-    c = store("bluetooth", "BlueCommandWrite", server_write_cmd) || c;
-    c = store_email_keys() || c;
-    save_if(c);
+    const String email = field_text("EmailTextLine");
+    const bool email_alert = checked("EmailAlert");
+    if (!last_send_stored_ || last_send_stored_->service != server_write_service_uuid ||
+        last_send_stored_->characteristic != server_write_characteristic_uuid ||
+        last_send_stored_->cmd != server_write_cmd || last_send_stored_->email != email ||
+        last_send_stored_->email_alert != email_alert) {
+        bool c = store("bluetooth", "BlueService_uuid", server_write_service_uuid);
+        c = store("bluetooth", "BlueCharacteristicUuid", server_write_characteristic_uuid) || c;
+        c = store("bluetooth", "BlueCommandWrite", server_write_cmd) || c;
+        c = store_email_keys() || c;
+        save_if(c);
+        last_send_stored_ = SendStored{server_write_service_uuid, server_write_characteristic_uuid, server_write_cmd,
+                                       email, email_alert};
+    }
     if (!DEBUG_WINDOWS) {
         plugin_->writeBytesToCharacteristic(server_write_service_uuid, server_write_characteristic_uuid, server_write_cmd);
         return;
@@ -879,18 +918,21 @@ void MainScene::sendBluetoothCmd(const String& cmd) {
 }
 
 void MainScene::_on_characteristic_write(const Variant& data) {
-    String service, uuid;
+    const String *service_p = nullptr, *uuid_p = nullptr;
     PackedByteArray bytes;
-    if (!data_fields(data, service, uuid, bytes)) {
+    if (!data_fields(data, service_p, uuid_p, bytes)) {
         log_string("[_on_characteristic_write] ignored: not a data record with bytes: " + text_of(data));
         return;
     }
+    const String& service = *service_p;
+    const String& uuid = *uuid_p;
     if (checked("VerboseCheckBox"))
         log_string("[_on_characteristic_write] " + uuid + " " + links::byte_list_text(bytes) + " " +
                    links::utf8_until_zero(bytes.data(), bytes.size()));
     cleanDataBuffer();
     if (serverMode) clock_lastAction_ms = mx::Clock::system_time_msecs();
-    hook("msgbus_append", Array{Variant("WRITE"), Variant(server_name + ":" + known_name(uuid) + uuid + " (" + service + ")"),
+    if (has_hook("msgbus_append"))
+        callv("msgbus_append", Array{Variant("WRITE"), Variant(server_name + ":" + known_name(uuid) + uuid + " (" + service + ")"),
                                 Variant(links::byte_list_text(bytes))});
 }
 
@@ -926,7 +968,7 @@ void MainScene::server_mode_on() {
     c = store("bluetooth", "ServerMode", true) || c;
     c = store_email_keys() || c;
     save_if(c);
-    hook("email_monitoringStarted");
+    if (has_hook("email_monitoringStarted")) callv("email_monitoringStarted", Array());
     clock_lastAction_ms = 0;
 }
 

@@ -4,6 +4,9 @@
 // settings in the "mqtt", "bluetooth" and "network" sections and runs the screen's controls.
 #pragma once
 
+#include <optional>
+#include <unordered_map>
+
 #include "engine/bluetooth/BlePlugin.h"
 #include "engine/ui/Control.h"
 
@@ -53,7 +56,6 @@ public:
     int item_device_selected = -1;
     mx::Array services;
     mx::Variant item_service_selected;
-    mx::Dictionary dataBufferDict;
     bool inited = false;
     // The last realtime reading decoded in server mode (the decoder's field list).
     mx::Array lastReading;
@@ -110,6 +112,8 @@ public:
     // The broker password as the monitor holds it (never shown or logged).
     const mx::String& broker_password() const { return broker_pswd_; }
     bool bluetooth_ready() const;
+    // One byte buffer per key (buffer_key), as a dictionary: property "dataBufferDict".
+    mx::Dictionary get_dataBufferDict() const;
     // The key of a characteristic's buffer: service UUID, a blank, characteristic UUID.
     static mx::String buffer_key(const mx::String& service, const mx::String& characteristic);
     // True when the buffer holds a whole station reply: 3 header bytes, the count, 2 CRC bytes.
@@ -143,8 +147,10 @@ private:
     mx::String characteristic_entry(const mx::Dictionary& record) const;
     mx::String known_name(const mx::String& uuid) const;
     mx::Dictionary selected_service() const;
-    // Calls a method by name when the object has it (the alert and republishing steps).
-    void hook(const mx::String& name, const mx::Array& args = {});
+    // The alert and republishing steps are methods called by name when the class has them
+    // ("msgbus_append" (op, label, description), "serverMode_frame" (buffer, reading),
+    // "powerAutoService_startup", "email_monitoringStarted").
+    bool has_hook(const mx::String& name) const;
 
     // MQTT.
     void mqtt_enable();
@@ -171,11 +177,27 @@ private:
 
     mx::Ref<mx::BlePlugin> plugin_;
     mx::Node* layout_ = nullptr;
+    // The layout's nodes by name, found once when ready (the first of a name, depth first).
+    std::unordered_map<mx::String, mx::WeakRef<mx::Node>> controls_;
     mx::WeakRef<Bluetooth_Bluetti_AcMax> decoder_;
     mx::WeakRef<UI_NetworkDB> networkDB_;
     mx::WeakRef<Lib_mqtt> mqtt_;
     mx::String broker_user_, broker_pswd_;
     bool send_enabled_by_choice_ = true;
     bool settings_pending_ = false;  // stored at ready, written with the next save
-    mx::Dictionary trimmed_;         // buffers that lost older bytes since their last emptying
+    // The buffers by key, and whether each lost older bytes since it was last emptied.
+    struct Buffer {
+        mx::PackedByteArray bytes;
+        bool trimmed = false;
+    };
+    std::unordered_map<mx::String, Buffer> dataBuffers_;
+    mutable std::unordered_map<mx::String, bool> hooks_;
+    Buffer* last_buffer_ = nullptr;  // the buffer of the last value received, until emptied
+    mx::String last_service_, last_uuid_;
+    // What the last Send stored, so that the poll's repeats touch no setting.
+    struct SendStored {
+        mx::String service, characteristic, cmd, email;
+        bool email_alert;
+    };
+    std::optional<SendStored> last_send_stored_;
 };

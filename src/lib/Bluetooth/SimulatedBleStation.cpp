@@ -2,6 +2,8 @@
 #include "src/lib/Bluetooth/SimulatedBleStation.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 #include "engine/core/Clock.h"
 #include "engine/scene/SceneTree.h"
@@ -76,7 +78,7 @@ void SimulatedBleStation::watch_tree() {
     tree->connect_fn("idle_frame", this, [this](const Array&) { deliver_due(); });
 }
 
-void SimulatedBleStation::post(const String& signal, const Variant& arg) {
+void SimulatedBleStation::post(const char* signal, const Variant& arg) {
     watch_tree();
     queue_.push_back(Event{mx::Clock::ticks_msec() + uint64_t(std::max(0, delay_ms)), signal, arg});
 }
@@ -89,15 +91,24 @@ void SimulatedBleStation::deliver_due() {
     while (n-- > 0 && !queue_.empty() && queue_.front().due_ms <= now) {
         Event e = std::move(queue_.front());
         queue_.pop_front();
-        emit_signal(e.signal, e.arg);
+        // The names made once: an event of every poll should not build its name again.
+        static const std::map<std::string_view, String> names = [] {
+            std::map<std::string_view, String> m;
+            for (const char* n : EVENTS) m.emplace(n, n);
+            return m;
+        }();
+        auto it = names.find(e.signal);
+        emit_signal(it != names.end() ? it->second : String(e.signal), e.arg);
     }
 }
 
 Dictionary SimulatedBleStation::data_record(const String& uuid, const PackedByteArray& bytes) const {
+    static const Variant service_key("service_uuid"), characteristic_key("characteristic_uuid"), bytes_key("bytes");
     Dictionary d;
-    d["service_uuid"] = SERVICE_UUID;
-    d["characteristic_uuid"] = uuid;
-    d["bytes"] = bytes;
+    d.reserve(3);
+    d.set(service_key, SERVICE_UUID);
+    d.set(characteristic_key, uuid);
+    d.set(bytes_key, bytes);
     return d;
 }
 
@@ -193,8 +204,15 @@ PackedByteArray SimulatedBleStation::answer(const PackedByteArray& request) {
 }
 
 PackedByteArray SimulatedBleStation::realtime_frame() const {
-    return make_realtime_frame(device_type, protocol_ver, device_serial, dc_input_power, grid_charge_power,
-                               ac_output_on ? ac_output_power : 0, dc_output_power, feedback_power, battery_percent);
+    // Built again only when the reading changed: polls repeat the same one for minutes.
+    const Reading now{device_type, device_serial, protocol_ver, dc_input_power, grid_charge_power,
+                      ac_output_on ? ac_output_power : 0, dc_output_power, feedback_power, battery_percent};
+    if (frame_.empty() || !(now == framed_)) {
+        framed_ = now;
+        frame_ = make_realtime_frame(now.type, now.protocol, now.serial, now.dc_in, now.grid, now.ac_out, now.dc_out,
+                                     now.feedback, now.battery);
+    }
+    return frame_;
 }
 
 PackedByteArray SimulatedBleStation::make_realtime_frame(const String& type, int protocol, const String& serial,

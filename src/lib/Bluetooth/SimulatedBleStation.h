@@ -90,15 +90,22 @@ public:
 private:
     struct Event {
         uint64_t due_ms;
-        mx::String signal;
+        const char* signal;  // one of BlePlugin::EVENTS
         mx::Variant arg;
     };
-    void post(const mx::String& signal, const mx::Variant& arg);
+    void post(const char* signal, const mx::Variant& arg);
     void watch_tree();
     mx::Dictionary data_record(const mx::String& characteristic, const mx::PackedByteArray& bytes) const;
     // The answer to a request frame written on ff02 (empty: none).
     mx::PackedByteArray answer(const mx::PackedByteArray& request);
 
+    struct Reading {
+        mx::String type, serial;
+        int protocol, dc_in, grid, ac_out, dc_out, feedback, battery;
+        bool operator==(const Reading&) const = default;
+    };
     std::deque<Event> queue_;
+    mutable Reading framed_{};
+    mutable mx::PackedByteArray frame_;
     mx::ObjectID watched_tree_ = 0;
 };

@@ -62,8 +62,8 @@ TEST_F(MonitorTest, StationChainPollsEveryTenSecondsAndJoinsThePiecesIntoOneFram
     EXPECT_EQ(reading("ac_output_power"), "1480");
     // The pieces joined: one buffer holding the whole frame; partial buffers were never
     // handed to the decoder (it would have printed a skipped short frame).
-    ASSERT_EQ(monitor->dataBufferDict.size(), 1);
-    EXPECT_EQ(monitor->dataBufferDict[SERVICE + " " + NOTIFY].to_byte_array(), station->realtime_frame());
+    ASSERT_EQ(monitor->get_dataBufferDict().size(), 1);
+    EXPECT_EQ(monitor->get_dataBufferDict()[SERVICE + " " + NOTIFY].to_byte_array(), station->realtime_frame());
     EXPECT_EQ(log.all().find("Bluetti msg skipped"), String::npos) << log.all();
 
     // The next poll 10 s after the last notification, not before.
@@ -120,7 +120,7 @@ TEST_F(MonitorTest, WriteConfirmationEmptiesTheBuffersAndExplorationKeepsAtMostF
     notify(3000);
     notify(3000);
     const String key = SERVICE + " " + NOTIFY;
-    EXPECT_EQ(monitor->dataBufferDict[key].to_byte_array().size(), MainScene::BUFFER_LIMIT);
+    EXPECT_EQ(monitor->get_dataBufferDict()[key].to_byte_array().size(), MainScene::BUFFER_LIMIT);
     notify(100);
     EXPECT_EQ(count_lines_ending("bytes: older bytes dropped"), 1);
 
@@ -132,8 +132,8 @@ TEST_F(MonitorTest, WriteConfirmationEmptiesTheBuffersAndExplorationKeepsAtMostF
     frames(1);
     EXPECT_FALSE(station->ac_output_on);
     // Emptied by the confirmation: the buffer holds only the station's echo of the command.
-    EXPECT_EQ(monitor->dataBufferDict[key].to_byte_array(), (PackedByteArray{1, 6, 0x0B, 0xBF, 0, 0, 0xBA, 0x0A}));
-    EXPECT_EQ(monitor->dataBufferDict.size(), 1);
+    EXPECT_EQ(monitor->get_dataBufferDict()[key].to_byte_array(), (PackedByteArray{1, 6, 0x0B, 0xBF, 0, 0, 0xBA, 0x0A}));
+    EXPECT_EQ(monitor->get_dataBufferDict().size(), 1);
     EXPECT_EQ(monitor->server_write_cmd, "01060BBF0000BA0A");
 }
 
@@ -198,7 +198,7 @@ TEST_F(MonitorTest, BadEventsAndCommandsAreRefusedInOneLine) {
     }
     EXPECT_TRUE(monitor->devices.empty());
     EXPECT_TRUE(monitor->services.empty());
-    EXPECT_TRUE(monitor->dataBufferDict.empty());
+    EXPECT_TRUE(monitor->get_dataBufferDict().empty());
 
     connect_station();
     monitor->_on_FoundServiceList_item_selected(1);

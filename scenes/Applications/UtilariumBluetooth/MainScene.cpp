@@ -118,7 +118,6 @@ void MainScene::_bind(mx::ClassBinder<MainScene>& b) {
 namespace {
 const String SIM_DEVICE_NAME = "AC200M2237000012345";  // the model and its 13-digit serial
 const String SIM_DEVICE_ADDRESS = "24:4C:AB:3F:12:7E";
-const String STATION_SERVICE = "0000ff00-0000-1000-8000-00805f9b34fb";
 
 String text_of(const Variant& v) { return mx::str(v); }
 String yes_no(bool on) { return on ? "Yes" : "No"; }
@@ -630,22 +629,9 @@ void MainScene::_on_DisconnectButton_button_up() {
 
 void MainScene::discover_simulated() {
     _on_characteristic_finding("processing");
-    auto record = [](const char* uuid, bool notify, bool writable, const Array& descriptors) {
-        Dictionary c;
-        c["service_uuid"] = STATION_SERVICE;
-        c["characteristic_uuid"] = uuid;
-        c["real_mask"] = 100;
-        c["readable"] = false;
-        c["writable"] = writable;
-        c["writable_no_response"] = writable;
-        c["notify"] = notify;
-        c["indicate"] = false;
-        if (!descriptors.empty()) c["descriptors"] = descriptors;
-        return c;
-    };
-    _on_characteristic_found(record("0000ff01-0000-1000-8000-00805f9b34fb", true, false,
-                                    Array{Variant("descr1"), Variant("descr2")}));
-    _on_characteristic_found(record("0000ff02-0000-1000-8000-00805f9b34fb", false, true, Array()));
+    using S = SimulatedBleStation;
+    _on_characteristic_found(S::characteristic_record(S::NOTIFY_UUID, true, false, Array{Variant("descr1"), Variant("descr2")}, 100));
+    _on_characteristic_found(S::characteristic_record(S::WRITE_UUID, false, true, Array(), 100));
 }
 
 void MainScene::_on_characteristic_finding(const Variant& status) {
@@ -1096,18 +1082,18 @@ void MainScene::_on_PowerServiceActive_pressed() {
     save_if(store_power_keys());
 }
 
-void MainScene::_on_TheresholdAlertLowValue_item_selected(int index) {
-    auto* o = control<mx::OptionButton>("TheresholdAlertLowValue");
+void MainScene::choose_threshold(const char* list, int index, int& threshold, const char* name) {
+    auto* o = control<mx::OptionButton>(list);
     if (!o || index < 0 || index >= o->get_item_count()) return;
-    server_theresholdAlertLow = int(o->get_item_metadata(index).to_int());
-    log_string("Auto power AC off/on service theresholdAlertLow=" + std::to_string(server_theresholdAlertLow));
+    threshold = int(o->get_item_metadata(index).to_int());
+    log_string(String("Auto power AC off/on service ") + name + "=" + std::to_string(threshold));
     save_if(store_power_keys());
 }
 
+void MainScene::_on_TheresholdAlertLowValue_item_selected(int index) {
+    choose_threshold("TheresholdAlertLowValue", index, server_theresholdAlertLow, "theresholdAlertLow");
+}
+
 void MainScene::_on_TheresholdAlertHighValue_item_selected(int index) {
-    auto* o = control<mx::OptionButton>("TheresholdAlertHighValue");
-    if (!o || index < 0 || index >= o->get_item_count()) return;
-    server_theresholdAlertHigh = int(o->get_item_metadata(index).to_int());
-    log_string("Auto power AC off/on service theresholdAlertHigh=" + std::to_string(server_theresholdAlertHigh));
-    save_if(store_power_keys());
+    choose_threshold("TheresholdAlertHighValue", index, server_theresholdAlertHigh, "theresholdAlertHigh");
 }

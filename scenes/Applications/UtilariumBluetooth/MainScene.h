@@ -174,6 +174,7 @@ private:
     mx::String field_text(const char* name) const;
     void set_label(const char* name, const mx::String& text);
     void toggle_panel(const char* name, const mx::Variant& event);
+    void choose_threshold(const char* list, int index, int& threshold, const char* name);
 
     mx::Ref<mx::BlePlugin> plugin_;
     mx::Node* layout_ = nullptr;

@@ -54,19 +54,6 @@ void seal(PackedByteArray& f) {
     f[f.size() - 2] = uint8_t(crc & 0xFF);
     f[f.size() - 1] = uint8_t(crc >> 8);
 }
-Dictionary characteristic(const String& uuid, bool notify, bool writable, const Array& descriptors) {
-    Dictionary c;
-    c["service_uuid"] = SimulatedBleStation::SERVICE_UUID;
-    c["characteristic_uuid"] = uuid;
-    c["real_mask"] = notify ? 16 : 12;
-    c["readable"] = false;
-    c["writable"] = writable;
-    c["writable_no_response"] = writable;
-    c["notify"] = notify;
-    c["indicate"] = false;
-    if (!descriptors.empty()) c["descriptors"] = descriptors;
-    return c;
-}
 }  // namespace
 
 // ---- events --------------------------------------------------------------------------------
@@ -112,6 +99,21 @@ Dictionary SimulatedBleStation::data_record(const String& uuid, const PackedByte
     return d;
 }
 
+Dictionary SimulatedBleStation::characteristic_record(const String& uuid, bool notify, bool writable,
+                                                     const Array& descriptors, int real_mask) {
+    Dictionary c;
+    c["service_uuid"] = SERVICE_UUID;
+    c["characteristic_uuid"] = uuid;
+    c["real_mask"] = real_mask;
+    c["readable"] = false;
+    c["writable"] = writable;
+    c["writable_no_response"] = writable;
+    c["notify"] = notify;
+    c["indicate"] = false;
+    if (!descriptors.empty()) c["descriptors"] = descriptors;
+    return c;
+}
+
 // ---- operations ----------------------------------------------------------------------------
 
 void SimulatedBleStation::scan() {
@@ -147,8 +149,8 @@ void SimulatedBleStation::listServicesAndCharacteristics() {
         return;
     }
     post("_on_characteristic_finding", "processing");
-    post("_on_characteristic_found", characteristic(NOTIFY_UUID, true, false, Array{Variant(CCC_DESCRIPTOR)}));
-    post("_on_characteristic_found", characteristic(WRITE_UUID, false, true, Array()));
+    post("_on_characteristic_found", characteristic_record(NOTIFY_UUID, true, false, Array{Variant(CCC_DESCRIPTOR)}, 16));
+    post("_on_characteristic_found", characteristic_record(WRITE_UUID, false, true, Array(), 12));
 }
 
 void SimulatedBleStation::readFromCharacteristic(const String& service_uuid, const String& characteristic_uuid) {

@@ -83,6 +83,9 @@ public:
                                                    const mx::String& serial = "22370000", int dc_in = 122,
                                                    int grid = 0, int ac_out = 2115, int dc_out = 0,
                                                    int feedback = 0, int battery = 98);
+    // A characteristic record of the station's service, as the plug-in reports it.
+    static mx::Dictionary characteristic_record(const mx::String& uuid, bool notify, bool writable,
+                                                const mx::Array& descriptors, int real_mask);
     // Raises the events that are due; the tree's idle frame calls it.
     void deliver_due();
     int pending_events() const { return int(queue_.size()); }

@@ -3,6 +3,9 @@
 // only on a change, the button rules, the MQTT switch and the panels.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/input/InputEvents.h"
 #include "engine/io/DirAccess.h"
 #include "engine/input/Keys.h"
@@ -160,6 +163,18 @@ TEST_F(MonitorSettingsTest, PollsSaveTheSettingsOnlyWhenAStoredValueChanged) {
     ui<mx::LineEdit>("SendTextLine")->set_text("01060BBF00017BCA");
     monitor->_on_SendTextButton_button_up();
     EXPECT_NE(config_text().find("BlueCommandWrite=\"01060BBF00017BCA\""), String::npos);
+
+    // A save that fails says so in one line, and the write still goes out.
+    mx::DirAccess::remove("user://config.cfg");
+    std::filesystem::create_directory(mx::Paths::globalize("user://config.cfg"));
+    ui<mx::LineEdit>("SendTextLine")->set_text("01060BBF0000BA0A");
+    testing::internal::CaptureStderr();
+    monitor->_on_SendTextButton_button_up();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+    frames(1);
+    EXPECT_EQ(station->writes.back().to_string(), "01060BBF0000BA0A");
 }
 
 TEST_F(MonitorSettingsTest, ButtonRules) {

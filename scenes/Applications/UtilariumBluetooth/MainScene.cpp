@@ -269,6 +269,7 @@ void MainScene::_ready() {
     apply_bluetooth_settings();
     apply_network_settings();
     apply_power_settings();
+    show_captions();
     fill_lists();
     start_device_link();
 }
@@ -1069,15 +1070,20 @@ void MainScene::_on_Scene__on_Scene_Exit() {
     if (global_var* g = get_global_var()) g->exit();
 }
 
-void MainScene::_on_EmailAlert_pressed() {
+void MainScene::show_captions() {
     if (auto* b = control<mx::Button>("EmailAlert")) b->set_text(checked("EmailAlert") ? "Email Alert On" : "Email Alert Off");
+    if (auto* b = control<mx::Button>("PowerServiceActive"))
+        b->set_text(checked("PowerServiceActive") ? "Auto power AC off/on service On" : "Auto power AC off/on service Off");
+}
+
+void MainScene::_on_EmailAlert_pressed() {
+    show_captions();
     save_if(store_email_keys());
 }
 
 void MainScene::_on_PowerServiceActive_pressed() {
     const bool on = checked("PowerServiceActive");
-    if (auto* b = control<mx::Button>("PowerServiceActive"))
-        b->set_text(on ? "Auto power AC off/on service On" : "Auto power AC off/on service Off");
+    show_captions();
     log_string(on ? "Auto power AC off/on service is active (battery<30%)." : "Auto power AC off/on service is disabled.");
     save_if(store_power_keys());
 }

@@ -130,6 +130,7 @@ private:
     void apply_network_settings();
     void apply_power_settings();
     void fill_lists();
+    void show_captions();
     void start_device_link();
 
     // Link steps.

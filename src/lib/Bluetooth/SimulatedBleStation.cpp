@@ -90,11 +90,13 @@ void SimulatedBleStation::deliver_due() {
 }
 
 Dictionary SimulatedBleStation::data_record(const String& uuid, const PackedByteArray& bytes) const {
+    // Keys and the station's own UUIDs made once: a copied text value shares its storage.
     static const Variant service_key("service_uuid"), characteristic_key("characteristic_uuid"), bytes_key("bytes");
+    static const Variant service(SERVICE_UUID), notify(NOTIFY_UUID), write(WRITE_UUID);
     Dictionary d;
     d.reserve(3);
-    d.set(service_key, SERVICE_UUID);
-    d.set(characteristic_key, uuid);
+    d.set(service_key, service);
+    d.set(characteristic_key, uuid == NOTIFY_UUID ? notify : uuid == WRITE_UUID ? write : Variant(uuid));
     d.set(bytes_key, bytes);
     return d;
 }

@@ -9,6 +9,7 @@
 #include "engine/input/InputEvents.h"
 #include "engine/io/DirAccess.h"
 #include "engine/input/Keys.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/OptionButton.h"
 #include "tests/scenes/Applications/UtilariumBluetooth/MonitorFixture.h"
 
@@ -126,6 +127,8 @@ TEST_F(MonitorSettingsTest, EverythingComesBackAfterARestartAndWrongTypesKeepThe
     EXPECT_EQ(ui<mx::LineEdit>("EmailTextLine")->get_text(), "ops@example.org");
     EXPECT_TRUE(ui<mx::BaseButton>("EmailAlert")->is_pressed());
     EXPECT_TRUE(ui<mx::BaseButton>("PowerServiceActive")->is_pressed());
+    EXPECT_EQ(ui<mx::Button>("PowerServiceActive")->get_text(), "Auto power AC off/on service On");
+    EXPECT_EQ(ui<mx::Button>("EmailAlert")->get_text(), "Email Alert On");
     EXPECT_EQ(monitor->server_theresholdAlertLow, 10);
     EXPECT_EQ(monitor->server_theresholdAlertHigh, 80);
     EXPECT_EQ(ui<mx::OptionButton>("TheresholdAlertLowValue")->get_item_text(

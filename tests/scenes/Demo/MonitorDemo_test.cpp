@@ -39,7 +39,9 @@ TEST(MonitorDemo, HeadlessScreenshotShowsTheConnectedStationAndItsReading) {
     EXPECT_GT(mx::test::light_pixels(*img, 16, 262, 480, 18), 150);
     EXPECT_GT(mx::test::light_pixels(*img, 16, 283, 480, 18), 150);
     EXPECT_EQ(mx::test::light_pixels(*img, 16, 306, 480, 18), 0);
-    // "Yes" beside Connected; the log filled down to its lower lines.
+    // The status node's "127.0.0.1" at the foot; "Yes" beside Connected; the log filled down
+    // to its lower lines.
+    EXPECT_GT(mx::test::light_pixels(*img, 16, 570, 90, 20), 40);
     EXPECT_GT(mx::test::light_pixels(*img, 130, 110, 40, 20), 20);
     EXPECT_GT(mx::test::light_pixels(*img, 528, 520, 300, 40), 100);
 }

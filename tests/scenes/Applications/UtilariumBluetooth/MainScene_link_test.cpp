@@ -16,6 +16,9 @@ using mx::Variant;
 TEST_F(MonitorTest, SimulationModeRunsFromScanToTheDecodedReading) {
     open({}, NO_PLUGIN);
     EXPECT_TRUE(monitor->DEBUG_WINDOWS);
+    // The status node is ready first: the rows the screen sends when it starts go to its site.
+    EXPECT_LT(scene->get_node("NetworkDB")->get_index(), monitor->get_index());
+    EXPECT_TRUE(log.has_line_ending("[init] Network DB active on http://127.0.0.1:8080"));
     EXPECT_TRUE(log.has_line_ending("[init] Motorix Application v.1.0 " + gv->OS_NAME + " v.?") ||
                 log.all().find(" v.?\nclient_id=") != String::npos);
     EXPECT_EQ(ui<mx::Label>("BluetoohStatusLabel2")->get_text(), "On");

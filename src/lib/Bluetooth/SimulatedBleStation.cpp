@@ -182,6 +182,7 @@ void SimulatedBleStation::writeBytesToCharacteristic(const String& service_uuid,
         post("_on_debug_message", "writeBytesToCharacteristic: refused " + command);
         return;
     }
+    if (writes.size() >= WRITES_KEPT) writes.pop_front();
     writes.push_back(command);
     if (confirm_writes) post("_on_characteristic_write", data_record(WRITE_UUID, bytes));
     const PackedByteArray reply = answer(bytes);

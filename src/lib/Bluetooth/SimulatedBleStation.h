@@ -53,7 +53,8 @@ public:
     // What happened, for tests.
     bool connected = false;
     bool subscribed = false;  // notifications of ff01 are on
-    mx::Array writes;         // the command texts written, in order
+    static constexpr int WRITES_KEPT = 256;
+    mx::Array writes;         // the last WRITES_KEPT command texts written, in order
     int polls_answered = 0;  // realtime replies sent
 
     mx::Variant getAndroidVersion() override { return android_version; }

@@ -578,6 +578,28 @@ bool new_named_entry(const Dictionary::Entry& entry, Node* box, const char* box_
     return !box->get_node(name);
 }
 
+// What an entry's "extends" may name: a scene of the project whose root is of the entry's
+// kind, never a bare script or another kind of scene.
+enum class EntryKind { PLAYER, UNIT, BUILDING };
+
+bool root_is_kind(const mx::ClassInfo* cls, EntryKind kind) {
+    if (!cls) return false;
+    switch (kind) {
+        case EntryKind::PLAYER: return cls->find_property("playThisGame") != nullptr;
+        case EntryKind::UNIT: return cls->find_property("spriteLabelName") && cls->find_property("ownerPlayer");
+        case EntryKind::BUILDING: return cls->is_a("MapCell");
+    }
+    return false;
+}
+
+// The loaded scene, or nil when `path` names no scene of that kind.
+Variant entry_scene(const String& path, EntryKind kind) {
+    if (!Lib_io_load_save::is_resource_scene_path(path)) return Variant();
+    Variant cls = load_class(Variant(path));
+    auto scene = std::dynamic_pointer_cast<mx::PackedScene>(cls.to_shared_object());
+    return scene && root_is_kind(scene->get_root_class(), kind) ? cls : Variant();
+}
+
 }  // namespace
 
 void Map::build_dictionary_players(const Dictionary& players, const String& p) {
@@ -587,7 +609,8 @@ void Map::build_dictionary_players(const Dictionary& players, const String& p) {
         String name;
         if (!new_named_entry(entry, box, "players", p, d, name)) continue;
         const String key = mx::str(entry.first);
-        Node* player = instance_class(get_global_var()->getClassFromShareMem(mx::str(d["extends"])));
+        Variant cls = entry_scene(mx::str(d["extends"]), EntryKind::PLAYER);
+        Node* player = cls.is_nil() ? nullptr : instance_class(cls);
         if (!player) {
             print_line(p + key + " \"" + mx::str(d["extends"]) + "\" is no player scene");
             continue;
@@ -618,7 +641,8 @@ void Map::build_dictionary_units(const Dictionary& units, const String& p) {
             print_line(p + key + " misses its position");
             continue;
         }
-        Node* unit = instance_class(get_global_var()->getClassFromShareMem(mx::str(d["extends"])));
+        Variant cls = entry_scene(mx::str(d["extends"]), EntryKind::UNIT);
+        Node* unit = cls.is_nil() ? nullptr : instance_class(cls);
         if (!unit) {
             print_line(p + key + " \"" + mx::str(d["extends"]) + "\" is no unit scene");
             continue;
@@ -705,11 +729,11 @@ void Map::build_dictionary_cells(const Dictionary& cells, const String& p) {
             }
             // A kind with a slash names a scene; any other kind is a category on the default scene.
             const bool scene_kind = kind.find('/') != String::npos;
-            if (scene_kind && !Lib_io_load_save::is_resource_scene_path(kind)) {
+            Variant cls = scene_kind ? entry_scene(kind, EntryKind::BUILDING) : building_Default_Class;
+            if (scene_kind && cls.is_nil()) {
                 print_line(p + key + " \"" + kind + "\" names no building scene");
                 continue;
             }
-            Variant cls = scene_kind ? Variant(kind) : building_Default_Class;
             Node* b = cls.is_nil() || mx::str(cls).empty() ? nullptr : instance_class(load_class(cls));
             if (!b) {
                 print_line(p + key + " \"" + kind + "\" names no building scene");

@@ -365,6 +365,50 @@ TEST_F(MapTest, DictionaryMakesPlayersAndUnitsOnce) {
     EXPECT_EQ(map->getUnits().size(), 1);
 }
 
+TEST_F(MapTest, EntriesMayExtendOnlyASceneOfTheirOwnKind) {
+    start(false);
+    const String unit = "tests/src/AppGames/fixtures/Unit", player = "tests/src/AppGames/fixtures/Player";
+    const String menu = "scenes/Motorix/Scene_UI_ScreenMainMenu";
+    auto named = [](const char* name, const String& extends) {
+        return Dictionary{{"name", name}, {"row", 1}, {"col", 1}, {"extends", extends}};
+    };
+    gv->sharedMemoryDictionary["GAME_METADATA"] = Dictionary{{"Content", Dictionary{
+        {"rows", 8}, {"cols", 8},
+        {"Players", Dictionary{{"Player", named("GV", "src/global_var")},
+                               {"Player1", named("MENU", menu)},
+                               {"Player2", named("UNIT", unit)},
+                               {"Player3", named("ROMAN", player)}}},
+        {"MapCells", Dictionary{{"Building", named("B1", menu)},
+                                {"Building1", named("B2", unit)},
+                                {"Building2", named("B3", "src/AppGames/MapCell")}}},
+        {"Units", Dictionary{{"Sprite", named("U1", "src/global_var")},
+                             {"Sprite1", named("U2", menu)},
+                             {"Sprite2", named("U3", player)},
+                             {"Sprite3", named("U4", "src/AppGames/MapCell")},
+                             {"Sprite4", named("U5", unit)}}}}}};
+    Node* players = gv->playersNodeContainer.get();
+    Node* units = gv->unitArmyNodeContainer.get();
+    Node* buildings = gv->mapBuildingsNodeContainer.get();
+    ASSERT_TRUE(players && units && buildings);
+    const int64_t buildings_before = buildings->get_child_count();
+    String out = build();
+    for (const char* key : {"Player ", "Player1 ", "Player2 "})
+        EXPECT_EQ(count_lines(out, String("buildFromDictionary: ") + key), 1) << key << "\n" << out;
+    EXPECT_NE(out.find("Player \"src/global_var\" is no player scene"), String::npos) << out;
+    EXPECT_NE(out.find("Building \"" + menu + "\" names no building scene"), String::npos) << out;
+    EXPECT_NE(out.find("Building1 \"" + unit + "\" names no building scene"), String::npos) << out;
+    for (const char* key : {"Sprite ", "Sprite1 ", "Sprite2 ", "Sprite3 "})
+        EXPECT_NE(out.find(String("buildFromDictionary: ") + key), String::npos) << key << "\n" << out;
+    EXPECT_NE(out.find("Sprite1 \"" + menu + "\" is no unit scene"), String::npos) << out;
+    // Only the scenes of the entries' own kinds were made.
+    ASSERT_EQ(players->get_child_count(), 1);
+    EXPECT_EQ(players->get_child(0)->get_name(), "ROMAN");
+    ASSERT_EQ(units->get_child_count(), 1);
+    EXPECT_EQ(units->get_child(0)->get_name(), "U5");
+    EXPECT_EQ(buildings->get_child_count(), buildings_before + 1);
+    EXPECT_NE(buildings->get_node("B3"), nullptr);
+}
+
 // ---- look-ups -------------------------------------------------------------------------------------
 
 TEST_F(MapTest, LookupsByNamePositionAndRadius) {

@@ -326,6 +326,35 @@ TEST_F(MapTest, MapSizeAboveTheLimitIsRefusedWithOneLine) {
     EXPECT_EQ(map->map_size, Vector2(4096, 3));
 }
 
+TEST_F(MapTest, MapsAboveTheMemoryBudgetAreRefusedBeforeAnythingIsBuilt) {
+    start(false);
+    map->map_memory_budget_mb = 2;
+    // 400x400 cells: 1,000 entries take about 4 MB, 100 about 1.5 MB.
+    for (int entries : {1000, 100}) {
+        Dictionary cells;
+        for (int i = 0; i < entries; ++i)
+            cells["MapCell" + std::to_string(i)] =
+                Dictionary{{"name", "G" + std::to_string(i)}, {"row", i / 400}, {"col", i % 400}, {"extends", "Grass"}};
+        gv->sharedMemoryDictionary["GAME_METADATA"] = Dictionary{{"Content", Dictionary{
+            {"rows", 400}, {"cols", 400}, {"MapCells", cells},
+            {"Players", Dictionary{{"Player", Dictionary{{"name", "ROMAN"}, {"extends", "tests/src/AppGames/fixtures/Player"}}}}}}}};
+        map->reset();
+        String out = build();
+        if (entries == 1000) {
+            EXPECT_EQ(count_lines(out, "buildFromDictionary: "), 1) << out;
+            EXPECT_NE(out.find("map 400x400 with 1000 cell entries refused: it would take about 4 MB, above the budget of 2 MB"),
+                      String::npos)
+                << out;
+            EXPECT_EQ(map->map_size, Vector2(16, 16));
+            EXPECT_EQ(map->getMapCellRecordCount(), 0);
+            EXPECT_EQ(map->getPlayers().size(), 0);
+        } else {
+            EXPECT_EQ(map->map_size, Vector2(400, 400));
+            EXPECT_EQ(map->getMapCellRecordCount(), 100);
+        }
+    }
+}
+
 TEST_F(MapTest, DictionaryMakesPlayersAndUnitsOnce) {
     start(false);
     gv->sharedMemoryDictionary["GAME_METADATA"] = Dictionary{{"Content", Dictionary{

@@ -154,16 +154,26 @@ void Lib_io_load_save::load_game() {
     std::vector<std::pair<String, Dictionary>> items;
     items.reserve(entries.size());
     std::unordered_map<String, std::vector<size_t>> waiting;
-    std::vector<std::pair<size_t, Node*>> released;  // entries whose parent has just been made
-    auto restore = [&](size_t i, Node* node, Node* parent) {
+    // Entries whose parent has just been made, with it and its path.
+    struct Released {
+        size_t entry;
+        Node* parent;
+        String parent_key;
+    };
+    std::vector<Released> released;
+    // `parent_key`: the parent's path when it is known, so the made node's path needs no
+    // walk up the tree.
+    auto restore = [&](size_t i, Node* node, Node* parent, const String& parent_key) {
         const auto& [node_path, state] = items[i];
+        const bool made = !node;
         if (!node) node = create_loaded_node(node_path, state, parent);
         if (!node) return;
         if (node->has_method("set_state")) node->call("set_state", state);
         if (waiting.empty()) return;
-        auto it = waiting.find(node->get_path());
+        String key = made && !parent_key.empty() ? parent_key + "/" + node->get_name() : node->get_path();
+        auto it = waiting.find(key);
         if (it == waiting.end()) return;
-        for (size_t j : it->second) released.emplace_back(j, node);
+        for (size_t j : it->second) released.push_back({j, node, key});
         waiting.erase(it);
     };
     for (const auto& [key, value] : entries) {
@@ -177,19 +187,21 @@ void Lib_io_load_save::load_game() {
         const size_t i = items.size() - 1;
         Node* node = root->get_node(items[i].first);
         Node* parent = nullptr;
+        String parent_key;
         if (!node) {
             String parent_path = parent_path_of(items[i].second);
+            parent_key = absolute_path(root, parent_path);
             if (!(parent = root->get_node(parent_path))) {
-                waiting[absolute_path(root, parent_path)].push_back(i);
+                waiting[parent_key].push_back(i);
                 continue;
             }
         }
-        restore(i, node, parent);
+        restore(i, node, parent, parent_key);
         while (!released.empty()) {
-            auto [j, parent] = released.back();
+            Released r = std::move(released.back());
             released.pop_back();
-            const String& path = items[j].first;
-            restore(j, parent->get_node(path.substr(path.rfind('/') + 1)), parent);
+            const String& path = items[r.entry].first;
+            restore(r.entry, r.parent->get_node(path.substr(path.rfind('/') + 1)), r.parent, r.parent_key);
         }
     }
     // What is still waiting has no parent: each reports it (or is made where an unusual
@@ -198,7 +210,7 @@ void Lib_io_load_save::load_game() {
     for (auto& [parent, list] : waiting) rest.insert(rest.end(), list.begin(), list.end());
     std::sort(rest.begin(), rest.end());
     waiting.clear();
-    for (size_t i : rest) restore(i, root->get_node(items[i].first), nullptr);
+    for (size_t i : rest) restore(i, root->get_node(items[i].first), nullptr, String());
 }
 
 String Lib_io_load_save::parent_path_of(const Dictionary& state) {

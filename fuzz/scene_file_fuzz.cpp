@@ -1,5 +1,6 @@
 // Fuzzes the scene reader: any bytes as a scene file, read into a template and, when it
 // reads, instanced and freed (a refused file says so in one line and makes nothing).
+// The scene reader reports on the error output, beside libFuzzer.
 #include <cstdint>
 #include <cstdio>
 
@@ -10,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
         mx::Paths::set_resource_root(MOTORIX_SOURCE_DIR);
         std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
         return true;
     }();
     (void)quiet;

@@ -3,19 +3,22 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "bench/MapWorld.h"
 #include "engine/core/Json.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static mx::SceneTree* tree = nullptr;
-    static global_var* g = nullptr;
-    static Map* map = [] {
-        std::freopen("/dev/null", "w", stdout);
-        tree = new mx::SceneTree();
-        return mx::bench::add_built_battle(tree, g, mx::bench::square_battle(16, "Fuzz", [](int, int) { return "Grass"; }));
+    static mx::fuzz::MapWorld& w = [] () -> mx::fuzz::MapWorld& {
+        mx::Clock::set_virtual(true);
+        mx::fuzz::MapWorld& made = mx::fuzz::map_world();
+        if (made.map) {
+            made.g->sharedMemoryDictionary["GAME_METADATA"] =
+                mx::bench::square_battle(16, "Fuzz", [](int, int) { return "Grass"; });
+            made.map->build();
+        }
+        return made;
     }();
     static mx::WeakRef<mx::Node> actor;
-    mx::Node* units = map ? g->unitArmyNodeContainer.get() : nullptr;
+    mx::Node* units = w.map ? w.g->unitArmyNodeContainer.get() : nullptr;
     if (!units) return 0;
     if (!actor.get()) {  // a state may end the actor's life: a fresh one
         auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/SpriteWalker");
@@ -28,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parsed.result.is_dictionary()) return 0;
     actor.get()->call("set_state", parsed.result);
     if (mx::Node* a = actor.get()) a->call("get_state");
-    tree->step_frames(1);
+    w.tree->step_frames(1);
     return 0;
 }

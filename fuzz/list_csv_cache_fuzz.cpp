@@ -1,22 +1,14 @@
 // Fuzzes the list widget's CSV cache: any bytes as the cache file read into rows, and the
 // rows the writer makes of them read back as the same table.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
-#include "engine/io/Paths.h"
+#include "fuzz/FuzzSupport.h"
 #include "src/lib/Lib_AutomaticTextParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("motorix-csv-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        mx::Paths::set_user_dir(d.string());
-        std::freopen("/dev/null", "w", stdout);
-        return d.string();
-    }();
+    static std::string dir = mx::fuzz::quiet_user_dir("csv-fuzz");
     static Lib_AutomaticTextParser* tp = new Lib_AutomaticTextParser();
     std::ofstream(dir + "/cache.csv", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
     mx::Variant rows = tp->fillFromCSVFileToArray("user://cache.csv", ",");

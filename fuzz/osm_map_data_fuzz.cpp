@@ -1,23 +1,15 @@
 // Fuzzes the map-data importer: any bytes as a downloaded map-data file, checked as the
 // download handler checks it and converted into a tile file's JSON, which always parses.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "engine/core/Json.h"
-#include "engine/io/Paths.h"
+#include "fuzz/FuzzSupport.h"
 #include "src/lib/OpenStreetMap/Lib_openstreetmap_osm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("motorix-osm-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        mx::Paths::set_user_dir(d.string());
-        std::freopen("/dev/null", "w", stdout);
-        return d.string();
-    }();
+    static std::string dir = mx::fuzz::quiet_user_dir("osm-fuzz");
     static Lib_openstreetmap_osm* layer = [] {
         auto* l = new Lib_openstreetmap_osm();
         l->ZOOM = 16;

@@ -1,7 +1,8 @@
 // Speed of the tile map on a 128x128 battle map (16,384 cells, each a record with its
 // state dictionary): building it from the battle dictionary against making as many plain
 // nodes with the same dictionaries, the memory per cell, the look-ups, and drawing the map
-// with its overlay at 1024x600 headless against a plain tile map of the same tiles.
+// with its overlay at 1024x600 headless against a plain tile map of the same tiles; and the
+// growth of a build's time and memory from 256x256 to 1024x1024 cells (at most 20x for 16x).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -249,8 +250,8 @@ int main(int argc, char** argv) {
     goals.add("build_128x128_vs_plain_nodes",
               mx::bench::ratio(rep.time_of("BM_BuildMapFromDictionary"), rep.time_of("BM_PlainNodesWithDictionaries")),
               "<=", 3, 3);
-    goals.add("memory_per_cell_KB", double(after - before) / 1024.0 / std::max(1, records), "<=", 4, 3);
-    goals.add("cell_at_position_per_s", rate("BM_CellAtPosition"), ">=", 1000000, 0);
+    goals.add("memory_per_cell", double(after - before) / 1024.0 / std::max(1, records), "<=", 4, 3);
+    goals.add("cell_at_position", rate("BM_CellAtPosition"), ">=", 1000000, 0);
     goals.add("draw_map_with_overlay_vs_plain_tilemap",
               mx::bench::ratio(rep.time_of("BM_DrawMapWithOverlay"), rep.time_of("BM_DrawPlainTileMap")), "<=", 1.5, 3);
     goals.add("build_growth_time_1024_vs_256", mx::bench::ratio(large.seconds, small.seconds), "<=", 20, 2);

@@ -9,8 +9,9 @@ MX_PACKAGES=(
   libboost-graph-dev fonts-dejavu-core
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglm-dev
   python3 python3-cryptography
-  clang libclang-rt-14-dev
 )
+# The fuzz targets (scripts/fuzz.sh, CI) build with clang and its libFuzzer.
+MX_PACKAGES+=(clang libclang-rt-14-dev)
 
 mx_missing_packages() {
   local p missing=()

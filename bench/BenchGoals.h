@@ -20,6 +20,8 @@ namespace mx::bench {
 // median when the run is repeated (--benchmark_repetitions), else the single measurement.
 class TimeReporter : public benchmark::ConsoleReporter {
 public:
+    // Without colours: no escape code is left in front of the lines printed after the table.
+    TimeReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> seconds;
     std::map<std::string, double> by_run_name;  // the same times by full name ("BM_Name/64")
     std::map<std::string, std::map<std::string, double>> counters;

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -194,10 +196,57 @@ void BM_load_game_2000Nodes(benchmark::State& state) {
 }
 BENCHMARK(BM_load_game_2000Nodes)->Unit(benchmark::kMillisecond);
 
+// A save file of 6,000 nested levels, deepest first (each entry's parent is made by the
+// entry after it), restored into an empty units container: the seconds load_game takes.
+double deep_restore_seconds() {
+    constexpr int LEVELS = 6000;
+    auto dir = std::filesystem::temp_directory_path() / ("motorix-bench-deep-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "Level.scene") << "[node name=\"Level\" class=\"Node\"]\n";
+    const String saved_root = mx::Paths::get_resource_root(), saved_user = mx::Paths::get_user_dir();
+    mx::Paths::set_resource_root(dir.string());
+    mx::Paths::set_user_dir(dir.string());
+    double seconds = NAN;
+    {
+        mx::SceneTree tree;
+        auto* gv = new BenchGlobals();
+        gv->set_name("global_var");
+        gv->GAME_SAVE_PATH = "user://deep.json";
+        tree.get_root()->add_child(gv);
+        Node* scene = World::add(tree.get_root(), new Node(), "Scene");
+        tree.set_current_scene(scene);
+        auto* lib = new Lib_io_load_save();
+        World::add(scene, lib, "Lib_IoLoadSave");
+        Node* units = World::add(World::add(scene, new Node(), "World"), new Node(), "Units");
+        std::vector<String> paths{units->get_path()};
+        for (int i = 0; i < LEVELS; ++i) paths.push_back(paths.back() + "/n");
+        String text = "{";
+        for (int i = LEVELS; i >= 1; --i)
+            text += "\"" + paths[size_t(i)] + "\":{\"filename\":\"scenes/Level\",\"name\":\"n\",\"parent\":\"" +
+                    paths[size_t(i) - 1] + "\"}" + (i > 1 ? "," : "}\n");
+        mx::FileAccess::write_file_atomic("user://deep.json", text);
+        mx::bench::QuietStdout quiet;
+        const auto t0 = std::chrono::steady_clock::now();
+        lib->load_game();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        Node* n = units;
+        for (int i = 0; i < LEVELS && n; ++i) n = n->get_node("n");
+        if (!n) seconds = NAN;  // not every level came back
+    }
+    mx::Paths::set_resource_root(saved_root);
+    mx::Paths::set_user_dir(saved_user);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    static double deep = NAN;
+    deep = deep_restore_seconds();
     return mx::bench::run_benchmarks_with_goals(argc, argv, [](const mx::bench::TimeReporter& rep, mx::bench::Goals& goals) {
+        goals.add("deep_save_restore_6000_levels_s", deep, "<=", 1.0, 3);
         const double r = mx::bench::ratio(rep.time_of("BM_load_game_xmlWargame"), rep.time_of("BM_BareLibxml2ReaderOfTheFile"));
         if (!std::isnan(r)) std::printf("scenario file into the battle dictionary: %.2fx the bare libxml2 pass\n", r);
         goals.add("scenario_read_vs_bare_libxml2", r, "<=", 3.0);

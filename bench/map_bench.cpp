@@ -1,14 +1,18 @@
 // Speed of the tile map on a 128x128 battle map (16,384 cells, each a record with its
 // state dictionary): building it from the battle dictionary against making as many plain
 // nodes with the same dictionaries, the memory per cell, the look-ups, and drawing the map
-// with its overlay at 1024x600 headless against a plain tile map of the same tiles.
+// with its overlay at 1024x600 headless against a plain tile map of the same tiles; and the
+// growth of a build's time and memory from 256x256 to 1024x1024 cells (at most 20x for 16x).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <random>
 
+#include "bench/BenchGoals.h"
 #include "bench/MapWorld.h"
 #include "engine/canvas/Camera2D.h"
 #include "engine/canvas/Viewport.h"
@@ -196,30 +200,33 @@ void BM_DrawPlainTileMap(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawPlainTileMap)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds, rate;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.iterations <= 0) continue;
-            const std::string name = r.benchmark_name().substr(0, r.benchmark_name().find('/'));
-            seconds[name] = r.real_accumulated_time / double(r.iterations);
-            auto c = r.counters.find("per_s");
-            if (c != r.counters.end()) rate[name] = c->second;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+// Building a square battle of `side` cells a side in a fresh world: the build's time and
+// the heap the built map keeps.
+struct Growth {
+    double seconds = NAN, bytes = NAN;
 };
-
-void goal(const char* name, double measured, const char* op, double target, const char* unit = "") {
-    const bool met = op[0] == '<' ? measured <= target : measured >= target;
-    std::printf("goal %s: %.3f%s (target %s %g%s) %s\n", name, measured, unit, op, target, unit, met ? "met" : "missed");
+Growth build_growth(int side) {
+    auto kind = [](int row, int col) { return KINDS[(row * 7 + col * 3 + (row * col) % 5) % (sizeof KINDS / sizeof *KINDS)]; };
+    Dictionary b = mx::bench::square_battle(side, "Growth", kind);
+    Growth g;
+    {
+        mx::bench::QuietStdout quiet;
+        World w;
+        w.g->sharedMemoryDictionary["GAME_METADATA"] = b;
+        const size_t before = heap_in_use();
+        const auto t0 = std::chrono::steady_clock::now();
+        w.map->build();
+        g.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        g.bytes = double(heap_in_use() - before);
+    }
+    return g;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // Memory per cell: the heap the records and their dictionaries take, one build's worth.
     World& w = world();
     w.map->reset();
@@ -229,24 +236,27 @@ int main(int argc, char** argv) {
     const size_t after = heap_in_use();
     const int records = w.map->getMapCellRecordCount();
     std::fflush(stdout);
+    // The growth from 256x256 to 1024x1024 cells: 16 times the cells.
+    const Growth small = build_growth(256), large = build_growth(1024);
 
-    GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto s = [&](const char* n) {
-        auto it = reporter.seconds.find(n);
-        return it == reporter.seconds.end() ? 0.0 : it->second;
-    };
+    mx::bench::TimeReporter rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    auto rate = [&](const char* n) { return rep.counter_of(n, "per_s"); };
     std::printf("records built: %d; radius-3 look-ups %.0f/s, nearest-of-type look-ups %.0f/s\n", records,
-                reporter.rate["BM_CellsWithinRadius3"], reporter.rate["BM_NearestCellOfType"]);
-    if (s("BM_PlainNodesWithDictionaries") > 0 && s("BM_BuildMapFromDictionary") > 0)
-        goal("build_128x128_vs_plain_nodes", s("BM_BuildMapFromDictionary") / s("BM_PlainNodesWithDictionaries"), "<=",
-             3, "x");
-    goal("memory_per_cell", double(after - before) / 1024.0 / std::max(1, records), "<=", 4, " KB");
-    if (reporter.rate.count("BM_CellAtPosition"))
-        goal("cell_at_position", reporter.rate["BM_CellAtPosition"], ">=", 1000000, "/s");
-    if (s("BM_DrawPlainTileMap") > 0 && s("BM_DrawMapWithOverlay") > 0)
-        goal("draw_map_with_overlay_vs_plain_tilemap", s("BM_DrawMapWithOverlay") / s("BM_DrawPlainTileMap"), "<=",
-             1.5, "x");
+                rate("BM_CellsWithinRadius3"), rate("BM_NearestCellOfType"));
+    std::printf("build 256x256: %.3f s, %.1f MB; 1024x1024: %.3f s, %.1f MB\n", small.seconds, small.bytes / 1e6,
+                large.seconds, large.bytes / 1e6);
+    mx::bench::Goals goals;
+    goals.add("build_128x128_vs_plain_nodes",
+              mx::bench::ratio(rep.time_of("BM_BuildMapFromDictionary"), rep.time_of("BM_PlainNodesWithDictionaries")),
+              "<=", 3, 3);
+    goals.add("memory_per_cell", double(after - before) / 1024.0 / std::max(1, records), "<=", 4, 3);
+    goals.add("cell_at_position", rate("BM_CellAtPosition"), ">=", 1000000, 0);
+    goals.add("draw_map_with_overlay_vs_plain_tilemap",
+              mx::bench::ratio(rep.time_of("BM_DrawMapWithOverlay"), rep.time_of("BM_DrawPlainTileMap")), "<=", 1.5, 3);
+    goals.add("build_growth_time_1024_vs_256", mx::bench::ratio(large.seconds, small.seconds), "<=", 20, 2);
+    goals.add("build_growth_memory_1024_vs_256", mx::bench::ratio(large.bytes, small.bytes), "<=", 20, 2);
+    goals.print();
     benchmark::Shutdown();
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -210,6 +211,7 @@ BENCHMARK(BM_KinematicSlide)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMi
 
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
+    GoalReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
@@ -219,7 +221,7 @@ public:
 };
 
 void goal(const char* name, double measured, const char* op, double target, const char* unit) {
-    bool met = std::string(op) == "<=" ? measured <= target : measured >= target;
+    bool met = !std::isnan(measured) && (std::string(op) == "<=" ? measured <= target : measured >= target);
     std::printf("goal %s: %.3f%s (target %s %.2f%s) %s\n", name, measured, unit, op, target, unit, met ? "met" : "missed");
 }
 
@@ -245,6 +247,8 @@ int main(int argc, char** argv) {
         std::printf("sliding, time per step: %.1f us (100 bodies), %.1f us (500), %.1f us (1000)\n", t100 * 1e6,
                     t500 * 1e6, t1000 * 1e6);
         goal("slide_growth_100_to_1000", t1000 / t100, "<=", 12.0, "x");
+    } else {
+        goal("slide_growth_100_to_1000", NAN, "<=", 12.0, "x");  // not run: missed
     }
     benchmark::Shutdown();
     return 0;

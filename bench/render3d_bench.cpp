@@ -160,6 +160,7 @@ BENCHMARK(BM_ReferenceBareFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 // Time per iteration of each benchmark, by name.
 class Times : public benchmark::ConsoleReporter {
 public:
+    Times() : ConsoleReporter(OO_Tabular) {}
     std::vector<std::pair<std::string, double>> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
@@ -198,6 +199,11 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!View3D::get().is_available()) {
         std::printf("no OpenGL context: nothing to measure\n");
+        // Not measured: every goal missed.
+        goal("physics_logic_vs_plain_cell_loop", NAN, "<", 1);
+        goal("physics_logic_ms_per_frame", NAN, "<", 1000.0 / 60 / 4);
+        goal("render_frames_per_second", NAN, ">=", 30);
+        goal("render_vs_bare_frame", NAN, "<", 12);
         return 1;
     }
     std::printf("3D view through %s (%s)\n", View3D::get().get_renderer_name().c_str(), window ? "window" : "headless");

@@ -6,10 +6,12 @@
 // to fill 10,000 rows is reported.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 
+#include "bench/BenchGoals.h"
 #include "engine/canvas/CanvasLayer.h"
 #include "engine/canvas/Viewport.h"
 #include "engine/core/Clock.h"
@@ -139,6 +141,7 @@ BENCHMARK(BM_TreeViewFill)->Arg(10000)->Unit(benchmark::kMillisecond)->Iteration
 
 class Collect : public benchmark::ConsoleReporter {
 public:
+    Collect() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs)
@@ -148,12 +151,12 @@ public:
     }
 };
 
-void ratio_goal(const Collect& c, const char* name, const std::string& bench) {
+// The frame at 10,000 rows against the frame at 100 (none when either did not run).
+double frame_ratio(const Collect& c, const std::string& bench) {
     auto small = c.seconds.find(bench + "/100");
     auto big = c.seconds.find(bench + "/10000");
-    if (small == c.seconds.end() || big == c.seconds.end()) return;
-    double ratio = big->second / small->second;
-    std::printf("goal %s: %.2fx (target <= 1.5x) %s\n", name, ratio, ratio <= 1.5 ? "met" : "missed");
+    if (small == c.seconds.end() || big == c.seconds.end()) return NAN;
+    return big->second / small->second;
 }
 
 }  // namespace
@@ -176,8 +179,17 @@ int main(int argc, char** argv) {
     for (const char* b : {"BM_GridFill/10000/iterations:3", "BM_TreeViewFill/10000/iterations:3"})
         if (auto it = c.seconds.find(b); it != c.seconds.end())
             std::printf("%s: filling 10,000 rows takes %.1f ms\n", b, it->second * 1e3);
-    ratio_goal(c, "grid_frame_10000_vs_100_rows", "BM_GridFrame");
-    ratio_goal(c, "treeview_frame_10000_vs_100_rows", "BM_TreeViewFrame");
+    mx::bench::Goals goals;
+    goals.add("grid_frame_10000_vs_100_rows", frame_ratio(c, "BM_GridFrame"), "<=", 1.5);
+    goals.add("treeview_frame_10000_vs_100_rows", frame_ratio(c, "BM_TreeViewFrame"), "<=", 1.5);
+    auto fill = [&](const char* b) {
+        auto it = c.seconds.find(b);
+        return it == c.seconds.end() ? -1.0 : it->second;
+    };
+    goals.add("grid_fill_vs_treeview_fill_10000_rows",
+              mx::bench::ratio(fill("BM_GridFill/10000/iterations:3"), fill("BM_TreeViewFill/10000/iterations:3")), "<=",
+              3);
+    goals.print();
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,8 @@ MX_PACKAGES=(
   python3 python3-cryptography
   mosquitto mosquitto-clients
 )
+# The fuzz targets (scripts/fuzz.sh, CI) build with clang and its libFuzzer.
+MX_PACKAGES+=(clang libclang-rt-14-dev)
 
 mx_missing_packages() {
   local p missing=()

@@ -128,6 +128,13 @@ Error XMLParser::read() {
         return ERR_PARSE_ERROR;
     }
     switch (xmlTextReaderNodeType(r)) {
+        case XML_READER_TYPE_DOCUMENT_TYPE:
+            // Entities a document declares for itself would be expanded into attribute
+            // values: a document type declaration is refused, not read.
+            failed_ = true;
+            error_message_ = "a document type declaration is not read";
+            error_line_ = xmlTextReaderGetParserLineNumber(r);
+            return ERR_PARSE_ERROR;
         case XML_READER_TYPE_ELEMENT: {
             type_ = NODE_ELEMENT;
             set_text(name_, xmlTextReaderConstName(r));

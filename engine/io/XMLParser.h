@@ -1,6 +1,7 @@
 // XML pull reader over libxml2's xmlTextReader: element start and end, text, comment and
 // other events, attributes by index and the current line. Files are read through
-// FileAccess, so resource packs are seen too; no network access, no external entities.
+// FileAccess, so resource packs are seen too; no network access, no entities: a document
+// with a document type declaration is refused.
 #pragma once
 
 #include <utility>
@@ -33,8 +34,9 @@ public:
     Error open_buffer(const String& text);
     void close();
 
-    // OK for the next node, ERR_FILE_EOF at the end, ERR_PARSE_ERROR for damaged text
-    // (get_error_message() and get_current_line() then tell what and where).
+    // OK for the next node, ERR_FILE_EOF at the end, ERR_PARSE_ERROR for damaged text or
+    // a document type declaration (get_error_message() and get_current_line() then tell
+    // what and where).
     Error read();
 
     NodeType get_node_type() const { return type_; }

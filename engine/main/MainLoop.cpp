@@ -85,7 +85,7 @@ int run_main(const RunOptions& options) {
         return 1;
     }
     // A class a scene names but the program lacks shows now, with its scene.
-    report_missing_scene_classes("res://scenes");
+    report_missing_scene_classes("res://scenes", "user://scene_classes.index");
 
     std::unique_ptr<Platform> platform = factory() ? factory()(options) : nullptr;
     if (!platform) platform = std::make_unique<DefaultPlatform>(options.headless);

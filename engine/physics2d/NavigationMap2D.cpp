@@ -284,7 +284,7 @@ std::vector<Vector2> NavigationMap2D::get_simple_path(Vector2 from, Vector2 to) 
         open.emplace(g[size_t(i)] + h(i), i);
     }
     while (!open.empty()) {
-        auto [f, i] = open.top();
+        const int i = open.top().second;  // a plain name: lambdas below capture it
         open.pop();
         if (closed[size_t(i)]) continue;
         closed[size_t(i)] = 1;

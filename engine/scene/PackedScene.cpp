@@ -454,6 +454,13 @@ Node* PackedScene::build() const {
     return root;
 }
 
+const ClassInfo* PackedScene::get_root_class() const {
+    if (base_) return base_->get_root_class();
+    for (const Entry& e : entries_)
+        if (e.is_root) return e.instance ? e.instance->get_root_class() : e.cls;
+    return nullptr;
+}
+
 Node* PackedScene::instance() const {
     Node* root = build();
     if (root) root->set_filename(scene_path_);

@@ -16,11 +16,13 @@ struct MissingSceneClass {
 };
 
 // Every ".scene" file below `folder` (a resource path such as "res://scenes"), in name
-// order; nothing when the folder does not exist.
-std::vector<MissingSceneClass> find_missing_scene_classes(const String& folder);
+// order; nothing when the folder does not exist. With `index_file`, the classes each file
+// names are kept there with the file's size and change time, and a file found unchanged
+// is not read again: a start reads only the scene files that changed since the last.
+std::vector<MissingSceneClass> find_missing_scene_classes(const String& folder, const String& index_file = "");
 
 // The same, one line each: "<scene>:<line>: class '<name>' is not in this program".
 // Gives how many it found.
-int report_missing_scene_classes(const String& folder);
+int report_missing_scene_classes(const String& folder, const String& index_file = "");
 
 }  // namespace mx

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "engine/core/Print.h"
@@ -311,10 +312,11 @@ void Map::buildFromTileMapEditor() {
     mx::TileMap* editor = editor_tilemap();
     if (!editor) return;
     Ref_tileset ts = editor->get_tileset();
+    CellSet blocked(obstacles);
     for (const Variant& v : editor->get_used_cells()) {
         Vector2 c = v.to_vector2();
         int id = editor->get_cell(int(c.x), int(c.y));
-        if (ts && ts->tile_get_name(id) == "GenericNotAccessible" && !obstacles.has(v)) obstacles.push_back(v);
+        if (ts && ts->tile_get_name(id) == "GenericNotAccessible") blocked.add(c);
     }
     print_line(log_prefix() + "build time_buildFromTileMapEditor_ms:" +
                std::to_string(mx::OS::get_ticks_msec() - start));
@@ -333,10 +335,11 @@ void Map::buildFromTileMapMain() {
     const uint64_t start = mx::OS::get_ticks_msec();
     Ref_tileset ts = get_tileset();
     if (ts) {
+        std::map<Array*, CellSet> lists;
         for (const Variant& v : get_used_cells()) {
             Vector2 c = v.to_vector2();
             Array* list = poi_list_for_main_tile(ts->tile_get_name(get_cell(int(c.x), int(c.y))));
-            if (list && !list->has(v)) list->push_back(v);
+            if (list) lists.try_emplace(list, *list).first->second.add(c);
         }
     }
     print_line(log_prefix() + "time_buildFromTileMapMain_ms:" + std::to_string(mx::OS::get_ticks_msec() - start));
@@ -404,15 +407,13 @@ void Map::buildFromGeoMapAll() {
     for (Row& r : rows) {
         Array points = geo->get(r.geo_list).to_array();
         const int before = points.size();
+        CellSet listed(*r.list);
         for (const Variant& p : points) {
             Vector2 px = p.to_vector2() * geo_cell.x;
             Vector2 cell = world_to_map(px);
             if (get_cell(int(cell.x), int(cell.y)) != -1) continue;
             if (r.tile && ts) set_cell(int(cell.x), int(cell.y), ts->find_tile_by_name(r.tile));
-            if (!r.list->has(cell)) {
-                r.list->push_back(cell);
-                r.work->push_back(cell);
-            }
+            if (listed.add(cell)) r.work->push_back(cell);
             if (!r.tile && buildingCity_autocreate && !building_City_Class.is_nil()) {
                 Node* city = instance_class(building_City_Class);
                 Node* buildings = container("mapBuildingsNodeContainer");
@@ -434,6 +435,68 @@ void Map::buildFromGeoMapAll() {
         }
     }
 }
+
+namespace {
+
+// buildResourceConsumer_FindAveragePoi for each point of `work` in turn, with the
+// candidates and the consumers in grids. A candidate joins a point's group only within the
+// place distance R of the group's mean, and that mean stays within 5/6 R of the point
+// until the group is full, so candidates farther than 2R from the point are never taken:
+// only the nearer ones are looked at, in their list order, with the same result.
+void find_average_pois(const Array& work, const Array& candidates, Array& consumers, double r2) {
+    if (!(r2 > 0)) return;  // no candidate is ever near enough
+    const double reach = 2 * std::sqrt(r2) + 1;
+    auto bucket = [reach](Vector2 v) {
+        return std::pair<int64_t, int64_t>(int64_t(std::floor(v.x / reach)), int64_t(std::floor(v.y / reach)));
+    };
+    std::map<std::pair<int64_t, int64_t>, std::vector<int>> cand, cons;
+    std::vector<Vector2> cand_pos(size_t(candidates.size())), cons_pos;
+    for (int i = 0; i < candidates.size(); ++i) {
+        cand_pos[size_t(i)] = candidates[i].to_vector2();
+        cand[bucket(cand_pos[size_t(i)])].push_back(i);
+    }
+    auto add_consumer = [&](Vector2 v) {
+        cons[bucket(v)].push_back(int(cons_pos.size()));
+        cons_pos.push_back(v);
+    };
+    for (const Variant& k : consumers) add_consumer(k.to_vector2());
+    std::vector<int> near;
+    for (const Variant& pv : work) {
+        const Vector2 p = pv.to_vector2();
+        const auto [bx, by] = bucket(p);
+        near.clear();
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                if (auto it = cand.find({bx + dx, by + dy}); it != cand.end())
+                    for (int i : it->second)
+                        if (square_dist(p, cand_pos[size_t(i)]) <= reach * reach) near.push_back(i);
+        std::sort(near.begin(), near.end());
+        Vector2 sum = p;
+        int count = 1;
+        for (int i : near) {
+            const Vector2 q = cand_pos[size_t(i)];
+            if (q == p) continue;
+            if (square_dist(sum / count, q) > r2) continue;
+            sum += q;
+            if (++count < 4) continue;
+            const Vector2 m = sum / count, cell(std::trunc(m.x), std::trunc(m.y));
+            bool taken = false;
+            const auto [cx, cy] = bucket(cell);
+            for (int64_t dx = -1; dx <= 1 && !taken; ++dx)
+                for (int64_t dy = -1; dy <= 1 && !taken; ++dy)
+                    if (auto it = cons.find({cx + dx, cy + dy}); it != cons.end())
+                        for (int k : it->second)
+                            if (square_dist(cons_pos[size_t(k)], cell) <= r2) taken = true;
+            if (!taken) {
+                consumers.push_back(cell);
+                add_consumer(cell);
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace
 
 void Map::buildResourceConsumers() {
     const uint64_t start = mx::OS::get_ticks_msec();
@@ -459,7 +522,7 @@ void Map::buildResourceConsumers() {
     for (Row& r : rows) {
         if (r.work->size() <= 1) continue;
         ran = true;
-        for (const Variant& p : r.work->duplicate()) buildResourceConsumer_FindAveragePoi(p.to_vector2(), *r.candidates, *r.consumers);
+        find_average_pois(r.work->duplicate(), *r.candidates, *r.consumers, min_distQ_poi);
     }
     if (!tmp_update_pointOfInterest_Grass.empty()) {
         ran = true;
@@ -536,6 +599,8 @@ void Map::buildFromDictionary() {
             print_line(p + "map size " + mx::str(r) + "x" + mx::str(c) + " refused, above " +
                        std::to_string(MAP_SIZE_MAX) + "x" + std::to_string(MAP_SIZE_MAX));
             return;
+        } else if (!fits_memory_budget(content, c.to_int(), r.to_int(), p)) {
+            return;
         } else {
             map_size = Vector2(double(c.to_int()), double(r.to_int()));
         }
@@ -554,6 +619,23 @@ void Map::buildFromDictionary() {
     if (Variant players = content.get("Players"); players.is_dictionary()) build_dictionary_players(players.to_dictionary(), p);
     if (Variant cells = content.get("MapCells"); cells.is_dictionary()) build_dictionary_cells(cells.to_dictionary(), p);
     if (Variant units = content.get("Units"); units.is_dictionary()) build_dictionary_units(units.to_dictionary(), p);
+}
+
+// A cell record with its state dictionary, as the map bench measures it, and a place of
+// the cell grid.
+constexpr int64_t RECORD_BYTES = 3 * 1024;
+constexpr int64_t GRID_BYTES = int64_t(sizeof(mx::WeakRef<MapCell>));
+
+bool Map::fits_memory_budget(const Dictionary& content, int64_t cols, int64_t rows, const String& p) const {
+    Variant cells = content.get("MapCells");
+    const int64_t records = cells.is_dictionary() ? cells.as_dictionary_ref().size() : 0;
+    const int64_t grid = rows * cols * (map_size_useAlsoNegative ? 4 : 1);
+    const int64_t mb = (records * RECORD_BYTES + grid * GRID_BYTES) >> 20;
+    if (mb <= map_memory_budget_mb) return true;
+    print_line(p + "map " + std::to_string(rows) + "x" + std::to_string(cols) + " with " + std::to_string(records) +
+               " cell entries refused: it would take about " + std::to_string(mb) + " MB, above the budget of " +
+               std::to_string(map_memory_budget_mb) + " MB");
+    return false;
 }
 
 namespace {
@@ -578,6 +660,28 @@ bool new_named_entry(const Dictionary::Entry& entry, Node* box, const char* box_
     return !box->get_node(name);
 }
 
+// What an entry's "extends" may name: a scene of the project whose root is of the entry's
+// kind, never a bare script or another kind of scene.
+enum class EntryKind { PLAYER, UNIT, BUILDING };
+
+bool root_is_kind(const mx::ClassInfo* cls, EntryKind kind) {
+    if (!cls) return false;
+    switch (kind) {
+        case EntryKind::PLAYER: return cls->find_property("playThisGame") != nullptr;
+        case EntryKind::UNIT: return cls->find_property("spriteLabelName") && cls->find_property("ownerPlayer");
+        case EntryKind::BUILDING: return cls->is_a("MapCell");
+    }
+    return false;
+}
+
+// The loaded scene, or nil when `path` names no scene of that kind.
+Variant entry_scene(const String& path, EntryKind kind) {
+    if (!Lib_io_load_save::is_resource_scene_path(path)) return Variant();
+    Variant cls = load_class(Variant(path));
+    auto scene = std::dynamic_pointer_cast<mx::PackedScene>(cls.to_shared_object());
+    return scene && root_is_kind(scene->get_root_class(), kind) ? cls : Variant();
+}
+
 }  // namespace
 
 void Map::build_dictionary_players(const Dictionary& players, const String& p) {
@@ -587,7 +691,8 @@ void Map::build_dictionary_players(const Dictionary& players, const String& p) {
         String name;
         if (!new_named_entry(entry, box, "players", p, d, name)) continue;
         const String key = mx::str(entry.first);
-        Node* player = instance_class(get_global_var()->getClassFromShareMem(mx::str(d["extends"])));
+        Variant cls = entry_scene(mx::str(d["extends"]), EntryKind::PLAYER);
+        Node* player = cls.is_nil() ? nullptr : instance_class(cls);
         if (!player) {
             print_line(p + key + " \"" + mx::str(d["extends"]) + "\" is no player scene");
             continue;
@@ -618,7 +723,8 @@ void Map::build_dictionary_units(const Dictionary& units, const String& p) {
             print_line(p + key + " misses its position");
             continue;
         }
-        Node* unit = instance_class(get_global_var()->getClassFromShareMem(mx::str(d["extends"])));
+        Variant cls = entry_scene(mx::str(d["extends"]), EntryKind::UNIT);
+        Node* unit = cls.is_nil() ? nullptr : instance_class(cls);
         if (!unit) {
             print_line(p + key + " \"" + mx::str(d["extends"]) + "\" is no unit scene");
             continue;
@@ -650,6 +756,8 @@ void Map::build_dictionary_cells(const Dictionary& cells, const String& p) {
     Ref_tileset mts = get_tileset();
     Node* buildings = container("mapBuildingsNodeContainer");
     if (!buildings) buildings = get_node("MapBuildings");
+    CellSet blocked(obstacles);
+    std::map<Array*, CellSet> places;
 
     for (const auto& entry : cells) {
         String key = mx::str(entry.first);
@@ -705,11 +813,11 @@ void Map::build_dictionary_cells(const Dictionary& cells, const String& p) {
             }
             // A kind with a slash names a scene; any other kind is a category on the default scene.
             const bool scene_kind = kind.find('/') != String::npos;
-            if (scene_kind && !Lib_io_load_save::is_resource_scene_path(kind)) {
+            Variant cls = scene_kind ? entry_scene(kind, EntryKind::BUILDING) : building_Default_Class;
+            if (scene_kind && cls.is_nil()) {
                 print_line(p + key + " \"" + kind + "\" names no building scene");
                 continue;
             }
-            Variant cls = scene_kind ? Variant(kind) : building_Default_Class;
             Node* b = cls.is_nil() || mx::str(cls).empty() ? nullptr : instance_class(load_class(cls));
             if (!b) {
                 print_line(p + key + " \"" + kind + "\" names no building scene");
@@ -765,13 +873,11 @@ void Map::build_dictionary_cells(const Dictionary& cells, const String& p) {
         if (is_terrain_kind(kind) || kind == "GenericNotAccessible") {
             if (editor && ets && editor->get_cell(int(col), int(row)) == -1)
                 editor->set_cell(int(col), int(row), ets->find_tile_by_name(kind));
-            if (kind == "GenericNotAccessible" && !obstacles.has(c)) obstacles.push_back(c);
+            if (kind == "GenericNotAccessible") blocked.add(c);
         } else if (Array* list = poi_list_for_main_tile(kind)) {
             if (mts && get_cell(int(col), int(row)) == -1) set_cell(int(col), int(row), mts->find_tile_by_name(kind));
-            if (!list->has(c)) {
-                list->push_back(c);
+            if (places.try_emplace(list, *list).first->second.add(c))
                 if (Array* work = work_list_for(list)) work->push_back(c);
-            }
         } else if (kind == "place_Vase" && mts && get_cell(int(col), int(row)) == -1) {
             set_cell(int(col), int(row), mts->find_tile_by_name(kind));
         }

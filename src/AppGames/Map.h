@@ -172,6 +172,9 @@ private:
     mx::Array get_DIR_VEC_ARRAY_ISO() const;
     mx::Array* poi_list_for_main_tile(const mx::String& name);
     mx::Array* work_list_for(mx::Array* list);
+    // True when a map of that size with the dictionary's cell entries fits
+    // `map_memory_budget_mb`; else false with one line.
+    bool fits_memory_budget(const mx::Dictionary& content, int64_t cols, int64_t rows, const mx::String& prefix) const;
     void build_dictionary_players(const mx::Dictionary& players, const mx::String& prefix);
     void build_dictionary_units(const mx::Dictionary& units, const mx::String& prefix);
     void build_dictionary_cells(const mx::Dictionary& cells, const mx::String& prefix);

@@ -39,6 +39,8 @@ struct MapFields : MapDirections {
     mx::Dictionary data_dict;
     int min_distQ_poi = 0;
     double min_dist_poi_px = 0;
+    // The memory the cell records of a battle dictionary may take; a larger map is refused.
+    int64_t map_memory_budget_mb = 4096;
     mx::Array buildingCity_used_names;
     bool inited = false;
     mx::WeakRef<mx::Node> canvas, navgation2D_node;
@@ -104,6 +106,7 @@ struct MapFields : MapDirections {
         MX_MAP_FIELD(data_dict);
         MX_MAP_FIELD(min_distQ_poi);
         MX_MAP_FIELD(min_dist_poi_px);
+        MX_MAP_FIELD(map_memory_budget_mb);
         MX_MAP_FIELD(buildingCity_used_names);
         MX_MAP_FIELD(inited);
         MX_MAP_FIELD(canvas);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cmath>
+#include <unordered_set>
+#include <utility>
 
 #include "engine/canvas/Node2D.h"
 #include "engine/core/Print.h"
@@ -49,6 +51,47 @@ inline double square_dist(mx::Vector2 a, mx::Vector2 b) {
     const double dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
 }
+
+// A list of cells that takes each cell once, without searching the whole list for every
+// new cell: the list's cells are kept in a hash beside it (items others append meanwhile
+// are taken in too).
+class CellSet {
+public:
+    explicit CellSet(mx::Array& list) : list_(list) { take_new(); }
+    // True when `cell` was not in the list and has been appended.
+    bool add(mx::Vector2 cell) {
+        take_new();
+        if (seen_.count(key(cell)) || (others_ && list_.has(cell))) return false;
+        seen_.insert(key(cell));
+        list_.push_back(cell);
+        ++taken_;
+        return true;
+    }
+
+private:
+    struct Hash {
+        size_t operator()(const std::pair<double, double>& k) const {
+            return std::hash<double>()(k.first) * 31 ^ std::hash<double>()(k.second);
+        }
+    };
+    static std::pair<double, double> key(mx::Vector2 c) { return {c.x + 0.0, c.y + 0.0}; }  // -0 as 0
+    void take_new() {
+        if (list_.size() < taken_) {  // shrunk: read again
+            seen_.clear();
+            taken_ = 0;
+            others_ = false;
+        }
+        for (; taken_ < list_.size(); ++taken_) {
+            const mx::Variant& v = list_[taken_];
+            if (v.get_type() == mx::Variant::VECTOR2) seen_.insert(key(v.to_vector2()));
+            else others_ = true;
+        }
+    }
+    mx::Array& list_;
+    std::unordered_set<std::pair<double, double>, Hash> seen_;
+    int taken_ = 0;
+    bool others_ = false;  // items that are no Vector2: compared the slow way
+};
 
 inline mx::Node* as_node(const mx::Variant& v) { return dynamic_cast<mx::Node*>(v.to_object()); }
 // A property of a node of another subsystem, nil when it has none.

@@ -1,7 +1,10 @@
 // The load-and-save service: save files of the persistent nodes and the scenario reader.
 #include "src/lib/Lib_io_load_save.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Json.h"
@@ -46,6 +49,27 @@ void global_set_text(const char* member, const String& value) {
 }
 
 bool starts_with(const String& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// A node path as the node's own get_path() gives it: absolute, without "." and "..".
+String absolute_path(Node* root, const String& path) {
+    std::vector<std::string_view> parts;
+    String full = !path.empty() && path[0] == '/' ? path : root->get_path() + "/" + path;
+    std::string_view rest(full);
+    while (!rest.empty()) {
+        size_t slash = rest.find('/');
+        std::string_view seg = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (seg.empty() || seg == ".") continue;
+        if (seg == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else {
+            parts.push_back(seg);
+        }
+    }
+    String out;
+    for (std::string_view seg : parts) (out += '/') += seg;
+    return out;
+}
 
 // Relative, no "..", no backslash, no root or scheme ("/x", "user://x", "C:x").
 bool is_relative_inside(const String& p) {
@@ -124,9 +148,34 @@ void Lib_io_load_save::load_game() {
     mx::SceneTree* tree = get_tree() ? get_tree() : mx::SceneTree::get_singleton();
     Node* root = tree ? tree->get_root() : nullptr;
     if (!root) return;
-    // Entries whose parent is itself made from a later entry wait for it: the order of the
-    // entries in the file carries no meaning.
-    std::vector<std::pair<String, Dictionary>> waiting;
+    // Entries whose parent is itself made from a later entry wait for it, filed under the
+    // parent's path: the order of the entries in the file carries no meaning, and each
+    // entry is looked at once however deep its nodes nest.
+    std::vector<std::pair<String, Dictionary>> items;
+    items.reserve(entries.size());
+    std::unordered_map<String, std::vector<size_t>> waiting;
+    // Entries whose parent has just been made, with it and its path.
+    struct Released {
+        size_t entry;
+        Node* parent;
+        String parent_key;
+    };
+    std::vector<Released> released;
+    // `parent_key`: the parent's path when it is known, so the made node's path needs no
+    // walk up the tree.
+    auto restore = [&](size_t i, Node* node, Node* parent, const String& parent_key) {
+        const auto& [node_path, state] = items[i];
+        const bool made = !node;
+        if (!node) node = create_loaded_node(node_path, state, parent);
+        if (!node) return;
+        if (node->has_method("set_state")) node->call("set_state", state);
+        if (waiting.empty()) return;
+        String key = made && !parent_key.empty() ? parent_key + "/" + node->get_name() : node->get_path();
+        auto it = waiting.find(key);
+        if (it == waiting.end()) return;
+        for (size_t j : it->second) released.push_back({j, node, key});
+        waiting.erase(it);
+    };
     for (const auto& [key, value] : entries) {
         String node_path = mx::str(key);
         node_path = Lib_java::replace_all(node_path, "/UnitsDead/", "/Units/");
@@ -134,30 +183,34 @@ void Lib_io_load_save::load_game() {
             print_line("Lib_io_load_save: Skipping " + node_path + ": its state is not a dictionary");
             continue;
         }
-        Dictionary state = value.to_dictionary();
-        Node* node = root->get_node(node_path);
+        items.emplace_back(std::move(node_path), value.to_dictionary());
+        const size_t i = items.size() - 1;
+        Node* node = root->get_node(items[i].first);
+        Node* parent = nullptr;
+        String parent_key;
         if (!node) {
-            if (!root->get_node(parent_path_of(state))) {
-                waiting.emplace_back(node_path, state);
+            String parent_path = parent_path_of(items[i].second);
+            parent_key = absolute_path(root, parent_path);
+            if (!(parent = root->get_node(parent_path))) {
+                waiting[parent_key].push_back(i);
                 continue;
             }
-            node = create_loaded_node(node_path, state);
         }
-        if (node && node->has_method("set_state")) node->call("set_state", state);
-    }
-    for (bool progress = true; progress && !waiting.empty();) {
-        progress = false;
-        for (size_t i = 0; i < waiting.size(); ++i) {
-            auto& [node_path, state] = waiting[i];
-            if (!root->get_node(parent_path_of(state))) continue;
-            Node* node = root->get_node(node_path);
-            if (!node) node = create_loaded_node(node_path, state);
-            if (node && node->has_method("set_state")) node->call("set_state", state);
-            waiting.erase(waiting.begin() + long(i--));
-            progress = true;
+        restore(i, node, parent, parent_key);
+        while (!released.empty()) {
+            Released r = std::move(released.back());
+            released.pop_back();
+            const String& path = items[r.entry].first;
+            restore(r.entry, r.parent->get_node(path.substr(path.rfind('/') + 1)), r.parent, r.parent_key);
         }
     }
-    for (auto& [node_path, state] : waiting) create_loaded_node(node_path, state);  // reports the missing parent
+    // What is still waiting has no parent: each reports it (or is made where an unusual
+    // path reaches one after all).
+    std::vector<size_t> rest;
+    for (auto& [parent, list] : waiting) rest.insert(rest.end(), list.begin(), list.end());
+    std::sort(rest.begin(), rest.end());
+    waiting.clear();
+    for (size_t i : rest) restore(i, root->get_node(items[i].first), nullptr, String());
 }
 
 String Lib_io_load_save::parent_path_of(const Dictionary& state) {
@@ -170,13 +223,11 @@ String Lib_io_load_save::parent_path_of(const Dictionary& state) {
     return parent_path;
 }
 
-Node* Lib_io_load_save::create_loaded_node(const String& path, const Dictionary& state) const {
+Node* Lib_io_load_save::create_loaded_node(const String& path, const Dictionary& state, Node* parent) const {
     String name = state.has("name") ? mx::str(state["name"]) : String();
     if (name.empty()) name = path.substr(path.rfind('/') + 1);
     String parent_path = parent_path_of(state);
     String filename = state.has("filename") ? mx::str(state["filename"]) : String();
-    print_line("Lib_io_load_save: Creating loaded node " + path + " named " + name + " of Type " +
-               mx::str(state.get("type", "")) + " in " + parent_path);
 
     if (name.find_first_of("/:@%\"") != String::npos || name == "." || name == "..") {
         print_line("Lib_io_load_save: Skipping " + path + ": \"" + name + "\" is not a node name");
@@ -188,7 +239,7 @@ Node* Lib_io_load_save::create_loaded_node(const String& path, const Dictionary&
         return nullptr;
     }
     Node* root = get_tree() ? get_tree()->get_root() : mx::SceneTree::get_singleton()->get_root();
-    Node* parent = parent_path.empty() ? nullptr : root->get_node(parent_path);
+    if (!parent) parent = parent_path.empty() ? nullptr : root->get_node(parent_path);
     if (!parent) {
         print_line("Lib_io_load_save: Skipping " + path + ": no parent node " + parent_path);
         return nullptr;
@@ -206,6 +257,8 @@ Node* Lib_io_load_save::create_loaded_node(const String& path, const Dictionary&
         print_line("Lib_io_load_save: Skipping " + path + ": the scene " + filename + " cannot be made");
         return nullptr;
     }
+    print_line("Lib_io_load_save: Creating loaded node " + path + " named " + name + " of Type " +
+               mx::str(state.get("type", "")) + " in " + parent_path);
     node->set_name(name);
     parent->add_child(node);
     return node;

@@ -35,8 +35,10 @@ public:
 private:
     void _ready();
     // The node made from an entry whose node is missing, or nullptr (with a line) when the
-    // entry names no usable scene or parent.
-    mx::Node* create_loaded_node(const mx::String& path, const mx::Dictionary& state) const;
+    // entry names no usable scene or parent. `parent`: the entry's parent when the caller
+    // has found it already.
+    mx::Node* create_loaded_node(const mx::String& path, const mx::Dictionary& state,
+                                 mx::Node* parent = nullptr) const;
     // The state's "parent", a dead units' container read as the living ones'.
     static mx::String parent_path_of(const mx::Dictionary& state);
 };

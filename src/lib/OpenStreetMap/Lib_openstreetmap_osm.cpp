@@ -257,8 +257,7 @@ void Lib_openstreetmap_osm::download_tile_xml_HttpHandler(const Array& parameter
         return;
     }
     if (kind == "XML" || kind == "XML_RELATION") {
-        if (!is_complete_osm(saved)) {
-            mx::print_line("download_tile_xml_HttpHandler(" + id + ") not map data, dropped: " + saved);
+        if (!is_complete_osm(saved)) {  // which has said so in its one line
             if (kind == "XML") forget_tile(a.to_real(), b.to_real());
             return;
         }

@@ -84,6 +84,21 @@ TEST(XMLParser, NoExternalEntitiesAreFetched) {
     EXPECT_EQ(ev.find("SECRET"), String::npos) << ev;
 }
 
+TEST(XMLParser, DocumentTypeDeclarationsAreRefusedBeforeAnyEntityIsExpanded) {
+    const char* texts[] = {
+        "<!DOCTYPE osm [<!ENTITY ent \"Planted\">]><osm><way name=\"&ent;\"/>&ent;</osm>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE osm>\n<osm/>",
+    };
+    for (const char* text : texts) {
+        XMLParser p;
+        ASSERT_EQ(p.open_buffer(text), OK);
+        String ev = events(p);
+        EXPECT_EQ(ev, "ERROR") << text;
+        EXPECT_EQ(p.get_error_message(), "a document type declaration is not read") << text;
+        EXPECT_EQ(p.read(), ERR_PARSE_ERROR);
+    }
+}
+
 TEST(XMLParser, FilesThroughFileAccess) {
     String dir = test::make_temp_dir("xmlparser");
     XMLParser p;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/io/DirAccess.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/Paths.h"
@@ -58,6 +60,33 @@ TEST_F(SceneClassCheckTest, FindsMissingClassesInEverySceneBelowTheFolder) {
               "scenes/UI/Deep/B.scene:2: class 'NotAClass4' is not in this program\n");
 
     EXPECT_TRUE(find_missing_scene_classes("res://nowhere").empty());
+}
+
+TEST_F(SceneClassCheckTest, AnIndexKeepsUnchangedFilesFromBeingReadAgain) {
+    const String index = res_ + "/classes.index";
+    const String pad(2 << 20, 'x');  // a large scene file
+    write("scenes/A.scene", "[node name=\"A\" class=\"NotAClassA\"]\n");
+    write("scenes/Big.scene", "; " + pad + "\n[node name=\"Big\" class=\"NotAClass1\"]\n");
+    auto names = [&]() {
+        String out;
+        for (const auto& m : find_missing_scene_classes("res://scenes", index))
+            out += m.scene + ":" + std::to_string(m.line) + ":" + m.class_name + " ";
+        return out;
+    };
+    EXPECT_EQ(names(), "scenes/A.scene:1:NotAClassA scenes/Big.scene:2:NotAClass1 ");
+    // The same size and change time: the index answers for the file, which is not read.
+    const std::filesystem::path big = std::string(res_ + "/scenes/Big.scene");
+    const auto time = std::filesystem::last_write_time(big);
+    write("scenes/Big.scene", "; " + pad + "\n[node name=\"Big\" class=\"NotAClass2\"]\n");
+    std::filesystem::last_write_time(big, time);
+    EXPECT_EQ(names(), "scenes/A.scene:1:NotAClassA scenes/Big.scene:2:NotAClass1 ");
+    // A changed file is read again; a removed one is gone.
+    write("scenes/A.scene", "[node name=\"A\" class=\"Node\"]\n[node name=\"B\" parent=\".\" class=\"NotAClassB\"]\n");
+    ASSERT_EQ(DirAccess::remove(res_ + "/scenes/Big.scene"), OK);
+    EXPECT_EQ(names(), "scenes/A.scene:2:NotAClassB ");
+    // Without an index every file is read.
+    write("scenes/Big.scene", "[node name=\"Big\" class=\"NotAClass3\"]\n");
+    EXPECT_EQ(find_missing_scene_classes("res://scenes").size(), 2u);
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 // and the service refuses anything but its tables' rows.
 #include "scenes/UI/WebServiceReply.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include "tests/support/ServiceTree.h"
 
@@ -69,6 +74,57 @@ TEST_F(WebServiceReplyTest, TheServiceRunsOnlyRowStatementsOnItsTables) {
         EXPECT_TRUE(web_reply::table_of(r.body).is_nil());
     }
     EXPECT_EQ(service().value("SELECT COUNT(*) FROM GM_MESSAGES").to_int(), 3);  // the delete was rolled back
+}
+
+// The status line of the service's answer to a raw request ("" when none comes in 10 s).
+std::string raw_status(int port, const std::string& request) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval tv{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    std::string got;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+        char buf[512];
+        for (ssize_t n; got.find("\r\n") == std::string::npos && (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+            got.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return got.substr(0, got.find("\r\n"));
+}
+
+TEST_F(WebServiceReplyTest, TheServiceAnswersSlowHugeAndMalformedRequestsAndGoesOnServing) {
+    // A statement without end is stopped with an error, and the next request is served.
+    auto* net = web_reply::data_layer();
+    // A nine-way cross join: 7^9 rows.
+    String join = "SELECT COUNT(*) FROM SWD_USER_STATS a";
+    for (char t = 'b'; t <= 'i'; ++t) join += String(", SWD_USER_STATS ") + t;
+    net->getData(join + " WHERE a.ID + b.ID + c.ID + d.ID + e.ID + f.ID + g.ID + h.ID + i.ID > 0", catcher, "onReply",
+                 Array{"X"});
+    net->getData("SELECT COUNT(*) FROM GM_MESSAGES", catcher, "onReply", Array{"X"});
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(catcher->replies.size(), 2u);
+    EXPECT_EQ(web_reply::text_of_body(catcher->replies[0].body).rfind("Error: the statement ran longer than", 0), 0u)
+        << web_reply::text_of_body(catcher->replies[0].body);
+    EXPECT_EQ(mx::str(web_reply::table_of(catcher->replies[1].body).to_array()[0].to_array()[0]), "3");
+
+    const int port = service().port;
+    const std::string post = "POST /php/SoftwareDistribution/viewUserStatListUserRanking.php HTTP/1.1\r\nHost: x\r\n";
+    struct Case {
+        std::string request, status;
+    } cases[] = {
+        {post + "Content-Length: ten\r\n\r\n", "HTTP/1.1 400"},
+        {post + "Content-Length: -5\r\n\r\n", "HTTP/1.1 400"},
+        {post + "Content-Length: 999999999999\r\n\r\n", "HTTP/1.1 413"},
+        {post + "Content-Length: 34\r\n\r\nOP=EXPORT+DATA&FILTER=&page=%C2%B2", "HTTP/1.1 400"},
+        {post + "Content-Length: 30\r\n\r\nOP=EXPORT+DATA&FILTER=&page=-1", "HTTP/1.1 400"},
+        {post + "Content-Length: 29\r\n\r\nOP=EXPORT+DATA&FILTER=&page=0", "HTTP/1.1 200"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(raw_status(port, c.request).substr(0, 12), c.status) << c.request;
+    EXPECT_EQ(service().value("SELECT COUNT(*) FROM GM_MESSAGES").to_int(), 3);
 }
 
 TEST_F(WebServiceReplyTest, NothingIsSentWhileTheNetworkIsInactive) {

@@ -315,6 +315,35 @@ TEST_F(MapTest, MapSizeAboveTheLimitIsRefusedWithOneLine) {
     EXPECT_EQ(map->map_size, Vector2(4096, 3));
 }
 
+TEST_F(MapTest, MapsAboveTheMemoryBudgetAreRefusedBeforeAnythingIsBuilt) {
+    start(false);
+    map->map_memory_budget_mb = 2;
+    // 400x400 cells: 1,000 entries take about 4 MB, 100 about 1.5 MB.
+    for (int entries : {1000, 100}) {
+        Dictionary cells;
+        for (int i = 0; i < entries; ++i)
+            cells["MapCell" + std::to_string(i)] =
+                Dictionary{{"name", "G" + std::to_string(i)}, {"row", i / 400}, {"col", i % 400}, {"extends", "Grass"}};
+        gv->sharedMemoryDictionary["GAME_METADATA"] = Dictionary{{"Content", Dictionary{
+            {"rows", 400}, {"cols", 400}, {"MapCells", cells},
+            {"Players", Dictionary{{"Player", Dictionary{{"name", "ROMAN"}, {"extends", "tests/src/AppGames/fixtures/Player"}}}}}}}};
+        map->reset();
+        String out = build();
+        if (entries == 1000) {
+            EXPECT_EQ(count_lines(out, "buildFromDictionary: "), 1) << out;
+            EXPECT_NE(out.find("map 400x400 with 1000 cell entries refused: it would take about 4 MB, above the budget of 2 MB"),
+                      String::npos)
+                << out;
+            EXPECT_EQ(map->map_size, Vector2(16, 16));
+            EXPECT_EQ(map->getMapCellRecordCount(), 0);
+            EXPECT_EQ(map->getPlayers().size(), 0);
+        } else {
+            EXPECT_EQ(map->map_size, Vector2(400, 400));
+            EXPECT_EQ(map->getMapCellRecordCount(), 100);
+        }
+    }
+}
+
 TEST_F(MapTest, DictionaryMakesPlayersAndUnitsOnce) {
     start(false);
     gv->sharedMemoryDictionary["GAME_METADATA"] = Dictionary{{"Content", Dictionary{
@@ -352,6 +381,50 @@ TEST_F(MapTest, DictionaryMakesPlayersAndUnitsOnce) {
     build();
     EXPECT_EQ(map->getPlayers().size(), 1);
     EXPECT_EQ(map->getUnits().size(), 1);
+}
+
+TEST_F(MapTest, EntriesMayExtendOnlyASceneOfTheirOwnKind) {
+    start(false);
+    const String unit = "tests/src/AppGames/fixtures/Unit", player = "tests/src/AppGames/fixtures/Player";
+    const String menu = "scenes/Motorix/Scene_UI_ScreenMainMenu";
+    auto named = [](const char* name, const String& extends) {
+        return Dictionary{{"name", name}, {"row", 1}, {"col", 1}, {"extends", extends}};
+    };
+    gv->sharedMemoryDictionary["GAME_METADATA"] = Dictionary{{"Content", Dictionary{
+        {"rows", 8}, {"cols", 8},
+        {"Players", Dictionary{{"Player", named("GV", "src/global_var")},
+                               {"Player1", named("MENU", menu)},
+                               {"Player2", named("UNIT", unit)},
+                               {"Player3", named("ROMAN", player)}}},
+        {"MapCells", Dictionary{{"Building", named("B1", menu)},
+                                {"Building1", named("B2", unit)},
+                                {"Building2", named("B3", "src/AppGames/MapCell")}}},
+        {"Units", Dictionary{{"Sprite", named("U1", "src/global_var")},
+                             {"Sprite1", named("U2", menu)},
+                             {"Sprite2", named("U3", player)},
+                             {"Sprite3", named("U4", "src/AppGames/MapCell")},
+                             {"Sprite4", named("U5", unit)}}}}}};
+    Node* players = gv->playersNodeContainer.get();
+    Node* units = gv->unitArmyNodeContainer.get();
+    Node* buildings = gv->mapBuildingsNodeContainer.get();
+    ASSERT_TRUE(players && units && buildings);
+    const int64_t buildings_before = buildings->get_child_count();
+    String out = build();
+    for (const char* key : {"Player ", "Player1 ", "Player2 "})
+        EXPECT_EQ(count_lines(out, String("buildFromDictionary: ") + key), 1) << key << "\n" << out;
+    EXPECT_NE(out.find("Player \"src/global_var\" is no player scene"), String::npos) << out;
+    EXPECT_NE(out.find("Building \"" + menu + "\" names no building scene"), String::npos) << out;
+    EXPECT_NE(out.find("Building1 \"" + unit + "\" names no building scene"), String::npos) << out;
+    for (const char* key : {"Sprite ", "Sprite1 ", "Sprite2 ", "Sprite3 "})
+        EXPECT_NE(out.find(String("buildFromDictionary: ") + key), String::npos) << key << "\n" << out;
+    EXPECT_NE(out.find("Sprite1 \"" + menu + "\" is no unit scene"), String::npos) << out;
+    // Only the scenes of the entries' own kinds were made.
+    ASSERT_EQ(players->get_child_count(), 1);
+    EXPECT_EQ(players->get_child(0)->get_name(), "ROMAN");
+    ASSERT_EQ(units->get_child_count(), 1);
+    EXPECT_EQ(units->get_child(0)->get_name(), "U5");
+    EXPECT_EQ(buildings->get_child_count(), buildings_before + 1);
+    EXPECT_NE(buildings->get_node("B3"), nullptr);
 }
 
 // ---- look-ups -------------------------------------------------------------------------------------

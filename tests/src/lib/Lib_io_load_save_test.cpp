@@ -219,6 +219,8 @@ TEST_F(LoadSaveTest, EntriesWithoutASafeSceneOrAParentAreSkipped) {
         }
         if (!c.made) {
             EXPECT_NE(out.find("Skipping " + u + "/" + c.name + ":"), String::npos) << c.name << "\n" << out;
+            // Only the refusal: no line about making the node first.
+            EXPECT_EQ(out.find("Creating loaded node " + u + "/" + c.name + " "), String::npos) << c.name << "\n" << out;
         }
     }
     EXPECT_EQ(units->get_child_count(), 3);
@@ -247,6 +249,30 @@ TEST_F(LoadSaveTest, AnEntryWaitsForTheEntryThatMakesItsParent) {
     ASSERT_NE(member, nullptr) << out;
     EXPECT_EQ(member->hp, 2);
     EXPECT_EQ(out.find("Skipping"), String::npos) << out;
+}
+
+TEST_F(LoadSaveTest, DeeplyNestedEntriesComeBackInOnePassDeepestFirst) {
+    // 6,000 levels, each entry's parent made from the entry after it in the file.
+    constexpr int LEVELS = 6000;
+    std::vector<String> paths{"/root/Scene/World/Units"};
+    for (int i = 0; i < LEVELS; ++i) paths.push_back(paths.back() + "/n");
+    String text = "{";
+    for (int i = LEVELS; i >= 1; --i) {
+        text += "\"" + paths[size_t(i)] + "\":{\"filename\":\"" + PROBE_SCENE + "\",\"name\":\"n\",\"parent\":\"" +
+                paths[size_t(i) - 1] + "\",\"hp\":" + std::to_string(i) + "}";
+        text += i > 1 ? "," : "}\n";
+    }
+    write_save(text);
+    String out = load_output();
+    EXPECT_EQ(out.find("Skipping"), String::npos) << out.substr(0, 2000);
+    Node* n = units;
+    for (int i = 1; i <= LEVELS && n; ++i) {
+        n = n->get_node("n");
+        auto* p = dynamic_cast<SaveProbe*>(n);
+        ASSERT_NE(p, nullptr) << "level " << i;
+        ASSERT_EQ(p->hp, i);
+    }
+    EXPECT_EQ(n->get_child_count(), 0);
 }
 
 TEST_F(LoadSaveTest, MissingOrUnreadableSaveFilesChangeNothing) {

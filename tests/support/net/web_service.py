@@ -36,6 +36,7 @@ import socketserver
 import sqlite3
 import sys
 import threading
+import time
 import urllib.parse
 
 from cryptography.hazmat.primitives import padding
@@ -149,12 +150,39 @@ def reply_table(rows):
     return MARK + "".join(COL.join(cell(v) for v in r) + ROW for r in rows) + MARK
 
 
+# A statement that runs longer than this is stopped and answered with an error; a request
+# body above MAX_BODY bytes is refused (413) before it is read.
+STATEMENT_SECONDS = 2.0
+MAX_BODY = 4 * 1024 * 1024
+
+
+class BadRequest(ValueError):
+    """A request the service cannot read: answered with 400."""
+
+
+class time_limit:
+    """While held (with db_lock), statements stop with an error after STATEMENT_SECONDS."""
+
+    def __enter__(self):
+        deadline = time.monotonic() + STATEMENT_SECONDS
+        db.set_progress_handler(lambda: 1 if time.monotonic() > deadline else 0, 10000)
+
+    def __exit__(self, *exc):
+        db.set_progress_handler(None, 0)
+
+
+def db_error(e):
+    if str(e) == "interrupted":
+        return "Error: the statement ran longer than %g s" % STATEMENT_SECONDS
+    return "Error: " + str(e)
+
+
 def run_statements(text, client):
     statements = [s for s in split_outside_quotes(text, ";") if s.strip()]
     if not statements:
         return "Error: empty request"
     last_rows = None
-    with db_lock:
+    with db_lock, time_limit():
         db.execute("BEGIN")
         try:
             db.set_authorizer(authorizer)
@@ -167,7 +195,7 @@ def run_statements(text, client):
         except (sqlite3.Error, ValueError) as e:
             db.set_authorizer(None)
             db.execute("ROLLBACK")
-            return "Error: " + str(e)
+            return db_error(e)
     return reply_table(last_rows) if last_rows is not None else OK_TEXT
 
 
@@ -261,9 +289,15 @@ def export_page(name, form):
     conds = parse_filter(form.get("FILTER", ""))
     if conds is None:
         return "Error: the filter is not in the page's form"
-    with db_lock:
-        rows = PAGES[name](conds, form)
-    page = int(form.get("page", "0") or 0) if form.get("page", "0").isdigit() else 0
+    page = form.get("page", "0") or "0"
+    if not re.fullmatch(r"[0-9]{1,9}", page):
+        raise BadRequest("page is not a page number")
+    page = int(page)
+    with db_lock, time_limit():
+        try:
+            rows = PAGES[name](conds, form)
+        except sqlite3.Error as e:
+            return db_error(e)
     return reply_table(rows[page * 50:(page + 1) * 50])
 
 
@@ -456,10 +490,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.handle_any(b"")
 
     def do_POST(self):
-        n = int(self.headers.get("Content-Length") or 0)
+        length = (self.headers.get("Content-Length") or "0").strip()
+        if not re.fullmatch(r"[0-9]{1,15}", length):
+            return self.send_text(400, "Error: Content-Length is not a number", close=True)
+        n = int(length)
+        if n > MAX_BODY:
+            return self.send_text(413, "Error: the request body is above %d bytes" % MAX_BODY, close=True)
         self.handle_any(self.rfile.read(n) if n else b"")
 
+    def send_text(self, status, text, close=False):
+        data = text.encode("utf-8")
+        self.send_response(status)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(data)))
+        if close:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        self.end_headers()
+        self.wfile.write(data)
+
     def handle_any(self, body):
+        try:
+            self.handle_request(body)
+        except BadRequest as e:
+            self.send_text(400, "Error: " + str(e))
+
+    def handle_request(self, body):
         path = urllib.parse.urlsplit(self.path).path
         form = {k: v[0] for k, v in urllib.parse.parse_qs(body.decode("utf-8", "replace"),
                                                             keep_blank_values=True).items()}

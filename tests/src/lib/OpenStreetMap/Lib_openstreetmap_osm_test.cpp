@@ -268,6 +268,22 @@ TEST(OsmToJson, KeyOrderPointsRoadsAndTheClosingPoint) {
     for (int i = 1; i < want.size(); ++i) EXPECT_TRUE(none.out[want[i]].to_array().empty());
 }
 
+TEST(OsmToJson, MapDataDeclaringEntitiesIsRefusedWithOneLine) {
+    std::unique_ptr<Lib_openstreetmap_osm> l(make_layer());
+    l->DEBUG_PARSER = false;
+    String xml = tile_xml(way(101, "12541", {{"building", "yes"}, {"name", "&ent;"}}));
+    xml.insert(xml.find("<osm"), "<!DOCTYPE osm [<!ENTITY ent \"Planted\">]>\n");
+    Converted r = convert(l.get(), xml);
+    EXPECT_EQ(r.find("101").first, "");
+    EXPECT_EQ(mx::JSON::print(r.out).find("Planted"), String::npos);
+    String file = mx::test::make_temp_dir("osmxml") + "/dtd.xml";
+    mx::test::write_file(file, xml);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(l->is_complete_osm(file));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Incorrect OSM file " + file + "\n");
+    EXPECT_FALSE(mx::FileAccess::file_exists(file));
+}
+
 TEST(OsmToJson, RelationsTheirMembersAndTheRelationFileExactly) {
     std::unique_ptr<Lib_openstreetmap_osm> l(make_layer());
     l->DEBUG_PARSER = false;

@@ -90,6 +90,7 @@ void SpritePhysic::find_children() {
     node_collisionShape = get_node("CollisionShape2D");
     node_referenceRect = get_node("ReferenceRect");
     if (!node_referenceRect) node_referenceRect = node_animatedSprite.get();
+    node_lookAroundArea = get_node("LookAroundArea");
 }
 
 void SpritePhysic::_ready() {
@@ -497,16 +498,8 @@ void SpritePhysic::_updateAnimatedSpriteDamage() {
 }
 
 Task SpritePhysic::mem_free() {
-    disabled = true;
-    setVisible(false);
     const String name = get_name();
-    print_line("Sprite " + name + " called mem_free()!!!");
-    if (Node* p = get_parent()) p->remove_child(this);
-    if (Node* s = session_node()) {
-        prop(s, "spriteDeadListeners").to_array().erase(Variant(this));
-        if (s->has_method("spriteDeadListenersInform")) s->call("spriteDeadListenersInform", Variant(this));
-    }
-    spriteIsDead(this);
+    SpriteRules::release(*this);
     co_await wait_seconds(global_var::GARBAGECOLLECTOR_TIMEOUT_SEC);
     print_line("Sprite " + name + " freed");
     queue_free();

@@ -125,7 +125,7 @@ public:
         node_labelDamage_tween, node_rayCast, node_velocityRay, node_forceRay,
         node_collisionShape, node_damageArea, node_label, node_labelSpeak, node_labelDamage, node_smogEmitter,
         node_smokeWalking, node_bloodEmitter, node_referenceRect, node_flag, node_selectionCursor, node_image,
-        node_vehiclePassengerNode, node_progressBar;
+        node_vehiclePassengerNode, node_progressBar, node_lookAroundArea;
 
     // ---- rigid-body operations --------------------------------------------------------------
     void activate_physic();

@@ -23,56 +23,19 @@ using namespace sprite_shared;
 MX_REGISTER_CLASS(SpritePhysic)
 
 void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
-    SpriteRules::bind_actor_properties(b);
+    ActorCore::bind_shared(b);
 #define P(n) b.property(#n, &SpritePhysic::n)
-    P(velocity_friction); P(velocity_friction_aereodynamic); P(velocity_friction_drifting); P(DEBUG_ACCELERATION);
-    P(isOnFloor); P(orig_zindex);
+    P(velocity_vec); P(direction_vec); P(rotation_dir); P(velocity_friction); P(velocity_friction_aereodynamic);
+    P(velocity_friction_drifting); P(DEBUG_ACCELERATION); P(isOnFloor); P(orig_zindex);
 #undef P
 #define M(n) b.method(#n, &SpritePhysic::n)
-    M(activate_physic); M(stop_physic); M(stop); M(headingAngle); M(driveSchedule);
-    M(giveLife); M(freeFromBusyStatus); M(resetPlan); M(freezeForMs); M(isBusy); M(isBusyBecauseMoving);
-    M(isBusyBecauseAttacking); M(isBusyForOneTimeAnimation); M(_selectUnit); M(_deselectUnit); M(getName);
-    M(getType); M(getCategory); M(getCategoryDesc); M(getOwnerPlayer); M(getPlayerOwner); M(setPlayerOwner);
-    M(getCpu); M(isAliveUnit); M(isMoving); M(isEnemyOf); M(isAlliedOf); M(getPosition); M(setPosition);
-    M(getLocMapPos); M(getAgeMs); M(getAgeSec); M(getActionInProgress); M(setLabel); M(_speak); M(setVisible);
-    M(setTargetPos); M(setSpriteToFollow); M(setSpriteToAttack); M(setBulletTypeScene); M(setDifficultyLevel);
-    M(toString); M(toStringPositionInfo); M(toStringDebug); M(toStringManifest); M(is_inside_bounds);
-    M(printDebug); M(get_state); M(set_state); M(complete_state); M(isNetworkHandledByMe);
-    M(execNetworkSync); M(execNetworkMethod); M(getTexture); M(getLoopingCurrentAnim);
-    M(setLoopingCurrentAnim); M(getMovementFwdProjection); M(_updateAnimatedSprite); M(_updateAnimatedSpriteDamage); M(setDirectionVector); M(setDirectionStr); M(getDirectionVector);
-    M(getDirectionStr); M(actionMoveUp); M(actionMoveDown); M(actionMoveLeft); M(actionMoveRight);
-    M(actionRotateLeft); M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle);
-    M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToMapNavigationPath);
-    M(actionMoveToRandomWorldPos); M(actionMoveToRandomPlatformPos); M(actionFollowSprite); M(actionAttackFkSprite);
-    M(actionMoveToEnemy);
-    M(approachTargetLoc_followPathWorld); M(findPathWorld); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
-    M(isAttackedBy); M(actionAttack_DamageLogic); M(_updateAnimatedSpriteDamageEffect); M(actionAttack); M(actionAttack2); M(actionFireToSprite); M(fireBullet); M(fireBulletDirection); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
-    M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects); M(actionInteractSprite);
-    M(activateProgressBar); M(isRunningProgressBar); M(stopProgressBar);
-    M(call_contact_method); M(setBulletObj);
-    M(_on_LookAroundArea_area_entered); M(_on_LookAroundArea_area_exited); M(_on_LookAroundArea_body_entered);
-    M(_on_LookAroundArea_body_exited); M(actionLookAround_In); M(actionLookAround_Out);
-    M(actionLookAround_FindSprite); M(actionLookAround_FindObject); M(actionLookAround_FindNamedCells);
-    M(actionLookAround_FindCategoryDescr); M(actionLookAround_FindName); M(actionLookAround_FindSpriteEnemy); M(activate_collision); M(stop_collision);
+    M(activate_physic); M(stop_physic); M(stop); M(headingAngle); M(driveSchedule); M(getPosition);
+    M(setPosition); M(getLocMapPos); M(toStringManifest); M(is_inside_bounds); M(getMovementFwdProjection);
+    M(setDirectionVector); M(getDirectionVector); M(actionMoveAndModulateVelocity); M(actionMoveToDirection);
+    M(actionMoveToRandomPlatformPos); M(findPathWorld); M(handleChangeLoc); M(fireBullet); M(fireBulletDirection);
+    M(handleCollision); M(call_contact_method);
 #undef M
-    b.method_v("activateProgressBarTime", [](SpritePhysic& s, const Array& a) {
-        s.activateProgressBarTime(a.size() > 0 ? a[0] : Variant());
-        return Variant();
-    });
-    b.method_v("mem_free", [](SpritePhysic& s, const Array&) {
-        s.mem_free();
-        return Variant();
-    });
-    for (const char* sig : {"_on_SelectSprite", "_on_DeselectSprite", "_on_AttackedBySprite", "_on_SpriteIsDead",
-                            "_on_ProgressBarFinished"})
-        b.signal(sig, {"sprite"});
-    b.signal("_on_ChangeLoc", {"pos_last", "newPos"});
-    b.signal("_on_ChangeLocType", {"pos_last", "pos_last_type", "newPos", "newPos_type"});
-    b.signal("_on_PathFinished", {"path"});
-    for (const char* sig : {"_on_LookAround_In", "_on_LookAround_Out", "_on_SelectObject", "_on_UseObject",
-                            "_on_DropObject", "_on_InteractSprite"})
-        b.signal(sig, {"obj"});
-    b.signal("_on_Collision", {"colliderType", "collider", "where"});
+    b.signal("_on_AttackedBySprite", {"sprite"});
     b.ready(&SpritePhysic::_ready);
     b.process(&SpritePhysic::_process);
     b.physics_process(&SpritePhysic::_physics_process);

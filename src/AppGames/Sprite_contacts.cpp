@@ -15,18 +15,6 @@ using namespace mx;
 using namespace sprite_support;
 using namespace sprite_contacts;
 
-void Sprite::bind_contacts(ClassBinder<Sprite>& b) {
-#define M(n) b.method(#n, &Sprite::n)
-    M(handleCollision); M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject);
-    M(actionDropAllObjects); M(actionInteractSprite); M(activateProgressBar); M(isRunningProgressBar);
-    M(stopProgressBar); M(activate_collision); M(stop_collision); M(stop_emitters);
-#undef M
-    b.method_v("activateProgressBarTime", [](Sprite& s, const Array& a) {
-        s.activateProgressBarTime(a.size() > 0 ? a[0] : Variant());
-        return Variant();
-    });
-}
-
 Sprite::~Sprite() { free_bag(*this); }
 
 // ---- contacts ----------------------------------------------------------------------------------

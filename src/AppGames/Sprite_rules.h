@@ -28,11 +28,6 @@
 #include "src/global_var.h"
 
 struct SpriteRules {
-    // ---- registration -----------------------------------------------------------------------
-    // The settings and fields every actor class exposes by name, under the same names.
-    template <class A>
-    static void bind_actor_properties(mx::ClassBinder<A>& b);
-
     // ---- state keys -------------------------------------------------------------------------
     using Kind = sprite_shared::Kind;
     // The kind of value a restored key must hold, or nullptr for a key without a rule. The 3D
@@ -368,33 +363,6 @@ struct SpriteRules {
 };
 
 // ---- templates ---------------------------------------------------------------------------------
-
-template <class A>
-void SpriteRules::bind_actor_properties(mx::ClassBinder<A>& b) {
-#define P(n) b.property(#n, &A::n)
-    P(spriteLabelName); P(ownerPlayerName); P(disabled); P(selectable); P(draggable); P(controllable);
-    P(enableLabelName); P(enableSpeakBaloon); P(category); P(categoryDesc); P(lifePoints); P(debugAI);
-    P(useAIPathPlanner); P(activateAIPathPlannerAtDist); P(velocity_vec); P(direction_vec); P(speed);
-    P(rotate_speed); P(gravity_disabled); P(jump); P(isFiringSprite); P(isVehicle); P(onVehicleBoarding_zoom);
-    P(attackPoints); P(defendPoints); P(attack2Points); P(money); P(resource_Food); P(resource_Wood);
-    P(resource_Mineral); P(resource_Production); P(resource_House); P(cost); P(cost_Food); P(cost_Wood);
-    P(cost_Mineral); P(cost_Production); P(cost_House); P(anim_8_dir); P(anim_1_dirFlipped); P(anim_2_dir);
-    P(anim_hasOnlyDefault); P(anim2_hasOnlyDefault); P(AnimSprite2_AlignVisibility); P(AnimSprite2_HideOnMove);
-    P(onWalking_ShowSmog); P(onDamage_ShowDamageLabel); P(onDamage_ShowBlood); P(onDie_ShowSmog);
-    P(freeMemAfterDeath); P(onLookAroundOut_forget); P(fkSoundIdle); P(fkSoundMove); P(fkSoundFire);
-    P(fkSoundDamage); P(fkSoundJump); P(fkSoundManDie); P(collisionInheritFromPlayer); P(bulletTypeSceneObj);
-    P(fkTargetListPathName); P(moveAccessDenied); P(placeNeeds); P(timeDelay_lastActionAttack_ms); P(type); P(map);
-    P(gameSession); P(AI_Astar); P(ownerPlayer); P(actionInProgress); P(fkTargetPos); P(fkTargetListPos);
-    P(fkSpriteToAttack); P(fkSpriteToFollow); P(lastAttackedSprite); P(lastAttackedBySprite); P(last_collider);
-    P(pos_last); P(pos_last_type); P(fkHomePos); P(aroundSprites); P(aroundObjects); P(aroundNamedCells);
-    P(objectBag); P(bulletObj); P(clock_bornTime_ms); P(clock_lastAction_ms); P(clock_lastActionAttack_ms);
-    P(last_fired_bullet_time_ms); P(freeze_time_limit_ms); P(lastDamage); P(difficulty_level); P(jumping);
-    P(rotation_dir); P(activateAIPathPlanner); P(anim_is_looping); P(lifePointsDefault); P(speedDefault);
-    P(attackPointsDefault); P(defendPointsDefault); P(attack2PointsDefault); P(debugTrace); P(data_dict);
-    P(data_dict_lastHash); P(fkSoundIdleDisabled); P(fkSoundMoveDisabled); P(fkSoundFireDisabled);
-    P(fkSoundDamageDisabled); P(fkSoundJumpDisabled); P(fkSoundManDieDisabled);
-#undef P
-}
 
 template <class A, class W>
 void SpriteRules::restore_owner(A& a, const mx::Dictionary& d, const W& where) {

@@ -13,15 +13,6 @@
 using namespace mx;
 using namespace sprite_support;
 
-void Sprite::bind_sight(ClassBinder<Sprite>& b) {
-#define M(n) b.method(#n, &Sprite::n)
-    M(_on_LookAroundArea_area_entered); M(_on_LookAroundArea_area_exited); M(_on_LookAroundArea_body_entered);
-    M(_on_LookAroundArea_body_exited); M(actionLookAround_In); M(actionLookAround_Out);
-    M(actionLookAround_FindSprite); M(actionLookAround_FindObject); M(actionLookAround_FindNamedCells);
-    M(actionLookAround_FindCategoryDescr); M(actionLookAround_FindName); M(actionLookAround_FindSpriteEnemy);
-#undef M
-}
-
 // ---- the sight area's handlers -----------------------------------------------------------------
 
 Node* Sprite::sight_subject(Node* node, bool is_area) const { return SpriteRules::sight_subject(*this, node, is_area); }

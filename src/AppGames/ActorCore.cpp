@@ -6,6 +6,11 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/anim/AnimationPlayer.h"
+#include "src/AppGames/Sprite_rules.h"
+#include "src/AppGames/Sprite_support.h"
+#include "src/global_var.h"
+
 using namespace mx;
 
 namespace {
@@ -147,4 +152,26 @@ void ActorCore::bind_shared(ClassBinderBase& b, CoreOf core_of) {
     b.signal("_on_ChangeLocType", {"pos_last", "pos_last_type", "newPos", "newPos_type"});
     b.signal("_on_PathFinished", {"path"});
     b.signal("_on_Collision", {"colliderType", "collider", "where"});
+}
+
+// ---- helpers of the shared rules ---------------------------------------------------------------
+
+Node* ActorCore::map_node() const { return sprite_support::as_node(map); }
+
+Node* ActorCore::session_node() const {
+    if (Node* s = sprite_support::as_node(gameSession)) return s;
+    global_var* gv = get_global_var();
+    return gv ? gv->gameSession.get() : nullptr;
+}
+
+Node* ActorCore::session_map() const {
+    if (Node* s = session_node())
+        if (Node* m = sprite_support::as_node(sprite_support::prop(s, "map"))) return m;
+    return map_node();
+}
+
+Node* ActorCore::ray_hit() const { return SpriteRules::ray_hit(node_rayCast.get()); }
+
+bool ActorCore::anim_player_playing() const {
+    return SpriteRules::player_playing(dynamic_cast<AnimationPlayer*>(node_animationPlayer.get()));
 }

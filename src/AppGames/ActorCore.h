@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "engine/core/Object.h"
+#include "engine/core/Variant.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Node.h"
 
@@ -278,6 +279,25 @@ public:
     }
 
 protected:
+    // ---- helpers of the shared rules --------------------------------------------------------
+    void set_action(const mx::Variant& a) { actionInProgress = a; }
+    // The same text again keeps the value held (no new text on every frame).
+    void set_action(const mx::String& a) {
+        if (!actionInProgress.is_string() || actionInProgress.as_string_ref() != a) actionInProgress = a;
+    }
+    mx::Node* map_node() const;
+    // The actor's session, else the running one; the session's map, else the actor's own.
+    mx::Node* session_node() const;
+    mx::Node* session_map() const;
+    // The first hit of the ray, updated now; a "DamageArea" stands for its parent.
+    mx::Node* ray_hit() const;
+    // Whether the main animation player plays.
+    virtual bool anim_player_playing() const;
+    // The width of a cell of the actor's map.
+    virtual double cell_width() const = 0;
+    // Resolves the references of a restored state still waiting for their actors.
+    virtual void resolve_pending_refs(bool drop_unresolved) = 0;
+
     // References of a restored state to actors made later in the same load, by key: kept by
     // name, resolved by the next refresh, dropped at the next frame.
     mx::Dictionary pending_refs_;

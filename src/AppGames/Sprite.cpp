@@ -177,9 +177,6 @@ void Sprite::printDebug(const String& text) { SpriteRules::print_debug(*this, te
 
 // ---- helpers -------------------------------------------------------------------------------------
 
-Node* Sprite::map_node() const { return as_node(map); }
-Node* Sprite::session_map() const { return SpriteRules::session_map_of(*this); }
-Node* Sprite::session_node() const { return SpriteRules::session_of(*this); }
 
 Map* Sprite::map_typed() const { return map_cast_.of(map); }
 

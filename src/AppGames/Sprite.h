@@ -187,23 +187,14 @@ private:
                       bool keep_scale_at_x0);
     mx::Task wait_then_free_after_die();
     mx::Task wait_anim_end();
-    void set_action(const mx::Variant& a) { actionInProgress = a; }
-    // The same text again keeps the value held (no new text on every frame).
-    void set_action(const mx::String& a) {
-        if (!actionInProgress.is_string() || actionInProgress.as_string_ref() != a) actionInProgress = a;
-    }
     bool attack_with(const mx::String& action_name);
     // Movement helpers.
-    double cell_width() const;
-    mx::Node* map_node() const;
-    mx::Node* session_node() const;
-    mx::Node* session_map() const;
-    mx::Node* ray_hit() const;
-    bool anim_player_playing() const;
+    double cell_width() const override;
+    bool anim_player_playing() const override;
     mx::Node* owner_of(mx::Node* actor) const;
     // Reference keys of a restored state whose actor did not exist yet (a later entry of the
     // same load): resolved by the next refresh, dropped at the next frame.
-    void resolve_pending_refs(bool drop_unresolved);
+    void resolve_pending_refs(bool drop_unresolved) override;
     // Where each key get_state writes stood in data_dict at the last refresh (-1: unknown).
     std::array<int, 28> state_slots_ = make_state_slots();
     static std::array<int, 28> make_state_slots() {

@@ -490,8 +490,6 @@ bool SpritePhysic::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT)
 bool SpritePhysic::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }
 void SpritePhysic::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
 bool SpritePhysic::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this); }
-Node* SpritePhysic::ray_hit() const { return SpriteRules::ray_hit(node_rayCast.get()); }
-bool SpritePhysic::anim_player_playing() const { return SpriteRules::player_playing(dynamic_cast<AnimationPlayer*>(node_animationPlayer.get())); }
 
 // Reached only from the items, projectiles and map cells the body touches.
 void SpritePhysic::handleCollision(Node* collider, Vector2 where) { sprite_contacts::handle_collision(*this, collider, where); }
@@ -556,8 +554,5 @@ Node* SpritePhysic::actionLookAround_FindSpriteEnemy() { return SpriteRules::fin
 
 // ---- helpers -------------------------------------------------------------------------------------
 
-Node* SpritePhysic::map_node() const { return as_node(map); }
-
-Node* SpritePhysic::session_node() const { return SpriteRules::session_of(*this); }
 
 double SpritePhysic::cell_width() const { return SpriteRules::cell_width_of(dynamic_cast<Map*>(map_node()), 64); }

@@ -177,19 +177,14 @@ protected:
 
 private:
     void find_children();
-    void set_action(const mx::Variant& a) { actionInProgress = a; }
     bool attack_with(const mx::String& action_name);
     void walk_or_jump();
     void land();
-    double cell_width() const;
-    mx::Node* map_node() const;
-    mx::Node* ray_hit() const;
-    bool anim_player_playing() const;
-    mx::Node* session_node() const;
+    double cell_width() const override;
     mx::String animation_for(mx::AnimationPlayer& p, bool idle);
     mx::Task wait_then_free_after_die(bool animated);
     // References of a restored state to actors made later in the same load, by key.
-    void resolve_pending_refs(bool drop_unresolved);
+    void resolve_pending_refs(bool drop_unresolved) override;
     double ray_length_ = -1;
     bool airborne_ = false;  // left the floor since the jump
 };

@@ -14,7 +14,6 @@ using namespace mx;
 using namespace sprite_support;
 
 // The ray's first hit; a "DamageArea" stands for its parent.
-Node* Sprite::ray_hit() const { return SpriteRules::ray_hit(node_rayCast.get()); }
 
 void Sprite::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
 

@@ -139,12 +139,6 @@ struct SpriteRules {
     // Stops the actor until `ms` from now.
     template <class A>
     static void freeze_for(A& a, int64_t ms);
-    // The actor's session, else the running one.
-    template <class A>
-    static mx::Node* session_of(const A& a);
-    // The session's map, else the actor's own.
-    template <class A>
-    static mx::Node* session_map_of(const A& a);
     // The width of a cell of the actor's map (of its map class), else `fallback`.
     template <class M>
     static double cell_width_of(const M* map, double fallback) {
@@ -849,20 +843,6 @@ template <class A>
 void SpriteRules::freeze_for(A& a, int64_t ms) {
     a.disabled = true;
     a.freeze_time_limit_ms = mx::Clock::system_time_msecs() + ms;
-}
-
-template <class A>
-mx::Node* SpriteRules::session_of(const A& a) {
-    if (mx::Node* s = sprite_support::as_node(a.gameSession)) return s;
-    global_var* gv = get_global_var();
-    return gv ? gv->gameSession.get() : nullptr;
-}
-
-template <class A>
-mx::Node* SpriteRules::session_map_of(const A& a) {
-    if (mx::Node* s = a.session_node())
-        if (mx::Node* m = sprite_support::as_node(sprite_support::prop(s, "map"))) return m;
-    return a.map_node();
 }
 
 template <class A>

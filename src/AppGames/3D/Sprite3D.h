@@ -183,21 +183,15 @@ private:
     void find_children();
     mx::String direction_name() const;
     bool move_verb(mx::real_t mx::Vector3::*axis, double value, const char* trace);
-    void set_action(const mx::Variant& action) { actionInProgress = action; }
     // Sets the velocity toward a world point for this frame (in the actor's own axes, so
     // the commit turns it back into the world direction); the length of this frame's step.
     double head_for(mx::Vector3 world_velocity, double delta);
     bool attack_with(const mx::String& action_name);
-    mx::Node* ray_hit() const;
-    bool anim_player_playing() const;
     mx::Task wait_then_free_after_die();
-    mx::Node* map_node() const;
-    mx::Node* session_node() const;
-    mx::Node* session_map() const;
-    double cell_width() const;
+    double cell_width() const override;
     mx::Vector3 last_moved_velocity_;
     mx::real_t ray_length_ = 0;
     // Reference keys of a restored state whose actor did not exist yet (a later entry of the
     // same load): resolved by the next refresh, dropped at the next frame.
-    void resolve_pending_refs(bool drop_unresolved);
+    void resolve_pending_refs(bool drop_unresolved) override;
 };

@@ -23,7 +23,6 @@ bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("e
 
 // ---- animation ---------------------------------------------------------------------------------
 
-bool Sprite3D::anim_player_playing() const { return SpriteRules::player_playing(dynamic_cast<mx::AnimationPlayer*>(node_animationPlayer.get())); }
 
 void Sprite3D::_updateAnimatedSprite() {
     if (disabled) return;
@@ -123,7 +122,6 @@ Variant Sprite3D::getTexture() const { return prop(node_image.get(), "texture");
 
 // ---- combat ------------------------------------------------------------------------------------
 
-Node* Sprite3D::ray_hit() const { return SpriteRules::ray_hit(node_rayCast.get()); }
 void Sprite3D::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
 bool Sprite3D::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this); }
 bool Sprite3D::attack_with(const String& action_name) { return SpriteRules::attack_with(*this, action_name); }

@@ -85,11 +85,6 @@ bool Sprite3D::is_inside_bounds(Vector3 point) const {
     return std::abs(local.x) <= half.x && std::abs(local.y) <= half.y && std::abs(local.z) <= half.z;
 }
 
-Node* Sprite3D::map_node() const { return as_node(map); }
-
-Node* Sprite3D::session_node() const { return SpriteRules::session_of(*this); }
-
-Node* Sprite3D::session_map() const { return SpriteRules::session_map_of(*this); }
 
 double Sprite3D::cell_width() const { return SpriteRules::cell_width_of(dynamic_cast<Map3D*>(map_node()), 1); }
 

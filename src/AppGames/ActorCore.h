@@ -293,6 +293,11 @@ protected:
     mx::Node* ray_hit() const;
     // Whether the main animation player plays.
     virtual bool anim_player_playing() const;
+    // The body's own visibility (a canvas item's or a 3D node's).
+    virtual bool body_visible() const = 0;
+    virtual void set_body_visible(bool on) = 0;
+    // getPosition as a value (the body's vector).
+    virtual mx::Variant position_value() const = 0;
     // The width of a cell of the actor's map.
     virtual double cell_width() const = 0;
     // Resolves the references of a restored state still waiting for their actors.

@@ -189,6 +189,9 @@ private:
     mx::Task wait_anim_end();
     bool attack_with(const mx::String& action_name);
     // Movement helpers.
+    bool body_visible() const override { return is_visible(); }
+    void set_body_visible(bool on) override { set_visible(on); }
+    mx::Variant position_value() const override { return getPosition(); }
     double cell_width() const override;
     bool anim_player_playing() const override;
     mx::Node* owner_of(mx::Node* actor) const;

@@ -180,6 +180,9 @@ private:
     bool attack_with(const mx::String& action_name);
     void walk_or_jump();
     void land();
+    bool body_visible() const override { return is_visible(); }
+    void set_body_visible(bool on) override { set_visible(on); }
+    mx::Variant position_value() const override { return getPosition(); }
     double cell_width() const override;
     mx::String animation_for(mx::AnimationPlayer& p, bool idle);
     mx::Task wait_then_free_after_die(bool animated);

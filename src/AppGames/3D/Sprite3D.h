@@ -188,6 +188,9 @@ private:
     double head_for(mx::Vector3 world_velocity, double delta);
     bool attack_with(const mx::String& action_name);
     mx::Task wait_then_free_after_die();
+    bool body_visible() const override { return is_visible(); }
+    void set_body_visible(bool on) override { set_visible(on); }
+    mx::Variant position_value() const override { return getPosition(); }
     double cell_width() const override;
     mx::Vector3 last_moved_velocity_;
     mx::real_t ray_length_ = 0;

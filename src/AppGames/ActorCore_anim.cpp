@@ -95,3 +95,11 @@ mx::Task SpriteRules::damage_label_rise(ActorCore& a, double cell) {
         a.lastDamage = 0;
     }
 }
+
+// ---- the operations ----------------------------------------------------------------------------
+
+bool ActorCore::getLoopingCurrentAnim() const { return SpriteRules::looping_current(*this); }
+void ActorCore::setLoopingCurrentAnim(bool value) { SpriteRules::set_looping_current(*this, value); }
+mx::Variant ActorCore::getTexture() const { return sprite_support::prop(node_image.get(), "texture"); }
+void ActorCore::_updateAnimatedSpriteDamageEffect() { sprite_shared::damage_effect(*this); }
+void ActorCore::_updateAnimatedSpriteDamage() { SpriteRules::show_damage(*this, true); }

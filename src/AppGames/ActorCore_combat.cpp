@@ -51,3 +51,13 @@ mx::Task SpriteRules::free_after_die(ActorCore& a) {
     if (a.freeMemAfterDeath) a.mem_free();
     else set_shape_disabled(a.node_collisionShape.get(), true);
 }
+
+// ---- the operations ----------------------------------------------------------------------------
+
+void ActorCore::die() { SpriteRules::die(*this); }
+void ActorCore::setDamage(int64_t damage) { SpriteRules::set_damage(*this, damage); }
+void ActorCore::setLifePoints(int64_t value) { SpriteRules::set_life_points(*this, value); }
+void ActorCore::spriteIsDead(mx::Node* sprite) { sprite_shared::forget_dead(*this, sprite); }
+void ActorCore::actionAttack_DamageLogic(mx::Node* fkUnitToDamage, bool considerBackSideAttack) {
+    sprite_shared::damage_logic(*this, fkUnitToDamage);
+}

@@ -179,3 +179,28 @@ void SpriteRules::print_debug(ActorCore& a, const mx::String& text) {
     a.debugTrace.push_back(text);
     while (a.debugTrace.size() > ActorCore::DEBUG_TRACE_MAX) a.debugTrace.remove(0);
 }
+
+// ---- the operations ----------------------------------------------------------------------------
+
+void ActorCore::_speak(const mx::Variant& text) { SpriteRules::speak(*this, text); }
+void ActorCore::activate_collision() { SpriteRules::set_collision(*this, true); }
+void ActorCore::stop_collision() { SpriteRules::set_collision(*this, false); }
+void ActorCore::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
+void ActorCore::freezeForMs(int64_t ms) { SpriteRules::freeze_for(*this, ms); }
+int64_t ActorCore::getAgeMs() const { return mx::Clock::system_time_msecs() - clock_bornTime_ms; }
+bool ActorCore::getCpu() const { return SpriteRules::get_cpu(*this); }
+mx::Node* ActorCore::getOwnerPlayer() const { return sprite_support::as_node(ownerPlayer); }
+bool ActorCore::isAlliedOf(mx::Node* other) const { return SpriteRules::relation(*this, "isAlliedOf", other); }
+bool ActorCore::isEnemyOf(mx::Node* other) const { return SpriteRules::relation(*this, "isEnemyOf", other); }
+bool ActorCore::isBusyBecauseAttacking() const { return sprite_support::as_node(fkSpriteToAttack) != nullptr; }
+bool ActorCore::isBusy() const { return isBusyBecauseMoving() || isBusyBecauseAttacking(); }
+bool ActorCore::isBusyBecauseMoving() const { return !fkTargetPos.is_nil() || !fkTargetListPos.is_nil(); }
+bool ActorCore::isBusyForOneTimeAnimation() const { return !anim_is_looping && anim_player_playing(); }
+void ActorCore::moveBackSprite() { if (!pos_last.is_nil()) setTargetPos(pos_last); }
+void ActorCore::printDebug(const mx::String& text) { SpriteRules::print_debug(*this, text); }
+void ActorCore::resetPlan() { SpriteRules::reset_plan(*this); }
+void ActorCore::setBulletTypeScene(const mx::Variant& scene) { SpriteRules::set_bullet_type(*this, scene); }
+void ActorCore::setLabel(const mx::Variant& text) { SpriteRules::set_label(*this, text); }
+void ActorCore::setPlayerOwner(mx::Node* player) { SpriteRules::set_player_owner(*this, player); }
+void ActorCore::setVisible(bool value) { SpriteRules::set_visible_with_shape(*this, value); }
+mx::String ActorCore::toStringDebug() { return sprite_shared::debug_text(*this); }

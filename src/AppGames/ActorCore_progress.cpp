@@ -45,3 +45,12 @@ void SpriteRules::stop_emitters(ActorCore& a) {
         if (e->has_property("emitting")) e->set("emitting", false);
     }
 }
+
+// ---- the operations ----------------------------------------------------------------------------
+
+void ActorCore::activateProgressBar() { activateProgressBarTime(resource_Production); }
+mx::Task ActorCore::activateProgressBarTime(const mx::Variant& time) {
+    return SpriteRules::progress_bar(*this, time);
+}
+bool ActorCore::isRunningProgressBar() const { return SpriteRules::progress_running(*this); }
+void ActorCore::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }

@@ -57,3 +57,25 @@ mx::Node* SpriteRules::find_category_descr(const ActorCore& a, const mx::Variant
     if (mx::Node* o = a.actionLookAround_FindObject(-1, desc)) return o;
     return a.actionLookAround_FindNamedCells(-1, desc);
 }
+
+// ---- the operations ----------------------------------------------------------------------------
+
+mx::Node* ActorCore::actionLookAround_FindCategoryDescr(const mx::Variant& targetCategoryDescr) const {
+    return SpriteRules::find_category_descr(*this, targetCategoryDescr);
+}
+mx::Node* ActorCore::actionLookAround_FindName(const mx::String& nodeName) const {
+    return SpriteRules::find_name(nodeName);
+}
+void ActorCore::actionLookAround_Out(mx::Node* obj) { SpriteRules::look_out(*this, obj); }
+void ActorCore::_on_LookAroundArea_area_entered(mx::Node* area) {
+    if (mx::Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_In(n);
+}
+void ActorCore::_on_LookAroundArea_area_exited(mx::Node* area) {
+    if (mx::Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_Out(n);
+}
+void ActorCore::_on_LookAroundArea_body_entered(mx::Node* body) {
+    if (mx::Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_In(n);
+}
+void ActorCore::_on_LookAroundArea_body_exited(mx::Node* body) {
+    if (mx::Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_Out(n);
+}

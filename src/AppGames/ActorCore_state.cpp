@@ -41,3 +41,12 @@ void SpriteRules::network_method(ActorCore& a, const mx::String& method, const m
     if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
     gv->networkMultiplayer->call("exec_method_network_node", mx::String(a.node()->get_path()), method, args);
 }
+
+// ---- the operations ----------------------------------------------------------------------------
+
+void ActorCore::complete_state(const mx::Dictionary& data) { SpriteRules::complete_state(*this, data); }
+void ActorCore::execNetworkMethod(const mx::String& methodName, const mx::Variant& methodArgs) {
+    SpriteRules::network_method(*this, methodName, methodArgs);
+}
+void ActorCore::execNetworkSync() { SpriteRules::network_sync(*this); }
+bool ActorCore::isNetworkHandledByMe() const { return sprite_shared::network_handled_here(*this); }

@@ -99,19 +99,6 @@ void Sprite::giveLife(double delta) {
     actionCommit(delta);
 }
 
-// ---- busy, freeze, plan --------------------------------------------------------------------------
-
-void Sprite::freezeForMs(int64_t ms) { SpriteRules::freeze_for(*this, ms); }
-
-void Sprite::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
-
-void Sprite::resetPlan() { SpriteRules::reset_plan(*this); }
-
-bool Sprite::isBusy() const { return isBusyBecauseMoving() || isBusyBecauseAttacking(); }
-bool Sprite::isBusyBecauseMoving() const { return !fkTargetPos.is_nil() || !fkTargetListPos.is_nil(); }
-bool Sprite::isBusyBecauseAttacking() const { return as_node(fkSpriteToAttack) != nullptr; }
-bool Sprite::isBusyForOneTimeAnimation() const { return !anim_is_looping && anim_player_playing(); }
-
 // ---- selection -----------------------------------------------------------------------------------
 
 void Sprite::_selectUnit(const Variant& zoom) { SpriteRules::select_unit<Map>(*this, zoom); }
@@ -119,16 +106,6 @@ void Sprite::_selectUnit(const Variant& zoom) { SpriteRules::select_unit<Map>(*t
 void Sprite::_deselectUnit() { SpriteRules::deselect_unit<Map>(*this); }
 
 // ---- accessors and small commands ----------------------------------------------------------------
-
-Node* Sprite::getOwnerPlayer() const { return as_node(ownerPlayer); }
-
-void Sprite::setPlayerOwner(Node* player) { SpriteRules::set_player_owner(*this, player); }
-
-bool Sprite::getCpu() const { return SpriteRules::get_cpu(*this); }
-
-bool Sprite::isEnemyOf(Node* other) const { return SpriteRules::relation(*this, "isEnemyOf", other); }
-
-bool Sprite::isAlliedOf(Node* other) const { return SpriteRules::relation(*this, "isAlliedOf", other); }
 
 Node* Sprite::owner_of(Node* actor) const { return sprite_shared::owner_of(actor); }
 
@@ -144,23 +121,11 @@ Vector2 Sprite::getLocMapPos() const {
     return Vector2(c.y, c.x);
 }
 
-int64_t Sprite::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
-
 bool Sprite::is_inside_bounds(Vector2 point) const { return sprite_shared::inside_bounds(*this, point); }
-
-void Sprite::setLabel(const Variant& text) { SpriteRules::set_label(*this, text); }
-
-void Sprite::_speak(const Variant& text) { SpriteRules::speak(*this, text); }
-
-void Sprite::setVisible(bool value) { SpriteRules::set_visible_with_shape(*this, value); }
 
 void Sprite::setTargetPos(const Variant& pos) { SpriteRules::set_target_pos(*this, pos); }
 
 void Sprite::setSpriteToAttack(const Variant& sprite) { SpriteRules::set_sprite_to_attack(*this, sprite); }
-
-void Sprite::setBulletTypeScene(const Variant& scene) { SpriteRules::set_bullet_type(*this, scene); }
-
-void Sprite::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
 void Sprite::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
@@ -169,14 +134,9 @@ void Sprite::setDifficultyLevel(int64_t level) {
 
 String Sprite::toString() const { return SpriteRules::text_2d(*this); }
 
-String Sprite::toStringDebug() { return sprite_shared::debug_text(*this); }
-
 String Sprite::toStringManifest() const { return SpriteRules::manifest(*this); }
 
-void Sprite::printDebug(const String& text) { SpriteRules::print_debug(*this, text); }
-
 // ---- helpers -------------------------------------------------------------------------------------
-
 
 Map* Sprite::map_typed() const { return map_cast_.of(map); }
 

@@ -39,59 +39,30 @@ public:
 
     // ---- lifecycle, plan and busy state -----------------------------------------------------
     void giveLife(double delta) override;
-    void freeFromBusyStatus() override;
-    void resetPlan() override;
-    void freezeForMs(int64_t ms) override;
-    bool isBusy() const override;
-    bool isBusyBecauseMoving() const override;
-    bool isBusyBecauseAttacking() const override;
-    bool isBusyForOneTimeAnimation() const override;
     void _selectUnit(const mx::Variant& zoom) override;
     void _deselectUnit() override;
 
     // ---- accessors and small commands -------------------------------------------------------
-    mx::Node* getOwnerPlayer() const override;
-    void setPlayerOwner(mx::Node* player) override;
-    bool getCpu() const override;
     bool isMoving() const override { return velocity_vec.length() > 0; }
-    bool isEnemyOf(mx::Node* other) const override;
-    bool isAlliedOf(mx::Node* other) const override;
     mx::Vector2 getPosition() const { return get_position(); }
     void setPosition(mx::Vector2 pos);
     mx::Vector2 getLocMapPos() const;
-    int64_t getAgeMs() const override;
     bool is_inside_bounds(mx::Vector2 point) const;
-    void setLabel(const mx::Variant& text) override;
-    void _speak(const mx::Variant& text) override;
-    void setVisible(bool value) override;
     void setTargetPos(const mx::Variant& pos) override;
     void setSpriteToAttack(const mx::Variant& sprite) override;
-    void setBulletTypeScene(const mx::Variant& scene) override;
-    void setBulletObj(const mx::Variant& obj) override;
     void setDifficultyLevel(int64_t level) override;
     mx::String toString() const override;
-    mx::String toStringDebug() override;
-    void printDebug(const mx::String& text) override;
 
     // ---- state and network ------------------------------------------------------------------
     mx::Dictionary get_state() override;
     void set_state(const mx::Dictionary& data) override;
-    void complete_state(const mx::Dictionary& data) override;
-    bool isNetworkHandledByMe() const override;
-    void execNetworkSync() override;
-    void execNetworkMethod(const mx::String& methodName, const mx::Variant& methodArgs) override;
 
     // ---- animation and facing ---------------------------------------------------------------
     void _updateAnimatedSprite() override;
-    void _updateAnimatedSpriteDamage() override;
-    void _updateAnimatedSpriteDamageEffect() override;
-    bool getLoopingCurrentAnim() const override;
-    void setLoopingCurrentAnim(bool value) override;
     void setDirectionVector(mx::Vector2 vec);
     void setDirectionStr(const mx::String& dir) override;
     mx::Vector2 getDirectionVector() const { return direction_vec; }
     mx::String getDirectionStr() const override;
-    mx::Variant getTexture() const override;
 
     // ---- movement and paths -----------------------------------------------------------------
     bool actionMoveUp(double delta) override;
@@ -107,14 +78,12 @@ public:
     bool actionMoveToDirection(mx::Vector2 dirVect);
     bool actionMoveToRandomWorldPos(double rangePx) override;
     bool actionMoveToRandomPlatformPos(double rangePx);
-    mx::Variant actionMoveToMapNavigationPath(const mx::Variant& pathName) override;
     void actionFollowSprite(double delta) override;
     void approachTargetLoc_followPathWorld(double delta) override;
     mx::Variant findPathWorld(mx::Vector2 end);
     void actionFallForGravity(double delta);
     void actionCommit(double delta) override;
     void handleChangeLoc(mx::Vector2 newPos);
-    void moveBackSprite() override;
     mx::Vector2 getMovementFwdProjection() const;
     mx::Task _move_to_target(mx::Vector2 end, mx::Vector2 start);
     mx::Variant _move_and_collide_to_target(const mx::Variant& targetPos);
@@ -125,49 +94,27 @@ public:
     void actionAttackFkSprite(double delta) override;
     bool actionMoveToEnemy(double delta) override;
     void actionFireToSprite(mx::Node* sprite) override;
-    void actionAttack_DamageLogic(mx::Node* fkUnitToDamage, bool considerBackSideAttack) override;
     void fireBullet(const mx::Variant& bulletTypeScene_Class, mx::Node* attackedUnit, mx::Vector2 destPosition);
     void fireBulletDirection(const mx::Variant& bulletTypeScene_Class, mx::Vector2 direction);
     void isAttackedBy(mx::Node* attacker) override;
-    void setDamage(int64_t damage) override;
-    void setLifePoints(int64_t value) override;
-    void die() override;
     mx::Task mem_free() override;
-    void spriteIsDead(mx::Node* sprite) override;
 
     // ---- contacts, carried items, vehicles and the progress bar (Sprite_contacts.cpp) --------
     ~Sprite() override;  // frees the carried items: they are out of the tree, held by the bag
     void handleCollision(mx::Node* collider, mx::Vector2 where);
-    bool actionPickupObject(mx::Node* obj) override;
-    bool actionSelectObject(mx::Node* obj) override;
-    bool actionUseObject(mx::Node* obj) override;
     bool actionDropObject(mx::Node* obj) override;
     void actionDropAllObjects() override;
     void actionInteractSprite(mx::Node* obj) override;
-    void activateProgressBar() override;
-    mx::Task activateProgressBarTime(const mx::Variant& time) override;
-    bool isRunningProgressBar() const override;
-    void stopProgressBar() override;
-    void activate_collision() override;
-    void stop_collision() override;
     void stop_emitters();
     // Calls a contact's method by name when the actor's own script classes register it;
     // any other name is refused with one line.
     bool call_contact_method(const mx::String& name, const mx::Variant& param);
 
-
     // ---- sight: the lists of what the sight area holds, the notices and the finders ---------
-    void _on_LookAroundArea_area_entered(mx::Node* area) override;
-    void _on_LookAroundArea_area_exited(mx::Node* area) override;
-    void _on_LookAroundArea_body_entered(mx::Node* body) override;
-    void _on_LookAroundArea_body_exited(mx::Node* body) override;
     void actionLookAround_In(mx::Node* obj) override;
-    void actionLookAround_Out(mx::Node* obj) override;
     mx::Node* actionLookAround_FindSprite(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
     mx::Node* actionLookAround_FindObject(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
     mx::Node* actionLookAround_FindNamedCells(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
-    mx::Node* actionLookAround_FindCategoryDescr(const mx::Variant& targetCategoryDescr) const override;
-    mx::Node* actionLookAround_FindName(const mx::String& nodeName) const override;
     mx::Node* actionLookAround_FindSpriteEnemy() override;
 
     // ---- what other pieces ask of the actor besides the above ---------------------------------
@@ -217,8 +164,6 @@ private:
     mx::CastById<mx::Node2D> pic_cast_, dir_node_cast_;
     Map* map_typed() const;  // map_node() as the map
     // Sight helpers.
-    mx::Node* sight_subject(mx::Node* node, bool is_area) const;
-    void sight_notify(mx::Node* obj, bool came_in);
     mx::Node* nearest_in(const mx::Array& list, int64_t targetCategory, const mx::Variant& targetCategoryDesc,
                          bool living_only, bool enemies_only) const;
 };

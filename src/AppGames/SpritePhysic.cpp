@@ -105,16 +105,6 @@ void SpritePhysic::stop() {
 
 // ---- busy, freeze, plan, selection -----------------------------------------------------------------
 
-void SpritePhysic::freezeForMs(int64_t ms) { SpriteRules::freeze_for(*this, ms); }
-
-void SpritePhysic::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
-
-void SpritePhysic::resetPlan() { SpriteRules::reset_plan(*this); }
-
-bool SpritePhysic::isBusyBecauseAttacking() const { return as_node(fkSpriteToAttack) != nullptr; }
-
-bool SpritePhysic::isBusyForOneTimeAnimation() const { return !anim_is_looping && anim_player_playing(); }
-
 void SpritePhysic::_selectUnit(const Variant& zoom) {
     if (!selectable || !isAliveUnit()) return;
     auto* m = dynamic_cast<Map*>(map_node());
@@ -146,16 +136,6 @@ void SpritePhysic::_deselectUnit() {
 
 // ---- accessors and small commands ----------------------------------------------------------------
 
-Node* SpritePhysic::getOwnerPlayer() const { return as_node(ownerPlayer); }
-
-void SpritePhysic::setPlayerOwner(Node* player) { SpriteRules::set_player_owner(*this, player); }
-
-bool SpritePhysic::getCpu() const { return SpriteRules::get_cpu(*this); }
-
-bool SpritePhysic::isEnemyOf(Node* other) const { return SpriteRules::relation(*this, "isEnemyOf", other); }
-
-bool SpritePhysic::isAlliedOf(Node* other) const { return SpriteRules::relation(*this, "isAlliedOf", other); }
-
 void SpritePhysic::setPosition(Vector2 pos) {
     set_position(pos);
     handleChangeLoc(pos);
@@ -167,14 +147,6 @@ Vector2 SpritePhysic::getLocMapPos() const {
     const Vector2 c = m->world_to_map(get_position());
     return Vector2(c.y, c.x);
 }
-
-int64_t SpritePhysic::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
-
-void SpritePhysic::setLabel(const Variant& text) { SpriteRules::set_label(*this, text); }
-
-void SpritePhysic::_speak(const Variant& text) { SpriteRules::speak(*this, text); }
-
-void SpritePhysic::setVisible(bool value) { SpriteRules::set_visible_with_shape(*this, value); }
 
 void SpritePhysic::setTargetPos(const Variant& pos) {
     if (!isAliveUnit()) return;
@@ -202,16 +174,12 @@ void SpritePhysic::setSpriteToAttack(const Variant& sprite) {
     if (node_animatedSprite) _updateAnimatedSprite();
 }
 
-void SpritePhysic::setBulletTypeScene(const Variant& scene) { SpriteRules::set_bullet_type(*this, scene); }
-
 void SpritePhysic::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
     timeDelay_lastActionAttack_ms = SpriteRules::attack_delay_ms(level);
 }
 
 String SpritePhysic::toString() const { return SpriteRules::text_2d(*this); }
-
-String SpritePhysic::toStringDebug() { return debug_text(*this); }
 
 String SpritePhysic::toStringManifest() const { return SpriteRules::manifest(*this); }
 
@@ -302,10 +270,6 @@ void SpritePhysic::set_state(const Dictionary& data) {
     }
     SpriteRules::restored(*this);
 }
-
-void SpritePhysic::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }
-
-bool SpritePhysic::isNetworkHandledByMe() const { return network_handled_here(*this); }
 
 void SpritePhysic::execNetworkSync() {
     global_var* gv = get_global_var();
@@ -422,12 +386,6 @@ void SpritePhysic::setDirectionStr(const String& dir) {
     setDirectionVector(direction_of_name(dynamic_cast<Map*>(map_node()), dir));
 }
 
-Variant SpritePhysic::getTexture() const { return prop(node_image.get(), "texture"); }
-
-bool SpritePhysic::getLoopingCurrentAnim() const { return SpriteRules::looping_current(*this); }
-
-void SpritePhysic::setLoopingCurrentAnim(bool value) { SpriteRules::set_looping_current(*this, value); }
-
 String SpritePhysic::getDirectionStr() const { return name_of_direction(dynamic_cast<Map*>(map_node()), direction_vec); }
 
 // ---- life, damage and contacts ---------------------------------------------------------------------
@@ -456,10 +414,6 @@ void SpritePhysic::die() {
     if (Node* s = session_node()) prop(s, "spriteDeadListeners").to_array().erase(Variant(this));
 }
 
-void SpritePhysic::_updateAnimatedSpriteDamage() {
-    SpriteRules::show_damage(*this, true);
-}
-
 Task SpritePhysic::mem_free() {
     const String name = get_name();
     SpriteRules::release(*this);
@@ -467,12 +421,6 @@ Task SpritePhysic::mem_free() {
     print_line("Sprite " + name + " freed");
     queue_free();
 }
-
-void SpritePhysic::spriteIsDead(Node* sprite) { forget_dead(*this, sprite); }
-
-void SpritePhysic::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) { damage_logic(*this, fkUnitToDamage); }
-
-void SpritePhysic::_updateAnimatedSpriteDamageEffect() { damage_effect(*this); }
 
 bool SpritePhysic::attack_with(const String& action_name) { return SpriteRules::attack_with(*this, action_name); }
 
@@ -500,42 +448,13 @@ bool SpritePhysic::call_contact_method(const String& name, const Variant& param)
 
 SpritePhysic::~SpritePhysic() { sprite_contacts::free_bag(*this); }
 
-bool SpritePhysic::actionPickupObject(Node* obj) { return sprite_contacts::pickup(*this, obj); }
-bool SpritePhysic::actionSelectObject(Node* obj) { return sprite_contacts::select_item(*this, obj); }
-bool SpritePhysic::actionUseObject(Node* obj) { return sprite_contacts::use_item(*this, obj); }
 bool SpritePhysic::actionDropObject(Node* obj) { return sprite_contacts::drop_item(*this, obj); }
 void SpritePhysic::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
 void SpritePhysic::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this, obj); }
 
-void SpritePhysic::activateProgressBar() { activateProgressBarTime(resource_Production); }
-Task SpritePhysic::activateProgressBarTime(const Variant& time) {
-    return SpriteRules::progress_bar(*this, time);
-}
-bool SpritePhysic::isRunningProgressBar() const { return SpriteRules::progress_running(*this); }
-void SpritePhysic::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
-
-void SpritePhysic::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
-
-void SpritePhysic::activate_collision() { SpriteRules::set_collision(*this, true); }
-
-void SpritePhysic::stop_collision() { SpriteRules::set_collision(*this, false); }
-
 // ---- sight -------------------------------------------------------------------------------------
 
-void SpritePhysic::_on_LookAroundArea_area_entered(Node* area) {
-    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_In(n);
-}
-void SpritePhysic::_on_LookAroundArea_area_exited(Node* area) {
-    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_Out(n);
-}
-void SpritePhysic::_on_LookAroundArea_body_entered(Node* body) {
-    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_In(n);
-}
-void SpritePhysic::_on_LookAroundArea_body_exited(Node* body) {
-    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_Out(n);
-}
 void SpritePhysic::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map>(*this, obj); }
-void SpritePhysic::actionLookAround_Out(Node* obj) { SpriteRules::look_out(*this, obj); }
 
 Node* SpritePhysic::actionLookAround_FindSprite(int64_t targetCategory, const Variant& targetCategoryDesc) const {
     return SpriteRules::nearest_in<Map>(*this, aroundSprites, targetCategory, targetCategoryDesc, true, false);
@@ -546,13 +465,8 @@ Node* SpritePhysic::actionLookAround_FindObject(int64_t targetCategory, const Va
 Node* SpritePhysic::actionLookAround_FindNamedCells(int64_t targetCategory, const Variant& targetCategoryDesc) const {
     return SpriteRules::nearest_in<Map>(*this, aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
 }
-Node* SpritePhysic::actionLookAround_FindCategoryDescr(const Variant& targetCategoryDescr) const {
-    return SpriteRules::find_category_descr(*this, targetCategoryDescr);
-}
-Node* SpritePhysic::actionLookAround_FindName(const String& nodeName) const { return SpriteRules::find_name(nodeName); }
 Node* SpritePhysic::actionLookAround_FindSpriteEnemy() { return SpriteRules::find_enemy<Map>(*this); }
 
 // ---- helpers -------------------------------------------------------------------------------------
-
 
 double SpritePhysic::cell_width() const { return SpriteRules::cell_width_of(dynamic_cast<Map*>(map_node()), 64); }

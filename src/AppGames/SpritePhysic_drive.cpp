@@ -88,10 +88,6 @@ bool SpritePhysic::actionMoveToRandomPlatformPos(double rangePx) { return Sprite
 
 void SpritePhysic::actionFollowSprite(double) { SpriteRules::follow_sprite<Map>(*this); }
 
-Variant SpritePhysic::actionMoveToMapNavigationPath(const Variant& pathName) {
-    return sprite_shared::move_to_navigation_path(*this, pathName);
-}
-
 // ---- steering and drive schedule ---------------------------------------------------------------
 
 int SpritePhysic::headingAngle(Vector2 point) const {
@@ -283,6 +279,3 @@ Vector2 SpritePhysic::getMovementFwdProjection() const {
     return get_position() + Vector2(direction_vec.x * cell.x, direction_vec.y * cell.y);
 }
 
-void SpritePhysic::moveBackSprite() {
-    if (!pos_last.is_nil()) setTargetPos(pos_last);
-}

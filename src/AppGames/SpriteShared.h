@@ -346,7 +346,6 @@ inline void forget_dead(ActorCore& a, mx::Node* sprite) {
     if (sprite != a.node()) a.node()->emit_signal("_on_SpriteIsDead", v);
 }
 
-
 // ---- navigation lines and waypoints ---------------------------------------------------------
 
 // The points of a navigation line in world terms: a 2D line's points; a 3D line's markers

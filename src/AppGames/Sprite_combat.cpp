@@ -36,15 +36,7 @@ void Sprite::fireBulletDirection(const Variant& bulletTypeScene_Class, Vector2 d
     SpriteRules::fire_bullet_direction(*this, bulletTypeScene_Class, direction);
 }
 
-void Sprite::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) { sprite_shared::damage_logic(*this, fkUnitToDamage); }
-
 void Sprite::isAttackedBy(Node* attacker) { sprite_shared::attacked_by(*this, attacker); }
-
-void Sprite::setDamage(int64_t damage) { SpriteRules::set_damage(*this, damage); }
-
-void Sprite::setLifePoints(int64_t value) { SpriteRules::set_life_points(*this, value); }
-
-void Sprite::die() { SpriteRules::die(*this); }
 
 Task Sprite::mem_free() {
     const String name = get_name();
@@ -54,4 +46,3 @@ Task Sprite::mem_free() {
     queue_free();
 }
 
-void Sprite::spriteIsDead(Node* sprite) { sprite_shared::forget_dead(*this, sprite); }

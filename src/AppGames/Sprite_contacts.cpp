@@ -27,9 +27,6 @@ bool Sprite::call_contact_method(const String& name, const Variant& param) {
 
 // ---- the bag -----------------------------------------------------------------------------------
 
-bool Sprite::actionPickupObject(Node* obj) { return pickup(*this, obj); }
-bool Sprite::actionSelectObject(Node* obj) { return select_item(*this, obj); }
-bool Sprite::actionUseObject(Node* obj) { return use_item(*this, obj); }
 bool Sprite::actionDropObject(Node* obj) { return drop_item(*this, obj); }
 void Sprite::actionDropAllObjects() { drop_all(*this); }
 
@@ -37,19 +34,6 @@ void Sprite::actionDropAllObjects() { drop_all(*this); }
 
 void Sprite::actionInteractSprite(Node* obj) { interact(*this, obj); }
 
-// ---- the progress bar --------------------------------------------------------------------------
-
-void Sprite::activateProgressBar() { activateProgressBarTime(resource_Production); }
-Task Sprite::activateProgressBarTime(const Variant& time) { return SpriteRules::progress_bar(*this, time); }
-
-bool Sprite::isRunningProgressBar() const { return SpriteRules::progress_running(*this); }
-
-void Sprite::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
-
 // ---- collision and emitters --------------------------------------------------------------------
-
-void Sprite::activate_collision() { SpriteRules::set_collision(*this, true); }
-
-void Sprite::stop_collision() { SpriteRules::set_collision(*this, false); }
 
 void Sprite::stop_emitters() { SpriteRules::stop_emitters(*this); }

@@ -66,10 +66,6 @@ bool Sprite::actionMoveToRandomWorldPos(double rangePx) { return SpriteRules::mo
 
 bool Sprite::actionMoveToRandomPlatformPos(double rangePx) { return SpriteRules::move_to_random_platform_pos(*this, rangePx); }
 
-Variant Sprite::actionMoveToMapNavigationPath(const Variant& pathName) {
-    return sprite_shared::move_to_navigation_path(*this, pathName);
-}
-
 // ---- plan steps ----------------------------------------------------------------------------------
 
 bool Sprite::actionMoveToTargetPos(double delta) {
@@ -190,9 +186,6 @@ void Sprite::handleChangeLoc(Vector2 newPos) {
 }
 
 // Without a last position there is nowhere to go back to; a null target would drop the plan.
-void Sprite::moveBackSprite() {
-    if (!pos_last.is_nil()) setTargetPos(pos_last);
-}
 
 Vector2 Sprite::getMovementFwdProjection() const {
     auto* m = map_typed();

@@ -549,15 +549,6 @@ void SpriteRules::fire_bullet_direction(A& a, const mx::Variant& tmpl, V directi
     if (used_up) a.setBulletObj(mx::Variant());
 }
 
-
-
-
-
-
-
-
-
-
 template <class A>
 void SpriteRules::keep_picture_scale(A& a) {
     if (auto* pic = dynamic_cast<mx::Node2D*>(a.node_animatedSprite.get())) {
@@ -565,11 +556,6 @@ void SpriteRules::keep_picture_scale(A& a) {
         a.orig_zindex = pic->get_z_index();
     }
 }
-
-
-
-
-
 
 template <class A>
 void SpriteRules::move_verb(A& a, bool horizontal, double value) {
@@ -590,21 +576,11 @@ bool SpriteRules::move_and_modulate(A& a, V vec, double intensity) {
     return true;
 }
 
-
-
-
-
-
-
-
 template <class A>
 mx::String SpriteRules::text_2d(const A& a) {
     const mx::Vector2 p = a.get_position();
     return a.get_name() + "((" + mx::str(mx::Variant(p.x)) + ", " + mx::str(mx::Variant(p.y)) + "))";
 }
-
-
-
 
 template <class M, class A>
 void SpriteRules::select_unit(A& a, const mx::Variant& zoom) {
@@ -636,11 +612,6 @@ void SpriteRules::deselect_unit(A& a) {
     m->setUserSelectedUnit(nullptr);
     a.emit_signal("_on_DeselectSprite", mx::Variant(&a));
 }
-
-
-
-
-
 
 template <class A>
 void SpriteRules::set_target_pos(A& a, const mx::Variant& pos) {
@@ -675,7 +646,6 @@ void SpriteRules::set_sprite_to_attack(A& a, const mx::Variant& sprite) {
     if (a.node_animatedSprite) a._updateAnimatedSprite();
     if (debug_attack()) a.printDebug("decides to attack " + s->get_name());
 }
-
 
 template <class A, class W>
 bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const W& where, bool three_d) {
@@ -779,10 +749,6 @@ void SpriteRules::put_points_and_owner(A& a, mx::Dictionary& d) {
     d["visible"] = a.is_visible();
 }
 
-
-
-
-
 template <class M, class A>
 mx::Node* SpriteRules::find_enemy(A& a) {
     mx::Node* enemy = nearest_in<M>(a, a.aroundSprites, -1, mx::Variant(), true, true);
@@ -797,11 +763,6 @@ void SpriteRules::pickup_named(A& a, const mx::Variant* names, F find) {
         if (mx::Node* o = find(name); sprite_shared::alive(o)) a.actionPickupObject(o);
 }
 
-
-
-
-
-
 template <class A>
 void SpriteRules::second_picture_default(A& a) {
     mx::Node* pic2 = a.node_animatedSprite2.get();
@@ -813,14 +774,6 @@ void SpriteRules::second_picture_default(A& a) {
     const mx::String name = "Default_" + sprite_shared::direction_suffix(a.direction_vec);
     if (a.anim_8_dir && p2 && p2->has_animation(name)) p2->play(name);
 }
-
-
-
-
-
-
-
-
 
 template <class M, class A>
 void SpriteRules::look_in(A& a, mx::Node* obj) {
@@ -845,8 +798,6 @@ void SpriteRules::look_in(A& a, mx::Node* obj) {
     a.get_state();
     if (auto* m = dynamic_cast<M*>(a.map_node())) m->update();
 }
-
-
 
 template <class M, class A>
 mx::Node* SpriteRules::nearest_in(const A& a, const mx::Array& list, int64_t category, const mx::Variant& desc_v,

@@ -230,10 +230,6 @@ void Sprite3D::approachTargetLoc_followPathWorld(double delta) {
     sprite_shared::follow_waypoints(*this, getPosition(), delta, [&](Vector3 v) { return head_for(v, delta); });
 }
 
-Variant Sprite3D::actionMoveToMapNavigationPath(const Variant& pathName) {
-    return sprite_shared::move_to_navigation_path(*this, pathName);
-}
-
 void Sprite3D::setTargetListPos(const Array& points, const String& pathName) {
     fkTargetListPos = points.duplicate(false);
     fkTargetListPathName = pathName;
@@ -268,10 +264,6 @@ void Sprite3D::actionFollowSprite(double) {
     const Vector3 goal = ftarget.get_type() == Variant::VECTOR3 ? ftarget.to_vector3() : fpos;
     const Variant cell = m->findAdjacentMapPos(goal, getPosition(), this, 1);
     setTargetPos(cell);
-}
-
-void Sprite3D::moveBackSprite() {
-    if (!pos_last.is_nil()) setTargetPos(pos_last);
 }
 
 Vector3 Sprite3D::getMovementFwdProjection() const {

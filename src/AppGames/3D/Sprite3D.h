@@ -6,8 +6,7 @@
 // It answers the 2D actor's contract under the same names, with 3D points (y upward): the
 // owner and the ready steps, the state dictionary with the "_z" keys, the animation names,
 // combat, death and release, and the carried items. It has no main picture, so every step
-// on one is skipped. The rules that do not depend on the body are the 2D actor's own
-// (Sprite_rules.h).
+// on one is skipped. What does not depend on the body is the actor core's (ActorCore.h).
 #pragma once
 
 #include "engine/core/Task.h"
@@ -37,63 +36,35 @@ public:
 
     // ---- lifecycle, plan and busy state -----------------------------------------------------
     void giveLife(double delta) override;
-    void freeFromBusyStatus() override;
-    void resetPlan() override;
-    void freezeForMs(int64_t ms) override;
-    bool isBusy() const override { return isBusyBecauseMoving() || isBusyBecauseAttacking(); }
-    bool isBusyBecauseMoving() const override { return !fkTargetPos.is_nil() || !fkTargetListPos.is_nil(); }
-    bool isBusyBecauseAttacking() const override;
-    bool isBusyForOneTimeAnimation() const override { return !anim_is_looping && anim_player_playing(); }
     void _selectUnit(const mx::Variant& zoom) override;
     void _deselectUnit() override;
 
     // ---- accessors and small commands -------------------------------------------------------
-    mx::Node* getOwnerPlayer() const override;
-    void setPlayerOwner(mx::Node* player) override;
-    bool getCpu() const override;
     bool isMoving() const override { return velocity_vec.length() > 0; }
-    bool isEnemyOf(mx::Node* other) const override;
-    bool isAlliedOf(mx::Node* other) const override;
     mx::Vector3 getPosition() const { return get_global_translation(); }
     void setPosition(mx::Vector3 pos);
     mx::Vector3 getLocMapPos() const;
-    int64_t getAgeMs() const override;
     // Whether the point lies in the reference box: the child "ReferenceRect" (a 3D shape or
     // mesh), the point taken into its own axes; false without one.
     bool is_inside_bounds(mx::Vector3 point) const;
-    void setLabel(const mx::Variant& text) override;
-    void _speak(const mx::Variant& text) override;
-    void setVisible(bool value) override;
     // Ignored while a waypoint list is being followed; nil clears the target and the list.
     void setTargetPos(const mx::Variant& pos) override;
     void setTargetListPos(const mx::Array& points, const mx::String& pathName);
     void setSpriteToAttack(const mx::Variant& sprite) override;
-    void setBulletTypeScene(const mx::Variant& scene) override;
-    void setBulletObj(const mx::Variant& obj) override;
     void setDifficultyLevel(int64_t level) override;
     mx::String toString() const override;
-    mx::String toStringDebug() override;
-    void printDebug(const mx::String& text) override;
 
     // ---- state and network ------------------------------------------------------------------
     mx::Dictionary get_state() override;
     void set_state(const mx::Dictionary& data) override;
-    void complete_state(const mx::Dictionary& data) override;
-    bool isNetworkHandledByMe() const override;
-    void execNetworkSync() override;
-    void execNetworkMethod(const mx::String& methodName, const mx::Variant& methodArgs) override;
 
     // ---- animation and facing ---------------------------------------------------------------
     void _updateAnimatedSprite() override;
     void _updateAnimatedSpriteDamage() override;
-    void _updateAnimatedSpriteDamageEffect() override;
-    bool getLoopingCurrentAnim() const override;
-    void setLoopingCurrentAnim(bool value) override;
     void setDirectionVector(mx::Vector3 vec);
     void setDirectionStr(const mx::String& dir) override;
     mx::Vector3 getDirectionVector() const { return direction_vec; }
     mx::String getDirectionStr() const override { return direction_name(); }
-    mx::Variant getTexture() const override;
     // A vector of the actor's own axes (x right, z back) in world terms; y stays as given.
     mx::Vector3 getDirectionGlobal(mx::Vector3 v) const;
     // The inverse for x and z: a world vector in the actor's own axes, y as given.
@@ -116,13 +87,11 @@ public:
     bool actionMoveToRandomWorldPos(double rangePx) override;
     void actionFollowSprite(double delta) override;
     void approachTargetLoc_followPathWorld(double delta) override;
-    mx::Variant actionMoveToMapNavigationPath(const mx::Variant& pathName) override;
     void actionFallForGravity(double delta);
     void actionCommit(double delta) override;
     // The cell change: its events, the terrain kind "none" (-1) when the map has a terrain
     // layer, and the session's events.
     void handleChangeLoc(mx::Vector3 newPos);
-    void moveBackSprite() override;
     mx::Vector3 getMovementFwdProjection() const;
 
     // ---- combat, life and death -------------------------------------------------------------
@@ -131,49 +100,27 @@ public:
     void actionAttackFkSprite(double delta) override;
     bool actionMoveToEnemy(double delta) override;
     void actionFireToSprite(mx::Node* sprite) override;
-    void actionAttack_DamageLogic(mx::Node* fkUnitToDamage, bool considerBackSideAttack) override;
     void fireBullet(const mx::Variant& bulletTypeScene_Class, mx::Node* attackedUnit, mx::Vector3 destPosition);
     void fireBulletDirection(const mx::Variant& bulletTypeScene_Class, mx::Vector3 direction);
     void isAttackedBy(mx::Node* attacker) override;
-    void setDamage(int64_t damage) override;
-    void setLifePoints(int64_t value) override;
-    void die() override;
     mx::Task mem_free() override;
-    void spriteIsDead(mx::Node* sprite) override;
 
     // ---- sight: the lists of what the sight area holds, the notices and the finders ---------
-    // The engine has no 3D area yet: the handlers are there for one, and the lists fill
-    // through actionLookAround_In and actionLookAround_Out.
-    void _on_LookAroundArea_area_entered(mx::Node* area) override;
-    void _on_LookAroundArea_area_exited(mx::Node* area) override;
-    void _on_LookAroundArea_body_entered(mx::Node* body) override;
-    void _on_LookAroundArea_body_exited(mx::Node* body) override;
+    // The sight area's handlers and losing sight are the core's.
     void actionLookAround_In(mx::Node* obj) override;
-    void actionLookAround_Out(mx::Node* obj) override;
     mx::Node* actionLookAround_FindSprite(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
     mx::Node* actionLookAround_FindObject(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
     mx::Node* actionLookAround_FindNamedCells(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
-    mx::Node* actionLookAround_FindCategoryDescr(const mx::Variant& targetCategoryDescr) const override;
-    mx::Node* actionLookAround_FindName(const mx::String& nodeName) const override;
     mx::Node* actionLookAround_FindSpriteEnemy() override;
 
     // ---- collisions and carried items -------------------------------------------------------
     void handleCollision(mx::Node* collider, mx::Vector3 where);
-    bool actionPickupObject(mx::Node* obj) override;
-    bool actionSelectObject(mx::Node* obj) override;
-    bool actionUseObject(mx::Node* obj) override;
     // A dropped item lands within 150 units along x and z of the actor.
     bool actionDropObject(mx::Node* obj) override;
     void actionDropAllObjects() override;
     // A passenger leaves 200 units along x from the vehicle; a boarding actor sits at the
     // origin of the vehicle's passenger holder.
     void actionInteractSprite(mx::Node* obj) override;
-    void activateProgressBar() override;
-    mx::Task activateProgressBarTime(const mx::Variant& time) override;
-    bool isRunningProgressBar() const override;
-    void stopProgressBar() override;
-    void activate_collision() override;
-    void stop_collision() override;
     void stop_emitters();
     ~Sprite3D() override;  // frees the carried items: they are out of the tree, held by the bag
 

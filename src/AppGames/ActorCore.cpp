@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "engine/anim/AnimationPlayer.h"
+#include "src/AppGames/ItemCore.h"
+#include "src/AppGames/MapCell.h"
 #include "src/AppGames/Sprite_rules.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/global_var.h"
@@ -174,4 +176,33 @@ Node* ActorCore::ray_hit() const { return SpriteRules::ray_hit(node_rayCast.get(
 
 bool ActorCore::anim_player_playing() const {
     return SpriteRules::player_playing(dynamic_cast<AnimationPlayer*>(node_animationPlayer.get()));
+}
+
+// ---- typed questions to other nodes ------------------------------------------------------------
+
+String ActorCore::kind_of(Node* n) {
+    if (!n) return String();
+    if (const ActorCore* c = of(n)) return c->getType();
+    if (auto* item = dynamic_cast<const ItemCore*>(n)) return item->getType();
+    if (auto* cell = dynamic_cast<const MapCell*>(n)) return cell->getType();
+    return n->has_method("getType") ? n->call("getType").to_string() : String();
+}
+
+bool ActorCore::alive(Node* n) {
+    if (!n) return false;
+    if (const ActorCore* c = of(n)) return c->isAliveUnit();
+    if (auto* item = dynamic_cast<const ItemCore*>(n)) return item->isAliveUnit();
+    return !n->has_method("isAliveUnit") || n->call("isAliveUnit").to_bool();
+}
+
+Node* ActorCore::owner_of(Node* n) {
+    if (!n) return nullptr;
+    if (const ActorCore* c = of(n)) return c->getOwnerPlayer();
+    if (n->has_method("getOwnerPlayer")) return sprite_support::as_node(n->call("getOwnerPlayer"));
+    return sprite_support::as_node(sprite_support::prop(n, "ownerPlayer"));
+}
+
+Node* ActorCore::item_sprite_owner(Node* n) {
+    if (auto* item = dynamic_cast<const ItemCore*>(n)) return sprite_support::as_node(item->sprite_owner);
+    return sprite_support::as_node(sprite_support::prop(n, "sprite_owner"));
 }

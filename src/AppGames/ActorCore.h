@@ -142,6 +142,15 @@ public:
     static ActorCore* of(const mx::Variant& v) { return of(dynamic_cast<const mx::Node*>(v.to_object())); }
     // The body node holding this core.
     mx::Node* node() const { return self_; }
+    // getPosition as a value (the body's vector).
+    virtual mx::Variant position_value() const = 0;
+
+    // Typed questions to any node met (contacts, sight, targets): an actor, an item or a map
+    // cell answers through its class; any other node by name, as before.
+    static mx::String kind_of(mx::Node* n);           // getType, "" for none
+    static bool alive(mx::Node* n);                   // isAliveUnit, true without one
+    static mx::Node* owner_of(mx::Node* n);           // the owner player
+    static mx::Node* item_sprite_owner(mx::Node* n);  // the actor an item or projectile belongs to
 
     // ---- accessors --------------------------------------------------------------------------
     mx::String getName() const { return self_->get_name(); }
@@ -296,8 +305,6 @@ protected:
     // The body's own visibility (a canvas item's or a 3D node's).
     virtual bool body_visible() const = 0;
     virtual void set_body_visible(bool on) = 0;
-    // getPosition as a value (the body's vector).
-    virtual mx::Variant position_value() const = 0;
     // The width of a cell of the actor's map.
     virtual double cell_width() const = 0;
     // Resolves the references of a restored state still waiting for their actors.

@@ -2,16 +2,9 @@
 // the typed core, losing sight, the notices, and actionLookAround_FindCategoryDescr.
 #include "src/AppGames/Sprite_rules.h"
 
-mx::String SpriteRules::sight_kind(mx::Node* n) {
-    if (!n) return mx::String();
-    if (const ActorCore* c = ActorCore::of(n)) return c->getType();
-    return n->has_method("getType") ? n->call("getType").to_string() : mx::String();
-}
+mx::String SpriteRules::sight_kind(mx::Node* n) { return ActorCore::kind_of(n); }
 
-bool SpriteRules::sight_alive(mx::Node* n) {
-    if (const ActorCore* c = ActorCore::of(n)) return c->isAliveUnit();
-    return !n->has_method("isAliveUnit") || n->call("isAliveUnit").to_bool();
-}
+bool SpriteRules::sight_alive(mx::Node* n) { return ActorCore::alive(n); }
 
 mx::Node* SpriteRules::sight_subject(const ActorCore& a, mx::Node* node, bool is_area) {
     if (!node || node == a.node()) return nullptr;

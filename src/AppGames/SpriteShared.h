@@ -264,15 +264,12 @@ void handle_change_loc(A& a, mx::Vector2 newPos, Map* m, mx::Node* session) {
 
 // ---- combat rules --------------------------------------------------------------------------
 
-inline mx::Node* owner_of(mx::Node* actor) {
-    if (!actor) return nullptr;
-    if (actor->has_method("getOwnerPlayer")) return sprite_support::as_node(actor->call("getOwnerPlayer"));
-    return sprite_support::as_node(sprite_support::prop(actor, "ownerPlayer"));
-}
+inline mx::Node* owner_of(mx::Node* actor) { return ActorCore::owner_of(actor); }
 
-inline bool alive(mx::Node* n) { return n && (!n->has_method("isAliveUnit") || n->call("isAliveUnit").to_bool()); }
+inline bool alive(mx::Node* n) { return ActorCore::alive(n); }
 
 inline mx::Vector2 position_of(mx::Node* n) {
+    if (const ActorCore* c = ActorCore::of(n)) return c->position_value().to_vector2();
     if (n->has_method("getPosition")) return n->call("getPosition").to_vector2();
     return sprite_support::prop(n, "position").to_vector2();
 }
@@ -283,6 +280,7 @@ V position_as(mx::Node* n) {
     if constexpr (std::is_same_v<V, mx::Vector2>) {
         return position_of(n);
     } else {
+        if (const ActorCore* c = ActorCore::of(n)) return c->position_value().to_vector3();
         if (n->has_method("getPosition")) return n->call("getPosition").to_vector3();
         return sprite_support::prop(n, "translation").to_vector3();
     }

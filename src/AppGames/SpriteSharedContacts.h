@@ -15,7 +15,9 @@
 #include "engine/core/Task.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
+#include "src/AppGames/ItemCore.h"
 #include "src/AppGames/Map.h"
+#include "src/AppGames/ObjectPhysic.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/NodeVisibility.h"
 #include "src/global_var.h"
@@ -25,7 +27,7 @@ namespace sprite_contacts {
 using sprite_support::as_node;
 using sprite_support::prop;
 
-inline mx::String type_of(mx::Node* n) { return n && n->has_method("getType") ? n->call("getType").to_string() : mx::String(); }
+inline mx::String type_of(mx::Node* n) { return ActorCore::kind_of(n); }
 inline int64_t int_of(mx::Node* n, const char* p) { return prop(n, p).to_int(); }
 inline bool flag_of(mx::Node* n, const char* p) { return prop(n, p).to_bool(); }
 inline void add_to(mx::Node* n, const char* p, int64_t amount) {
@@ -85,7 +87,7 @@ void contact_item(A& a, mx::Node* item, const mx::String& item_type) {
         a.setDamage(damage);
         a.execNetworkSync();
         a._updateAnimatedSpriteDamage();
-        mx::Node* shooter = as_node(prop(item, "sprite_owner"));
+        mx::Node* shooter = ActorCore::item_sprite_owner(item);
         if (shooter) a.isAttackedBy(shooter);
         if (item_type == "Bullet" && shooter) {
             add_to(as_node(prop(shooter, "ownerPlayer")), "gamePoints", int_of(item, "gamePoints"));
@@ -99,7 +101,7 @@ void contact_item(A& a, mx::Node* item, const mx::String& item_type) {
         if (flag_of(item, "onCollision_FreeMemAfterDamage")) item->set("onCollision_FreeMem", true);
     }
     if (flag_of(item, "collectableInBag") && !moving(item)) a.actionPickupObject(item);
-    if (flag_of(item, "collectable") && (as_node(prop(item, "sprite_owner")) != &a || flag_of(item, "collectableByOwner")))
+    if (flag_of(item, "collectable") && (ActorCore::item_sprite_owner(item) != &a || flag_of(item, "collectableByOwner")))
         item->set("onCollision_FreeMem", true);
     if (flag_of(item, "onCollision_FreezeSprite")) a.freezeForMs(500);
 }
@@ -169,11 +171,16 @@ void handle_collision(A& a, mx::Node* collider, V where) {
 
 inline bool pickup(ActorCore& a, mx::Node* obj) {
     if (!obj || a.objectBag.has(mx::Variant(obj))) return false;
-    if (obj->has_method("stop_physic")) obj->call("stop_physic");
-    if (obj->has_method("stop_collision")) obj->call("stop_collision");
+    // An item is stopped and owned through its class; any other node by name.
+    ItemCore* item = dynamic_cast<ItemCore*>(obj);
+    if (auto* physic = dynamic_cast<ObjectPhysic*>(obj)) physic->stop_physic();
+    else if (!item && obj->has_method("stop_physic")) obj->call("stop_physic");
+    if (item) item->stop_collision();
+    else if (obj->has_method("stop_collision")) obj->call("stop_collision");
     if (mx::Node* p = obj->get_parent()) p->remove_child(obj);
     a.objectBag.push_back(mx::Variant(obj));
-    if (obj->has_property("sprite_owner")) obj->set("sprite_owner", mx::Variant(a.node()));
+    if (item) item->sprite_owner = mx::Variant(a.node());
+    else if (obj->has_property("sprite_owner")) obj->set("sprite_owner", mx::Variant(a.node()));
     if (!a.getCpu()) inventory_call("add", obj);
     return true;
 }

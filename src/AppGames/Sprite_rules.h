@@ -66,7 +66,7 @@ struct SpriteRules {
     // container, else beside the actor; nullptr when the template makes nothing.
     static mx::Node* instance_template(const mx::Variant& tmpl, mx::Node* beside);
     static mx::String type_of(mx::Node* n) {
-        return n && n->has_method("getType") ? n->call("getType").to_string() : mx::String();
+        return ActorCore::kind_of(n);
     }
     static bool debug_attack() {
         global_var* gv = get_global_var();

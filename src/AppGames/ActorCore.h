@@ -213,12 +213,12 @@ public:
     virtual mx::String getDirectionStr() const = 0;
     virtual mx::Variant getTexture() const;
     // Movement verbs and plans.
-    virtual bool actionMoveUp(double delta) = 0;
-    virtual bool actionMoveDown(double delta) = 0;
-    virtual bool actionMoveLeft(double delta) = 0;
-    virtual bool actionMoveRight(double delta) = 0;
-    virtual bool actionRotateLeft(double delta) = 0;
-    virtual bool actionRotateRight(double delta) = 0;
+    virtual bool actionMoveUp(double delta);
+    virtual bool actionMoveDown(double delta);
+    virtual bool actionMoveLeft(double delta);
+    virtual bool actionMoveRight(double delta);
+    virtual bool actionRotateLeft(double delta);
+    virtual bool actionRotateRight(double delta);
     virtual bool actionJump(double delta) = 0;
     virtual bool actionIdle(double delta) = 0;
     virtual bool actionMoveToTargetPos(double delta) = 0;
@@ -229,8 +229,8 @@ public:
     virtual void actionCommit(double delta) = 0;
     virtual void moveBackSprite();
     // Combat, life and death (ActorCore_combat.cpp holds the shared ones).
-    virtual bool actionAttack(double delta) = 0;
-    virtual bool actionAttack2(double delta) = 0;
+    virtual bool actionAttack(double delta);
+    virtual bool actionAttack2(double delta);
     virtual void actionAttackFkSprite(double delta) = 0;
     virtual bool actionMoveToEnemy(double delta) = 0;
     virtual void actionFireToSprite(mx::Node* sprite) = 0;
@@ -305,6 +305,12 @@ protected:
     // The body's own visibility (a canvas item's or a 3D node's).
     virtual bool body_visible() const = 0;
     virtual void set_body_visible(bool on) = 0;
+    // The body's drive along its own horizontal (x) or forward (y, or z in 3D) axis by
+    // `value` (the verb's name for the trace), and its turn request of one frame (+1, -1).
+    virtual bool drive(bool horizontal, double value, const char* verb) = 0;
+    virtual void turn(int direction) = 0;
+    // An attack with the action shown (STATE_ACTION_FIGHT or STATE_ACTION_FIGHT2).
+    virtual bool attack_with(const mx::String& action_name) = 0;
     // The width of a cell of the actor's map.
     virtual double cell_width() const = 0;
     // Resolves the references of a restored state still waiting for their actors.

@@ -1,5 +1,6 @@
-// The actor core's damage, life points, death and release: setDamage, setLifePoints, die and
-// mem_free's release before the collector's wait, and what follows the die animation.
+// The actor core's combat: actionAttack and actionAttack2 over the body's attack, melee damage
+// (actionAttack_DamageLogic), setDamage, setLifePoints, die, spriteIsDead, mem_free's release
+// before the collector's wait, and what follows the die animation.
 #include "src/AppGames/Sprite_rules.h"
 
 void SpriteRules::set_damage(ActorCore& a, int64_t damage) {
@@ -61,3 +62,5 @@ void ActorCore::spriteIsDead(mx::Node* sprite) { sprite_shared::forget_dead(*thi
 void ActorCore::actionAttack_DamageLogic(mx::Node* fkUnitToDamage, bool considerBackSideAttack) {
     sprite_shared::damage_logic(*this, fkUnitToDamage);
 }
+bool ActorCore::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
+bool ActorCore::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }

@@ -65,12 +65,6 @@ public:
     mx::String getDirectionStr() const override;
 
     // ---- movement and paths -----------------------------------------------------------------
-    bool actionMoveUp(double delta) override;
-    bool actionMoveDown(double delta) override;
-    bool actionMoveLeft(double delta) override;
-    bool actionMoveRight(double delta) override;
-    bool actionRotateLeft(double delta) override;
-    bool actionRotateRight(double delta) override;
     bool actionMoveAndModulateVelocity(mx::Vector2 vec, double intensity, double delta);
     bool actionJump(double delta) override;
     bool actionIdle(double delta) override;
@@ -89,8 +83,6 @@ public:
     mx::Variant _move_and_collide_to_target(const mx::Variant& targetPos);
 
     // ---- combat, life and death -------------------------------------------------------------
-    bool actionAttack(double delta) override;
-    bool actionAttack2(double delta) override;
     void actionAttackFkSprite(double delta) override;
     bool actionMoveToEnemy(double delta) override;
     void actionFireToSprite(mx::Node* sprite) override;
@@ -134,11 +126,13 @@ private:
                       bool keep_scale_at_x0);
     mx::Task wait_then_free_after_die();
     mx::Task wait_anim_end();
-    bool attack_with(const mx::String& action_name);
     // Movement helpers.
     bool body_visible() const override { return is_visible(); }
     void set_body_visible(bool on) override { set_visible(on); }
     mx::Variant position_value() const override { return getPosition(); }
+    bool drive(bool horizontal, double value, const char* verb) override;
+    void turn(int direction) override { rotation_dir = direction; }
+    bool attack_with(const mx::String& action_name) override;
     double cell_width() const override;
     bool anim_player_playing() const override;
     mx::Node* owner_of(mx::Node* actor) const;

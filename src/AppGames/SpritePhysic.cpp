@@ -434,8 +434,6 @@ void SpritePhysic::fireBulletDirection(const Variant& bulletTypeScene_Class, Vec
     SpriteRules::fire_bullet_direction(*this, bulletTypeScene_Class, direction);
 }
 
-bool SpritePhysic::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
-bool SpritePhysic::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }
 void SpritePhysic::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
 bool SpritePhysic::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this); }
 

@@ -77,12 +77,6 @@ public:
     mx::String getDirectionStr() const override;
 
     // ---- movement ---------------------------------------------------------------------------
-    bool actionMoveUp(double delta) override;
-    bool actionMoveDown(double delta) override;
-    bool actionMoveLeft(double delta) override;
-    bool actionMoveRight(double delta) override;
-    bool actionRotateLeft(double delta) override;
-    bool actionRotateRight(double delta) override;
     bool actionMoveAndModulateVelocity(mx::Vector2 vec, double intensity, double delta);
     bool actionJump(double delta) override;
     bool actionIdle(double delta) override;
@@ -98,8 +92,6 @@ public:
     mx::Vector2 getMovementFwdProjection() const;
 
     // ---- life, damage and contacts ----------------------------------------------------------
-    bool actionAttack(double delta) override;
-    bool actionAttack2(double delta) override;
     void actionAttackFkSprite(double delta) override;
     bool actionMoveToEnemy(double delta) override;
     void actionFireToSprite(mx::Node* sprite) override;
@@ -131,12 +123,14 @@ protected:
 
 private:
     void find_children();
-    bool attack_with(const mx::String& action_name);
     void walk_or_jump();
     void land();
     bool body_visible() const override { return is_visible(); }
     void set_body_visible(bool on) override { set_visible(on); }
     mx::Variant position_value() const override { return getPosition(); }
+    bool drive(bool horizontal, double value, const char* verb) override;
+    void turn(int direction) override { rotation_dir = direction; }
+    bool attack_with(const mx::String& action_name) override;
     double cell_width() const override;
     mx::String animation_for(mx::AnimationPlayer& p, bool idle);
     mx::Task wait_then_free_after_die(bool animated);

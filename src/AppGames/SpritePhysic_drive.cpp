@@ -36,12 +36,10 @@ void point_ray(Node* n, Vector2 world_dir, real_t body_rotation) {
 
 // ---- verbs -------------------------------------------------------------------------------------
 
-bool SpritePhysic::actionMoveUp(double) { SpriteRules::move_verb(*this, false, -speed); return true; }
-bool SpritePhysic::actionMoveDown(double) { SpriteRules::move_verb(*this, false, speed); return true; }
-bool SpritePhysic::actionMoveLeft(double) { SpriteRules::move_verb(*this, true, -speed); return true; }
-bool SpritePhysic::actionMoveRight(double) { SpriteRules::move_verb(*this, true, speed); return true; }
-bool SpritePhysic::actionRotateLeft(double) { rotation_dir = -1; return true; }
-bool SpritePhysic::actionRotateRight(double) { rotation_dir = 1; return true; }
+bool SpritePhysic::drive(bool horizontal, double value, const char*) {
+    SpriteRules::move_verb(*this, horizontal, value);
+    return true;
+}
 
 bool SpritePhysic::actionMoveAndModulateVelocity(Vector2 vec, double intensity, double) {
     return SpriteRules::move_and_modulate(*this, vec, intensity);

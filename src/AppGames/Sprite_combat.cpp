@@ -23,8 +23,6 @@ bool Sprite::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this
 // animation of their own plays.
 bool Sprite::attack_with(const String& action_name) { return SpriteRules::attack_with(*this, action_name); }
 
-bool Sprite::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
-bool Sprite::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }
 
 void Sprite::actionFireToSprite(Node* sprite) { SpriteRules::fire_to_sprite(*this, sprite); }
 

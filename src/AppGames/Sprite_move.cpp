@@ -28,12 +28,10 @@ bool debug_move() {
 
 // ---- verbs -------------------------------------------------------------------------------------
 
-bool Sprite::actionMoveUp(double) { SpriteRules::move_verb(*this, false, -speed); return true; }
-bool Sprite::actionMoveDown(double) { SpriteRules::move_verb(*this, false, speed); return true; }
-bool Sprite::actionMoveLeft(double) { SpriteRules::move_verb(*this, true, -speed); return true; }
-bool Sprite::actionMoveRight(double) { SpriteRules::move_verb(*this, true, speed); return true; }
-bool Sprite::actionRotateLeft(double) { rotation_dir = -1; return true; }
-bool Sprite::actionRotateRight(double) { rotation_dir = 1; return true; }
+bool Sprite::drive(bool horizontal, double value, const char*) {
+    SpriteRules::move_verb(*this, horizontal, value);
+    return true;
+}
 
 bool Sprite::actionMoveAndModulateVelocity(Vector2 vec, double intensity, double) {
     return SpriteRules::move_and_modulate(*this, vec, intensity);

@@ -103,10 +103,9 @@ bool Sprite3D::move_verb(real_t Vector3::*axis, double value, const char* trace)
     return true;
 }
 
-bool Sprite3D::actionMoveRight(double) { return move_verb(&Vector3::x, speed, "actionMoveRight"); }
-bool Sprite3D::actionMoveLeft(double) { return move_verb(&Vector3::x, -speed, "actionMoveLeft"); }
-bool Sprite3D::actionMoveUp(double) { return move_verb(&Vector3::z, -speed, "actionMoveUp"); }
-bool Sprite3D::actionMoveDown(double) { return move_verb(&Vector3::z, speed, "actionMoveDown"); }
+bool Sprite3D::drive(bool horizontal, double value, const char* verb) {
+    return move_verb(horizontal ? &Vector3::x : &Vector3::z, value, verb);
+}
 
 bool Sprite3D::actionJump(double) {
     if (jumping || isBusyForOneTimeAnimation()) return false;
@@ -138,15 +137,7 @@ bool Sprite3D::actionMoveToDirection(Vector3 dirVect) {
     return true;
 }
 
-bool Sprite3D::actionRotateRight(double) {
-    rotation_dir = 1;
-    return true;
-}
 
-bool Sprite3D::actionRotateLeft(double) {
-    rotation_dir = -1;
-    return true;
-}
 
 void Sprite3D::actionFallForGravity(double) {
     if (!gravity_disabled) velocity_vec.y -= gravity / SceneTree::PHYSICS_FPS;

@@ -71,12 +71,6 @@ public:
     mx::Vector3 getDirectionLocal(mx::Vector3 v) const;
 
     // ---- movement ---------------------------------------------------------------------------
-    bool actionMoveRight(double delta) override;
-    bool actionMoveLeft(double delta) override;
-    bool actionMoveUp(double delta) override;
-    bool actionMoveDown(double delta) override;
-    bool actionRotateRight(double delta) override;
-    bool actionRotateLeft(double delta) override;
     bool actionMoveAndModulateVelocity(mx::Vector3 vec, double intensity, double delta);
     bool actionJump(double delta) override;
     bool actionIdle(double delta) override;
@@ -95,8 +89,6 @@ public:
     mx::Vector3 getMovementFwdProjection() const;
 
     // ---- combat, life and death -------------------------------------------------------------
-    bool actionAttack(double delta) override;
-    bool actionAttack2(double delta) override;
     void actionAttackFkSprite(double delta) override;
     bool actionMoveToEnemy(double delta) override;
     void actionFireToSprite(mx::Node* sprite) override;
@@ -133,11 +125,13 @@ private:
     // Sets the velocity toward a world point for this frame (in the actor's own axes, so
     // the commit turns it back into the world direction); the length of this frame's step.
     double head_for(mx::Vector3 world_velocity, double delta);
-    bool attack_with(const mx::String& action_name);
     mx::Task wait_then_free_after_die();
     bool body_visible() const override { return is_visible(); }
     void set_body_visible(bool on) override { set_visible(on); }
     mx::Variant position_value() const override { return getPosition(); }
+    bool drive(bool horizontal, double value, const char* verb) override;
+    void turn(int direction) override { rotation_dir = direction; }
+    bool attack_with(const mx::String& action_name) override;
     double cell_width() const override;
     mx::Vector3 last_moved_velocity_;
     mx::real_t ray_length_ = 0;

@@ -116,8 +116,6 @@ void Sprite3D::_updateAnimatedSpriteDamage() {
 void Sprite3D::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
 bool Sprite3D::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this); }
 bool Sprite3D::attack_with(const String& action_name) { return SpriteRules::attack_with(*this, action_name); }
-bool Sprite3D::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
-bool Sprite3D::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }
 void Sprite3D::actionFireToSprite(Node* sprite) { SpriteRules::fire_to_sprite(*this, sprite); }
 void Sprite3D::fireBullet(const Variant& tmpl, Node* attackedUnit, Vector3 destPosition) {
     SpriteRules::fire_bullet(*this, tmpl, attackedUnit, destPosition);

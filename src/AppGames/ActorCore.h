@@ -261,13 +261,13 @@ public:
     virtual void _on_LookAroundArea_body_exited(mx::Node* body);
     virtual void actionLookAround_In(mx::Node* obj) = 0;
     virtual void actionLookAround_Out(mx::Node* obj);
-    virtual mx::Node* actionLookAround_FindSprite(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const = 0;
-    virtual mx::Node* actionLookAround_FindObject(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const = 0;
+    virtual mx::Node* actionLookAround_FindSprite(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
+    virtual mx::Node* actionLookAround_FindObject(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const;
     virtual mx::Node* actionLookAround_FindNamedCells(int64_t targetCategory,
-                                                      const mx::Variant& targetCategoryDesc) const = 0;
+                                                      const mx::Variant& targetCategoryDesc) const;
     virtual mx::Node* actionLookAround_FindCategoryDescr(const mx::Variant& targetCategoryDescr) const;
     virtual mx::Node* actionLookAround_FindName(const mx::String& nodeName) const;
-    virtual mx::Node* actionLookAround_FindSpriteEnemy() = 0;
+    virtual mx::Node* actionLookAround_FindSpriteEnemy();
 
     // ---- registration -----------------------------------------------------------------------
     // The shared settings, fields, operations and signals, by the names scene files and calls
@@ -311,6 +311,10 @@ protected:
     virtual void turn(int direction) = 0;
     // An attack with the action shown (STATE_ACTION_FIGHT or STATE_ACTION_FIGHT2).
     virtual bool attack_with(const mx::String& action_name) = 0;
+    // The nearest entry of a sight list by the map's distance, matching the category (-1: any)
+    // and the description (nil: any); ties go to the later entry.
+    virtual mx::Node* nearest_in(const mx::Array& list, int64_t category, const mx::Variant& desc, bool living_only,
+                                 bool enemies_only) const = 0;
     // The width of a cell of the actor's map.
     virtual double cell_width() const = 0;
     // Resolves the references of a restored state still waiting for their actors.

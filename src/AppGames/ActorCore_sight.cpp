@@ -1,5 +1,7 @@
 // The actor core's sight: what an entering node stands for, its kind and life asked through
-// the typed core, losing sight, the notices, and actionLookAround_FindCategoryDescr.
+// the typed core, losing sight, the notices, and the finders actionLookAround_FindSprite,
+// actionLookAround_FindObject, actionLookAround_FindNamedCells, actionLookAround_FindSpriteEnemy,
+// actionLookAround_FindCategoryDescr and actionLookAround_FindName.
 #include "src/AppGames/Sprite_rules.h"
 
 mx::String SpriteRules::sight_kind(mx::Node* n) { return ActorCore::kind_of(n); }
@@ -71,4 +73,20 @@ void ActorCore::_on_LookAroundArea_body_entered(mx::Node* body) {
 }
 void ActorCore::_on_LookAroundArea_body_exited(mx::Node* body) {
     if (mx::Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_Out(n);
+}
+mx::Node* ActorCore::actionLookAround_FindSprite(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const {
+    return nearest_in(aroundSprites, targetCategory, targetCategoryDesc, true, false);
+}
+mx::Node* ActorCore::actionLookAround_FindObject(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const {
+    return nearest_in(aroundObjects, targetCategory, targetCategoryDesc, false, false);
+}
+mx::Node* ActorCore::actionLookAround_FindNamedCells(int64_t targetCategory,
+                                                     const mx::Variant& targetCategoryDesc) const {
+    return nearest_in(aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
+}
+// The nearest living enemy seen, taken as the actor to attack (none clears it).
+mx::Node* ActorCore::actionLookAround_FindSpriteEnemy() {
+    mx::Node* enemy = nearest_in(aroundSprites, -1, mx::Variant(), true, true);
+    setSpriteToAttack(enemy ? mx::Variant(enemy) : mx::Variant());
+    return enemy;
 }

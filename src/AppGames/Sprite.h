@@ -104,10 +104,6 @@ public:
 
     // ---- sight: the lists of what the sight area holds, the notices and the finders ---------
     void actionLookAround_In(mx::Node* obj) override;
-    mx::Node* actionLookAround_FindSprite(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
-    mx::Node* actionLookAround_FindObject(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
-    mx::Node* actionLookAround_FindNamedCells(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
-    mx::Node* actionLookAround_FindSpriteEnemy() override;
 
     // ---- what other pieces ask of the actor besides the above ---------------------------------
     // A plain actor's manifest: its name, life, attack and defence, one a line.
@@ -133,6 +129,8 @@ private:
     bool drive(bool horizontal, double value, const char* verb) override;
     void turn(int direction) override { rotation_dir = direction; }
     bool attack_with(const mx::String& action_name) override;
+    mx::Node* nearest_in(const mx::Array& list, int64_t category, const mx::Variant& desc, bool living_only,
+                         bool enemies_only) const override;
     double cell_width() const override;
     bool anim_player_playing() const override;
     mx::Node* owner_of(mx::Node* actor) const;
@@ -158,6 +156,4 @@ private:
     mx::CastById<mx::Node2D> pic_cast_, dir_node_cast_;
     Map* map_typed() const;  // map_node() as the map
     // Sight helpers.
-    mx::Node* nearest_in(const mx::Array& list, int64_t targetCategory, const mx::Variant& targetCategoryDesc,
-                         bool living_only, bool enemies_only) const;
 };

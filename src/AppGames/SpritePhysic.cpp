@@ -454,17 +454,12 @@ void SpritePhysic::actionInteractSprite(Node* obj) { sprite_contacts::interact(*
 
 void SpritePhysic::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map>(*this, obj); }
 
-Node* SpritePhysic::actionLookAround_FindSprite(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return SpriteRules::nearest_in<Map>(*this, aroundSprites, targetCategory, targetCategoryDesc, true, false);
-}
-Node* SpritePhysic::actionLookAround_FindObject(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return SpriteRules::nearest_in<Map>(*this, aroundObjects, targetCategory, targetCategoryDesc, false, false);
-}
-Node* SpritePhysic::actionLookAround_FindNamedCells(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return SpriteRules::nearest_in<Map>(*this, aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
-}
-Node* SpritePhysic::actionLookAround_FindSpriteEnemy() { return SpriteRules::find_enemy<Map>(*this); }
 
 // ---- helpers -------------------------------------------------------------------------------------
 
 double SpritePhysic::cell_width() const { return SpriteRules::cell_width_of(dynamic_cast<Map*>(map_node()), 64); }
+
+Node* SpritePhysic::nearest_in(const Array& list, int64_t category, const Variant& desc, bool living_only,
+                        bool enemies_only) const {
+    return SpriteRules::nearest_in<Map>(*this, list, category, desc, living_only, enemies_only);
+}

@@ -111,10 +111,6 @@ public:
 
     // ---- sight ------------------------------------------------------------------------------
     void actionLookAround_In(mx::Node* obj) override;
-    mx::Node* actionLookAround_FindSprite(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
-    mx::Node* actionLookAround_FindObject(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
-    mx::Node* actionLookAround_FindNamedCells(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
-    mx::Node* actionLookAround_FindSpriteEnemy() override;
 
 protected:
     void _ready();
@@ -131,6 +127,8 @@ private:
     bool drive(bool horizontal, double value, const char* verb) override;
     void turn(int direction) override { rotation_dir = direction; }
     bool attack_with(const mx::String& action_name) override;
+    mx::Node* nearest_in(const mx::Array& list, int64_t category, const mx::Variant& desc, bool living_only,
+                         bool enemies_only) const override;
     double cell_width() const override;
     mx::String animation_for(mx::AnimationPlayer& p, bool idle);
     mx::Task wait_then_free_after_die(bool animated);

@@ -222,9 +222,6 @@ struct SpriteRules {
         global_var* gv = get_global_var();
         return gv ? gv->find_scene_node(name) : nullptr;
     }
-    // The nearest living enemy seen, taken as the actor to attack (none clears it).
-    template <class M, class A>
-    static mx::Node* find_enemy(A& a);
 
     // ---- waits of the animation selection ---------------------------------------------------
     // The damage label rises by three cells (`cell` units each) over 2 seconds; unless its
@@ -749,13 +746,6 @@ void SpriteRules::put_points_and_owner(A& a, mx::Dictionary& d) {
     d["visible"] = a.is_visible();
 }
 
-template <class M, class A>
-mx::Node* SpriteRules::find_enemy(A& a) {
-    mx::Node* enemy = nearest_in<M>(a, a.aroundSprites, -1, mx::Variant(), true, true);
-    a.setSpriteToAttack(enemy ? mx::Variant(enemy) : mx::Variant());
-    return enemy;
-}
-
 template <class A, class F>
 void SpriteRules::pickup_named(A& a, const mx::Variant* names, F find) {
     if (!names) return;
@@ -816,12 +806,17 @@ mx::Node* SpriteRules::nearest_in(const A& a, const mx::Array& list, int64_t cat
         if (living_only && !sight_alive(n)) continue;
         if (enemies_only && !a.isEnemyOf(n)) continue;
         if (category != -1) {
-            const mx::Variant c = n->has_method("getCategory") ? n->call("getCategory") : prop(n, "category");
-            if (c.to_int() != category) continue;
+            const ActorCore* actor = ActorCore::of(n);
+            const int64_t c = actor ? actor->getCategory()
+                                    : (n->has_method("getCategory") ? n->call("getCategory") : prop(n, "category")).to_int();
+            if (c != category) continue;
         }
         if (!any_desc) {
-            const mx::Variant d = n->has_method("getCategoryDesc") ? n->call("getCategoryDesc") : prop(n, "categoryDesc");
-            if (d.to_string() != desc) continue;
+            const ActorCore* actor = ActorCore::of(n);
+            const mx::String d = actor ? actor->getCategoryDesc()
+                                       : (n->has_method("getCategoryDesc") ? n->call("getCategoryDesc")
+                                                                           : prop(n, "categoryDesc")).to_string();
+            if (d != desc) continue;
         }
         const A* s = dynamic_cast<const A*>(n);
         const V there = s ? s->getPosition() : sprite_shared::position_as<V>(n);

@@ -19,20 +19,7 @@ void Sprite::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map>(*this, o
 
 // ---- finders -----------------------------------------------------------------------------------
 
-Node* Sprite::nearest_in(const Array& list, int64_t targetCategory, const Variant& targetCategoryDesc,
-                         bool living_only, bool enemies_only) const {
-    return SpriteRules::nearest_in<Map>(*this, list, targetCategory, targetCategoryDesc, living_only, enemies_only);
+Node* Sprite::nearest_in(const Array& list, int64_t category, const Variant& desc, bool living_only,
+                        bool enemies_only) const {
+    return SpriteRules::nearest_in<Map>(*this, list, category, desc, living_only, enemies_only);
 }
-Node* Sprite::actionLookAround_FindSprite(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return nearest_in(aroundSprites, targetCategory, targetCategoryDesc, true, false);
-}
-
-Node* Sprite::actionLookAround_FindObject(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return nearest_in(aroundObjects, targetCategory, targetCategoryDesc, false, false);
-}
-
-Node* Sprite::actionLookAround_FindNamedCells(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return nearest_in(aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
-}
-
-Node* Sprite::actionLookAround_FindSpriteEnemy() { return SpriteRules::find_enemy<Map>(*this); }

@@ -100,10 +100,6 @@ public:
     // ---- sight: the lists of what the sight area holds, the notices and the finders ---------
     // The sight area's handlers and losing sight are the core's.
     void actionLookAround_In(mx::Node* obj) override;
-    mx::Node* actionLookAround_FindSprite(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
-    mx::Node* actionLookAround_FindObject(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
-    mx::Node* actionLookAround_FindNamedCells(int64_t targetCategory, const mx::Variant& targetCategoryDesc) const override;
-    mx::Node* actionLookAround_FindSpriteEnemy() override;
 
     // ---- collisions and carried items -------------------------------------------------------
     void handleCollision(mx::Node* collider, mx::Vector3 where);
@@ -132,6 +128,8 @@ private:
     bool drive(bool horizontal, double value, const char* verb) override;
     void turn(int direction) override { rotation_dir = direction; }
     bool attack_with(const mx::String& action_name) override;
+    mx::Node* nearest_in(const mx::Array& list, int64_t category, const mx::Variant& desc, bool living_only,
+                         bool enemies_only) const override;
     double cell_width() const override;
     mx::Vector3 last_moved_velocity_;
     mx::real_t ray_length_ = 0;

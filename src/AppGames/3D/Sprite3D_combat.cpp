@@ -137,16 +137,6 @@ Task Sprite3D::mem_free() {
 
 void Sprite3D::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map3D>(*this, obj); }
 
-Node* Sprite3D::actionLookAround_FindSprite(int64_t category, const Variant& desc) const {
-    return SpriteRules::nearest_in<Map3D>(*this, aroundSprites, category, desc, true, false);
-}
-Node* Sprite3D::actionLookAround_FindObject(int64_t category, const Variant& desc) const {
-    return SpriteRules::nearest_in<Map3D>(*this, aroundObjects, category, desc, false, false);
-}
-Node* Sprite3D::actionLookAround_FindNamedCells(int64_t category, const Variant& desc) const {
-    return SpriteRules::nearest_in<Map3D>(*this, aroundNamedCells, category, desc, false, false);
-}
-Node* Sprite3D::actionLookAround_FindSpriteEnemy() { return SpriteRules::find_enemy<Map3D>(*this); }
 
 // ---- contacts, carried items, vehicles, the progress bar -----------------------------------------
 
@@ -160,3 +150,8 @@ void Sprite3D::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
 void Sprite3D::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this, obj); }
 
 void Sprite3D::stop_emitters() { SpriteRules::stop_emitters(*this); }
+
+Node* Sprite3D::nearest_in(const Array& list, int64_t category, const Variant& desc, bool living_only,
+                        bool enemies_only) const {
+    return SpriteRules::nearest_in<Map3D>(*this, list, category, desc, living_only, enemies_only);
+}

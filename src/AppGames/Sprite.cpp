@@ -22,8 +22,9 @@ MX_REGISTER_CLASS(Sprite)
 
 void Sprite::_bind(ClassBinder<Sprite>& b) {
     ActorCore::bind_shared(b);
+    bind_body(b);
 #define P(n) b.property(#n, &Sprite::n)
-    P(velocity_vec); P(direction_vec); P(rotation_dir); P(acceleration); P(gravity); P(orig_zindex);
+    P(rotation_dir); P(acceleration); P(gravity); P(orig_zindex);
 #undef P
     // The child roles, read by name by controllers, screens and the war unit.
 #define P(n) bind_field(b, #n, &ActorCore::n)
@@ -33,10 +34,9 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
 #undef P
 #define M(n) b.method(#n, &Sprite::n)
     M(getPosition); M(setPosition); M(getLocMapPos); M(is_inside_bounds); M(setDirectionVector);
-    M(getDirectionVector); M(actionMoveAndModulateVelocity); M(actionMoveToDirection);
-    M(actionMoveToRandomPlatformPos); M(findPathWorld); M(actionFallForGravity); M(handleChangeLoc);
-    M(getMovementFwdProjection); M(_move_and_collide_to_target); M(fireBullet); M(fireBulletDirection);
-    M(toStringManifest); M(handleCollision); M(stop_emitters);
+    M(actionMoveToDirection); M(actionMoveToRandomPlatformPos); M(findPathWorld); M(actionFallForGravity);
+    M(handleChangeLoc); M(getMovementFwdProjection); M(_move_and_collide_to_target); M(toStringManifest);
+    M(stop_emitters);
     // A shared template outside the tree runs its ready step again to bind its children.
     M(_ready);
 #undef M

@@ -12,7 +12,7 @@
 
 #include "engine/core/Task.h"
 #include "engine/physics2d/KinematicBody2D.h"
-#include "src/AppGames/ActorCore.h"
+#include "src/AppGames/ActorBody.h"
 
 class Map;
 namespace mx {
@@ -21,18 +21,16 @@ class RayCast2D;
 class Node2D;
 }  // namespace mx
 
-class Sprite : public mx::KinematicBody2D, public ActorCore {
+class Sprite : public mx::KinematicBody2D, public ActorBody<Sprite, mx::Vector2, Map> {
     MX_CLASS(Sprite, mx::KinematicBody2D)
     friend struct SpriteRules;
 
 public:
-    Sprite() : ActorCore(this) {}
+    Sprite() : ActorBody(this) {}
 
     // ---- what the kinematic body adds -------------------------------------------------------
     double acceleration = -1;
     double gravity = 2500;
-    mx::Vector2 velocity_vec;
-    mx::Vector2 direction_vec;
     int rotation_dir = 0;
     mx::Vector2 orig_scale{1, 1};
     int orig_zindex = 0;
@@ -43,7 +41,6 @@ public:
     void _deselectUnit() override;
 
     // ---- accessors and small commands -------------------------------------------------------
-    bool isMoving() const override { return velocity_vec.length() > 0; }
     mx::Vector2 getPosition() const { return get_position(); }
     void setPosition(mx::Vector2 pos);
     mx::Vector2 getLocMapPos() const;
@@ -61,11 +58,9 @@ public:
     void _updateAnimatedSprite() override;
     void setDirectionVector(mx::Vector2 vec);
     void setDirectionStr(const mx::String& dir) override;
-    mx::Vector2 getDirectionVector() const { return direction_vec; }
     mx::String getDirectionStr() const override;
 
     // ---- movement and paths -----------------------------------------------------------------
-    bool actionMoveAndModulateVelocity(mx::Vector2 vec, double intensity, double delta);
     bool actionJump(double delta) override;
     bool actionIdle(double delta) override;
     bool actionMoveToTargetPos(double delta) override;
@@ -83,27 +78,16 @@ public:
     mx::Variant _move_and_collide_to_target(const mx::Variant& targetPos);
 
     // ---- combat, life and death -------------------------------------------------------------
-    void actionAttackFkSprite(double delta) override;
-    bool actionMoveToEnemy(double delta) override;
-    void actionFireToSprite(mx::Node* sprite) override;
-    void fireBullet(const mx::Variant& bulletTypeScene_Class, mx::Node* attackedUnit, mx::Vector2 destPosition);
-    void fireBulletDirection(const mx::Variant& bulletTypeScene_Class, mx::Vector2 direction);
-    void isAttackedBy(mx::Node* attacker) override;
     mx::Task mem_free() override;
 
     // ---- contacts, carried items, vehicles and the progress bar (Sprite_contacts.cpp) --------
     ~Sprite() override;  // frees the carried items: they are out of the tree, held by the bag
-    void handleCollision(mx::Node* collider, mx::Vector2 where);
-    bool actionDropObject(mx::Node* obj) override;
-    void actionDropAllObjects() override;
-    void actionInteractSprite(mx::Node* obj) override;
     void stop_emitters();
     // Calls a contact's method by name when the actor's own script classes register it;
     // any other name is refused with one line.
     bool call_contact_method(const mx::String& name, const mx::Variant& param);
 
     // ---- sight: the lists of what the sight area holds, the notices and the finders ---------
-    void actionLookAround_In(mx::Node* obj) override;
 
     // ---- what other pieces ask of the actor besides the above ---------------------------------
     // A plain actor's manifest: its name, life, attack and defence, one a line.
@@ -128,9 +112,6 @@ private:
     mx::Variant position_value() const override { return getPosition(); }
     bool drive(bool horizontal, double value, const char* verb) override;
     void turn(int direction) override { rotation_dir = direction; }
-    bool attack_with(const mx::String& action_name) override;
-    mx::Node* nearest_in(const mx::Array& list, int64_t category, const mx::Variant& desc, bool living_only,
-                         bool enemies_only) const override;
     double cell_width() const override;
     bool anim_player_playing() const override;
     mx::Node* owner_of(mx::Node* actor) const;

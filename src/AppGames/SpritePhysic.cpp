@@ -24,16 +24,16 @@ MX_REGISTER_CLASS(SpritePhysic)
 
 void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
     ActorCore::bind_shared(b);
+    bind_body(b);
 #define P(n) b.property(#n, &SpritePhysic::n)
-    P(velocity_vec); P(direction_vec); P(rotation_dir); P(velocity_friction); P(velocity_friction_aereodynamic);
+    P(rotation_dir); P(velocity_friction); P(velocity_friction_aereodynamic);
     P(velocity_friction_drifting); P(DEBUG_ACCELERATION); P(isOnFloor); P(orig_zindex);
 #undef P
 #define M(n) b.method(#n, &SpritePhysic::n)
     M(activate_physic); M(stop_physic); M(stop); M(headingAngle); M(driveSchedule); M(getPosition);
     M(setPosition); M(getLocMapPos); M(toStringManifest); M(is_inside_bounds); M(getMovementFwdProjection);
-    M(setDirectionVector); M(getDirectionVector); M(actionMoveAndModulateVelocity); M(actionMoveToDirection);
-    M(actionMoveToRandomPlatformPos); M(findPathWorld); M(handleChangeLoc); M(fireBullet); M(fireBulletDirection);
-    M(handleCollision); M(call_contact_method);
+    M(setDirectionVector); M(actionMoveToDirection); M(actionMoveToRandomPlatformPos); M(findPathWorld);
+    M(handleChangeLoc); M(call_contact_method);
 #undef M
     b.signal("_on_AttackedBySprite", {"sprite"});
     b.ready(&SpritePhysic::_ready);
@@ -390,8 +390,6 @@ String SpritePhysic::getDirectionStr() const { return name_of_direction(dynamic_
 
 // ---- life, damage and contacts ---------------------------------------------------------------------
 
-void SpritePhysic::isAttackedBy(Node* attacker) { attacked_by(*this, attacker); }
-
 void SpritePhysic::setDamage(int64_t damage) {
     if (damage < 0) damage = 0;
     if (damage > 0 && isAliveUnit()) setLifePoints(lifePoints - damage);
@@ -422,23 +420,7 @@ Task SpritePhysic::mem_free() {
     queue_free();
 }
 
-bool SpritePhysic::attack_with(const String& action_name) { return SpriteRules::attack_with(*this, action_name); }
-
-void SpritePhysic::actionFireToSprite(Node* sprite) { SpriteRules::fire_to_sprite(*this, sprite); }
-
-void SpritePhysic::fireBullet(const Variant& bulletTypeScene_Class, Node* attackedUnit, Vector2 destPosition) {
-    SpriteRules::fire_bullet(*this, bulletTypeScene_Class, attackedUnit, destPosition);
-}
-
-void SpritePhysic::fireBulletDirection(const Variant& bulletTypeScene_Class, Vector2 direction) {
-    SpriteRules::fire_bullet_direction(*this, bulletTypeScene_Class, direction);
-}
-
-void SpritePhysic::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
-bool SpritePhysic::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this); }
-
 // Reached only from the items, projectiles and map cells the body touches.
-void SpritePhysic::handleCollision(Node* collider, Vector2 where) { sprite_contacts::handle_collision(*this, collider, where); }
 
 bool SpritePhysic::call_contact_method(const String& name, const Variant& param) {
     return sprite_contacts::call_contact_method(*this, name, param);
@@ -446,20 +428,9 @@ bool SpritePhysic::call_contact_method(const String& name, const Variant& param)
 
 SpritePhysic::~SpritePhysic() { sprite_contacts::free_bag(*this); }
 
-bool SpritePhysic::actionDropObject(Node* obj) { return sprite_contacts::drop_item(*this, obj); }
-void SpritePhysic::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
-void SpritePhysic::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this, obj); }
-
 // ---- sight -------------------------------------------------------------------------------------
-
-void SpritePhysic::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map>(*this, obj); }
-
 
 // ---- helpers -------------------------------------------------------------------------------------
 
 double SpritePhysic::cell_width() const { return SpriteRules::cell_width_of(dynamic_cast<Map*>(map_node()), 64); }
 
-Node* SpritePhysic::nearest_in(const Array& list, int64_t category, const Variant& desc, bool living_only,
-                        bool enemies_only) const {
-    return SpriteRules::nearest_in<Map>(*this, list, category, desc, living_only, enemies_only);
-}

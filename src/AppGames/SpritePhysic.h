@@ -12,18 +12,18 @@
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Task.h"
 #include "engine/physics2d/RigidBody2D.h"
-#include "src/AppGames/ActorCore.h"
+#include "src/AppGames/ActorBody.h"
 
-class SpritePhysic : public mx::RigidBody2D, public ActorCore {
+class Map;
+
+class SpritePhysic : public mx::RigidBody2D, public ActorBody<SpritePhysic, mx::Vector2, Map> {
     MX_CLASS(SpritePhysic, mx::RigidBody2D)
     friend struct SpriteRules;
 
 public:
-    SpritePhysic() : ActorCore(this) {}
+    SpritePhysic() : ActorBody(this) {}
 
     // ---- what the rigid body adds -----------------------------------------------------------
-    mx::Vector2 velocity_vec;   // drive request in the body's frame: (0, -1) is ahead
-    mx::Vector2 direction_vec;  // facing: the body's ahead, refreshed by every commit
     double velocity_friction = 0.0;
     double velocity_friction_aereodynamic = 0.5;
     double velocity_friction_drifting = 1.0;
@@ -73,11 +73,9 @@ public:
     void _updateAnimatedSprite() override;
     void setDirectionVector(mx::Vector2 vec);
     void setDirectionStr(const mx::String& dir) override;
-    mx::Vector2 getDirectionVector() const { return direction_vec; }
     mx::String getDirectionStr() const override;
 
     // ---- movement ---------------------------------------------------------------------------
-    bool actionMoveAndModulateVelocity(mx::Vector2 vec, double intensity, double delta);
     bool actionJump(double delta) override;
     bool actionIdle(double delta) override;
     bool actionMoveToTargetPos(double delta) override;
@@ -92,25 +90,14 @@ public:
     mx::Vector2 getMovementFwdProjection() const;
 
     // ---- life, damage and contacts ----------------------------------------------------------
-    void actionAttackFkSprite(double delta) override;
-    bool actionMoveToEnemy(double delta) override;
-    void actionFireToSprite(mx::Node* sprite) override;
-    void fireBullet(const mx::Variant& bulletTypeScene_Class, mx::Node* attackedUnit, mx::Vector2 destPosition);
-    void fireBulletDirection(const mx::Variant& bulletTypeScene_Class, mx::Vector2 direction);
-    void isAttackedBy(mx::Node* attacker) override;
     void setDamage(int64_t damage) override;
     void setLifePoints(int64_t value) override;
     void die() override;
     mx::Task mem_free() override;
     ~SpritePhysic() override;  // frees the carried items: they are out of the tree, held by the bag
-    void handleCollision(mx::Node* collider, mx::Vector2 where);
     bool call_contact_method(const mx::String& name, const mx::Variant& param);
-    bool actionDropObject(mx::Node* obj) override;
-    void actionDropAllObjects() override;
-    void actionInteractSprite(mx::Node* obj) override;
 
     // ---- sight ------------------------------------------------------------------------------
-    void actionLookAround_In(mx::Node* obj) override;
 
 protected:
     void _ready();
@@ -126,9 +113,6 @@ private:
     mx::Variant position_value() const override { return getPosition(); }
     bool drive(bool horizontal, double value, const char* verb) override;
     void turn(int direction) override { rotation_dir = direction; }
-    bool attack_with(const mx::String& action_name) override;
-    mx::Node* nearest_in(const mx::Array& list, int64_t category, const mx::Variant& desc, bool living_only,
-                         bool enemies_only) const override;
     double cell_width() const override;
     mx::String animation_for(mx::AnimationPlayer& p, bool idle);
     mx::Task wait_then_free_after_die(bool animated);

@@ -41,10 +41,6 @@ bool SpritePhysic::drive(bool horizontal, double value, const char*) {
     return true;
 }
 
-bool SpritePhysic::actionMoveAndModulateVelocity(Vector2 vec, double intensity, double) {
-    return SpriteRules::move_and_modulate(*this, vec, intensity);
-}
-
 // A drive of `jump` along the body's own y axis. Under gravity the drive is spent once the
 // body has left the floor and the jump ends when it lands; without gravity there is no
 // floor, so the jump ends at the next commit and the drive stays as a drive ahead.

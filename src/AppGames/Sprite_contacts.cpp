@@ -19,20 +19,13 @@ Sprite::~Sprite() { free_bag(*this); }
 
 // ---- contacts ----------------------------------------------------------------------------------
 
-void Sprite::handleCollision(Node* collider, Vector2 where) { handle_collision(*this, collider, where); }
-
 bool Sprite::call_contact_method(const String& name, const Variant& param) {
     return sprite_contacts::call_contact_method(*this, name, param);
 }
 
 // ---- the bag -----------------------------------------------------------------------------------
 
-bool Sprite::actionDropObject(Node* obj) { return drop_item(*this, obj); }
-void Sprite::actionDropAllObjects() { drop_all(*this); }
-
 // ---- vehicles ----------------------------------------------------------------------------------
-
-void Sprite::actionInteractSprite(Node* obj) { interact(*this, obj); }
 
 // ---- collision and emitters --------------------------------------------------------------------
 

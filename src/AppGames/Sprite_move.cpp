@@ -33,10 +33,6 @@ bool Sprite::drive(bool horizontal, double value, const char*) {
     return true;
 }
 
-bool Sprite::actionMoveAndModulateVelocity(Vector2 vec, double intensity, double) {
-    return SpriteRules::move_and_modulate(*this, vec, intensity);
-}
-
 bool Sprite::actionJump(double) {
     if (jumping || isBusyForOneTimeAnimation()) return false;
     jumping = true;

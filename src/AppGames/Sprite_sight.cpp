@@ -15,11 +15,5 @@ using namespace sprite_support;
 
 // ---- spotting and losing sight -----------------------------------------------------------------
 
-void Sprite::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map>(*this, obj); }
-
 // ---- finders -----------------------------------------------------------------------------------
 
-Node* Sprite::nearest_in(const Array& list, int64_t category, const Variant& desc, bool living_only,
-                        bool enemies_only) const {
-    return SpriteRules::nearest_in<Map>(*this, list, category, desc, living_only, enemies_only);
-}

@@ -30,14 +30,14 @@ constexpr int MAX_SLIDES = 4;
 
 void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
     ActorCore::bind_shared(b);
+    bind_body(b);
 #define P(n) b.property(#n, &Sprite3D::n)
-    P(velocity_vec); P(direction_vec); P(rotation_dir); P(acceleration); P(gravity); P(isOnFloor);
+    P(rotation_dir); P(acceleration); P(gravity); P(isOnFloor);
 #undef P
 #define M(n) b.method(#n, &Sprite3D::n)
     M(getPosition); M(setPosition); M(getLocMapPos); M(is_inside_bounds); M(setTargetListPos);
-    M(setDirectionVector); M(getDirectionVector); M(getDirectionGlobal); M(actionMoveAndModulateVelocity);
-    M(actionMoveToDirection); M(actionFallForGravity); M(handleChangeLoc); M(getMovementFwdProjection);
-    M(fireBullet); M(fireBulletDirection); M(handleCollision); M(stop_emitters);
+    M(setDirectionVector); M(getDirectionGlobal); M(actionMoveToDirection); M(actionFallForGravity);
+    M(handleChangeLoc); M(getMovementFwdProjection); M(stop_emitters);
 #undef M
     b.signal("_on_AttackedBySprite", {"attacker"});
     b.ready(&Sprite3D::_ready);
@@ -128,16 +128,10 @@ bool Sprite3D::actionIdle(double) {
     return true;
 }
 
-bool Sprite3D::actionMoveAndModulateVelocity(Vector3 vec, double intensity, double) {
-    return SpriteRules::move_and_modulate(*this, vec, intensity);
-}
-
 bool Sprite3D::actionMoveToDirection(Vector3 dirVect) {
     setTargetPos(getPosition() + dirVect);
     return true;
 }
-
-
 
 void Sprite3D::actionFallForGravity(double) {
     if (!gravity_disabled) velocity_vec.y -= gravity / SceneTree::PHYSICS_FPS;

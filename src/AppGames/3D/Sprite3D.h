@@ -12,14 +12,15 @@
 #include "engine/core/Task.h"
 #include "engine/spatial/Bodies3D.h"
 #include "src/AppGames/Sprite.h"
+#include "src/AppGames/3D/Map3D.h"
 
-class Sprite3D : public mx::KinematicBody3D, public ActorCore {
+class Sprite3D : public mx::KinematicBody3D, public ActorBody<Sprite3D, mx::Vector3, Map3D> {
     MX_CLASS(Sprite3D, mx::KinematicBody3D)
     friend struct SpriteRules;
 
 public:
     // The 3D body's own defaults: speed in units per second, gravity on.
-    Sprite3D() : ActorCore(this) {
+    Sprite3D() : ActorBody(this) {
         speed = 10;
         gravity_disabled = false;
         jump = -300;  // a jump gives the vertical velocity -jump
@@ -27,8 +28,6 @@ public:
 
     // ---- what the 3D body adds --------------------------------------------------------------
     inline static const mx::Vector3 zero_dir_vec{0, -1, 0};
-    mx::Vector3 velocity_vec;
-    mx::Vector3 direction_vec;
     double acceleration = -1;  // not read by this actor's commit
     double gravity = 300;      // units per second squared, downward
     bool isOnFloor = false;
@@ -40,7 +39,6 @@ public:
     void _deselectUnit() override;
 
     // ---- accessors and small commands -------------------------------------------------------
-    bool isMoving() const override { return velocity_vec.length() > 0; }
     mx::Vector3 getPosition() const { return get_global_translation(); }
     void setPosition(mx::Vector3 pos);
     mx::Vector3 getLocMapPos() const;
@@ -63,7 +61,6 @@ public:
     void _updateAnimatedSpriteDamage() override;
     void setDirectionVector(mx::Vector3 vec);
     void setDirectionStr(const mx::String& dir) override;
-    mx::Vector3 getDirectionVector() const { return direction_vec; }
     mx::String getDirectionStr() const override { return direction_name(); }
     // A vector of the actor's own axes (x right, z back) in world terms; y stays as given.
     mx::Vector3 getDirectionGlobal(mx::Vector3 v) const;
@@ -71,7 +68,6 @@ public:
     mx::Vector3 getDirectionLocal(mx::Vector3 v) const;
 
     // ---- movement ---------------------------------------------------------------------------
-    bool actionMoveAndModulateVelocity(mx::Vector3 vec, double intensity, double delta);
     bool actionJump(double delta) override;
     bool actionIdle(double delta) override;
     bool actionMoveToTargetPos(double delta) override;
@@ -89,26 +85,15 @@ public:
     mx::Vector3 getMovementFwdProjection() const;
 
     // ---- combat, life and death -------------------------------------------------------------
-    void actionAttackFkSprite(double delta) override;
-    bool actionMoveToEnemy(double delta) override;
-    void actionFireToSprite(mx::Node* sprite) override;
-    void fireBullet(const mx::Variant& bulletTypeScene_Class, mx::Node* attackedUnit, mx::Vector3 destPosition);
-    void fireBulletDirection(const mx::Variant& bulletTypeScene_Class, mx::Vector3 direction);
-    void isAttackedBy(mx::Node* attacker) override;
     mx::Task mem_free() override;
 
     // ---- sight: the lists of what the sight area holds, the notices and the finders ---------
     // The sight area's handlers and losing sight are the core's.
-    void actionLookAround_In(mx::Node* obj) override;
 
     // ---- collisions and carried items -------------------------------------------------------
-    void handleCollision(mx::Node* collider, mx::Vector3 where);
     // A dropped item lands within 150 units along x and z of the actor.
-    bool actionDropObject(mx::Node* obj) override;
-    void actionDropAllObjects() override;
     // A passenger leaves 200 units along x from the vehicle; a boarding actor sits at the
     // origin of the vehicle's passenger holder.
-    void actionInteractSprite(mx::Node* obj) override;
     void stop_emitters();
     ~Sprite3D() override;  // frees the carried items: they are out of the tree, held by the bag
 
@@ -127,9 +112,6 @@ private:
     mx::Variant position_value() const override { return getPosition(); }
     bool drive(bool horizontal, double value, const char* verb) override;
     void turn(int direction) override { rotation_dir = direction; }
-    bool attack_with(const mx::String& action_name) override;
-    mx::Node* nearest_in(const mx::Array& list, int64_t category, const mx::Variant& desc, bool living_only,
-                         bool enemies_only) const override;
     double cell_width() const override;
     mx::Vector3 last_moved_velocity_;
     mx::real_t ray_length_ = 0;

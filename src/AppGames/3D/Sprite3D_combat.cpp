@@ -113,18 +113,6 @@ void Sprite3D::_updateAnimatedSpriteDamage() {
 
 // ---- combat ------------------------------------------------------------------------------------
 
-void Sprite3D::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
-bool Sprite3D::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this); }
-bool Sprite3D::attack_with(const String& action_name) { return SpriteRules::attack_with(*this, action_name); }
-void Sprite3D::actionFireToSprite(Node* sprite) { SpriteRules::fire_to_sprite(*this, sprite); }
-void Sprite3D::fireBullet(const Variant& tmpl, Node* attackedUnit, Vector3 destPosition) {
-    SpriteRules::fire_bullet(*this, tmpl, attackedUnit, destPosition);
-}
-void Sprite3D::fireBulletDirection(const Variant& tmpl, Vector3 direction) {
-    SpriteRules::fire_bullet_direction(*this, tmpl, direction);
-}
-void Sprite3D::isAttackedBy(Node* attacker) { sprite_shared::attacked_by(*this, attacker); }
-
 Task Sprite3D::mem_free() {
     const String name = get_name();
     SpriteRules::release(*this);
@@ -135,23 +123,9 @@ Task Sprite3D::mem_free() {
 
 // ---- sight -------------------------------------------------------------------------------------
 
-void Sprite3D::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map3D>(*this, obj); }
-
-
 // ---- contacts, carried items, vehicles, the progress bar -----------------------------------------
 
 Sprite3D::~Sprite3D() { sprite_contacts::free_bag(*this); }
-void Sprite3D::handleCollision(Node* collider, Vector3 where) { sprite_contacts::handle_collision(*this, collider, where); }
-
-bool Sprite3D::actionDropObject(Node* obj) { return sprite_contacts::drop_item(*this, obj); }
-
-void Sprite3D::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
-
-void Sprite3D::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this, obj); }
 
 void Sprite3D::stop_emitters() { SpriteRules::stop_emitters(*this); }
 
-Node* Sprite3D::nearest_in(const Array& list, int64_t category, const Variant& desc, bool living_only,
-                        bool enemies_only) const {
-    return SpriteRules::nearest_in<Map3D>(*this, list, category, desc, living_only, enemies_only);
-}

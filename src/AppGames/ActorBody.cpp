@@ -82,6 +82,52 @@ mx::Node* ActorBody<Body, V, M>::nearest_in(const mx::Array& list, int64_t categ
     return SpriteRules::nearest_in<M>(body(), list, category, desc, living_only, enemies_only);
 }
 
+template <class Body, class V, class M>
+bool ActorBody<Body, V, M>::actionMoveToDirection(V dirVect) {
+    setTargetPos(body().getPosition() + dirVect);
+    return true;
+}
+
+template <class Body, class V, class M>
+void ActorBody<Body, V, M>::_selectUnit(const mx::Variant& zoom) {
+    SpriteRules::select_unit<M>(body(), zoom);
+}
+
+template <class Body, class V, class M>
+void ActorBody<Body, V, M>::_deselectUnit() {
+    SpriteRules::deselect_unit<M>(body());
+}
+
+template <class Body, class V, class M>
+void ActorBody<Body, V, M>::setTargetPos(const mx::Variant& pos) {
+    SpriteRules::set_target_pos(body(), pos);
+}
+
+template <class Body, class V, class M>
+void ActorBody<Body, V, M>::setSpriteToAttack(const mx::Variant& sprite) {
+    SpriteRules::set_sprite_to_attack(body(), sprite);
+}
+
+template <class Body, class V, class M>
+bool ActorBody<Body, V, M>::body_visible() const {
+    return body().is_visible();
+}
+
+template <class Body, class V, class M>
+void ActorBody<Body, V, M>::set_body_visible(bool on) {
+    body().set_visible(on);
+}
+
+template <class Body, class V, class M>
+mx::Variant ActorBody<Body, V, M>::position_value() const {
+    return body().getPosition();
+}
+
+template <class Body, class V, class M>
+void ActorBody<Body, V, M>::turn(int direction) {
+    body().rotation_dir = direction;
+}
+
 template class ActorBody<Sprite, mx::Vector2, Map>;
 template class ActorBody<SpritePhysic, mx::Vector2, Map>;
 template class ActorBody<Sprite3D, mx::Vector3, Map3D>;

@@ -33,6 +33,12 @@ public:
     void actionDropAllObjects() override;
     void actionInteractSprite(mx::Node* obj) override;
     void actionLookAround_In(mx::Node* obj) override;
+    bool actionMoveToDirection(V dirVect);
+    // What the rigid body does its own way.
+    void _selectUnit(const mx::Variant& zoom) override;
+    void _deselectUnit() override;
+    void setTargetPos(const mx::Variant& pos) override;
+    void setSpriteToAttack(const mx::Variant& sprite) override;
 
     // The velocity, the facing and the operations above by name.
     static void bind_body(mx::ClassBinder<Body>& b) {
@@ -46,9 +52,14 @@ public:
         b.method("fireBulletDirection",
                  static_cast<void (Body::*)(const mx::Variant&, V)>(&ActorBody::fireBulletDirection));
         b.method("handleCollision", static_cast<void (Body::*)(mx::Node*, V)>(&ActorBody::handleCollision));
+        b.method("actionMoveToDirection", static_cast<bool (Body::*)(V)>(&ActorBody::actionMoveToDirection));
     }
 
 protected:
+    bool body_visible() const override;
+    void set_body_visible(bool on) override;
+    mx::Variant position_value() const override;
+    void turn(int direction) override;
     bool attack_with(const mx::String& action_name) override;
     mx::Node* nearest_in(const mx::Array& list, int64_t category, const mx::Variant& desc, bool living_only,
                          bool enemies_only) const override;

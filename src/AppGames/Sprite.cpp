@@ -34,7 +34,7 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
 #undef P
 #define M(n) b.method(#n, &Sprite::n)
     M(getPosition); M(setPosition); M(getLocMapPos); M(is_inside_bounds); M(setDirectionVector);
-    M(actionMoveToDirection); M(actionMoveToRandomPlatformPos); M(findPathWorld); M(actionFallForGravity);
+    M(actionMoveToRandomPlatformPos); M(findPathWorld); M(actionFallForGravity);
     M(handleChangeLoc); M(getMovementFwdProjection); M(_move_and_collide_to_target); M(toStringManifest);
     M(stop_emitters);
     // A shared template outside the tree runs its ready step again to bind its children.
@@ -101,10 +101,6 @@ void Sprite::giveLife(double delta) {
 
 // ---- selection -----------------------------------------------------------------------------------
 
-void Sprite::_selectUnit(const Variant& zoom) { SpriteRules::select_unit<Map>(*this, zoom); }
-
-void Sprite::_deselectUnit() { SpriteRules::deselect_unit<Map>(*this); }
-
 // ---- accessors and small commands ----------------------------------------------------------------
 
 Node* Sprite::owner_of(Node* actor) const { return sprite_shared::owner_of(actor); }
@@ -122,10 +118,6 @@ Vector2 Sprite::getLocMapPos() const {
 }
 
 bool Sprite::is_inside_bounds(Vector2 point) const { return sprite_shared::inside_bounds(*this, point); }
-
-void Sprite::setTargetPos(const Variant& pos) { SpriteRules::set_target_pos(*this, pos); }
-
-void Sprite::setSpriteToAttack(const Variant& sprite) { SpriteRules::set_sprite_to_attack(*this, sprite); }
 
 void Sprite::setDifficultyLevel(int64_t level) {
     difficulty_level = level;

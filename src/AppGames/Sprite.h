@@ -37,17 +37,14 @@ public:
 
     // ---- lifecycle, plan and busy state -----------------------------------------------------
     void giveLife(double delta) override;
-    void _selectUnit(const mx::Variant& zoom) override;
-    void _deselectUnit() override;
 
     // ---- accessors and small commands -------------------------------------------------------
     mx::Vector2 getPosition() const { return get_position(); }
     void setPosition(mx::Vector2 pos);
     mx::Vector2 getLocMapPos() const;
     bool is_inside_bounds(mx::Vector2 point) const;
-    void setTargetPos(const mx::Variant& pos) override;
-    void setSpriteToAttack(const mx::Variant& sprite) override;
     void setDifficultyLevel(int64_t level) override;
+
     mx::String toString() const override;
 
     // ---- state and network ------------------------------------------------------------------
@@ -64,11 +61,10 @@ public:
     bool actionJump(double delta) override;
     bool actionIdle(double delta) override;
     bool actionMoveToTargetPos(double delta) override;
-    bool actionMoveToDirection(mx::Vector2 dirVect);
-    bool actionMoveToRandomWorldPos(double rangePx) override;
     bool actionMoveToRandomPlatformPos(double rangePx);
-    void actionFollowSprite(double delta) override;
     void approachTargetLoc_followPathWorld(double delta) override;
+    bool actionMoveToRandomWorldPos(double rangePx) override;
+    void actionFollowSprite(double delta) override;
     mx::Variant findPathWorld(mx::Vector2 end);
     void actionFallForGravity(double delta);
     void actionCommit(double delta) override;
@@ -107,11 +103,7 @@ private:
     mx::Task wait_then_free_after_die();
     mx::Task wait_anim_end();
     // Movement helpers.
-    bool body_visible() const override { return is_visible(); }
-    void set_body_visible(bool on) override { set_visible(on); }
-    mx::Variant position_value() const override { return getPosition(); }
     bool drive(bool horizontal, double value, const char* verb) override;
-    void turn(int direction) override { rotation_dir = direction; }
     double cell_width() const override;
     bool anim_player_playing() const override;
     mx::Node* owner_of(mx::Node* actor) const;

@@ -32,7 +32,7 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
 #define M(n) b.method(#n, &SpritePhysic::n)
     M(activate_physic); M(stop_physic); M(stop); M(headingAngle); M(driveSchedule); M(getPosition);
     M(setPosition); M(getLocMapPos); M(toStringManifest); M(is_inside_bounds); M(getMovementFwdProjection);
-    M(setDirectionVector); M(actionMoveToDirection); M(actionMoveToRandomPlatformPos); M(findPathWorld);
+    M(setDirectionVector); M(actionMoveToRandomPlatformPos); M(findPathWorld);
     M(handleChangeLoc); M(call_contact_method);
 #undef M
     b.signal("_on_AttackedBySprite", {"sprite"});

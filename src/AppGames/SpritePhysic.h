@@ -58,10 +58,11 @@ public:
     void setTargetPos(const mx::Variant& pos) override;
     void setSpriteToAttack(const mx::Variant& sprite) override;
     void setDifficultyLevel(int64_t level) override;
-    mx::String toString() const override;
     mx::String toStringManifest() const;
     bool is_inside_bounds(mx::Vector2 point) const;
     void printDebug(const mx::String& text) override;
+
+    mx::String toString() const override;
 
     // ---- state ------------------------------------------------------------------------------
     mx::Dictionary get_state() override;
@@ -79,11 +80,10 @@ public:
     bool actionJump(double delta) override;
     bool actionIdle(double delta) override;
     bool actionMoveToTargetPos(double delta) override;
-    bool actionMoveToDirection(mx::Vector2 dirVect);
-    bool actionMoveToRandomWorldPos(double rangePx) override;
     bool actionMoveToRandomPlatformPos(double rangePx);
-    void actionFollowSprite(double delta) override;
     void approachTargetLoc_followPathWorld(double delta) override;
+    bool actionMoveToRandomWorldPos(double rangePx) override;
+    void actionFollowSprite(double delta) override;
     mx::Variant findPathWorld(mx::Vector2 end);
     void actionCommit(double delta) override;
     void handleChangeLoc(mx::Vector2 newPos);
@@ -108,11 +108,7 @@ private:
     void find_children();
     void walk_or_jump();
     void land();
-    bool body_visible() const override { return is_visible(); }
-    void set_body_visible(bool on) override { set_visible(on); }
-    mx::Variant position_value() const override { return getPosition(); }
     bool drive(bool horizontal, double value, const char* verb) override;
-    void turn(int direction) override { rotation_dir = direction; }
     double cell_width() const override;
     mx::String animation_for(mx::AnimationPlayer& p, bool idle);
     mx::Task wait_then_free_after_die(bool animated);

@@ -70,17 +70,9 @@ bool SpritePhysic::actionIdle(double) {
     return true;
 }
 
-bool SpritePhysic::actionMoveToDirection(Vector2 dirVect) {
-    setTargetPos(get_position() + dirVect);
-    return true;
-}
-
 // The drive toward the chosen point comes from the target approach.
-bool SpritePhysic::actionMoveToRandomWorldPos(double rangePx) { return SpriteRules::move_to_random_world_pos<Map>(*this, rangePx); }
 
 bool SpritePhysic::actionMoveToRandomPlatformPos(double rangePx) { return SpriteRules::move_to_random_platform_pos(*this, rangePx); }
-
-void SpritePhysic::actionFollowSprite(double) { SpriteRules::follow_sprite<Map>(*this); }
 
 // ---- steering and drive schedule ---------------------------------------------------------------
 
@@ -273,3 +265,6 @@ Vector2 SpritePhysic::getMovementFwdProjection() const {
     return get_position() + Vector2(direction_vec.x * cell.x, direction_vec.y * cell.y);
 }
 
+bool SpritePhysic::actionMoveToRandomWorldPos(double rangePx) { return SpriteRules::move_to_random_world_pos<Map>(*this, rangePx); }
+
+void SpritePhysic::actionFollowSprite(double) { SpriteRules::follow_sprite<Map>(*this); }

@@ -51,13 +51,6 @@ bool Sprite::actionIdle(double) {
     return true;
 }
 
-bool Sprite::actionMoveToDirection(Vector2 dirVect) {
-    setTargetPos(get_position() + dirVect);
-    return true;
-}
-
-bool Sprite::actionMoveToRandomWorldPos(double rangePx) { return SpriteRules::move_to_random_world_pos<Map>(*this, rangePx); }
-
 bool Sprite::actionMoveToRandomPlatformPos(double rangePx) { return SpriteRules::move_to_random_platform_pos(*this, rangePx); }
 
 // ---- plan steps ----------------------------------------------------------------------------------
@@ -124,8 +117,6 @@ void Sprite::approachTargetLoc_followPathWorld(double delta) {
         return double((velocity_vec * real_t(delta)).length());
     });
 }
-
-void Sprite::actionFollowSprite(double) { SpriteRules::follow_sprite<Map>(*this); }
 
 void Sprite::actionFallForGravity(double) {
     if (!gravity_disabled) velocity_vec.y += real_t(gravity * FIXED_STEP);
@@ -210,3 +201,7 @@ Variant Sprite::_move_and_collide_to_target(const Variant& targetPos) {
     Ref<KinematicCollision2D> c = move_and_collide(targetPos.to_vector2() - get_position());
     return c ? Variant(std::static_pointer_cast<Object>(c)) : Variant();
 }
+
+bool Sprite::actionMoveToRandomWorldPos(double rangePx) { return SpriteRules::move_to_random_world_pos<Map>(*this, rangePx); }
+
+void Sprite::actionFollowSprite(double) { SpriteRules::follow_sprite<Map>(*this); }

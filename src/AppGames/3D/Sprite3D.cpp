@@ -36,7 +36,7 @@ void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
 #undef P
 #define M(n) b.method(#n, &Sprite3D::n)
     M(getPosition); M(setPosition); M(getLocMapPos); M(is_inside_bounds); M(setTargetListPos);
-    M(setDirectionVector); M(getDirectionGlobal); M(actionMoveToDirection); M(actionFallForGravity);
+    M(setDirectionVector); M(getDirectionGlobal); M(actionFallForGravity);
     M(handleChangeLoc); M(getMovementFwdProjection); M(stop_emitters);
 #undef M
     b.signal("_on_AttackedBySprite", {"attacker"});
@@ -125,11 +125,6 @@ bool Sprite3D::actionIdle(double) {
     velocity_vec = Vector3();
     set_action(STATE_ACTION_IDLE);
     _updateAnimatedSprite();
-    return true;
-}
-
-bool Sprite3D::actionMoveToDirection(Vector3 dirVect) {
-    setTargetPos(getPosition() + dirVect);
     return true;
 }
 

@@ -35,8 +35,6 @@ public:
 
     // ---- lifecycle, plan and busy state -----------------------------------------------------
     void giveLife(double delta) override;
-    void _selectUnit(const mx::Variant& zoom) override;
-    void _deselectUnit() override;
 
     // ---- accessors and small commands -------------------------------------------------------
     mx::Vector3 getPosition() const { return get_global_translation(); }
@@ -46,9 +44,7 @@ public:
     // mesh), the point taken into its own axes; false without one.
     bool is_inside_bounds(mx::Vector3 point) const;
     // Ignored while a waypoint list is being followed; nil clears the target and the list.
-    void setTargetPos(const mx::Variant& pos) override;
     void setTargetListPos(const mx::Array& points, const mx::String& pathName);
-    void setSpriteToAttack(const mx::Variant& sprite) override;
     void setDifficultyLevel(int64_t level) override;
     mx::String toString() const override;
 
@@ -71,7 +67,6 @@ public:
     bool actionJump(double delta) override;
     bool actionIdle(double delta) override;
     bool actionMoveToTargetPos(double delta) override;
-    bool actionMoveToDirection(mx::Vector3 dirVect);
     // Targets a point within half the range along x and z at the same height, when the map
     // holds it.
     bool actionMoveToRandomWorldPos(double rangePx) override;
@@ -107,11 +102,7 @@ private:
     // the commit turns it back into the world direction); the length of this frame's step.
     double head_for(mx::Vector3 world_velocity, double delta);
     mx::Task wait_then_free_after_die();
-    bool body_visible() const override { return is_visible(); }
-    void set_body_visible(bool on) override { set_visible(on); }
-    mx::Variant position_value() const override { return getPosition(); }
     bool drive(bool horizontal, double value, const char* verb) override;
-    void turn(int direction) override { rotation_dir = direction; }
     double cell_width() const override;
     mx::Vector3 last_moved_velocity_;
     mx::real_t ray_length_ = 0;

@@ -37,11 +37,6 @@ Variant vec_or_nil(const Dictionary& d, const String& key) {
 
 // ---- lifecycle and small commands --------------------------------------------------------------
 
-void Sprite3D::_selectUnit(const Variant& zoom) { SpriteRules::select_unit<Map3D>(*this, zoom); }
-void Sprite3D::_deselectUnit() { SpriteRules::deselect_unit<Map3D>(*this); }
-void Sprite3D::setTargetPos(const Variant& pos) { SpriteRules::set_target_pos(*this, pos); }
-void Sprite3D::setSpriteToAttack(const Variant& sprite) { SpriteRules::set_sprite_to_attack(*this, sprite); }
-
 void Sprite3D::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
     timeDelay_lastActionAttack_ms = SpriteRules::attack_delay_ms(level);

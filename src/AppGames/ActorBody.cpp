@@ -1,7 +1,8 @@
 // The actor core's operations over the body's kind of point and map class: the modulated
 // drive, firing at a point and along a direction, contacts, being attacked, the attack
 // pursuit, the move to the enemy, the drop and the vehicle, what comes into sight and the
-// nearest in sight; made here for the three bodies.
+// nearest in sight, and the 2D bodies' text, following and random moves; made here for the
+// three bodies.
 #include "src/AppGames/ActorBody.h"
 
 #include "src/AppGames/3D/Map3D.h"
@@ -128,6 +129,38 @@ void ActorBody<Body, V, M>::turn(int direction) {
     body().rotation_dir = direction;
 }
 
+template <class Body>
+mx::String ActorBody2D<Body>::toString() const {
+    return SpriteRules::text_2d(body());
+}
+
+template <class Body>
+void ActorBody2D<Body>::setDirectionStr(const mx::String& dir) {
+    body().setDirectionVector(sprite_shared::direction_of_name(body().map_typed(), dir));
+}
+
+template <class Body>
+mx::String ActorBody2D<Body>::getDirectionStr() const {
+    return sprite_shared::name_of_direction(body().map_typed(), this->direction_vec);
+}
+
+template <class Body>
+void ActorBody2D<Body>::actionFollowSprite(double) {
+    SpriteRules::follow_sprite<Map>(body());
+}
+
+template <class Body>
+bool ActorBody2D<Body>::actionMoveToRandomWorldPos(double rangePx) {
+    return SpriteRules::move_to_random_world_pos<Map>(body(), rangePx);
+}
+
+template <class Body>
+bool ActorBody2D<Body>::actionMoveToRandomPlatformPos(double rangePx) {
+    return SpriteRules::move_to_random_platform_pos(body(), rangePx);
+}
+
 template class ActorBody<Sprite, mx::Vector2, Map>;
 template class ActorBody<SpritePhysic, mx::Vector2, Map>;
 template class ActorBody<Sprite3D, mx::Vector3, Map3D>;
+template class ActorBody2D<Sprite>;
+template class ActorBody2D<SpritePhysic>;

@@ -3,12 +3,15 @@
 // answers alike once the point and map types are known (the drive and the firing along a
 // vector, contacts, the attack pursuit, the drop and the vehicle, the sight list of what came
 // in, the nearest in sight, selection). A body class derives from it as
-// `ActorBody<ItsClass, ItsVector, ItsMap>` beside its engine body and adds what differs.
+// `ActorBody<ItsClass, ItsVector, ItsMap>` (a 2D body as `ActorBody2D<ItsClass>`) beside its
+// engine body and adds what differs.
 //
 // The definitions are in ActorBody.cpp, made there for the three bodies.
 #pragma once
 
 #include "src/AppGames/ActorCore.h"
+
+class Map;
 
 template <class Body, class V, class M>
 class ActorBody : public ActorCore {
@@ -63,6 +66,32 @@ protected:
     bool attack_with(const mx::String& action_name) override;
     mx::Node* nearest_in(const mx::Array& list, int64_t category, const mx::Variant& desc, bool living_only,
                          bool enemies_only) const override;
+
+private:
+    Body& body() { return static_cast<Body&>(*this); }
+    const Body& body() const { return static_cast<const Body&>(*this); }
+};
+
+// The two 2D bodies' shared part: "name((x, y))", the facing by the map's direction names,
+// following, and the random moves on the map and along a platform. `Body::map_typed()` gives
+// the body's map.
+template <class Body>
+class ActorBody2D : public ActorBody<Body, mx::Vector2, Map> {
+public:
+    explicit ActorBody2D(mx::Node* self) : ActorBody<Body, mx::Vector2, Map>(self) {}
+
+    mx::String toString() const override;
+    void setDirectionStr(const mx::String& dir) override;
+    mx::String getDirectionStr() const override;
+    void actionFollowSprite(double delta) override;
+    bool actionMoveToRandomWorldPos(double rangePx) override;
+    bool actionMoveToRandomPlatformPos(double rangePx);
+
+    static void bind_body(mx::ClassBinder<Body>& b) {
+        ActorBody<Body, mx::Vector2, Map>::bind_body(b);
+        b.method("actionMoveToRandomPlatformPos",
+                 static_cast<bool (Body::*)(double)>(&ActorBody2D::actionMoveToRandomPlatformPos));
+    }
 
 private:
     Body& body() { return static_cast<Body&>(*this); }

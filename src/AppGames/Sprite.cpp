@@ -34,9 +34,8 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
 #undef P
 #define M(n) b.method(#n, &Sprite::n)
     M(getPosition); M(setPosition); M(getLocMapPos); M(is_inside_bounds); M(setDirectionVector);
-    M(actionMoveToRandomPlatformPos); M(findPathWorld); M(actionFallForGravity);
-    M(handleChangeLoc); M(getMovementFwdProjection); M(_move_and_collide_to_target); M(toStringManifest);
-    M(stop_emitters);
+    M(findPathWorld); M(actionFallForGravity); M(handleChangeLoc); M(getMovementFwdProjection);
+    M(_move_and_collide_to_target); M(toStringManifest); M(stop_emitters);
     // A shared template outside the tree runs its ready step again to bind its children.
     M(_ready);
 #undef M
@@ -123,8 +122,6 @@ void Sprite::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
     timeDelay_lastActionAttack_ms = SpriteRules::attack_delay_ms(level);
 }
-
-String Sprite::toString() const { return SpriteRules::text_2d(*this); }
 
 String Sprite::toStringManifest() const { return SpriteRules::manifest(*this); }
 

@@ -21,12 +21,12 @@ class RayCast2D;
 class Node2D;
 }  // namespace mx
 
-class Sprite : public mx::KinematicBody2D, public ActorBody<Sprite, mx::Vector2, Map> {
+class Sprite : public mx::KinematicBody2D, public ActorBody2D<Sprite> {
     MX_CLASS(Sprite, mx::KinematicBody2D)
     friend struct SpriteRules;
 
 public:
-    Sprite() : ActorBody(this) {}
+    Sprite() : ActorBody2D(this) {}
 
     // ---- what the kinematic body adds -------------------------------------------------------
     double acceleration = -1;
@@ -45,7 +45,7 @@ public:
     bool is_inside_bounds(mx::Vector2 point) const;
     void setDifficultyLevel(int64_t level) override;
 
-    mx::String toString() const override;
+    Map* map_typed() const;  // the map, by a kept cast
 
     // ---- state and network ------------------------------------------------------------------
     mx::Dictionary get_state() override;
@@ -54,17 +54,12 @@ public:
     // ---- animation and facing ---------------------------------------------------------------
     void _updateAnimatedSprite() override;
     void setDirectionVector(mx::Vector2 vec);
-    void setDirectionStr(const mx::String& dir) override;
-    mx::String getDirectionStr() const override;
 
     // ---- movement and paths -----------------------------------------------------------------
     bool actionJump(double delta) override;
     bool actionIdle(double delta) override;
     bool actionMoveToTargetPos(double delta) override;
-    bool actionMoveToRandomPlatformPos(double rangePx);
     void approachTargetLoc_followPathWorld(double delta) override;
-    bool actionMoveToRandomWorldPos(double rangePx) override;
-    void actionFollowSprite(double delta) override;
     mx::Variant findPathWorld(mx::Vector2 end);
     void actionFallForGravity(double delta);
     void actionCommit(double delta) override;
@@ -127,6 +122,5 @@ private:
     mx::CastById<mx::AnimationPlayer> player_cast_;
     mx::CastById<mx::RayCast2D> ray_cast_;
     mx::CastById<mx::Node2D> pic_cast_, dir_node_cast_;
-    Map* map_typed() const;  // map_node() as the map
     // Sight helpers.
 };

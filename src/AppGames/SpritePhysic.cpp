@@ -32,8 +32,7 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
 #define M(n) b.method(#n, &SpritePhysic::n)
     M(activate_physic); M(stop_physic); M(stop); M(headingAngle); M(driveSchedule); M(getPosition);
     M(setPosition); M(getLocMapPos); M(toStringManifest); M(is_inside_bounds); M(getMovementFwdProjection);
-    M(setDirectionVector); M(actionMoveToRandomPlatformPos); M(findPathWorld);
-    M(handleChangeLoc); M(call_contact_method);
+    M(setDirectionVector); M(findPathWorld); M(handleChangeLoc); M(call_contact_method);
 #undef M
     b.signal("_on_AttackedBySprite", {"sprite"});
     b.ready(&SpritePhysic::_ready);
@@ -178,8 +177,6 @@ void SpritePhysic::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
     timeDelay_lastActionAttack_ms = SpriteRules::attack_delay_ms(level);
 }
-
-String SpritePhysic::toString() const { return SpriteRules::text_2d(*this); }
 
 String SpritePhysic::toStringManifest() const { return SpriteRules::manifest(*this); }
 
@@ -382,11 +379,7 @@ void SpritePhysic::setDirectionVector(Vector2 vec) {
     }
 }
 
-void SpritePhysic::setDirectionStr(const String& dir) {
-    setDirectionVector(direction_of_name(dynamic_cast<Map*>(map_node()), dir));
-}
-
-String SpritePhysic::getDirectionStr() const { return name_of_direction(dynamic_cast<Map*>(map_node()), direction_vec); }
+Map* SpritePhysic::map_typed() const { return dynamic_cast<Map*>(map_node()); }
 
 // ---- life, damage and contacts ---------------------------------------------------------------------
 
@@ -433,4 +426,3 @@ SpritePhysic::~SpritePhysic() { sprite_contacts::free_bag(*this); }
 // ---- helpers -------------------------------------------------------------------------------------
 
 double SpritePhysic::cell_width() const { return SpriteRules::cell_width_of(dynamic_cast<Map*>(map_node()), 64); }
-

@@ -16,12 +16,12 @@
 
 class Map;
 
-class SpritePhysic : public mx::RigidBody2D, public ActorBody<SpritePhysic, mx::Vector2, Map> {
+class SpritePhysic : public mx::RigidBody2D, public ActorBody2D<SpritePhysic> {
     MX_CLASS(SpritePhysic, mx::RigidBody2D)
     friend struct SpriteRules;
 
 public:
-    SpritePhysic() : ActorBody(this) {}
+    SpritePhysic() : ActorBody2D(this) {}
 
     // ---- what the rigid body adds -----------------------------------------------------------
     double velocity_friction = 0.0;
@@ -62,7 +62,7 @@ public:
     bool is_inside_bounds(mx::Vector2 point) const;
     void printDebug(const mx::String& text) override;
 
-    mx::String toString() const override;
+    Map* map_typed() const;  // the map
 
     // ---- state ------------------------------------------------------------------------------
     mx::Dictionary get_state() override;
@@ -73,17 +73,12 @@ public:
     // ---- animation and facing ---------------------------------------------------------------
     void _updateAnimatedSprite() override;
     void setDirectionVector(mx::Vector2 vec);
-    void setDirectionStr(const mx::String& dir) override;
-    mx::String getDirectionStr() const override;
 
     // ---- movement ---------------------------------------------------------------------------
     bool actionJump(double delta) override;
     bool actionIdle(double delta) override;
     bool actionMoveToTargetPos(double delta) override;
-    bool actionMoveToRandomPlatformPos(double rangePx);
     void approachTargetLoc_followPathWorld(double delta) override;
-    bool actionMoveToRandomWorldPos(double rangePx) override;
-    void actionFollowSprite(double delta) override;
     mx::Variant findPathWorld(mx::Vector2 end);
     void actionCommit(double delta) override;
     void handleChangeLoc(mx::Vector2 newPos);

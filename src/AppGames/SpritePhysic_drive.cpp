@@ -72,8 +72,6 @@ bool SpritePhysic::actionIdle(double) {
 
 // The drive toward the chosen point comes from the target approach.
 
-bool SpritePhysic::actionMoveToRandomPlatformPos(double rangePx) { return SpriteRules::move_to_random_platform_pos(*this, rangePx); }
-
 // ---- steering and drive schedule ---------------------------------------------------------------
 
 int SpritePhysic::headingAngle(Vector2 point) const {
@@ -264,7 +262,3 @@ Vector2 SpritePhysic::getMovementFwdProjection() const {
     const Vector2 cell = m ? m->get_cell_size() : Vector2(real_t(c), real_t(c));
     return get_position() + Vector2(direction_vec.x * cell.x, direction_vec.y * cell.y);
 }
-
-bool SpritePhysic::actionMoveToRandomWorldPos(double rangePx) { return SpriteRules::move_to_random_world_pos<Map>(*this, rangePx); }
-
-void SpritePhysic::actionFollowSprite(double) { SpriteRules::follow_sprite<Map>(*this); }

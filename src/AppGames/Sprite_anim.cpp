@@ -148,9 +148,4 @@ void Sprite::setDirectionVector(Vector2 vec) {
         ptr->set_rotation(real_t(m->getDirectionRad(direction_vec)));
 }
 
-void Sprite::setDirectionStr(const String& dir) {
-    setDirectionVector(direction_of_name(map_typed(), dir));
-}
-
-String Sprite::getDirectionStr() const { return name_of_direction(map_typed(), direction_vec); }
 

@@ -51,8 +51,6 @@ bool Sprite::actionIdle(double) {
     return true;
 }
 
-bool Sprite::actionMoveToRandomPlatformPos(double rangePx) { return SpriteRules::move_to_random_platform_pos(*this, rangePx); }
-
 // ---- plan steps ----------------------------------------------------------------------------------
 
 bool Sprite::actionMoveToTargetPos(double delta) {
@@ -201,7 +199,3 @@ Variant Sprite::_move_and_collide_to_target(const Variant& targetPos) {
     Ref<KinematicCollision2D> c = move_and_collide(targetPos.to_vector2() - get_position());
     return c ? Variant(std::static_pointer_cast<Object>(c)) : Variant();
 }
-
-bool Sprite::actionMoveToRandomWorldPos(double rangePx) { return SpriteRules::move_to_random_world_pos<Map>(*this, rangePx); }
-
-void Sprite::actionFollowSprite(double) { SpriteRules::follow_sprite<Map>(*this); }

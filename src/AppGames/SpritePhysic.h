@@ -44,6 +44,10 @@ public:
     static double steerFor(int angle);
     // The drive request toward a point at distance d, after the heading angle.
     mx::Vector2 driveSchedule(double d, int angle) const;
+    // Target approach and path following, steered by turn requests and the drive schedule.
+    bool actionMoveToTargetPos(double delta) override;
+    void approachTargetLoc_followPathWorld(double delta) override;
+    mx::Variant findPathWorld(mx::Vector2 end);
 
     // ---- lifecycle, plan and busy state -----------------------------------------------------
     void giveLife(double delta) override;
@@ -77,9 +81,6 @@ public:
     // ---- movement ---------------------------------------------------------------------------
     bool actionJump(double delta) override;
     bool actionIdle(double delta) override;
-    bool actionMoveToTargetPos(double delta) override;
-    void approachTargetLoc_followPathWorld(double delta) override;
-    mx::Variant findPathWorld(mx::Vector2 end);
     void actionCommit(double delta) override;
     void handleChangeLoc(mx::Vector2 newPos);
     mx::Vector2 getMovementFwdProjection() const;

@@ -33,10 +33,8 @@ public:
     bool isOnFloor = false;
     int rotation_dir = 0;
 
-    // ---- lifecycle, plan and busy state -----------------------------------------------------
+    // ---- the frame's plan, place and small commands ------------------------------------------
     void giveLife(double delta) override;
-
-    // ---- accessors and small commands -------------------------------------------------------
     mx::Vector3 getPosition() const { return get_global_translation(); }
     void setPosition(mx::Vector3 pos);
     mx::Vector3 getLocMapPos() const;

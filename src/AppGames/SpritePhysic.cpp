@@ -226,6 +226,7 @@ Dictionary SpritePhysic::get_state() {
     d["pos_last_x"] = last ? Variant(pos_last.to_vector2().x) : Variant();
     d["pos_last_y"] = last ? Variant(pos_last.to_vector2().y) : Variant();
     SpriteRules::put_bag(*this, d);
+    SpriteRules::put_bag_states(*this, d);
     SpriteRules::put_refs(*this, d, STATE_REFS);
     return d;
 }

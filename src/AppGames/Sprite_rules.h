@@ -185,12 +185,20 @@ struct SpriteRules {
     static void put_refs(ActorCore& a, mx::Dictionary& d, const mx::Variant* const (&keys)[4]);
     // The carried items by name ("objectBag").
     static void put_bag(ActorCore& a, mx::Dictionary& d);
+    // The carried items' own states by name ("objectBagStates", only while the bag holds
+    // items): they are out of the tree, so a save keeps them with their carrier.
+    static void put_bag_states(ActorCore& a, mx::Dictionary& d);
+    // An item of the bag made again from its saved state, under the items container; nullptr
+    // (and one line) when the state cannot make one.
+    static mx::Node* restore_carried(ActorCore& a, const mx::Variant& name, const mx::Variant* states);
     // Adds the keys the actor's state does not hold yet.
     static void complete_state(ActorCore& a, const mx::Dictionary& data);
     // The carried items of a restored state: each living item `find` gives for a name is
     // picked up; nothing without names.
     template <class A, class F>
     static void pickup_named(A& a, const mx::Variant* names, F find);
+    // Whether the bag holds an item of that name already.
+    static bool bag_holds(const ActorCore& a, const mx::Variant& name);
     // After a restore: the state refreshed and taken as sent, and the animation for it.
     static void restored(ActorCore& a);
     static void network_sync(ActorCore& a);
@@ -749,8 +757,14 @@ void SpriteRules::put_points_and_owner(A& a, mx::Dictionary& d) {
 template <class A, class F>
 void SpriteRules::pickup_named(A& a, const mx::Variant* names, F find) {
     if (!names) return;
-    for (const mx::Variant& name : names->to_array())
-        if (mx::Node* o = find(name); sprite_shared::alive(o)) a.actionPickupObject(o);
+    static const mx::Variant states_key("objectBagStates");
+    const mx::Variant* states = a.data_dict.getptr(states_key);
+    for (const mx::Variant& name : names->to_array()) {
+        mx::Node* o = find(name);
+        // A carried item is out of the tree: it comes back from the state saved with its carrier.
+        if (!o && !bag_holds(a, name)) o = restore_carried(a, name, states);
+        if (sprite_shared::alive(o)) a.actionPickupObject(o);
+    }
 }
 
 template <class A>

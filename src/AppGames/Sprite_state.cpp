@@ -201,6 +201,7 @@ Dictionary Sprite::get_state() {
             if (Node* n = as_node(o)) bag.push_back(n->get_name());
         bag_v = bag;
     }
+    SpriteRules::put_bag_states(*this, d);
     return d;
 }
 

@@ -94,6 +94,7 @@ Dictionary Sprite3D::get_state() {
     put_vec(d, "pos_last", pos_last);
     SpriteRules::put_refs(*this, d, ref_keys());
     SpriteRules::put_bag(*this, d);
+    SpriteRules::put_bag_states(*this, d);
     return d;
 }
 

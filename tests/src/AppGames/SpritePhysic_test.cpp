@@ -796,3 +796,33 @@ TEST_F(SpritePhysicTest, TheStatesReferencesToActorsMadeLaterInTheSameLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rigid-body actor shares the bag's save path: its state carries the potion's own state,
+// and another car restored from it carries the potion again.
+TEST_F(SpritePhysicTest, ACarriedItemComesBackWithTheStateOfItsCarrier) {
+    SpritePhysic* c = car("Car", centre(10, 7));
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/ObjectPotion");
+    ASSERT_TRUE(packed);
+    mx::Node* potion = packed->instance();
+    potion->set_name("Potion");
+    gv->objectsNodeContainer->add_child(potion);
+    frames(1);
+    ASSERT_TRUE(c->actionPickupObject(potion));
+    const mx::Dictionary saved = c->get_state().duplicate(true);
+    units()->remove_child(c);
+    c->free();  // and the potion with it
+    SpritePhysic* again = car("Again", centre(4, 7));
+    frames(1);
+    testing::internal::CaptureStdout();
+    again->set_state(saved);
+    const String out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(again->objectBag.size(), 1) << out;
+    auto* carried = dynamic_cast<mx::Node*>(again->objectBag[0].to_object());
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->get_name(), "Potion");
+    EXPECT_EQ(carried->get_parent(), nullptr);
+}
+
+}  // namespace

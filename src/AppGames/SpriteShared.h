@@ -25,8 +25,10 @@ namespace sprite_shared {
 
 // ---- state dictionary keys -----------------------------------------------------------------
 
-// VECTOR3: the 3D actor's rotation.
-enum class Kind { NUMBER, NUMBER_OR_NIL, TEXT, TEXT_OR_NIL, FLAG, LIST, VECTOR3 };
+// VECTOR3: the 3D actor's rotation. PLACE: a coordinate of a place, which is turned into a
+// cell, so it must lie within PLACE_LIMIT of the origin.
+enum class Kind { NUMBER, NUMBER_OR_NIL, TEXT, TEXT_OR_NIL, FLAG, LIST, VECTOR3, PLACE, PLACE_OR_NIL };
+inline constexpr double PLACE_LIMIT = 1e9;
 
 struct KeyRule {
     const char* key;
@@ -36,15 +38,15 @@ struct KeyRule {
 // The keys set_state reads, with the values they may hold.
 inline constexpr KeyRule RULES[] = {
     {"clock_bornTime_ms", Kind::NUMBER}, {"speed", Kind::NUMBER},         {"jump", Kind::NUMBER},
-    {"pos_x", Kind::NUMBER},             {"pos_y", Kind::NUMBER},         {"vel_x", Kind::NUMBER},
+    {"pos_x", Kind::PLACE},             {"pos_y", Kind::PLACE},         {"vel_x", Kind::NUMBER},
     {"vel_y", Kind::NUMBER},             {"dir_x", Kind::NUMBER},         {"dir_y", Kind::NUMBER},
     {"rotation", Kind::NUMBER},          {"difficulty_level", Kind::NUMBER},
     {"actionInProgress", Kind::TEXT_OR_NIL},
     {"attackPoints", Kind::NUMBER},      {"defendPoints", Kind::NUMBER},  {"attack2Points", Kind::NUMBER},
     {"ownerPlayerName", Kind::TEXT_OR_NIL},
     {"lifePoints", Kind::NUMBER},        {"visible", Kind::FLAG},
-    {"fkTargetPos_x", Kind::NUMBER_OR_NIL}, {"fkTargetPos_y", Kind::NUMBER_OR_NIL},
-    {"pos_last_x", Kind::NUMBER_OR_NIL}, {"pos_last_y", Kind::NUMBER_OR_NIL},
+    {"fkTargetPos_x", Kind::PLACE_OR_NIL}, {"fkTargetPos_y", Kind::PLACE_OR_NIL},
+    {"pos_last_x", Kind::PLACE_OR_NIL}, {"pos_last_y", Kind::PLACE_OR_NIL},
     {"fkSpriteToAttack", Kind::TEXT_OR_NIL}, {"lastAttackedSprite", Kind::TEXT_OR_NIL},
     {"lastAttackedBySprite", Kind::TEXT_OR_NIL}, {"fkSpriteToFollow", Kind::TEXT_OR_NIL},
     {"objectBag", Kind::LIST},
@@ -56,6 +58,8 @@ inline bool fits(const mx::Variant& v, Kind k) {
     switch (k) {
         case Kind::NUMBER: return is_finite_number(v);
         case Kind::NUMBER_OR_NIL: return v.is_nil() || is_finite_number(v);
+        case Kind::PLACE: return is_finite_number(v) && std::abs(v.to_real()) <= PLACE_LIMIT;
+        case Kind::PLACE_OR_NIL: return v.is_nil() || (is_finite_number(v) && std::abs(v.to_real()) <= PLACE_LIMIT);
         case Kind::TEXT: return v.is_string();
         case Kind::TEXT_OR_NIL: return v.is_nil() || v.is_string();
         case Kind::FLAG: return v.get_type() == mx::Variant::BOOL;
@@ -78,6 +82,8 @@ inline const char* kind_text(Kind k) {
         case Kind::FLAG: return "a flag";
         case Kind::LIST: return "a list";
         case Kind::VECTOR3: return "a 3D vector";
+        case Kind::PLACE: return "a number within 1e9 of the origin";
+        case Kind::PLACE_OR_NIL: return "a number within 1e9 of the origin or null";
     }
     return "";
 }

@@ -45,17 +45,16 @@ public:
 
     // The velocity, the facing and the operations above by name.
     static void bind_body(mx::ClassBinder<Body>& b) {
-        b.property("velocity_vec", static_cast<V Body::*>(&ActorBody::velocity_vec));
-        b.property("direction_vec", static_cast<V Body::*>(&ActorBody::direction_vec));
-        b.method("getDirectionVector", static_cast<V (Body::*)() const>(&ActorBody::getDirectionVector));
-        b.method("actionMoveAndModulateVelocity",
-                 static_cast<bool (Body::*)(V, double, double)>(&ActorBody::actionMoveAndModulateVelocity));
-        b.method("fireBullet",
-                 static_cast<void (Body::*)(const mx::Variant&, mx::Node*, V)>(&ActorBody::fireBullet));
-        b.method("fireBulletDirection",
-                 static_cast<void (Body::*)(const mx::Variant&, V)>(&ActorBody::fireBulletDirection));
-        b.method("handleCollision", static_cast<void (Body::*)(mx::Node*, V)>(&ActorBody::handleCollision));
-        b.method("actionMoveToDirection", static_cast<bool (Body::*)(V)>(&ActorBody::actionMoveToDirection));
+        constexpr auto cast = &ActorCore::cast_to<Body, ActorBody>;
+        ActorCore::bind_property<ActorBody>(b, "velocity_vec", cast, &ActorBody::velocity_vec);
+        ActorCore::bind_property<ActorBody>(b, "direction_vec", cast, &ActorBody::direction_vec);
+        ActorCore::bind_verb<ActorBody>(b, "getDirectionVector", cast, &ActorBody::getDirectionVector);
+        ActorCore::bind_verb<ActorBody>(b, "actionMoveAndModulateVelocity", cast,
+                                        &ActorBody::actionMoveAndModulateVelocity);
+        ActorCore::bind_verb<ActorBody>(b, "fireBullet", cast, &ActorBody::fireBullet);
+        ActorCore::bind_verb<ActorBody>(b, "fireBulletDirection", cast, &ActorBody::fireBulletDirection);
+        ActorCore::bind_verb<ActorBody>(b, "handleCollision", cast, &ActorBody::handleCollision);
+        ActorCore::bind_verb<ActorBody>(b, "actionMoveToDirection", cast, &ActorBody::actionMoveToDirection);
     }
 
 protected:
@@ -89,8 +88,8 @@ public:
 
     static void bind_body(mx::ClassBinder<Body>& b) {
         ActorBody<Body, mx::Vector2, Map>::bind_body(b);
-        b.method("actionMoveToRandomPlatformPos",
-                 static_cast<bool (Body::*)(double)>(&ActorBody2D::actionMoveToRandomPlatformPos));
+        ActorCore::bind_verb<ActorBody2D>(b, "actionMoveToRandomPlatformPos", &ActorCore::cast_to<Body, ActorBody2D>,
+                                          &ActorBody2D::actionMoveToRandomPlatformPos);
     }
 
 private:

@@ -21,46 +21,12 @@ using CoreOf = ActorCore::CoreOf;
 
 template <class M>
 void field(ClassBinderBase& b, CoreOf core_of, const char* name, M ActorCore::*member) {
-    PropertyInfo pi;
-    pi.name = name;
-    pi.type = caster_t<M>::type;
-    pi.get = [core_of, member](const Object* o) { return to_variant(core_of(o)->*member); };
-    pi.set = [core_of, member, n = String(name)](Object* o, const Variant& v) {
-        bool ok = false;
-        auto val = caster_t<M>::from(v, ok);
-        if (ok) core_of(o)->*member = val;
-        else report_property_type_error(o, n, v, detail::expected_type_name<M>());
-        return ok;
-    };
-    ClassInfo& info = b.info();
-    info.property_index[pi.name] = info.properties.size();
-    info.properties.push_back(std::move(pi));
+    ActorCore::bind_property<ActorCore>(b, name, core_of, member);
 }
 
 template <class F>
 void verb(ClassBinderBase& b, CoreOf core_of, const char* name, F fn) {
-    using Tr = detail::member_fn_traits<F>;
-    constexpr int n = Tr::arity;
-    MethodInfo mi;
-    mi.name = name;
-    mi.arg_count = n;
-    mi.fn = [core_of, fn](Object* obj, const Array& args, CallError& err) -> Variant {
-        ActorCore* self = core_of(obj);
-        if (!self) {
-            err.kind = CallError::INVALID_INSTANCE;
-            return Variant();
-        }
-        if (args.size() != n) {
-            err.kind = args.size() < n ? CallError::TOO_FEW_ARGUMENTS : CallError::TOO_MANY_ARGUMENTS;
-            err.min_args = n;
-            err.max_args = n;
-            err.given = args.size();
-            return Variant();
-        }
-        return detail::invoke_bound(self, fn, args, err, static_cast<typename Tr::args*>(nullptr),
-                                    std::make_index_sequence<size_t(n)>{});
-    };
-    b.info().methods[name] = std::move(mi);
+    ActorCore::bind_verb<ActorCore>(b, name, core_of, fn);
 }
 
 // A coroutine started by name: its task is not handed back.

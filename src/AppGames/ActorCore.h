@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/core/Variant.h"
@@ -284,7 +285,58 @@ public:
     // A core field registered for one body only.
     template <class Body, class M>
     static void bind_field(mx::ClassBinder<Body>& b, const char* name, M ActorCore::*member) {
-        b.property(name, static_cast<M Body::*>(member));
+        bind_property<ActorCore>(b, name, &cast_to<Body, ActorCore>, member);
+    }
+
+    // A member of `Self` (the core or a layer over it) by name on a body: the object is cast
+    // to the body, then to `Self`, and the member used there (never through a member pointer
+    // converted to the body's).
+    template <class Body, class Self>
+    static Self* cast_to(const mx::Object* o) {
+        return const_cast<Body*>(dynamic_cast<const Body*>(o));
+    }
+    template <class Self, class M>
+    static void bind_property(mx::ClassBinderBase& b, const char* name, Self* (*cast)(const mx::Object*),
+                              M Self::*member) {
+        mx::PropertyInfo pi;
+        pi.name = name;
+        pi.type = mx::caster_t<M>::type;
+        pi.get = [cast, member](const mx::Object* o) { return mx::to_variant(cast(o)->*member); };
+        pi.set = [cast, member, n = mx::String(name)](mx::Object* o, const mx::Variant& v) {
+            bool ok = false;
+            auto val = mx::caster_t<M>::from(v, ok);
+            if (ok) cast(o)->*member = val;
+            else mx::report_property_type_error(o, n, v, mx::detail::expected_type_name<M>());
+            return ok;
+        };
+        mx::ClassInfo& info = b.info();
+        info.property_index[pi.name] = info.properties.size();
+        info.properties.push_back(std::move(pi));
+    }
+    template <class Self, class F>
+    static void bind_verb(mx::ClassBinderBase& b, const char* name, Self* (*cast)(const mx::Object*), F fn) {
+        using Tr = mx::detail::member_fn_traits<F>;
+        constexpr int n = Tr::arity;
+        mx::MethodInfo mi;
+        mi.name = name;
+        mi.arg_count = n;
+        mi.fn = [cast, fn](mx::Object* obj, const mx::Array& args, mx::CallError& err) -> mx::Variant {
+            Self* self = cast(obj);
+            if (!self) {
+                err.kind = mx::CallError::INVALID_INSTANCE;
+                return mx::Variant();
+            }
+            if (args.size() != n) {
+                err.kind = args.size() < n ? mx::CallError::TOO_FEW_ARGUMENTS : mx::CallError::TOO_MANY_ARGUMENTS;
+                err.min_args = n;
+                err.max_args = n;
+                err.given = args.size();
+                return mx::Variant();
+            }
+            return mx::detail::invoke_bound(self, fn, args, err, static_cast<typename Tr::args*>(nullptr),
+                                            std::make_index_sequence<size_t(n)>{});
+        };
+        b.info().methods[name] = std::move(mi);
     }
 
 protected:

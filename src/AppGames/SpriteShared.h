@@ -1,8 +1,8 @@
 // What the actor on a kinematic body and the actor on a rigid body share whatever moves
 // them: the values the state dictionary's keys may hold, the direction names, the animation
 // names chosen by action and facing, and the steps that only read and write the actor's
-// fields (joining the owner, the network owner test, the map-cell change). The steps are
-// templates over the actor class, whose fields and operations have the same names.
+// fields (joining the owner, the network owner test, the map-cell change). The steps take
+// the actor core; the few that need the body's point type are templates over the body.
 #pragma once
 
 #include "src/AppGames/ActorCore.h"

@@ -1,8 +1,7 @@
-// The contact flow and the bag of carried items, shared by the actor on a kinematic body and
-// the actor on a rigid body: templates over the actor class, whose fields and operations
-// have the same names. The effects of items, projectiles, actors, map cells and plain
-// obstacles come in their fixed order with one report per new contact; the bag is kept in
-// step with the inventory bar.
+// The contact flow and the bag of carried items, shared by the actor bodies, over the actor
+// core (templates over the body where the point type or the engine body class matters). The
+// effects of items, projectiles, actors, map cells and plain obstacles come in their fixed
+// order with one report per new contact; the bag is kept in step with the inventory bar.
 #pragma once
 
 #include "src/AppGames/ActorCore.h"

@@ -5,9 +5,10 @@
 // melee hits with the damage rule, firing, damage, death, release and the dead-actor
 // listener).
 //
-// The templates take the actor and use the members both actors have under the same names;
-// points are the actor's own vector type (2D or 3D). Classes using them name `SpriteRules`
-// a friend.
+// Most rules take the actor core (ActorCore) and are defined in the ActorCore_*.cpp files
+// named for their operations. The templates left here need the body's own point type (2D or
+// 3D) or map class; they are reached through ActorBody and the body classes, which name
+// `SpriteRules` a friend.
 #pragma once
 
 #include <cstdlib>

@@ -62,6 +62,11 @@ public:
     mx::Vector3 getDirectionLocal(mx::Vector3 v) const;
 
     // ---- movement ---------------------------------------------------------------------------
+    // The core's verbs, declared here so that member pointers of the 3D actor name them.
+    bool actionMoveUp(double delta) override { return ActorCore::actionMoveUp(delta); }
+    bool actionMoveDown(double delta) override { return ActorCore::actionMoveDown(delta); }
+    bool actionMoveLeft(double delta) override { return ActorCore::actionMoveLeft(delta); }
+    bool actionMoveRight(double delta) override { return ActorCore::actionMoveRight(delta); }
     bool actionJump(double delta) override;
     bool actionIdle(double delta) override;
     bool actionMoveToTargetPos(double delta) override;

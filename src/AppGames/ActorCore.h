@@ -10,12 +10,19 @@
 // owner and life through the typed interface (`ActorCore::of`), not by name.
 //
 // Where the operations live (each file's first lines list its operations):
-//   ActorCore.cpp            registration, the typed look-up, the accessors
-//   ActorCore_combat.cpp     damage, life points, death and the release
-//   Sprite_rules.h/.cpp      the remaining body-independent rules (animation names, state
-//                            merge, sight, attack pursuit, firing)
-//   SpriteShared.h           state key kinds, direction names, joining the owner, the cell change
-//   SpriteSharedContacts.h   the contact flow and the bag of carried items
+//   ActorCore.cpp            registration, the typed questions to other nodes, the helpers
+//   ActorCore_life.cpp       ready and per-frame steps, busy, freeze, plan, owner, labels
+//   ActorCore_combat.cpp     the attacks, melee damage, life points, death and the release
+//   ActorCore_state.cpp      the state dictionary, the carried items' states, the network
+//   ActorCore_anim.cpp       animation effects (looping, sounds, damage and death effects)
+//   ActorCore_sight.cpp      sight and its finders
+//   ActorCore_move.cpp       the move verbs, the turns and navigation lines
+//   ActorCore_items.cpp      pick up, select, use, the held projectile
+//   ActorCore_progress.cpp   the progress bar and the emitters
+//   ActorBody.h/.cpp         what needs the body's point type and map class
+//   Sprite_rules.h/.cpp, SpriteShared.h, SpriteSharedContacts.h
+//                            the rules over the body's vectors (animation names, state merge,
+//                            attack pursuit, firing, contacts, the cell change)
 #pragma once
 
 #include <cstdint>

@@ -22,8 +22,8 @@ using Kind = SpriteRules::Kind;
 
 // What the 3D actor reads besides the 2D actor's keys, or differently.
 constexpr sprite_shared::KeyRule RULES_3D[] = {
-    {"pos_z", Kind::NUMBER},  {"vel_z", Kind::NUMBER}, {"dir_z", Kind::NUMBER}, {"fkTargetPos_z", Kind::NUMBER_OR_NIL},
-    {"pos_last_z", Kind::NUMBER_OR_NIL}, {"rotation", Kind::VECTOR3},
+    {"pos_z", Kind::PLACE},  {"vel_z", Kind::NUMBER}, {"dir_z", Kind::NUMBER}, {"fkTargetPos_z", Kind::PLACE_OR_NIL},
+    {"pos_last_z", Kind::PLACE_OR_NIL}, {"rotation", Kind::VECTOR3},
 };
 
 // The rules of one kind of actor in a small open-addressed table, placed by the key text's

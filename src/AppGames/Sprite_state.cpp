@@ -18,7 +18,6 @@ using namespace sprite_shared;
 
 namespace {
 
-
 // The keys get_state writes, made once: every stepping actor refreshes them each frame.
 struct StateKeys {
     const Variant filename{"filename"};
@@ -202,6 +201,7 @@ Dictionary Sprite::get_state() {
             if (Node* n = as_node(o)) bag.push_back(n->get_name());
         bag_v = bag;
     }
+    SpriteRules::put_bag_states(*this, d);
     return d;
 }
 
@@ -263,12 +263,3 @@ void Sprite::set_state(const Dictionary& data) {
     SpriteRules::restored(*this);
 }
 
-void Sprite::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }
-
-bool Sprite::isNetworkHandledByMe() const { return network_handled_here(*this); }
-
-void Sprite::execNetworkSync() { SpriteRules::network_sync(*this); }
-
-void Sprite::execNetworkMethod(const String& methodName, const Variant& methodArgs) {
-    SpriteRules::network_method(*this, methodName, methodArgs);
-}

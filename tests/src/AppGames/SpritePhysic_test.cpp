@@ -15,6 +15,7 @@
 #include "engine/canvas/Line2D.h"
 #include "engine/physics2d/CollisionShape2D.h"
 #include "engine/physics2d/Shape2D.h"
+#include "engine/physics2d/Area2D.h"
 #include "engine/physics2d/CollisionObject2D.h"
 #include "engine/ui/Label.h"
 #include "src/NodeVisibility.h"
@@ -370,6 +371,38 @@ TEST_F(SpritePhysicTest, ACarHitByAnEnemyDiesAndIsReleased) {
     mx::WeakRef<mx::Node> gone(c);
     frames(60 * 11);
     EXPECT_EQ(gone.get(), nullptr);
+}
+
+// The release frees the sight area, the rays' first and the labels at once, as the
+// kinematic actor's does; the body itself goes after the collector's wait.
+TEST_F(SpritePhysicTest, TheReleaseFreesTheSightAreaRayAndLabels) {
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(CAR);
+    ASSERT_TRUE(packed);
+    auto* c = dynamic_cast<SpritePhysic*>(packed->instance());
+    ASSERT_NE(c, nullptr);
+    c->set_name("Car");
+    c->set_position(centre(10, 10));
+    auto* area = new mx::Area2D();
+    area->set_name("LookAroundArea");
+    c->add_child(area);
+    auto* damage = new mx::Label();
+    damage->set_name("LabelDamage");
+    c->add_child(damage);
+    units()->add_child(c);
+    frames(1);
+    std::vector<mx::WeakRef<mx::Node>> parts;
+    for (const char* n : {"LookAroundArea", "RayCast2D", "Label", "LabelSpeak", "LabelDamage"}) {
+        mx::Node* part = c->get_node(n);
+        ASSERT_NE(part, nullptr) << n;
+        parts.emplace_back(part);
+    }
+    c->mem_free();
+    frames(2);
+    for (auto& part : parts) EXPECT_EQ(part.get(), nullptr);
+    mx::WeakRef<mx::Node> body(c);
+    EXPECT_NE(body.get(), nullptr);
+    frames(60 * 11);
+    EXPECT_EQ(body.get(), nullptr);
 }
 
 }  // namespace
@@ -760,6 +793,36 @@ TEST_F(SpritePhysicTest, TheStatesReferencesToActorsMadeLaterInTheSameLoad) {
     EXPECT_TRUE(c->lastAttackedBySprite.is_nil());
     EXPECT_TRUE(c->get_state()["lastAttackedBySprite"].is_nil());
     EXPECT_EQ(c->fkSpriteToFollow, Variant(later));
+}
+
+}  // namespace
+
+namespace {
+
+// The rigid-body actor shares the bag's save path: its state carries the potion's own state,
+// and another car restored from it carries the potion again.
+TEST_F(SpritePhysicTest, ACarriedItemComesBackWithTheStateOfItsCarrier) {
+    SpritePhysic* c = car("Car", centre(10, 7));
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/ObjectPotion");
+    ASSERT_TRUE(packed);
+    mx::Node* potion = packed->instance();
+    potion->set_name("Potion");
+    gv->objectsNodeContainer->add_child(potion);
+    frames(1);
+    ASSERT_TRUE(c->actionPickupObject(potion));
+    const mx::Dictionary saved = c->get_state().duplicate(true);
+    units()->remove_child(c);
+    c->free();  // and the potion with it
+    SpritePhysic* again = car("Again", centre(4, 7));
+    frames(1);
+    testing::internal::CaptureStdout();
+    again->set_state(saved);
+    const String out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(again->objectBag.size(), 1) << out;
+    auto* carried = dynamic_cast<mx::Node*>(again->objectBag[0].to_object());
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->get_name(), "Potion");
+    EXPECT_EQ(carried->get_parent(), nullptr);
 }
 
 }  // namespace

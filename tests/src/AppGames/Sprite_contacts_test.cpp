@@ -402,3 +402,48 @@ TEST_F(ContactTest, TheProgressBarHoldsTheActorUntilItCompletesAndAStopEndsTheWa
 }
 
 }  // namespace
+
+namespace {
+
+// A carried item is out of the tree, so the save keeps it with its carrier: a walker carrying
+// a potion, saved, freed and loaded, carries the potion again (no second bonus life); a bag
+// entry that still cannot be made again says so in one line.
+TEST_F(ContactTest, ACarriedItemIsSavedWithItsCarrierAndBackInTheBagOnLoad) {
+    Sprite* w = actor(sprite_test::WALKER, "W", Vector2(10, 1), "P1");
+    ::Object* potion = item(POTION, "Potion", Vector2(3, 3));
+    ASSERT_TRUE(w->actionPickupObject(potion));
+    potion->lifePoints = 7;  // its own state goes with it
+    frames(1);
+    const int64_t life = w->lifePoints;
+    testing::internal::CaptureStdout();
+    lib()->save_game();
+    units()->remove_child(w);
+    w->free();  // frees the carried potion too
+    lib()->load_game();
+    String out = testing::internal::GetCapturedStdout();
+    auto* back = dynamic_cast<Sprite*>(units()->get_node("W"));
+    ASSERT_NE(back, nullptr) << out;
+    ASSERT_EQ(back->objectBag.size(), 1) << out;
+    auto* carried = dynamic_cast<::Object*>(back->objectBag[0].to_object());
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->get_name(), "Potion");
+    EXPECT_EQ(carried->get_parent(), nullptr);  // carried, not lying on the map
+    EXPECT_EQ(carried->sprite_owner.to_object(), back);
+    EXPECT_EQ(carried->lifePoints, 7);
+    EXPECT_EQ(back->lifePoints, life);
+    EXPECT_EQ(gv->objectsNodeContainer->get_node("Potion"), nullptr);
+    EXPECT_EQ(out.find("cannot be restored"), String::npos) << out;
+    frames(1);
+    EXPECT_EQ(back->get_state()["objectBag"], Variant(Array{Variant("Potion")}));
+
+    mx::Dictionary ghost = back->get_state().duplicate(true);
+    ghost["objectBag"] = Array{Variant("Potion"), Variant("Ghost")};
+    testing::internal::CaptureStdout();
+    back->set_state(ghost);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("W: the carried item \"Ghost\" cannot be restored"), String::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(back->objectBag.size(), 1);  // the potion is not made twice
+}
+
+}  // namespace

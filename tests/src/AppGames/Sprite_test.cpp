@@ -3,6 +3,7 @@
 // selection, small commands and difficulty periods; the state dictionary with its round
 // trip, hash, partial states and bad input.
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "engine/canvas/Sprite2D.h"
@@ -493,6 +494,36 @@ TEST_F(SpriteTest, BadKeyInAFullSavedStateIsCaughtAtEveryPlace) {
             EXPECT_EQ(s->get_state()[c.key], before);
         }
     }
+}
+
+// A place or target far beyond any map (or not finite) is refused per key with one line, as
+// a wrongly typed one: it would be turned into a cell unchecked.
+TEST_F(SpriteTest, HugeOrNonFinitePlacesAreRefusedPerKey) {
+    Sprite* a = actor(sprite_test::WALKER, "A", Vector2(1, 1), "P1");
+    a->setTargetPos(centre(3, 1));
+    a->pos_last = centre(2, 1);
+    frames(1);
+    const Dictionary saved = mx::JSON::parse(mx::JSON::print(a->get_state())).result.to_dictionary();
+    for (const char* key : {"pos_x", "pos_y", "fkTargetPos_x", "fkTargetPos_y", "pos_last_x", "pos_last_y"}) {
+        for (double bad : {1e300, 1e308, -1e300, std::nan(""), HUGE_VAL}) {
+            SCOPED_TRACE(String(key) + " " + std::to_string(bad));
+            a->set_state(saved);
+            const Variant before = a->get_state()[key];
+            Dictionary wrong = saved.duplicate();
+            wrong[key] = bad;
+            testing::internal::CaptureStdout();
+            a->set_state(wrong);
+            const String out = testing::internal::GetCapturedStdout();
+            EXPECT_NE(out.find("Sprite:set_state() A: key \"" + String(key) + "\""), String::npos) << out;
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+            EXPECT_EQ(a->get_state()[key], before);
+        }
+    }
+    // A place well inside the bound is taken.
+    Dictionary far = saved.duplicate();
+    far["pos_x"] = 5e5;
+    a->set_state(far);
+    EXPECT_EQ(a->getPosition().x, mx::real_t(5e5));
 }
 
 // Every actor's state by name, as one dictionary.

@@ -1,0 +1,98 @@
+// `ActorBody<Body, V, M>`: the actor core over a body's kind of point `V` (mx::Vector2 or
+// mx::Vector3) and map class `M`: the velocity and the facing, and the operations every body
+// answers alike once the point and map types are known (the drive and the firing along a
+// vector, contacts, the attack pursuit, the drop and the vehicle, the sight list of what came
+// in, the nearest in sight, selection). A body class derives from it as
+// `ActorBody<ItsClass, ItsVector, ItsMap>` (a 2D body as `ActorBody2D<ItsClass>`) beside its
+// engine body and adds what differs.
+//
+// The definitions are in ActorBody.cpp, made there for the three bodies.
+#pragma once
+
+#include "src/AppGames/ActorCore.h"
+
+class Map;
+
+template <class Body, class V, class M>
+class ActorBody : public ActorCore {
+public:
+    explicit ActorBody(mx::Node* self) : ActorCore(self) {}
+
+    V velocity_vec;
+    V direction_vec;
+
+    V getDirectionVector() const { return direction_vec; }
+    bool isMoving() const override { return velocity_vec.length() > 0; }
+    bool actionMoveAndModulateVelocity(V vec, double intensity, double delta);
+    void fireBullet(const mx::Variant& bulletTypeScene_Class, mx::Node* attackedUnit, V destPosition);
+    void fireBulletDirection(const mx::Variant& bulletTypeScene_Class, V direction);
+    void handleCollision(mx::Node* collider, V where);
+
+    void isAttackedBy(mx::Node* attacker) override;
+    void actionAttackFkSprite(double delta) override;
+    bool actionMoveToEnemy(double delta) override;
+    void actionFireToSprite(mx::Node* sprite) override;
+    bool actionDropObject(mx::Node* obj) override;
+    void actionDropAllObjects() override;
+    void actionInteractSprite(mx::Node* obj) override;
+    void actionLookAround_In(mx::Node* obj) override;
+    bool actionMoveToDirection(V dirVect);
+    // What the rigid body does its own way.
+    void _selectUnit(const mx::Variant& zoom) override;
+    void _deselectUnit() override;
+    void setTargetPos(const mx::Variant& pos) override;
+    void setSpriteToAttack(const mx::Variant& sprite) override;
+
+    // The velocity, the facing and the operations above by name.
+    static void bind_body(mx::ClassBinder<Body>& b) {
+        constexpr auto cast = &ActorCore::cast_to<Body, ActorBody>;
+        ActorCore::bind_property<ActorBody>(b, "velocity_vec", cast, &ActorBody::velocity_vec);
+        ActorCore::bind_property<ActorBody>(b, "direction_vec", cast, &ActorBody::direction_vec);
+        ActorCore::bind_verb<ActorBody>(b, "getDirectionVector", cast, &ActorBody::getDirectionVector);
+        ActorCore::bind_verb<ActorBody>(b, "actionMoveAndModulateVelocity", cast,
+                                        &ActorBody::actionMoveAndModulateVelocity);
+        ActorCore::bind_verb<ActorBody>(b, "fireBullet", cast, &ActorBody::fireBullet);
+        ActorCore::bind_verb<ActorBody>(b, "fireBulletDirection", cast, &ActorBody::fireBulletDirection);
+        ActorCore::bind_verb<ActorBody>(b, "handleCollision", cast, &ActorBody::handleCollision);
+        ActorCore::bind_verb<ActorBody>(b, "actionMoveToDirection", cast, &ActorBody::actionMoveToDirection);
+    }
+
+protected:
+    bool body_visible() const override;
+    void set_body_visible(bool on) override;
+    mx::Variant position_value() const override;
+    void turn(int direction) override;
+    bool attack_with(const mx::String& action_name) override;
+    mx::Node* nearest_in(const mx::Array& list, int64_t category, const mx::Variant& desc, bool living_only,
+                         bool enemies_only) const override;
+
+private:
+    Body& body() { return static_cast<Body&>(*this); }
+    const Body& body() const { return static_cast<const Body&>(*this); }
+};
+
+// The two 2D bodies' shared part: "name((x, y))", the facing by the map's direction names,
+// following, and the random moves on the map and along a platform. `Body::map_typed()` gives
+// the body's map.
+template <class Body>
+class ActorBody2D : public ActorBody<Body, mx::Vector2, Map> {
+public:
+    explicit ActorBody2D(mx::Node* self) : ActorBody<Body, mx::Vector2, Map>(self) {}
+
+    mx::String toString() const override;
+    void setDirectionStr(const mx::String& dir) override;
+    mx::String getDirectionStr() const override;
+    void actionFollowSprite(double delta) override;
+    bool actionMoveToRandomWorldPos(double rangePx) override;
+    bool actionMoveToRandomPlatformPos(double rangePx);
+
+    static void bind_body(mx::ClassBinder<Body>& b) {
+        ActorBody<Body, mx::Vector2, Map>::bind_body(b);
+        ActorCore::bind_verb<ActorBody2D>(b, "actionMoveToRandomPlatformPos", &ActorCore::cast_to<Body, ActorBody2D>,
+                                          &ActorBody2D::actionMoveToRandomPlatformPos);
+    }
+
+private:
+    Body& body() { return static_cast<Body&>(*this); }
+    const Body& body() const { return static_cast<const Body&>(*this); }
+};

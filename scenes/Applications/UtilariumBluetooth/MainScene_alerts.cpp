@@ -40,13 +40,24 @@ void MainScene::bind_server_steps(mx::ClassBinder<MainScene>& b) {
 namespace {
 String true_false(bool on) { return on ? "True" : "False"; }
 
-// A text that goes into an e-mail field, on one line.
-String one_line(String text) {
-    for (char& c : text)
-        if (c == '\r' || c == '\n') c = ' ';
+String trimmed(const String& text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == String::npos) return String();
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A text that goes into an e-mail field, on one line: each run of line breaks one blank.
+String one_line(const String& text) {
+    String out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            out += text[i];
+            continue;
+        }
+        out += ' ';
+        while (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n')) ++i;
+    }
+    return trimmed(out);
 }
 
 // The host of a site address: no scheme, port or path.
@@ -142,7 +153,11 @@ void MainScene::powerAutoService_startup() {
 
 // ---- e-mails ---------------------------------------------------------------------------------
 
-String MainScene::email_address() const { return one_line(field_text("EmailTextLine")); }
+// The configured address: the field's first line, so that mail goes to it alone.
+String MainScene::email_address() const {
+    const String text = field_text("EmailTextLine");
+    return trimmed(text.substr(0, text.find_first_of("\r\n")));
+}
 
 String MainScene::dashboard_address() const {
     global_var* g = get_global_var();

@@ -38,6 +38,12 @@ void send_rows(UI_NetworkDB& db, global_var* g, const Array& rows) {
 void MainScene::msgbus_append(const String& op, const String& label, const String& description) {
     UI_NetworkDB* db = networkDB_.get();
     if (!db) return;
+    if (!db->inited) {
+        // The status node stands after the monitor: the data layer has its address once
+        // the node is ready, at the end of this frame.
+        call_deferred("msgbus_append", op, label, description);
+        return;
+    }
     global_var* g = get_global_var();
     send_rows(*db, g, Array{Variant(msgbus_row(g, op, label, description, server_name))});
 }

@@ -8,6 +8,7 @@
 #include "src/global_var.h"
 #include "src/lib/Bluetooth/BluettiACMax/Bluetooth_Bluetti_AcMax.h"
 #include "src/lib/Lib_mqtt.h"
+#include "src/lib/LinksSupport.h"
 
 using mx::Array;
 using mx::Dictionary;
@@ -66,7 +67,7 @@ void MainScene::publish_reading(Bluetooth_Bluetti_AcMax& decoder, const PackedBy
     Lib_mqtt* m = mqtt_.get();
     if (!m || !checked("MqttStatus")) return;
     if (!m->isFullyConnected()) {
-        mx::print_line("[mqtt] not fully connected: the reading is not published");
+        links::print_line("[mqtt] not fully connected: the reading is not published");
         return;
     }
     const String payload = mqtt_payload(decoder.decode_msg_realtime_dataDict(buffer));

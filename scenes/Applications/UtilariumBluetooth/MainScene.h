@@ -246,6 +246,9 @@ private:
     void send_data_rows(const mx::Array& reading);
     void publish_reading(Bluetooth_Bluetti_AcMax& decoder, const mx::PackedByteArray& buffer);
     int threshold_setting(const mx::String& key, int fallback);
+    // The reading in red while the warning state lasts, in the scene's colour otherwise.
+    void show_warning_state();
+    std::optional<mx::Color> reading_color_;
     int email_retries_ = 0;
     int email_generation_ = 0;  // which pending e-mail a retry timer belongs to
 };

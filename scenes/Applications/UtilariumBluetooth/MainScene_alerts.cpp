@@ -5,6 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/scene/SceneTree.h"
+#include "engine/ui/Label.h"
 #include "scenes/Network/UI_NetworkDB.h"
 #include "src/global_var.h"
 #include "src/lib/Bluetooth/BluettiACMax/Bluetooth_Bluetti_AcMax.h"
@@ -90,6 +91,7 @@ void MainScene::serverMode_frame(const PackedByteArray& buffer, const Array& rea
     if (networkDB_.get()) {
         send_data_rows(reading);
         run_alert_rules(*decoder, reading);
+        show_warning_state();
     }
     publish_reading(*decoder, buffer);
 }
@@ -137,6 +139,14 @@ void MainScene::run_alert_rules(Bluetooth_Bluetti_AcMax& decoder, const Array& r
         email_lastMsgSent_ms = now;
         email_sent_alertBattery = false;
     }
+}
+
+void MainScene::show_warning_state() {
+    auto* label = control<mx::Label>("ReadingLabel");
+    if (!label) return;
+    if (!reading_color_) reading_color_ = label->get_font_color();
+    const mx::Color want = warningState ? mx::Color(0.95, 0.3, 0.25, 1) : *reading_color_;
+    if (label->get_font_color() != want) label->set_font_color(want);
 }
 
 void MainScene::switch_ac(bool on, const String& line) {

@@ -66,6 +66,16 @@ TEST_F(MonitorAlertsTest, ThresholdsDecideTheWarningState) {
     EXPECT_TRUE(station->writes.empty());
     ASSERT_TRUE(settle());
     EXPECT_TRUE(emails().empty());
+    // The power service names the low threshold in use.
+    monitor->server_theresholdAlertLow = 20;
+    tick("PowerServiceActive", true);
+    monitor->_on_PowerServiceActive_pressed();
+    EXPECT_TRUE(log.has_line_ending("Auto power AC off/on service is active (battery<20%)."));
+
+    // In simulation mode every reading takes the low branch.
+    open_served({}, NO_PLUGIN);
+    reading_of(98);
+    EXPECT_TRUE(monitor->warningState);
 }
 
 TEST_F(MonitorAlertsTest, ABatteryRunSwitchesTheAcAtMostOnceInFifteenMinutesAndMailsTheAlerts) {

@@ -1,7 +1,7 @@
 // The monitor's republishing: the rows of the Bluetooth dialogue and of each sound reading
 // in the stand-in's SWD_MSGBUS, only sound readings sent on, and the readings published on
 // "IOT/" + device name to a real mosquitto, with the client following the Bluetooth link.
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include "src/lib/Bluetooth/BluettiACMax/Bluetooth_Bluetti_AcMax.h"
@@ -43,6 +43,15 @@ std::vector<std::pair<const char*, PackedByteArray>> unsound_frames() {
         {"corrupted battery", SimulatedBleStation::make_realtime_frame("AC200M", 1017, "22370000", 122, 0, 2115, 0, 0, 120)},
         {"bad CRC", bad_crc},
     };
+}
+
+// "YYYY-MM-DD hh:mm:ss".
+bool date_time(const String& t) {
+    const String form = "dddd-dd-dd dd:dd:dd";
+    if (t.size() != form.size()) return false;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != form[i]) return false;
+    return true;
 }
 
 // The messages of a mosquitto_sub's output (its debug lines left out).
@@ -101,7 +110,7 @@ TEST_F(MonitorRepublishTest, TheDialogueAndEachReadingBecomeRowsOnTheMessageBus)
         const Array cells = r.to_array();
         EXPECT_GT(cells[0].to_real(), last_id);
         last_id = cells[0].to_real();
-        EXPECT_TRUE(std::regex_match(cells[1].to_string(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << cells[1].to_string();
+        EXPECT_TRUE(date_time(cells[1].to_string())) << cells[1].to_string();
         EXPECT_EQ(cells[2].to_string(), gv->APPLICATION_TITLE);
         EXPECT_EQ(cells[3].to_string(), gv->VERSION);
     }

@@ -8,17 +8,14 @@
 // The run ends with one goal line per goal (bench/BenchGoals.h).
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 
 #include "bench/BenchGoals.h"
+#include "bench/MqttPlainSocket.h"
 #include "engine/core/Clock.h"
 #include "engine/net/StreamPeerTCP.h"
 #include "engine/scene/SceneTree.h"
@@ -81,48 +78,10 @@ Session& session() {
     return s;
 }
 
-// A plain blocking socket that has logged in.
-struct Plain {
-    int fd = -1;
-    mx::PackedByteArray packet;
-    Plain() {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(broker()->plain_port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) fd = -1;
-        mqtt::ConnectOptions o;
-        o.client_id = "motorix-bench-plain";
-        send_all(mqtt::build_connect(o));
-        uint8_t ack[4];
-        if (!read_all(ack, 4) || ack[0] != 32 || ack[3] != 0) fd = -1;
-        packet = mqtt::build_publish(TOPIC, MESSAGE, false, 0, 0);
-    }
-    bool send_all(const mx::PackedByteArray& p) const {
-        size_t off = 0;
-        while (fd >= 0 && off < p.size()) {
-            ssize_t n = ::send(fd, p.data() + off, p.size() - off, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            off += size_t(n);
-        }
-        return fd >= 0;
-    }
-    bool read_all(uint8_t* out, size_t n) const {
-        size_t got = 0;
-        while (fd >= 0 && got < n) {
-            ssize_t r = ::recv(fd, out + got, n - got, 0);
-            if (r <= 0) return false;
-            got += size_t(r);
-        }
-        return fd >= 0;
-    }
-    bool sync() const {
-        uint8_t b[2];
-        return send_all(mqtt::pingreq_packet()) && read_all(b, 2) && b[0] == 208;
-    }
+// The plain socket, with the packet it writes built beforehand.
+struct Plain : mx::bench::MqttPlainSocket {
+    mx::PackedByteArray packet = mqtt::build_publish(TOPIC, MESSAGE, false, 0, 0);
+    Plain() : MqttPlainSocket(broker()->plain_port, "motorix-bench-plain") {}
 };
 
 Plain& plain() {

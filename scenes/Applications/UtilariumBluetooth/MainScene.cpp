@@ -111,6 +111,7 @@ void MainScene::_bind(mx::ClassBinder<MainScene>& b) {
     b.method("cleanDataBuffer", &C::cleanDataBuffer);
     b.method("set_buttons", &C::set_buttons);
     b.method("log_string", &C::log_string);
+    bind_server_steps(b);
     b.ready(&C::_ready);
     b.process(&C::_process);
 }
@@ -392,10 +393,8 @@ void MainScene::apply_power_settings() {
     }
     if (Variant v = setting_of("bluetooth", "powerAutoServiceActive", Variant::BOOL); !v.is_nil())
         set_checked("PowerServiceActive", v.to_bool());
-    if (Variant v = setting_of("bluetooth", "server_theresholdAlertLow", Variant::INT); !v.is_nil())
-        server_theresholdAlertLow = int(v.to_int());
-    if (Variant v = setting_of("bluetooth", "server_theresholdAlertHigh", Variant::INT); !v.is_nil())
-        server_theresholdAlertHigh = int(v.to_int());
+    server_theresholdAlertLow = threshold_setting("server_theresholdAlertLow", server_theresholdAlertLow);
+    server_theresholdAlertHigh = threshold_setting("server_theresholdAlertHigh", server_theresholdAlertHigh);
 }
 
 void MainScene::fill_lists() {
@@ -1084,7 +1083,8 @@ void MainScene::_on_EmailAlert_pressed() {
 void MainScene::_on_PowerServiceActive_pressed() {
     const bool on = checked("PowerServiceActive");
     show_captions();
-    log_string(on ? "Auto power AC off/on service is active (battery<30%)." : "Auto power AC off/on service is disabled.");
+    const String low = server_theresholdAlertLow >= 0 ? std::to_string(server_theresholdAlertLow) + "%" : String("off");
+    log_string(on ? "Auto power AC off/on service is active (battery<" + low + ")." : "Auto power AC off/on service is disabled.");
     save_if(store_power_keys());
 }
 

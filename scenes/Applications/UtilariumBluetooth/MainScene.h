@@ -119,6 +119,42 @@ public:
     // True when the buffer holds a whole station reply: 3 header bytes, the count, 2 CRC bytes.
     static bool holds_whole_frame(const mx::PackedByteArray& buffer);
 
+    // ---- alerts and power automation (MainScene_alerts.cpp) -------------------------------
+    static constexpr int64_t SWITCH_SPACING_MS = 900000;  // AC switches and battery e-mails
+    static constexpr int EMAIL_RETRIES = 3;               // new attempts after a failure
+    static constexpr double EMAIL_RETRY_WAIT_SEC = 60;
+    bool warningState = false;
+    bool powerAutoService_ac = true;
+    int64_t powerAutoService_lastSwitch_ms = 0;
+    mx::Array email_last;  // the pending e-mail: sender, address, subject, message
+    int64_t email_lastMsgSent_ms = 0;
+    bool email_sent_alertBattery = false;
+    bool email_sent_monitoringStarted = false;
+
+    // Steps the link calls by name (see has_hook).
+    void serverMode_frame(const mx::PackedByteArray& buffer, const mx::Array& reading);
+    void powerAutoService_startup();
+    void email_monitoringStarted();
+    void _on_EmailService_email_sent(int status);
+    // The web dashboard of the monitored device.
+    mx::String dashboard_address() const;
+    // True for a whole realtime reply (111 bytes, function 3, count 106) whose reading
+    // passes the decoder's corruption test.
+    static bool sound_reading(Bluetooth_Bluetti_AcMax& decoder, const mx::PackedByteArray& buffer,
+                              const mx::Array& reading);
+
+    // ---- republishing (MainScene_republish.cpp) --------------------------------------------
+    void msgbus_append(const mx::String& op, const mx::String& label, const mx::String& description);
+    // The request text of MSGBUS_APPEND for rows of (APPLICATION, VERSION, OP, LABEL,
+    // DESCRIPTION, DEVICE_ID).
+    static mx::String msgbus_request(const mx::Array& rows, const mx::String& user);
+    void _on_NetworkMqtt_connection_state_changed(bool status, const mx::String& errorMsg);
+    void _on_NetworkMqtt_received_message(const mx::String& type, const mx::String& topic, const mx::String& message);
+    // The MQTT payload of a reading: the decoder's dictionary as compact JSON.
+    static mx::String mqtt_payload(const mx::Dictionary& values);
+    // Registers the steps above for calls by name.
+    static void bind_server_steps(mx::ClassBinder<MainScene>& b);
+
 private:
     void _ready();
     void _process(double delta);
@@ -202,4 +238,18 @@ private:
         bool email_alert;
     };
     std::optional<SendStored> last_send_stored_;
+    // Alerts and republishing.
+    void run_alert_rules(Bluetooth_Bluetti_AcMax& decoder, const mx::Array& reading);
+    void switch_ac(bool on, const mx::String& line);
+    void send_email(const mx::String& sender, const mx::String& subject, const mx::String& message);
+    void email_retry(int generation);
+    mx::String email_address() const;
+    void send_data_rows(const mx::Array& reading);
+    void publish_reading(Bluetooth_Bluetti_AcMax& decoder, const mx::PackedByteArray& buffer);
+    int threshold_setting(const mx::String& key, int fallback);
+    // The reading in red while the warning state lasts, in the scene's colour otherwise.
+    void show_warning_state();
+    std::optional<mx::Color> reading_color_;
+    int email_retries_ = 0;
+    int email_generation_ = 0;  // which pending e-mail a retry timer belongs to
 };

@@ -18,6 +18,7 @@ Creates WORK_DIR/service.db (SQLite) from the schema and fixture files beside th
   /php/expertSystem/viewProblemList.php   OP=EDIT&BUTTONINSERT=TRUE: a problem record
   /php/expertSystem/viewSolutionList.php  OP=SEARCH&EXPORT_DATA=TRUE: solutions for symptoms
 A data request may also name one of the operations of OPERATIONS with its values (see there).
+A data request may name the operation MSGBUS_APPEND (web_service_msgbus.py).
 Every request is appended as one JSON line to WORK_DIR/requests.log (with the decrypted
 statement as "sql").
 
@@ -41,6 +42,9 @@ import urllib.parse
 
 from cryptography.hazmat.primitives import padding
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import web_service_msgbus  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
@@ -89,6 +93,8 @@ def open_database(rebuild=False):
 def authorizer(action, arg1, arg2, dbname, source):
     if action in (sqlite3.SQLITE_SELECT, sqlite3.SQLITE_FUNCTION, sqlite3.SQLITE_RECURSIVE):
         return sqlite3.SQLITE_OK
+    if arg1 == "SWD_MSGBUS" and action != sqlite3.SQLITE_READ:
+        return sqlite3.SQLITE_DENY  # appended only through MSGBUS_APPEND
     if action in (sqlite3.SQLITE_READ, sqlite3.SQLITE_INSERT, sqlite3.SQLITE_UPDATE, sqlite3.SQLITE_DELETE):
         return sqlite3.SQLITE_OK if arg1 in tables else sqlite3.SQLITE_DENY
     return sqlite3.SQLITE_DENY
@@ -521,7 +527,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                                             keep_blank_values=True).items()}
         entry = {"method": self.command, "path": path, "body": body.decode("latin-1"), "form": form}
         out = None
-        if path == "/php/DB/dbInterface.php":
+        msgbus = web_service_msgbus.answer(path, form, decrypt_token, db, db_lock)
+        if msgbus is not None:
+            entry["sql"], out = msgbus
+        elif path == "/php/DB/dbInterface.php":
             try:
                 if form.get("ENCRYPTED") != "1":
                     raise ValueError("only encrypted requests are served")

@@ -18,6 +18,19 @@ CREATE TABLE SWD_APPLICATIONS (
   VERSION TEXT
 );
 
+-- The message bus of the devices (MSGBUS_APPEND): appended only; ID and CRT_DATE
+-- ('YYYY-MM-DD hh:mm:ss') given by the service.
+CREATE TABLE SWD_MSGBUS (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  CRT_DATE TEXT,
+  APPLICATION TEXT,
+  VERSION TEXT,
+  OP TEXT,
+  LABEL TEXT,
+  DESCRIPTION TEXT,
+  DEVICE_ID TEXT
+);
+
 -- One row per device; ID 0 is not a valid user. DESCRIPTION is the encrypted user record.
 CREATE TABLE SWD_USER (
   ID INTEGER PRIMARY KEY,

@@ -143,10 +143,15 @@ TEST_F(MonitorSettingsTest, EverythingComesBackAfterARestartAndWrongTypesKeepThe
     open_with_mqtt();
     EXPECT_FALSE(monitor->serverMode);
     EXPECT_EQ(monitor->server_address, "");
-    EXPECT_EQ(monitor->server_theresholdAlertLow, 30);
+    // A threshold that is not a percentage is off.
+    EXPECT_EQ(monitor->server_theresholdAlertLow, -1);
+    EXPECT_EQ(count_lines_ending("[settings] bluetooth/server_theresholdAlertLow is not a percentage from 0 to 100: thirty, "
+                                 "threshold off"),
+              1)
+        << log.all();
     EXPECT_EQ(mqtt->port, 1883);
     for (const char* key : {"mqtt/port is not a number", "bluetooth/ServerMode is not a boolean",
-                            "bluetooth/BlueServerAddress is not a text", "bluetooth/server_theresholdAlertLow is not a number"})
+                            "bluetooth/BlueServerAddress is not a text"})
         EXPECT_EQ(count_lines_ending(String("[settings] ") + key + ": the default is kept"), 1) << key << log.all();
 }
 

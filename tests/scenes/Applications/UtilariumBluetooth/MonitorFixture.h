@@ -62,6 +62,11 @@ protected:
         scene = packed->instance();
         monitor = scene->get_node_as<MainScene>("MainScene");
         ASSERT_TRUE(monitor);
+        // The scene's own client gives way: a test chooses whether one stands there.
+        if (mx::Node* own = scene->get_node("NetworkMqtt")) {
+            scene->remove_child(own);
+            own->free();
+        }
         if (o.mqtt) {
             mqtt = new Lib_mqtt();
             mqtt->set_name("NetworkMqtt");

@@ -197,6 +197,8 @@ void UI_Screen_Skeleton::handleCounterToolbarClick(Node* counter_Toolbar, Node* 
     auto at_holder = [&](Node* holder) {
         const Vector2 place = position_of(holder).to_vector2();
         if (!accepted(place)) {
+            // A human side that cannot afford the choice is told what it lacks.
+            if (const String lack = current_player(g)->checkCostMessageStr(tmpl); !lack.empty()) g->alertWindow(lack);
             deselectCounterToolbar(counter_Toolbar);
             return;
         }

@@ -8,6 +8,8 @@
 #include "engine/core/Print.h"
 #include "scenes/Cameras/Scene_Camera.h"
 #include "scenes/MapGenerators/MiniMapGeo.h"
+#include "engine/ui/Label.h"
+#include "scenes/UI/Counter/Counter.h"
 #include "scenes/UI/Counter/Counter_Toolbar.h"
 #include "src/AppGames/GameSession.h"
 #include "src/AppGames/GameSession_support.h"
@@ -144,14 +146,33 @@ void UI_Screen_Skeleton::deselectCounterToolbar(Node* counter_Toolbar) {
 }
 
 void UI_Screen_Skeleton::updateCounterToolbarObjectCosts(Node* counter_Toolbar) {
+    CostCache costs;
+    show_costs(counter_Toolbar, costs);
+}
+
+void UI_Screen_Skeleton::show_costs(Node* counter_Toolbar, CostCache& costs) {
     auto* bar = dynamic_cast<Counter_Toolbar*>(counter_Toolbar);
     global_var* g = get_global_var();
     if (!bar || !g) return;
     for (int i = 0; i < Counter_Toolbar::SLOTS; ++i) {
         const Variant& cls = bar->objectToCreateSceneClass[i];
         if (cls.is_nil() || (cls.is_string() && cls.to_string().empty())) continue;
-        Node* t = as_node(g->getClassTemplateFromShareMem(cls.to_string()));
-        if (t && t->has_property("cost")) bar->setCounterValue(i + 1, t->get("cost"));
+        // Each class's template is fetched once a refresh, however many counters name it.
+        const String path = cls.to_string();
+        auto it = costs.find(path);
+        if (it == costs.end()) {
+            Node* t = as_node(g->getClassTemplateFromShareMem(path));
+            it = costs.emplace(path, t && t->has_property("cost") ? t->get("cost") : Variant()).first;
+        }
+        if (it->second.is_nil()) continue;
+        Counter* c = bar->getSlot(i + 1);
+        if (!c) continue;
+        // A counter that still shows the cost written last time is left as it is.
+        mx::Label* number = c->node_number.get();
+        Shown& shown = shown_[c->get_instance_id()];
+        if (number && shown.value == it->second && number->get_text() == shown.text) continue;
+        c->setValue(it->second);
+        shown = {it->second, number ? number->get_text() : String()};
     }
 }
 
@@ -348,11 +369,12 @@ void UI_Screen_Skeleton::_on_GameSession__on_UpdateUI() {
         label->call("setLabel", g->date->getDateFormat("YYYY-MM-DD"));
     if (Node* header = g->Scene_UI_Header_Toolbar.get(); header && header->has_method("updateUI"))
         header->call("updateUI");
+    CostCache costs;
     for (Node* bar : {g->counter_Toolbar.get(), g->counter_Toolbar2.get(), g->counter_Toolbar3.get()}) {
         auto* t = dynamic_cast<Counter_Toolbar*>(bar);
         if (!t) continue;
         t->updateUI();
-        updateCounterToolbarObjectCosts(t);
+        show_costs(t, costs);
     }
 }
 

@@ -6,6 +6,7 @@
 // actors. Its handlers are wired to their events in the scene files.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "engine/core/Task.h"
@@ -61,9 +62,18 @@ private:
     // Creates through the pointer layer by the template's type; the new node or nullptr.
     mx::Node* createByType(const mx::Variant& objClass, mx::Node* objClassTemplate, mx::Vector2 place);
     void raiseToolbarAction(const mx::String& ref);
+    // The cost of each class path's template, fetched once a refresh.
+    using CostCache = std::map<mx::String, mx::Variant>;
+    void show_costs(mx::Node* counter_Toolbar, CostCache& costs);
     void revealAround(mx::Node* pivot);
     void showYouWin(mx::Node* player, const mx::Variant& points);
 
+    // What each counter was last given and showed, by the counter's id.
+    struct Shown {
+        mx::Variant value;
+        mx::String text;
+    };
+    std::map<uint64_t, Shown> shown_;
     std::vector<Wait> waits_;
     int64_t nextWaitId_ = 0;
 };

@@ -124,6 +124,8 @@ private:
     Price price_of(mx::Node* objClassTemplate);
     mx::Node* new_instance(const mx::Variant& objClass, mx::Node* objClassTemplate, mx::Node* container,
                            const char* op);
+    mx::Node* create_placed(const mx::Variant& objClass, mx::Node* objClassTemplate, mx::Vector2 destPosition,
+                            bool actor);
     void creation_done(const char* event, const char* relay, mx::Node* made);
     std::vector<uint64_t> negativeCostWarned_;  // templates whose negative cost was reported
 

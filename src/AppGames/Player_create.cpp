@@ -156,33 +156,29 @@ void Player::creation_done(const char* event, const char* relay, Node* made) {
     }
 }
 
-Node* Player::createSpriteIn(const Variant& objClass, Node* objClassTemplate, Vector2 destPosition) {
+// An actor or an item: owned, placed, added to its container, paid for and reported.
+Node* Player::create_placed(const Variant& objClass, Node* objClassTemplate, Vector2 destPosition, bool actor) {
     if (!checkCost(objClassTemplate)) return nullptr;
     global_var* g = get_global_var();
-    Node* n = new_instance(objClass, objClassTemplate, g ? g->unitArmyNodeContainer.get() : nullptr,
-                           "createSpriteIn");
+    Node* box = !g ? nullptr : actor ? g->unitArmyNodeContainer.get() : g->objectsNodeContainer.get();
+    Node* n = new_instance(objClass, objClassTemplate, box, actor ? "createSpriteIn" : "createObjectIn");
     if (!n) return nullptr;
-    if (n->has_method("setPlayerOwner")) n->call("setPlayerOwner", Variant(this));
+    if (actor && n->has_method("setPlayerOwner")) n->call("setPlayerOwner", Variant(this));
     else if (n->has_property("ownerPlayer")) n->set("ownerPlayer", Variant(this));
     n->set("position", destPosition);
-    g->unitArmyNodeContainer->add_child(n);
+    box->add_child(n);
     payCost(objClassTemplate);
-    creation_done("_on_CreateSprite", "_on_createSpriteIn", n);
+    if (actor) creation_done("_on_CreateSprite", "_on_createSpriteIn", n);
+    else creation_done("_on_CreateObject", "_on_createObjectIn", n);
     return n;
 }
 
+Node* Player::createSpriteIn(const Variant& objClass, Node* objClassTemplate, Vector2 destPosition) {
+    return create_placed(objClass, objClassTemplate, destPosition, true);
+}
+
 Node* Player::createObjectIn(const Variant& objClass, Node* objClassTemplate, Vector2 destPosition) {
-    if (!checkCost(objClassTemplate)) return nullptr;
-    global_var* g = get_global_var();
-    Node* n =
-        new_instance(objClass, objClassTemplate, g ? g->objectsNodeContainer.get() : nullptr, "createObjectIn");
-    if (!n) return nullptr;
-    if (n->has_property("ownerPlayer")) n->set("ownerPlayer", Variant(this));
-    n->set("position", destPosition);
-    g->objectsNodeContainer->add_child(n);
-    payCost(objClassTemplate);
-    creation_done("_on_CreateObject", "_on_createObjectIn", n);
-    return n;
+    return create_placed(objClass, objClassTemplate, destPosition, false);
 }
 
 Node* Player::createMapCellIn(const Variant& objClass, Node* objClassTemplate, Vector2 destPosition) {

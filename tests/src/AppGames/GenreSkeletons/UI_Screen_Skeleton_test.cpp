@@ -18,6 +18,7 @@
 #include "src/AppGames/MapCell.h"
 #include "src/AppGames/Player.h"
 #include "src/global_var.h"
+#include "src/lib/Lib_Map.h"
 #include "tests/support/GameTree.h"
 
 using mx::Array;
@@ -130,9 +131,13 @@ TEST_F(SkeletonTest, TheToolbarArmsCancelsOrRefusesByConditionAndSelection) {
     EXPECT_FALSE(gv->inGameSpriteCreateMode);
     EXPECT_EQ(take_actions(), "");
 
-    // A point counter arms the mode and highlights; a second click cancels it.
+    // A point counter arms the mode, clears the selection and highlights; a second click
+    // cancels it.
+    Node* guard = gv->unitArmyNodeContainer->get_node("RedGuard");
+    map->setUserSelectedUnit(guard);
     click(1);
     EXPECT_TRUE(gv->inGameSpriteCreateMode);
+    EXPECT_EQ(map->userSelectedUnit.get(), nullptr);
     EXPECT_EQ(gv->editorSelectedObjectType, "Sprite");
     EXPECT_EQ(gv->editorSelectedObjectClass.to_string(), WORKER);
     EXPECT_EQ(take_actions(), "TOOLBAR:Worker");
@@ -148,6 +153,18 @@ TEST_F(SkeletonTest, TheToolbarArmsCancelsOrRefusesByConditionAndSelection) {
     EXPECT_EQ(take_actions(), "TOOLBAR:House");
     click(2);
     take_actions();
+
+    // Near the selected unit: the mode is armed and the selection kept.
+    bar->createCondition[4] = global_var::CREATE_NEAR_SELSPRITE;
+    bar->objectToCreateSceneClass[4] = Variant(WORKER);
+    map->setUserSelectedUnit(guard);
+    click(5);
+    EXPECT_TRUE(gv->inGameSpriteCreateMode);
+    EXPECT_EQ(map->userSelectedUnit.get(), guard);
+    EXPECT_EQ(take_actions(), "TOOLBAR:Worker");
+    click(5);
+    take_actions();
+    map->setUserSelectedUnit(nullptr);
 
     // At the selected cell, with none selected: the message and the mode stays off.
     String out = click(3);
@@ -377,6 +394,40 @@ TEST_F(SkeletonTest, AutoStartTakesTheFirstSideOrStartsWithoutOne) {
     EXPECT_NE(log.find("UI_Screen_Skeleton: Auto start is selected but no player can be found!"), String::npos) << log;
     EXPECT_NE(log.find("--> prepareUIfor_GameStart()"), String::npos) << log;
     EXPECT_TRUE(session->gameStarted) << log;
+}
+
+TEST_F(SkeletonTest, AtTheStartFogOfWarIsLiftedAroundThePlayersActorsAndBuildings) {
+    auto count_builds = [](const String& out) {
+        int n = 0;
+        for (size_t at = out.find("time_build_ms:"); at != String::npos; at = out.find("time_build_ms:", at + 1)) ++n;
+        return n;
+    };
+    int builds[2] = {};
+    for (bool fog : {false, true}) {
+        SetUp();
+        start([](Node* s) {
+            auto* geo = new Lib_Map();
+            geo->set_name("TileMap_Geo");
+            s->get_node("World/Map")->add_child(geo);
+        });
+        auto* geo = dynamic_cast<Lib_Map*>(gv->mapGeoNode.get());
+        ASSERT_TRUE(geo);
+        map->draw_fogOfWar = fog;
+        geo->quadrantPivot = gv->current_camera.get();
+        auto* home = dynamic_cast<MapCell*>(mx::test::instance_scene("src/AppGames/MapCell"));
+        home->ownerPlayerName = "Red";
+        printed([&] { gv->mapBuildingsNodeContainer->add_child(home); });
+        testing::internal::CaptureStdout();
+        session->setCurrentPlayer(red());
+        session->initGame();
+        session->execGameStart();
+        builds[fog] = count_builds(testing::internal::GetCapturedStdout());
+        EXPECT_TRUE(geo->draw_visibleTiles_mode);
+        EXPECT_EQ(geo->quadrantPivot.get(), gv->current_camera.get());  // put back after each reveal
+        TearDown();
+    }
+    SetUp();
+    EXPECT_EQ(builds[1] - builds[0], 2) << "the guard and the home";
 }
 
 TEST_F(SkeletonTest, TheShownSceneResumesOnlyAnInitialisedPausedGame) {

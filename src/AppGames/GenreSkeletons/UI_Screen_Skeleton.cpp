@@ -146,33 +146,32 @@ void UI_Screen_Skeleton::deselectCounterToolbar(Node* counter_Toolbar) {
 }
 
 void UI_Screen_Skeleton::updateCounterToolbarObjectCosts(Node* counter_Toolbar) {
-    CostCache costs;
-    show_costs(counter_Toolbar, costs);
-}
-
-void UI_Screen_Skeleton::show_costs(Node* counter_Toolbar, CostCache& costs) {
     auto* bar = dynamic_cast<Counter_Toolbar*>(counter_Toolbar);
     global_var* g = get_global_var();
     if (!bar || !g) return;
+    std::array<Shown, Counter_Toolbar::SLOTS>& slots = shown_[bar->get_instance_id()];
     for (int i = 0; i < Counter_Toolbar::SLOTS; ++i) {
         const Variant& cls = bar->objectToCreateSceneClass[i];
         if (cls.is_nil() || (cls.is_string() && cls.to_string().empty())) continue;
-        // Each class's template is fetched once a refresh, however many counters name it.
-        const String path = cls.to_string();
-        auto it = costs.find(path);
-        if (it == costs.end()) {
-            Node* t = as_node(g->getClassTemplateFromShareMem(path));
-            it = costs.emplace(path, t && t->has_property("cost") ? t->get("cost") : Variant()).first;
+        Shown& sh = slots[size_t(i)];
+        // The shared template of a class path stays the same node: it is kept, not fetched again.
+        Node* t = sh.tmpl.get();
+        if (!t || sh.cls != cls) {
+            t = as_node(g->getClassTemplateFromShareMem(cls.to_string()));
+            sh.tmpl = t;
+            sh.cls = cls;
         }
-        if (it->second.is_nil()) continue;
-        Counter* c = bar->getSlot(i + 1);
+        if (!t || !t->has_property("cost")) continue;
+        Counter* c = sh.counter.get();
+        if (!c) sh.counter = c = bar->getSlot(i + 1);
         if (!c) continue;
         // A counter that still shows the cost written last time is left as it is.
+        const Variant cost = t->get("cost");
         mx::Label* number = c->node_number.get();
-        Shown& shown = shown_[c->get_instance_id()];
-        if (number && shown.value == it->second && number->get_text() == shown.text) continue;
-        c->setValue(it->second);
-        shown = {it->second, number ? number->get_text() : String()};
+        if (number && sh.value == cost && number->get_text() == sh.text) continue;
+        c->setValue(cost);
+        sh.value = cost;
+        sh.text = number ? number->get_text() : String();
     }
 }
 
@@ -369,12 +368,11 @@ void UI_Screen_Skeleton::_on_GameSession__on_UpdateUI() {
         label->call("setLabel", g->date->getDateFormat("YYYY-MM-DD"));
     if (Node* header = g->Scene_UI_Header_Toolbar.get(); header && header->has_method("updateUI"))
         header->call("updateUI");
-    CostCache costs;
     for (Node* bar : {g->counter_Toolbar.get(), g->counter_Toolbar2.get(), g->counter_Toolbar3.get()}) {
         auto* t = dynamic_cast<Counter_Toolbar*>(bar);
         if (!t) continue;
         t->updateUI();
-        show_costs(t, costs);
+        updateCounterToolbarObjectCosts(t);
     }
 }
 

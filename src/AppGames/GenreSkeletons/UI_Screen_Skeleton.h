@@ -6,11 +6,14 @@
 // actors. Its handlers are wired to their events in the scene files.
 #pragma once
 
+#include <array>
 #include <map>
 #include <vector>
 
 #include "engine/core/Task.h"
 #include "engine/scene/Node.h"
+
+class Counter;
 
 class UI_Screen_Skeleton : public mx::Node {
     MX_CLASS(UI_Screen_Skeleton, mx::Node)
@@ -62,18 +65,19 @@ private:
     // Creates through the pointer layer by the template's type; the new node or nullptr.
     mx::Node* createByType(const mx::Variant& objClass, mx::Node* objClassTemplate, mx::Vector2 place);
     void raiseToolbarAction(const mx::String& ref);
-    // The cost of each class path's template, fetched once a refresh.
-    using CostCache = std::map<mx::String, mx::Variant>;
-    void show_costs(mx::Node* counter_Toolbar, CostCache& costs);
     void revealAround(mx::Node* pivot);
     void showYouWin(mx::Node* player, const mx::Variant& points);
 
-    // What each counter was last given and showed, by the counter's id.
+    // Per toolbar slot: its class's template, its counter, and the cost it was last given and
+    // showed.
     struct Shown {
+        mx::Variant cls;
+        mx::WeakRef<mx::Node> tmpl;
+        mx::WeakRef<Counter> counter;
         mx::Variant value;
         mx::String text;
     };
-    std::map<uint64_t, Shown> shown_;
+    std::map<uint64_t, std::array<Shown, 6>> shown_;  // by the toolbar's id
     std::vector<Wait> waits_;
     int64_t nextWaitId_ = 0;
 };

@@ -227,11 +227,7 @@ void UI_Screen_Skeleton::handleCounterToolbarClick(Node* counter_Toolbar, Node* 
             createAfterProgress(holder, cls, tmpl, place, consume);
             return;
         }
-        createByType(cls, tmpl, place);
-        if (consume && alive(holder)) {
-            holder->call("die");
-            holder->call("mem_free");
-        }
+        consumeAfter(createByType(cls, tmpl, place), holder, consume);
         raiseToolbarAction("TOOLBAR:" + tmpl->get_name());
     };
     Node* unit = m ? m->userSelectedUnit.get() : nullptr;
@@ -253,6 +249,18 @@ void UI_Screen_Skeleton::handleCounterToolbarClick(Node* counter_Toolbar, Node* 
     bar->setSelectedIndex(obj);
     if (condition == global_var::CREATE_AT_SELPOINT && m) m->deselectAllUserSelected();
     raiseToolbarAction("TOOLBAR:" + tmpl->get_name());
+}
+
+// With the consume flag the unit or cell built at goes, but only once the thing exists: a
+// creation refused after a wait (the money spent meanwhile) keeps it.
+void UI_Screen_Skeleton::consumeAfter(Node* made, Node* holder, bool consume) {
+    if (!consume || !alive(holder)) return;
+    if (!made) {
+        print_line(WHO + "nothing was created at " + holder->get_name() + "; it is not used up");
+        return;
+    }
+    holder->call("die");
+    holder->call("mem_free");
 }
 
 UI_Screen_Skeleton::Wait* UI_Screen_Skeleton::findWait(int64_t id) {
@@ -309,11 +317,7 @@ mx::Task UI_Screen_Skeleton::createAfterProgress(Node* holderNode, Variant objCl
         print_line(WHO + "the progress wait of " + holderName + " ended: " + why + "; nothing created");
         co_return;
     }
-    createByType(objClass, t, place);
-    if (consume && alive(h)) {
-        h->call("die");
-        h->call("mem_free");
-    }
+    consumeAfter(createByType(objClass, t, place), h, consume);
     raiseToolbarAction("TOOLBAR:" + t->get_name());
 }
 

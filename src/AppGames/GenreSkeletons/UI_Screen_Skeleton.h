@@ -64,6 +64,7 @@ private:
     Wait* findWait(int64_t id);
     // Creates through the pointer layer by the template's type; the new node or nullptr.
     mx::Node* createByType(const mx::Variant& objClass, mx::Node* objClassTemplate, mx::Vector2 place);
+    void consumeAfter(mx::Node* made, mx::Node* holder, bool consume);
     void raiseToolbarAction(const mx::String& ref);
     void revealAround(mx::Node* pivot);
     void showYouWin(mx::Node* player, const mx::Variant& points);

@@ -223,6 +223,20 @@ TEST_F(SkeletonTest, AHouseAtTheWorkerWaitsForItsBarThenConsumesTheWorker) {
     EXPECT_NE(take_actions().find("TOOLBAR:House"), String::npos);
 }
 
+TEST_F(SkeletonTest, AWorkerWhoseHouseIsRefusedAfterTheWaitIsNotUsedUp) {
+    start();
+    play();
+    Node* w = worker(Vector2(300, 300));
+    map->setUserSelectedUnit(w);
+    click(2);
+    ASSERT_EQ(screen->pendingClickWaits(), 1);
+    red()->money = 5;  // spent while the bar ran
+    const String out = frames(300);
+    EXPECT_EQ(buildings(), 0);
+    EXPECT_TRUE(w->call("isAliveUnit").to_bool());
+    EXPECT_NE(out.find("nothing was created at " + w->get_name() + "; it is not used up"), String::npos) << out;
+}
+
 TEST_F(SkeletonTest, AWaitEndsWithOneLineAndNothingWhenItsUnitOrTheScreenGoesFirst) {
     start();
     play();

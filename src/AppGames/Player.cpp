@@ -51,6 +51,7 @@ void Player::_bind(mx::ClassBinder<Player>& b) {
     b.signal("_on_unit_LookAround_Out", {"player", "sprite", "targetObj"});
     b.ready(&Player::_ready);
     b.process(&Player::_process);
+    bind_creation(b);
 }
 
 GameSession* Player::getGameSession() const { return dynamic_cast<GameSession*>(gameSession.get()); }

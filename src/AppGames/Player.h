@@ -103,7 +103,32 @@ public:
     GameSession* getGameSession() const;
     mx::String to_string() const override { return toString(); }
 
+    // ---- costs, creation and upgrades (Player_create.cpp) -------------------------------
+    bool checkCost(mx::Node* objClassTemplate);
+    mx::String checkCostMessageStr(mx::Node* objClassTemplate);
+    void payCost(mx::Node* objClassTemplate);
+    bool checkCreationMapCellIn(mx::Vector2 destPosition, mx::Node* objClassTemplate);
+    mx::Node* createSpriteIn(const mx::Variant& objClass, mx::Node* objClassTemplate, mx::Vector2 destPosition);
+    mx::Node* createObjectIn(const mx::Variant& objClass, mx::Node* objClassTemplate, mx::Vector2 destPosition);
+    mx::Node* createMapCellIn(const mx::Variant& objClass, mx::Node* objClassTemplate, mx::Vector2 destPosition);
+    void upgradeSprite(mx::Node* unit);
+    void upgradeMapCell(mx::Node* tileObj);
+    void upgradeObject(mx::Node* obj);
+
 private:
+    // Costs, creation and upgrades (Player_create.cpp).
+    static void bind_creation(mx::ClassBinder<Player>& b);
+    struct Price {
+        int64_t money = 0, food = 0, wood = 0, mineral = 0, house = 0;
+    };
+    Price price_of(mx::Node* objClassTemplate);
+    mx::Node* new_instance(const mx::Variant& objClass, mx::Node* objClassTemplate, mx::Node* container,
+                           const char* op);
+    mx::Node* create_placed(const mx::Variant& objClass, mx::Node* objClassTemplate, mx::Vector2 destPosition,
+                            bool actor);
+    void creation_done(const char* event, const char* relay, mx::Node* made);
+    std::vector<uint64_t> negativeCostWarned_;  // templates whose negative cost was reported
+
     void set_collision_masks();
     mx::Node* players_container() const;
     mx::Node* building_named(const mx::String& name) const;

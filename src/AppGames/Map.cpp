@@ -1,6 +1,6 @@
 // The main tile layer: ready step, tile vocabulary, background sizing and the build
 // pipeline (generated terrain, editor layer, main layer, battle dictionary, consumers,
-// path graph). Look-ups, geometry and selection are in Map_lookups.cpp and Map_geometry.cpp.
+// path graph). Look-ups, geometry and selection are in Map2D_lookups.cpp and Map2D_geometry.cpp.
 #include "src/AppGames/Map.h"
 #include "src/AppGames/MapGeometry.h"
 #include "src/AppGames/MapQueries.h"

@@ -21,63 +21,30 @@ using namespace sprite_support;
 MX_REGISTER_CLASS(Sprite)
 
 void Sprite::_bind(ClassBinder<Sprite>& b) {
-    SpriteRules::bind_actor_properties(b);
+    ActorCore::bind_shared(b);
+    bind_body(b);
 #define P(n) b.property(#n, &Sprite::n)
-    P(acceleration); P(gravity); P(orig_zindex);
+    P(rotation_dir); P(acceleration); P(gravity); P(orig_zindex);
+#undef P
     // The child roles, read by name by controllers, screens and the war unit.
+#define P(n) bind_field(b, #n, &ActorCore::n)
     P(node_animatedSprite); P(node_animatedSprite2); P(node_animationPlayer); P(node_animationPlayer2);
     P(node_rayCast); P(node_collisionShape); P(node_label); P(node_labelSpeak); P(node_labelDamage);
     P(node_labelDamage_tween); P(node_particles2D); P(node_vehiclePassengerNode); P(node_image);
 #undef P
 #define M(n) b.method(#n, &Sprite::n)
-    M(giveLife); M(freeFromBusyStatus); M(resetPlan); M(freezeForMs); M(isBusy); M(isBusyBecauseMoving);
-    M(isBusyBecauseAttacking); M(isBusyForOneTimeAnimation); M(_selectUnit); M(_deselectUnit); M(getName);
-    M(getType); M(getCategory); M(getCategoryDesc); M(getOwnerPlayer); M(getPlayerOwner); M(setPlayerOwner);
-    M(getCpu); M(isAliveUnit); M(isMoving); M(isEnemyOf); M(isAlliedOf); M(getPosition); M(setPosition);
-    M(getLocMapPos); M(getAgeMs); M(getAgeSec); M(getActionInProgress); M(is_inside_bounds); M(setLabel);
-    M(_speak); M(setVisible); M(setTargetPos); M(setSpriteToFollow); M(setSpriteToAttack); M(setBulletTypeScene);
-    M(setBulletObj); M(setDifficultyLevel); M(toString); M(toStringPositionInfo); M(toStringDebug); M(printDebug);
-    M(get_state); M(set_state); M(complete_state); M(isNetworkHandledByMe); M(execNetworkSync);
-    M(execNetworkMethod); M(_updateAnimatedSprite); M(_updateAnimatedSpriteDamage);
-    M(_updateAnimatedSpriteDamageEffect); M(getLoopingCurrentAnim); M(setLoopingCurrentAnim);
-    M(setDirectionVector); M(setDirectionStr); M(getDirectionVector); M(getDirectionStr); M(getTexture);
-    M(actionMoveUp); M(actionMoveDown); M(actionMoveLeft); M(actionMoveRight); M(actionRotateLeft);
-    M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle); M(actionMoveToTargetPos);
-    M(actionMoveToDirection); M(actionMoveToRandomWorldPos); M(actionMoveToRandomPlatformPos);
-    M(actionMoveToMapNavigationPath); M(actionFollowSprite); M(approachTargetLoc_followPathWorld);
-    M(findPathWorld); M(actionFallForGravity); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
-    M(getMovementFwdProjection); M(_move_and_collide_to_target); M(actionAttack); M(actionAttack2);
-    M(actionAttackFkSprite); M(actionMoveToEnemy); M(actionFireToSprite); M(actionAttack_DamageLogic);
-    M(fireBullet); M(fireBulletDirection); M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints);
-    M(die); M(spriteIsDead); M(toStringManifest);
+    M(getPosition); M(setPosition); M(getLocMapPos); M(is_inside_bounds); M(setDirectionVector);
+    M(actionMoveToDirection); M(actionMoveToRandomPlatformPos); M(findPathWorld); M(actionFallForGravity);
+    M(handleChangeLoc); M(getMovementFwdProjection); M(_move_and_collide_to_target); M(toStringManifest);
+    M(stop_emitters);
     // A shared template outside the tree runs its ready step again to bind its children.
     M(_ready);
 #undef M
-    bind_contacts(b);
     b.method_v("_move_to_target", [](Sprite& s, const Array& a) {
         if (a.size() >= 2) s._move_to_target(a[0].to_vector2(), a[1].to_vector2());
         return Variant();
     });
-    b.method_v("mem_free", [](Sprite& s, const Array&) {
-        s.mem_free();
-        return Variant();
-    });
-    bind_sight(b);
-    b.signal("_on_SelectSprite", {"sprite"});
-    b.signal("_on_DeselectSprite", {"sprite"});
-    b.signal("_on_ChangeLoc", {"pos_last", "newPos"});
-    b.signal("_on_ChangeLocType", {"pos_last", "pos_last_type", "newPos", "newPos_type"});
-    b.signal("_on_PathFinished", {"path"});
     b.signal("_on_AttackedBySprite", {"attacker"});
-    b.signal("_on_SpriteIsDead", {"sprite"});
-    b.signal("_on_LookAround_In", {"obj"});
-    b.signal("_on_LookAround_Out", {"obj"});
-    b.signal("_on_Collision", {"colliderType", "collider", "where"});
-    b.signal("_on_SelectObject", {"obj"});
-    b.signal("_on_UseObject", {"obj"});
-    b.signal("_on_DropObject", {"obj"});
-    b.signal("_on_InteractSprite", {"obj"});
-    b.signal("_on_ProgressBarFinished", {"sprite"});
     b.ready(&Sprite::_ready);
     b.process(&Sprite::_process);
 }
@@ -132,19 +99,6 @@ void Sprite::giveLife(double delta) {
     actionCommit(delta);
 }
 
-// ---- busy, freeze, plan --------------------------------------------------------------------------
-
-void Sprite::freezeForMs(int64_t ms) { SpriteRules::freeze_for(*this, ms); }
-
-void Sprite::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
-
-void Sprite::resetPlan() { SpriteRules::reset_plan(*this); }
-
-bool Sprite::isBusy() const { return isBusyBecauseMoving() || isBusyBecauseAttacking(); }
-bool Sprite::isBusyBecauseMoving() const { return !fkTargetPos.is_nil() || !fkTargetListPos.is_nil(); }
-bool Sprite::isBusyBecauseAttacking() const { return as_node(fkSpriteToAttack) != nullptr; }
-bool Sprite::isBusyForOneTimeAnimation() const { return !anim_is_looping && anim_player_playing(); }
-
 // ---- selection -----------------------------------------------------------------------------------
 
 void Sprite::_selectUnit(const Variant& zoom) { SpriteRules::select_unit<Map>(*this, zoom); }
@@ -152,16 +106,6 @@ void Sprite::_selectUnit(const Variant& zoom) { SpriteRules::select_unit<Map>(*t
 void Sprite::_deselectUnit() { SpriteRules::deselect_unit<Map>(*this); }
 
 // ---- accessors and small commands ----------------------------------------------------------------
-
-Node* Sprite::getOwnerPlayer() const { return as_node(ownerPlayer); }
-
-void Sprite::setPlayerOwner(Node* player) { SpriteRules::set_player_owner(*this, player); }
-
-bool Sprite::getCpu() const { return SpriteRules::get_cpu(*this); }
-
-bool Sprite::isEnemyOf(Node* other) const { return SpriteRules::relation(*this, "isEnemyOf", other); }
-
-bool Sprite::isAlliedOf(Node* other) const { return SpriteRules::relation(*this, "isAlliedOf", other); }
 
 Node* Sprite::owner_of(Node* actor) const { return sprite_shared::owner_of(actor); }
 
@@ -177,23 +121,11 @@ Vector2 Sprite::getLocMapPos() const {
     return Vector2(c.y, c.x);
 }
 
-int64_t Sprite::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
-
 bool Sprite::is_inside_bounds(Vector2 point) const { return sprite_shared::inside_bounds(*this, point); }
-
-void Sprite::setLabel(const Variant& text) { SpriteRules::set_label(*this, text); }
-
-void Sprite::_speak(const Variant& text) { SpriteRules::speak(*this, text); }
-
-void Sprite::setVisible(bool value) { SpriteRules::set_visible_with_shape(*this, value); }
 
 void Sprite::setTargetPos(const Variant& pos) { SpriteRules::set_target_pos(*this, pos); }
 
 void Sprite::setSpriteToAttack(const Variant& sprite) { SpriteRules::set_sprite_to_attack(*this, sprite); }
-
-void Sprite::setBulletTypeScene(const Variant& scene) { SpriteRules::set_bullet_type(*this, scene); }
-
-void Sprite::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
 
 void Sprite::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
@@ -202,17 +134,9 @@ void Sprite::setDifficultyLevel(int64_t level) {
 
 String Sprite::toString() const { return SpriteRules::text_2d(*this); }
 
-String Sprite::toStringDebug() { return sprite_shared::debug_text(*this); }
-
 String Sprite::toStringManifest() const { return SpriteRules::manifest(*this); }
 
-void Sprite::printDebug(const String& text) { SpriteRules::print_debug(*this, text); }
-
 // ---- helpers -------------------------------------------------------------------------------------
-
-Node* Sprite::map_node() const { return as_node(map); }
-Node* Sprite::session_map() const { return SpriteRules::session_map_of(*this); }
-Node* Sprite::session_node() const { return SpriteRules::session_of(*this); }
 
 Map* Sprite::map_typed() const { return map_cast_.of(map); }
 

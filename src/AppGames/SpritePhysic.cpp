@@ -23,56 +23,19 @@ using namespace sprite_shared;
 MX_REGISTER_CLASS(SpritePhysic)
 
 void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
-    SpriteRules::bind_actor_properties(b);
+    ActorCore::bind_shared(b);
+    bind_body(b);
 #define P(n) b.property(#n, &SpritePhysic::n)
-    P(velocity_friction); P(velocity_friction_aereodynamic); P(velocity_friction_drifting); P(DEBUG_ACCELERATION);
-    P(isOnFloor); P(orig_zindex);
+    P(rotation_dir); P(velocity_friction); P(velocity_friction_aereodynamic);
+    P(velocity_friction_drifting); P(DEBUG_ACCELERATION); P(isOnFloor); P(orig_zindex);
 #undef P
 #define M(n) b.method(#n, &SpritePhysic::n)
-    M(activate_physic); M(stop_physic); M(stop); M(headingAngle); M(driveSchedule);
-    M(giveLife); M(freeFromBusyStatus); M(resetPlan); M(freezeForMs); M(isBusy); M(isBusyBecauseMoving);
-    M(isBusyBecauseAttacking); M(isBusyForOneTimeAnimation); M(_selectUnit); M(_deselectUnit); M(getName);
-    M(getType); M(getCategory); M(getCategoryDesc); M(getOwnerPlayer); M(getPlayerOwner); M(setPlayerOwner);
-    M(getCpu); M(isAliveUnit); M(isMoving); M(isEnemyOf); M(isAlliedOf); M(getPosition); M(setPosition);
-    M(getLocMapPos); M(getAgeMs); M(getAgeSec); M(getActionInProgress); M(setLabel); M(_speak); M(setVisible);
-    M(setTargetPos); M(setSpriteToFollow); M(setSpriteToAttack); M(setBulletTypeScene); M(setDifficultyLevel);
-    M(toString); M(toStringPositionInfo); M(toStringDebug); M(toStringManifest); M(is_inside_bounds);
-    M(printDebug); M(get_state); M(set_state); M(complete_state); M(isNetworkHandledByMe);
-    M(execNetworkSync); M(execNetworkMethod); M(getTexture); M(getLoopingCurrentAnim);
-    M(setLoopingCurrentAnim); M(getMovementFwdProjection); M(_updateAnimatedSprite); M(_updateAnimatedSpriteDamage); M(setDirectionVector); M(setDirectionStr); M(getDirectionVector);
-    M(getDirectionStr); M(actionMoveUp); M(actionMoveDown); M(actionMoveLeft); M(actionMoveRight);
-    M(actionRotateLeft); M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle);
-    M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToMapNavigationPath);
-    M(actionMoveToRandomWorldPos); M(actionMoveToRandomPlatformPos); M(actionFollowSprite); M(actionAttackFkSprite);
-    M(actionMoveToEnemy);
-    M(approachTargetLoc_followPathWorld); M(findPathWorld); M(actionCommit); M(handleChangeLoc); M(moveBackSprite);
-    M(isAttackedBy); M(actionAttack_DamageLogic); M(_updateAnimatedSpriteDamageEffect); M(actionAttack); M(actionAttack2); M(actionFireToSprite); M(fireBullet); M(fireBulletDirection); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
-    M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects); M(actionInteractSprite);
-    M(activateProgressBar); M(isRunningProgressBar); M(stopProgressBar);
-    M(call_contact_method); M(setBulletObj);
-    M(_on_LookAroundArea_area_entered); M(_on_LookAroundArea_area_exited); M(_on_LookAroundArea_body_entered);
-    M(_on_LookAroundArea_body_exited); M(actionLookAround_In); M(actionLookAround_Out);
-    M(actionLookAround_FindSprite); M(actionLookAround_FindObject); M(actionLookAround_FindNamedCells);
-    M(actionLookAround_FindCategoryDescr); M(actionLookAround_FindName); M(actionLookAround_FindSpriteEnemy); M(activate_collision); M(stop_collision);
+    M(activate_physic); M(stop_physic); M(stop); M(headingAngle); M(driveSchedule); M(getPosition);
+    M(setPosition); M(getLocMapPos); M(toStringManifest); M(is_inside_bounds); M(getMovementFwdProjection);
+    M(setDirectionVector); M(actionMoveToDirection); M(actionMoveToRandomPlatformPos); M(findPathWorld);
+    M(handleChangeLoc); M(call_contact_method);
 #undef M
-    b.method_v("activateProgressBarTime", [](SpritePhysic& s, const Array& a) {
-        s.activateProgressBarTime(a.size() > 0 ? a[0] : Variant());
-        return Variant();
-    });
-    b.method_v("mem_free", [](SpritePhysic& s, const Array&) {
-        s.mem_free();
-        return Variant();
-    });
-    for (const char* sig : {"_on_SelectSprite", "_on_DeselectSprite", "_on_AttackedBySprite", "_on_SpriteIsDead",
-                            "_on_ProgressBarFinished"})
-        b.signal(sig, {"sprite"});
-    b.signal("_on_ChangeLoc", {"pos_last", "newPos"});
-    b.signal("_on_ChangeLocType", {"pos_last", "pos_last_type", "newPos", "newPos_type"});
-    b.signal("_on_PathFinished", {"path"});
-    for (const char* sig : {"_on_LookAround_In", "_on_LookAround_Out", "_on_SelectObject", "_on_UseObject",
-                            "_on_DropObject", "_on_InteractSprite"})
-        b.signal(sig, {"obj"});
-    b.signal("_on_Collision", {"colliderType", "collider", "where"});
+    b.signal("_on_AttackedBySprite", {"sprite"});
     b.ready(&SpritePhysic::_ready);
     b.process(&SpritePhysic::_process);
     b.physics_process(&SpritePhysic::_physics_process);
@@ -90,6 +53,7 @@ void SpritePhysic::find_children() {
     node_collisionShape = get_node("CollisionShape2D");
     node_referenceRect = get_node("ReferenceRect");
     if (!node_referenceRect) node_referenceRect = node_animatedSprite.get();
+    node_lookAroundArea = get_node("LookAroundArea");
 }
 
 void SpritePhysic::_ready() {
@@ -141,16 +105,6 @@ void SpritePhysic::stop() {
 
 // ---- busy, freeze, plan, selection -----------------------------------------------------------------
 
-void SpritePhysic::freezeForMs(int64_t ms) { SpriteRules::freeze_for(*this, ms); }
-
-void SpritePhysic::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
-
-void SpritePhysic::resetPlan() { SpriteRules::reset_plan(*this); }
-
-bool SpritePhysic::isBusyBecauseAttacking() const { return as_node(fkSpriteToAttack) != nullptr; }
-
-bool SpritePhysic::isBusyForOneTimeAnimation() const { return !anim_is_looping && anim_player_playing(); }
-
 void SpritePhysic::_selectUnit(const Variant& zoom) {
     if (!selectable || !isAliveUnit()) return;
     auto* m = dynamic_cast<Map*>(map_node());
@@ -182,16 +136,6 @@ void SpritePhysic::_deselectUnit() {
 
 // ---- accessors and small commands ----------------------------------------------------------------
 
-Node* SpritePhysic::getOwnerPlayer() const { return as_node(ownerPlayer); }
-
-void SpritePhysic::setPlayerOwner(Node* player) { SpriteRules::set_player_owner(*this, player); }
-
-bool SpritePhysic::getCpu() const { return SpriteRules::get_cpu(*this); }
-
-bool SpritePhysic::isEnemyOf(Node* other) const { return SpriteRules::relation(*this, "isEnemyOf", other); }
-
-bool SpritePhysic::isAlliedOf(Node* other) const { return SpriteRules::relation(*this, "isAlliedOf", other); }
-
 void SpritePhysic::setPosition(Vector2 pos) {
     set_position(pos);
     handleChangeLoc(pos);
@@ -203,14 +147,6 @@ Vector2 SpritePhysic::getLocMapPos() const {
     const Vector2 c = m->world_to_map(get_position());
     return Vector2(c.y, c.x);
 }
-
-int64_t SpritePhysic::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
-
-void SpritePhysic::setLabel(const Variant& text) { SpriteRules::set_label(*this, text); }
-
-void SpritePhysic::_speak(const Variant& text) { SpriteRules::speak(*this, text); }
-
-void SpritePhysic::setVisible(bool value) { SpriteRules::set_visible_with_shape(*this, value); }
 
 void SpritePhysic::setTargetPos(const Variant& pos) {
     if (!isAliveUnit()) return;
@@ -238,16 +174,12 @@ void SpritePhysic::setSpriteToAttack(const Variant& sprite) {
     if (node_animatedSprite) _updateAnimatedSprite();
 }
 
-void SpritePhysic::setBulletTypeScene(const Variant& scene) { SpriteRules::set_bullet_type(*this, scene); }
-
 void SpritePhysic::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
     timeDelay_lastActionAttack_ms = SpriteRules::attack_delay_ms(level);
 }
 
 String SpritePhysic::toString() const { return SpriteRules::text_2d(*this); }
-
-String SpritePhysic::toStringDebug() { return debug_text(*this); }
 
 String SpritePhysic::toStringManifest() const { return SpriteRules::manifest(*this); }
 
@@ -338,10 +270,6 @@ void SpritePhysic::set_state(const Dictionary& data) {
     }
     SpriteRules::restored(*this);
 }
-
-void SpritePhysic::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }
-
-bool SpritePhysic::isNetworkHandledByMe() const { return network_handled_here(*this); }
 
 void SpritePhysic::execNetworkSync() {
     global_var* gv = get_global_var();
@@ -458,17 +386,9 @@ void SpritePhysic::setDirectionStr(const String& dir) {
     setDirectionVector(direction_of_name(dynamic_cast<Map*>(map_node()), dir));
 }
 
-Variant SpritePhysic::getTexture() const { return prop(node_image.get(), "texture"); }
-
-bool SpritePhysic::getLoopingCurrentAnim() const { return SpriteRules::looping_current(*this); }
-
-void SpritePhysic::setLoopingCurrentAnim(bool value) { SpriteRules::set_looping_current(*this, value); }
-
 String SpritePhysic::getDirectionStr() const { return name_of_direction(dynamic_cast<Map*>(map_node()), direction_vec); }
 
 // ---- life, damage and contacts ---------------------------------------------------------------------
-
-void SpritePhysic::isAttackedBy(Node* attacker) { attacked_by(*this, attacker); }
 
 void SpritePhysic::setDamage(int64_t damage) {
     if (damage < 0) damage = 0;
@@ -492,53 +412,15 @@ void SpritePhysic::die() {
     if (Node* s = session_node()) prop(s, "spriteDeadListeners").to_array().erase(Variant(this));
 }
 
-void SpritePhysic::_updateAnimatedSpriteDamage() {
-    SpriteRules::show_damage(*this, true);
-}
-
 Task SpritePhysic::mem_free() {
-    disabled = true;
-    setVisible(false);
     const String name = get_name();
-    print_line("Sprite " + name + " called mem_free()!!!");
-    if (Node* p = get_parent()) p->remove_child(this);
-    if (Node* s = session_node()) {
-        prop(s, "spriteDeadListeners").to_array().erase(Variant(this));
-        if (s->has_method("spriteDeadListenersInform")) s->call("spriteDeadListenersInform", Variant(this));
-    }
-    spriteIsDead(this);
+    SpriteRules::release(*this);
     co_await wait_seconds(global_var::GARBAGECOLLECTOR_TIMEOUT_SEC);
     print_line("Sprite " + name + " freed");
     queue_free();
 }
 
-void SpritePhysic::spriteIsDead(Node* sprite) { forget_dead(*this, sprite); }
-
-void SpritePhysic::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) { damage_logic(*this, fkUnitToDamage); }
-
-void SpritePhysic::_updateAnimatedSpriteDamageEffect() { damage_effect(*this); }
-
-bool SpritePhysic::attack_with(const String& action_name) { return SpriteRules::attack_with(*this, action_name); }
-
-void SpritePhysic::actionFireToSprite(Node* sprite) { SpriteRules::fire_to_sprite(*this, sprite); }
-
-void SpritePhysic::fireBullet(const Variant& bulletTypeScene_Class, Node* attackedUnit, Vector2 destPosition) {
-    SpriteRules::fire_bullet(*this, bulletTypeScene_Class, attackedUnit, destPosition);
-}
-
-void SpritePhysic::fireBulletDirection(const Variant& bulletTypeScene_Class, Vector2 direction) {
-    SpriteRules::fire_bullet_direction(*this, bulletTypeScene_Class, direction);
-}
-
-bool SpritePhysic::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
-bool SpritePhysic::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }
-void SpritePhysic::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
-bool SpritePhysic::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this); }
-Node* SpritePhysic::ray_hit() const { return SpriteRules::ray_hit(node_rayCast.get()); }
-bool SpritePhysic::anim_player_playing() const { return SpriteRules::player_playing(dynamic_cast<AnimationPlayer*>(node_animationPlayer.get())); }
-
 // Reached only from the items, projectiles and map cells the body touches.
-void SpritePhysic::handleCollision(Node* collider, Vector2 where) { sprite_contacts::handle_collision(*this, collider, where); }
 
 bool SpritePhysic::call_contact_method(const String& name, const Variant& param) {
     return sprite_contacts::call_contact_method(*this, name, param);
@@ -546,62 +428,9 @@ bool SpritePhysic::call_contact_method(const String& name, const Variant& param)
 
 SpritePhysic::~SpritePhysic() { sprite_contacts::free_bag(*this); }
 
-bool SpritePhysic::actionPickupObject(Node* obj) { return sprite_contacts::pickup(*this, obj); }
-bool SpritePhysic::actionSelectObject(Node* obj) { return sprite_contacts::select_item(*this, obj); }
-bool SpritePhysic::actionUseObject(Node* obj) { return sprite_contacts::use_item(*this, obj); }
-bool SpritePhysic::actionDropObject(Node* obj) { return sprite_contacts::drop_item(*this, obj); }
-void SpritePhysic::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
-void SpritePhysic::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this, obj); }
-
-void SpritePhysic::activateProgressBar() { activateProgressBarTime(resource_Production); }
-Task SpritePhysic::activateProgressBarTime(const Variant& time) {
-    return SpriteRules::progress_bar(*this, time);
-}
-bool SpritePhysic::isRunningProgressBar() const { return SpriteRules::progress_running(*this); }
-void SpritePhysic::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
-
-void SpritePhysic::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
-
-void SpritePhysic::activate_collision() { SpriteRules::set_collision(*this, true); }
-
-void SpritePhysic::stop_collision() { SpriteRules::set_collision(*this, false); }
-
 // ---- sight -------------------------------------------------------------------------------------
-
-void SpritePhysic::_on_LookAroundArea_area_entered(Node* area) {
-    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_In(n);
-}
-void SpritePhysic::_on_LookAroundArea_area_exited(Node* area) {
-    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_Out(n);
-}
-void SpritePhysic::_on_LookAroundArea_body_entered(Node* body) {
-    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_In(n);
-}
-void SpritePhysic::_on_LookAroundArea_body_exited(Node* body) {
-    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_Out(n);
-}
-void SpritePhysic::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map>(*this, obj); }
-void SpritePhysic::actionLookAround_Out(Node* obj) { SpriteRules::look_out(*this, obj); }
-
-Node* SpritePhysic::actionLookAround_FindSprite(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return SpriteRules::nearest_in<Map>(*this, aroundSprites, targetCategory, targetCategoryDesc, true, false);
-}
-Node* SpritePhysic::actionLookAround_FindObject(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return SpriteRules::nearest_in<Map>(*this, aroundObjects, targetCategory, targetCategoryDesc, false, false);
-}
-Node* SpritePhysic::actionLookAround_FindNamedCells(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return SpriteRules::nearest_in<Map>(*this, aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
-}
-Node* SpritePhysic::actionLookAround_FindCategoryDescr(const Variant& targetCategoryDescr) const {
-    return SpriteRules::find_category_descr(*this, targetCategoryDescr);
-}
-Node* SpritePhysic::actionLookAround_FindName(const String& nodeName) const { return SpriteRules::find_name(nodeName); }
-Node* SpritePhysic::actionLookAround_FindSpriteEnemy() { return SpriteRules::find_enemy<Map>(*this); }
 
 // ---- helpers -------------------------------------------------------------------------------------
 
-Node* SpritePhysic::map_node() const { return as_node(map); }
-
-Node* SpritePhysic::session_node() const { return SpriteRules::session_of(*this); }
-
 double SpritePhysic::cell_width() const { return SpriteRules::cell_width_of(dynamic_cast<Map*>(map_node()), 64); }
+

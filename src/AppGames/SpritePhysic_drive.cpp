@@ -36,15 +36,9 @@ void point_ray(Node* n, Vector2 world_dir, real_t body_rotation) {
 
 // ---- verbs -------------------------------------------------------------------------------------
 
-bool SpritePhysic::actionMoveUp(double) { SpriteRules::move_verb(*this, false, -speed); return true; }
-bool SpritePhysic::actionMoveDown(double) { SpriteRules::move_verb(*this, false, speed); return true; }
-bool SpritePhysic::actionMoveLeft(double) { SpriteRules::move_verb(*this, true, -speed); return true; }
-bool SpritePhysic::actionMoveRight(double) { SpriteRules::move_verb(*this, true, speed); return true; }
-bool SpritePhysic::actionRotateLeft(double) { rotation_dir = -1; return true; }
-bool SpritePhysic::actionRotateRight(double) { rotation_dir = 1; return true; }
-
-bool SpritePhysic::actionMoveAndModulateVelocity(Vector2 vec, double intensity, double) {
-    return SpriteRules::move_and_modulate(*this, vec, intensity);
+bool SpritePhysic::drive(bool horizontal, double value, const char*) {
+    SpriteRules::move_verb(*this, horizontal, value);
+    return true;
 }
 
 // A drive of `jump` along the body's own y axis. Under gravity the drive is spent once the
@@ -87,10 +81,6 @@ bool SpritePhysic::actionMoveToRandomWorldPos(double rangePx) { return SpriteRul
 bool SpritePhysic::actionMoveToRandomPlatformPos(double rangePx) { return SpriteRules::move_to_random_platform_pos(*this, rangePx); }
 
 void SpritePhysic::actionFollowSprite(double) { SpriteRules::follow_sprite<Map>(*this); }
-
-Variant SpritePhysic::actionMoveToMapNavigationPath(const Variant& pathName) {
-    return sprite_shared::move_to_navigation_path(*this, pathName);
-}
 
 // ---- steering and drive schedule ---------------------------------------------------------------
 
@@ -283,6 +273,3 @@ Vector2 SpritePhysic::getMovementFwdProjection() const {
     return get_position() + Vector2(direction_vec.x * cell.x, direction_vec.y * cell.y);
 }
 
-void SpritePhysic::moveBackSprite() {
-    if (!pos_last.is_nil()) setTargetPos(pos_last);
-}

@@ -5,6 +5,8 @@
 // templates over the actor class, whose fields and operations have the same names.
 #pragma once
 
+#include "src/AppGames/ActorCore.h"
+
 #include <bit>
 #include <cmath>
 #include <type_traits>
@@ -131,8 +133,7 @@ inline mx::String anim_base(const mx::String& action) {
 // ---- accessors -----------------------------------------------------------------------------
 
 // Whether the reference rectangle (or the main picture) holds a point.
-template <class A>
-bool inside_bounds(const A& a, mx::Vector2 point) {
+inline bool inside_bounds(const ActorCore& a, mx::Vector2 point) {
     mx::Node* r = a.node_referenceRect.get();
     auto* ci = dynamic_cast<mx::CanvasItem*>(r);
     if (!ci) return false;
@@ -143,8 +144,7 @@ bool inside_bounds(const A& a, mx::Vector2 point) {
 }
 
 // The position text, then one line per state key.
-template <class A>
-mx::String debug_text(A& a) {
+inline mx::String debug_text(ActorCore& a) {
     a.get_state();
     mx::String out = a.toString();
     for (const mx::Variant& k : a.data_dict.keys()) {
@@ -193,8 +193,7 @@ void join_owner(A& a, M* m) {
 }
 
 // In a network game: the actor of this peer's player, or a computer-driven one on the server.
-template <class A>
-bool network_handled_here(const A& a) {
+inline bool network_handled_here(const ActorCore& a) {
     global_var* gv = get_global_var();
     if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return false;
     mx::Node* owner = a.getOwnerPlayer();
@@ -265,15 +264,12 @@ void handle_change_loc(A& a, mx::Vector2 newPos, Map* m, mx::Node* session) {
 
 // ---- combat rules --------------------------------------------------------------------------
 
-inline mx::Node* owner_of(mx::Node* actor) {
-    if (!actor) return nullptr;
-    if (actor->has_method("getOwnerPlayer")) return sprite_support::as_node(actor->call("getOwnerPlayer"));
-    return sprite_support::as_node(sprite_support::prop(actor, "ownerPlayer"));
-}
+inline mx::Node* owner_of(mx::Node* actor) { return ActorCore::owner_of(actor); }
 
-inline bool alive(mx::Node* n) { return n && (!n->has_method("isAliveUnit") || n->call("isAliveUnit").to_bool()); }
+inline bool alive(mx::Node* n) { return ActorCore::alive(n); }
 
 inline mx::Vector2 position_of(mx::Node* n) {
+    if (const ActorCore* c = ActorCore::of(n)) return c->position_value().to_vector2();
     if (n->has_method("getPosition")) return n->call("getPosition").to_vector2();
     return sprite_support::prop(n, "position").to_vector2();
 }
@@ -284,6 +280,7 @@ V position_as(mx::Node* n) {
     if constexpr (std::is_same_v<V, mx::Vector2>) {
         return position_of(n);
     } else {
+        if (const ActorCore* c = ActorCore::of(n)) return c->position_value().to_vector3();
         if (n->has_method("getPosition")) return n->call("getPosition").to_vector3();
         return sprite_support::prop(n, "translation").to_vector3();
     }
@@ -291,8 +288,7 @@ V position_as(mx::Node* n) {
 
 // A melee hit: attack minus the other's defence, when positive and the attacker does not
 // fire, goes to the other's life and to the owner's game points.
-template <class A>
-void damage_logic(A& a, mx::Node* target) {
+inline void damage_logic(ActorCore& a, mx::Node* target) {
     a.setTargetPos(mx::Variant());
     if (!alive(target)) return;
     a.lastAttackedSprite = mx::Variant(target);
@@ -301,18 +297,17 @@ void damage_logic(A& a, mx::Node* target) {
     if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_property("gamePoints"))
         owner->set("gamePoints", owner->get("gamePoints").to_int() + damage);
     target->call("setDamage", damage);
-    mx::print_line(a.get_name() + " has attacked " + target->get_name() + " inflicting damage of " +
+    mx::print_line(a.node()->get_name() + " has attacked " + target->get_name() + " inflicting damage of " +
                    mx::str(mx::Variant(damage)));
     a._updateAnimatedSpriteDamageEffect();
 }
 
 // After a hit: the hit actor shows its damage and learns who hit it; a dead one is let go.
-template <class A>
-void damage_effect(A& a) {
+inline void damage_effect(ActorCore& a) {
     mx::Node* target = sprite_support::as_node(a.lastAttackedSprite);
     if (!target) return;
     target->call("_updateAnimatedSpriteDamage");
-    target->call("isAttackedBy", mx::Variant(&a));
+    target->call("isAttackedBy", mx::Variant(a.node()));
     if (!target->call("isAliveUnit").to_bool()) a.lastAttackedSprite = mx::Variant();
 }
 
@@ -326,8 +321,7 @@ void attacked_by(A& a, mx::Node* attacker) {
 }
 
 // Another actor died (or this one was released): every reference to it is dropped.
-template <class A>
-void forget_dead(A& a, mx::Node* sprite) {
+inline void forget_dead(ActorCore& a, mx::Node* sprite) {
     if (!sprite) return;
     const mx::Variant v(sprite);
     for (mx::Variant* r : {&a.last_collider, &a.fkSpriteToAttack, &a.lastAttackedSprite, &a.lastAttackedBySprite,
@@ -347,9 +341,8 @@ void forget_dead(A& a, mx::Node* sprite) {
         l.list.erase(v);
         if (dbg) mx::print_line(mx::String("Removing ") + l.what + " " + sprite->get_name() + " from " + l.field);
     }
-    if (sprite != &a) a.emit_signal("_on_SpriteIsDead", v);
+    if (sprite != a.node()) a.node()->emit_signal("_on_SpriteIsDead", v);
 }
-
 
 // ---- navigation lines and waypoints ---------------------------------------------------------
 
@@ -372,8 +365,7 @@ inline mx::Array navigation_line_points(mx::Node* line) {
 
 // Follows the named line under the map's "NavigationPaths": true when found, false (the list
 // unchanged) when not; an empty name clears the list and the name (no value).
-template <class A>
-mx::Variant move_to_navigation_path(A& a, const mx::Variant& pathName) {
+inline mx::Variant move_to_navigation_path(ActorCore& a, const mx::Variant& pathName) {
     if (pathName.is_nil() || pathName.to_string().empty()) {
         a.fkTargetListPos = mx::Variant();
         a.fkTargetListPathName = "";

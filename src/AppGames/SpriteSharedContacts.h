@@ -5,6 +5,8 @@
 // step with the inventory bar.
 #pragma once
 
+#include "src/AppGames/ActorCore.h"
+
 #include <cstdlib>
 #include <type_traits>
 
@@ -13,7 +15,9 @@
 #include "engine/core/Task.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
+#include "src/AppGames/ItemCore.h"
 #include "src/AppGames/Map.h"
+#include "src/AppGames/ObjectPhysic.h"
 #include "src/AppGames/Sprite_support.h"
 #include "src/NodeVisibility.h"
 #include "src/global_var.h"
@@ -23,7 +27,7 @@ namespace sprite_contacts {
 using sprite_support::as_node;
 using sprite_support::prop;
 
-inline mx::String type_of(mx::Node* n) { return n && n->has_method("getType") ? n->call("getType").to_string() : mx::String(); }
+inline mx::String type_of(mx::Node* n) { return ActorCore::kind_of(n); }
 inline int64_t int_of(mx::Node* n, const char* p) { return prop(n, p).to_int(); }
 inline bool flag_of(mx::Node* n, const char* p) { return prop(n, p).to_bool(); }
 inline void add_to(mx::Node* n, const char* p, int64_t amount) {
@@ -37,8 +41,7 @@ inline bool trace_moves() {
 // Uniform in [-150, 150).
 inline mx::real_t drop_offset() { return mx::real_t(double(std::rand()) / (double(RAND_MAX) + 1.0) * 300.0 - 150.0); }
 
-template <class A>
-mx::Node* session_of(const A& a) {
+inline mx::Node* session_of(const ActorCore& a) {
     if (mx::Node* s = as_node(a.gameSession)) return s;
     global_var* gv = get_global_var();
     return gv ? gv->gameSession.get() : nullptr;
@@ -84,7 +87,7 @@ void contact_item(A& a, mx::Node* item, const mx::String& item_type) {
         a.setDamage(damage);
         a.execNetworkSync();
         a._updateAnimatedSpriteDamage();
-        mx::Node* shooter = as_node(prop(item, "sprite_owner"));
+        mx::Node* shooter = ActorCore::item_sprite_owner(item);
         if (shooter) a.isAttackedBy(shooter);
         if (item_type == "Bullet" && shooter) {
             add_to(as_node(prop(shooter, "ownerPlayer")), "gamePoints", int_of(item, "gamePoints"));
@@ -98,7 +101,7 @@ void contact_item(A& a, mx::Node* item, const mx::String& item_type) {
         if (flag_of(item, "onCollision_FreeMemAfterDamage")) item->set("onCollision_FreeMem", true);
     }
     if (flag_of(item, "collectableInBag") && !moving(item)) a.actionPickupObject(item);
-    if (flag_of(item, "collectable") && (as_node(prop(item, "sprite_owner")) != &a || flag_of(item, "collectableByOwner")))
+    if (flag_of(item, "collectable") && (ActorCore::item_sprite_owner(item) != &a || flag_of(item, "collectableByOwner")))
         item->set("onCollision_FreeMem", true);
     if (flag_of(item, "onCollision_FreezeSprite")) a.freezeForMs(500);
 }
@@ -166,35 +169,37 @@ void handle_collision(A& a, mx::Node* collider, V where) {
 
 // ---- the bag -----------------------------------------------------------------------------------
 
-template <class A>
-bool pickup(A& a, mx::Node* obj) {
+inline bool pickup(ActorCore& a, mx::Node* obj) {
     if (!obj || a.objectBag.has(mx::Variant(obj))) return false;
-    if (obj->has_method("stop_physic")) obj->call("stop_physic");
-    if (obj->has_method("stop_collision")) obj->call("stop_collision");
+    // An item is stopped and owned through its class; any other node by name.
+    ItemCore* item = dynamic_cast<ItemCore*>(obj);
+    if (auto* physic = dynamic_cast<ObjectPhysic*>(obj)) physic->stop_physic();
+    else if (!item && obj->has_method("stop_physic")) obj->call("stop_physic");
+    if (item) item->stop_collision();
+    else if (obj->has_method("stop_collision")) obj->call("stop_collision");
     if (mx::Node* p = obj->get_parent()) p->remove_child(obj);
     a.objectBag.push_back(mx::Variant(obj));
-    if (obj->has_property("sprite_owner")) obj->set("sprite_owner", mx::Variant(&a));
+    if (item) item->sprite_owner = mx::Variant(a.node());
+    else if (obj->has_property("sprite_owner")) obj->set("sprite_owner", mx::Variant(a.node()));
     if (!a.getCpu()) inventory_call("add", obj);
     return true;
 }
 
-template <class A>
-bool select_item(A& a, mx::Node* obj) {
+inline bool select_item(ActorCore& a, mx::Node* obj) {
     if (!obj || !a.objectBag.has(mx::Variant(obj))) return false;
     const mx::String t = type_of(obj);
-    mx::print_line(a.get_name() + " actionSelectObject " + obj->get_name() + " " + t);
+    mx::print_line(a.node()->get_name() + " actionSelectObject " + obj->get_name() + " " + t);
     if (t == "Bullet") a.setBulletObj(mx::Variant(obj));
-    a.emit_signal("_on_SelectObject", mx::Variant(obj));
+    a.node()->emit_signal("_on_SelectObject", mx::Variant(obj));
     return true;
 }
 
-template <class A>
-bool use_item(A& a, mx::Node* obj) {
+inline bool use_item(ActorCore& a, mx::Node* obj) {
     if (!obj || !a.objectBag.has(mx::Variant(obj))) return false;
-    mx::print_line(a.get_name() + " actionUseObject " + obj->get_name() + " " + type_of(obj));
+    mx::print_line(a.node()->get_name() + " actionUseObject " + obj->get_name() + " " + type_of(obj));
     a.objectBag.erase(mx::Variant(obj));
     inventory_call("remove", obj);
-    a.emit_signal("_on_UseObject", mx::Variant(obj));
+    a.node()->emit_signal("_on_UseObject", mx::Variant(obj));
     return true;
 }
 
@@ -280,13 +285,12 @@ void interact(A& a, mx::Node* obj) {
 // ---- projectiles -------------------------------------------------------------------------------
 
 // The projectile held ready; with none, a held one leaves the bag as used.
-template <class A>
-void hold_bullet(A& a, const mx::Variant& obj) {
+inline void hold_bullet(ActorCore& a, const mx::Variant& obj) {
     if (obj.is_nil()) {
         mx::Node* held = as_node(a.bulletObj);
         if (held && a.objectBag.has(mx::Variant(held))) {
             a.objectBag.erase(mx::Variant(held));
-            a.emit_signal("_on_UseObject", mx::Variant(held));
+            a.node()->emit_signal("_on_UseObject", mx::Variant(held));
         }
     }
     a.bulletObj = as_node(obj) ? obj : mx::Variant();

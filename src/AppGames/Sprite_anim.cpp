@@ -122,16 +122,6 @@ void Sprite::_updateAnimatedSprite() {
 
 Task Sprite::wait_then_free_after_die() { return SpriteRules::free_after_die(*this); }
 
-void Sprite::_updateAnimatedSpriteDamage() {
-    SpriteRules::show_damage(*this, true);
-}
-
-void Sprite::_updateAnimatedSpriteDamageEffect() { damage_effect(*this); }
-
-bool Sprite::getLoopingCurrentAnim() const { return SpriteRules::looping_current(*this); }
-
-void Sprite::setLoopingCurrentAnim(bool value) { SpriteRules::set_looping_current(*this, value); }
-
 void Sprite::setDirectionVector(Vector2 vec) {
     if (vec.x == 0 && vec.y == 0) return;
     Vector2 n = vec.normalized();
@@ -164,4 +154,3 @@ void Sprite::setDirectionStr(const String& dir) {
 
 String Sprite::getDirectionStr() const { return name_of_direction(map_typed(), direction_vec); }
 
-Variant Sprite::getTexture() const { return prop(node_image.get(), "texture"); }

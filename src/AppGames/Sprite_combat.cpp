@@ -14,38 +14,9 @@ using namespace mx;
 using namespace sprite_support;
 
 // The ray's first hit; a "DamageArea" stands for its parent.
-Node* Sprite::ray_hit() const { return SpriteRules::ray_hit(node_rayCast.get()); }
-
-void Sprite::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
-
-bool Sprite::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this); }
 
 // The two attacks differ only in the action shown and in what they answer while an attack
 // animation of their own plays.
-bool Sprite::attack_with(const String& action_name) { return SpriteRules::attack_with(*this, action_name); }
-
-bool Sprite::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
-bool Sprite::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }
-
-void Sprite::actionFireToSprite(Node* sprite) { SpriteRules::fire_to_sprite(*this, sprite); }
-
-void Sprite::fireBullet(const Variant& bulletTypeScene_Class, Node* attackedUnit, Vector2 destPosition) {
-    SpriteRules::fire_bullet(*this, bulletTypeScene_Class, attackedUnit, destPosition);
-}
-
-void Sprite::fireBulletDirection(const Variant& bulletTypeScene_Class, Vector2 direction) {
-    SpriteRules::fire_bullet_direction(*this, bulletTypeScene_Class, direction);
-}
-
-void Sprite::actionAttack_DamageLogic(Node* fkUnitToDamage, bool) { sprite_shared::damage_logic(*this, fkUnitToDamage); }
-
-void Sprite::isAttackedBy(Node* attacker) { sprite_shared::attacked_by(*this, attacker); }
-
-void Sprite::setDamage(int64_t damage) { SpriteRules::set_damage(*this, damage); }
-
-void Sprite::setLifePoints(int64_t value) { SpriteRules::set_life_points(*this, value); }
-
-void Sprite::die() { SpriteRules::die(*this); }
 
 Task Sprite::mem_free() {
     const String name = get_name();
@@ -55,4 +26,3 @@ Task Sprite::mem_free() {
     queue_free();
 }
 
-void Sprite::spriteIsDead(Node* sprite) { sprite_shared::forget_dead(*this, sprite); }

@@ -15,23 +15,9 @@ using namespace mx;
 using namespace sprite_support;
 using namespace sprite_contacts;
 
-void Sprite::bind_contacts(ClassBinder<Sprite>& b) {
-#define M(n) b.method(#n, &Sprite::n)
-    M(handleCollision); M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject);
-    M(actionDropAllObjects); M(actionInteractSprite); M(activateProgressBar); M(isRunningProgressBar);
-    M(stopProgressBar); M(activate_collision); M(stop_collision); M(stop_emitters);
-#undef M
-    b.method_v("activateProgressBarTime", [](Sprite& s, const Array& a) {
-        s.activateProgressBarTime(a.size() > 0 ? a[0] : Variant());
-        return Variant();
-    });
-}
-
 Sprite::~Sprite() { free_bag(*this); }
 
 // ---- contacts ----------------------------------------------------------------------------------
-
-void Sprite::handleCollision(Node* collider, Vector2 where) { handle_collision(*this, collider, where); }
 
 bool Sprite::call_contact_method(const String& name, const Variant& param) {
     return sprite_contacts::call_contact_method(*this, name, param);
@@ -39,29 +25,8 @@ bool Sprite::call_contact_method(const String& name, const Variant& param) {
 
 // ---- the bag -----------------------------------------------------------------------------------
 
-bool Sprite::actionPickupObject(Node* obj) { return pickup(*this, obj); }
-bool Sprite::actionSelectObject(Node* obj) { return select_item(*this, obj); }
-bool Sprite::actionUseObject(Node* obj) { return use_item(*this, obj); }
-bool Sprite::actionDropObject(Node* obj) { return drop_item(*this, obj); }
-void Sprite::actionDropAllObjects() { drop_all(*this); }
-
 // ---- vehicles ----------------------------------------------------------------------------------
 
-void Sprite::actionInteractSprite(Node* obj) { interact(*this, obj); }
-
-// ---- the progress bar --------------------------------------------------------------------------
-
-void Sprite::activateProgressBar() { activateProgressBarTime(resource_Production); }
-Task Sprite::activateProgressBarTime(const Variant& time) { return SpriteRules::progress_bar(*this, time); }
-
-bool Sprite::isRunningProgressBar() const { return SpriteRules::progress_running(*this); }
-
-void Sprite::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
-
 // ---- collision and emitters --------------------------------------------------------------------
-
-void Sprite::activate_collision() { SpriteRules::set_collision(*this, true); }
-
-void Sprite::stop_collision() { SpriteRules::set_collision(*this, false); }
 
 void Sprite::stop_emitters() { SpriteRules::stop_emitters(*this); }

@@ -28,15 +28,9 @@ bool debug_move() {
 
 // ---- verbs -------------------------------------------------------------------------------------
 
-bool Sprite::actionMoveUp(double) { SpriteRules::move_verb(*this, false, -speed); return true; }
-bool Sprite::actionMoveDown(double) { SpriteRules::move_verb(*this, false, speed); return true; }
-bool Sprite::actionMoveLeft(double) { SpriteRules::move_verb(*this, true, -speed); return true; }
-bool Sprite::actionMoveRight(double) { SpriteRules::move_verb(*this, true, speed); return true; }
-bool Sprite::actionRotateLeft(double) { rotation_dir = -1; return true; }
-bool Sprite::actionRotateRight(double) { rotation_dir = 1; return true; }
-
-bool Sprite::actionMoveAndModulateVelocity(Vector2 vec, double intensity, double) {
-    return SpriteRules::move_and_modulate(*this, vec, intensity);
+bool Sprite::drive(bool horizontal, double value, const char*) {
+    SpriteRules::move_verb(*this, horizontal, value);
+    return true;
 }
 
 bool Sprite::actionJump(double) {
@@ -65,10 +59,6 @@ bool Sprite::actionMoveToDirection(Vector2 dirVect) {
 bool Sprite::actionMoveToRandomWorldPos(double rangePx) { return SpriteRules::move_to_random_world_pos<Map>(*this, rangePx); }
 
 bool Sprite::actionMoveToRandomPlatformPos(double rangePx) { return SpriteRules::move_to_random_platform_pos(*this, rangePx); }
-
-Variant Sprite::actionMoveToMapNavigationPath(const Variant& pathName) {
-    return sprite_shared::move_to_navigation_path(*this, pathName);
-}
 
 // ---- plan steps ----------------------------------------------------------------------------------
 
@@ -190,9 +180,6 @@ void Sprite::handleChangeLoc(Vector2 newPos) {
 }
 
 // Without a last position there is nowhere to go back to; a null target would drop the plan.
-void Sprite::moveBackSprite() {
-    if (!pos_last.is_nil()) setTargetPos(pos_last);
-}
 
 Vector2 Sprite::getMovementFwdProjection() const {
     auto* m = map_typed();

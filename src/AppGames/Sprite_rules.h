@@ -21,6 +21,7 @@
 #include "engine/core/Print.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Node.h"
+#include "src/AppGames/ActorCore.h"
 #include "src/AppGames/SpriteShared.h"
 #include "src/AppGames/SpriteSharedContacts.h"
 #include "src/AppGames/Sprite_support.h"
@@ -28,11 +29,6 @@
 #include "src/global_var.h"
 
 struct SpriteRules {
-    // ---- registration -----------------------------------------------------------------------
-    // The settings and fields every actor class exposes by name, under the same names.
-    template <class A>
-    static void bind_actor_properties(mx::ClassBinder<A>& b);
-
     // ---- state keys -------------------------------------------------------------------------
     using Kind = sprite_shared::Kind;
     // The kind of value a restored key must hold, or nullptr for a key without a rule. The 3D
@@ -70,7 +66,7 @@ struct SpriteRules {
     // container, else beside the actor; nullptr when the template makes nothing.
     static mx::Node* instance_template(const mx::Variant& tmpl, mx::Node* beside);
     static mx::String type_of(mx::Node* n) {
-        return n && n->has_method("getType") ? n->call("getType").to_string() : mx::String();
+        return ActorCore::kind_of(n);
     }
     static bool debug_attack() {
         global_var* gv = get_global_var();
@@ -96,60 +92,39 @@ struct SpriteRules {
 
     // ---- lifecycle, owner, labels, targets ---------------------------------------------------
     // The children every actor's scene may have, by their names.
-    template <class A>
-    static void find_common_children(A& a);
+    static void find_common_children(ActorCore& a);
     // A ready actor's links to the running map and session.
-    template <class A>
-    static void ready_links(A& a);
+    static void ready_links(ActorCore& a);
     // A 2D actor keeps its main picture's first scale and drawing order.
     template <class A>
     static void keep_picture_scale(A& a);
     // The first state of a ready actor: its dictionary's first keys in one order for every
     // actor (so equal states hash alike) and the defaults of its points.
-    template <class A>
-    static void ready_state(A& a);
+    static void ready_state(ActorCore& a);
     // A ready actor without an owner takes the player named by "ownerPlayerName".
-    template <class A>
-    static void ready_owner(A& a);
+    static void ready_owner(ActorCore& a);
     // The ready steps after the links and the bullet type: the first state, the visibility,
     // the home position, the label and the owner by name.
-    template <class A>
-    static void ready_common(A& a);
+    static void ready_common(ActorCore& a);
     // A ready actor listens to the session's deaths of actors.
-    template <class A>
-    static void listen_to_deaths(A& a);
+    static void listen_to_deaths(ActorCore& a);
     // One frame: nothing while the game pauses or ends or the actor is hidden; a frozen actor
     // thaws at its time limit; a changed state is sent to the network by its handler.
-    template <class A>
-    static void frame(A& a, double delta);
-    template <class A>
-    static void free_from_busy(A& a);
+    static void frame(ActorCore& a, double delta);
+    static void free_from_busy(ActorCore& a);
     // Shows or hides the actor with its collision shape.
-    template <class A>
-    static void set_visible_with_shape(A& a, bool value);
+    static void set_visible_with_shape(ActorCore& a, bool value);
     // Switches the actor and its collision shape on or off.
-    template <class A>
-    static void set_collision(A& a, bool on);
+    static void set_collision(ActorCore& a, bool on);
     // A bullet template makes the actor one that fires.
-    template <class A>
-    static void set_bullet_type(A& a, const mx::Variant& scene);
-    template <class A>
-    static bool progress_running(const A& a);
+    static void set_bullet_type(ActorCore& a, const mx::Variant& scene);
+    static bool progress_running(const ActorCore& a);
     // The name and the points, one a line.
-    template <class A>
-    static mx::String manifest(const A& a);
+    static mx::String manifest(const ActorCore& a);
     // Drops the list of targets still to go.
-    template <class A>
-    static void reset_plan(A& a);
+    static void reset_plan(ActorCore& a);
     // Stops the actor until `ms` from now.
-    template <class A>
-    static void freeze_for(A& a, int64_t ms);
-    // The actor's session, else the running one.
-    template <class A>
-    static mx::Node* session_of(const A& a);
-    // The session's map, else the actor's own.
-    template <class A>
-    static mx::Node* session_map_of(const A& a);
+    static void freeze_for(ActorCore& a, int64_t ms);
     // The width of a cell of the actor's map (of its map class), else `fallback`.
     template <class M>
     static double cell_width_of(const M* map, double fallback) {
@@ -159,33 +134,25 @@ struct SpriteRules {
     template <class A>
     static mx::String text_2d(const A& a);
     // Whether the main player's current animation loops (true without one), and setting it.
-    template <class A>
-    static bool looping_current(const A& a);
-    template <class A>
-    static void set_looping_current(A& a, bool value);
+    static bool looping_current(const ActorCore& a);
+    static void set_looping_current(ActorCore& a, bool value);
     // Whether the actor's main animation player plays.
     static bool player_playing(const mx::AnimationPlayer* p) { return p && p->is_playing(); }
     template <class M, class A>
     static void select_unit(A& a, const mx::Variant& zoom);
     template <class M, class A>
     static void deselect_unit(A& a);
-    template <class A>
-    static void set_player_owner(A& a, mx::Node* player);
-    template <class A>
-    static bool get_cpu(const A& a);
+    static void set_player_owner(ActorCore& a, mx::Node* player);
+    static bool get_cpu(const ActorCore& a);
     // The owner's relation ("isEnemyOf", "isAlliedOf") to the other actor's owner.
-    template <class A>
-    static bool relation(const A& a, const char* method, mx::Node* other);
-    template <class A>
-    static void set_label(A& a, const mx::Variant& text);
-    template <class A>
-    static void speak(A& a, const mx::Variant& text);
+    static bool relation(const ActorCore& a, const char* method, mx::Node* other);
+    static void set_label(ActorCore& a, const mx::Variant& text);
+    static void speak(ActorCore& a, const mx::Variant& text);
     template <class A>
     static void set_target_pos(A& a, const mx::Variant& pos);
     template <class A>
     static void set_sprite_to_attack(A& a, const mx::Variant& sprite);
-    template <class A>
-    static void print_debug(A& a, const mx::String& text);
+    static void print_debug(ActorCore& a, const mx::String& text);
 
     // ---- state and network ------------------------------------------------------------------
     // Copies a state into the actor's dictionary, keeping the actor's own value of each key
@@ -215,45 +182,34 @@ struct SpriteRules {
     static void put_points_and_owner(A& a, mx::Dictionary& d);
     // The four references by name; one still waiting for its actor keeps the name the
     // restored state gave.
-    template <class A>
-    static void put_refs(A& a, mx::Dictionary& d, const mx::Variant* const (&keys)[4]);
+    static void put_refs(ActorCore& a, mx::Dictionary& d, const mx::Variant* const (&keys)[4]);
     // The carried items by name ("objectBag").
-    template <class A>
-    static void put_bag(A& a, mx::Dictionary& d);
+    static void put_bag(ActorCore& a, mx::Dictionary& d);
     // Adds the keys the actor's state does not hold yet.
-    template <class A>
-    static void complete_state(A& a, const mx::Dictionary& data);
+    static void complete_state(ActorCore& a, const mx::Dictionary& data);
     // The carried items of a restored state: each living item `find` gives for a name is
     // picked up; nothing without names.
     template <class A, class F>
     static void pickup_named(A& a, const mx::Variant* names, F find);
     // After a restore: the state refreshed and taken as sent, and the animation for it.
-    template <class A>
-    static void restored(A& a);
-    template <class A>
-    static void network_sync(A& a);
-    template <class A>
-    static void network_method(A& a, const mx::String& method, const mx::Variant& args);
+    static void restored(ActorCore& a);
+    static void network_sync(ActorCore& a);
+    static void network_method(ActorCore& a, const mx::String& method, const mx::Variant& args);
 
     // ---- sight ----------------------------------------------------------------------------------
     // The kind a node gives ("" for none), whether it lives, and its place, the actor class `A`
     // asked directly.
-    template <class A>
     static mx::String sight_kind(mx::Node* n);
-    template <class A>
     static bool sight_alive(mx::Node* n);
     // What an entering or leaving node stands for: the node itself when it has a kind; a map
     // cell's contact area stands for its cell (the cell node itself has no shape); else none.
-    template <class A>
-    static mx::Node* sight_subject(const A& a, mx::Node* node, bool is_area);
+    static mx::Node* sight_subject(const ActorCore& a, mx::Node* node, bool is_area);
     template <class M, class A>
     static void look_in(A& a, mx::Node* obj);
-    template <class A>
-    static void look_out(A& a, mx::Node* obj);
+    static void look_out(ActorCore& a, mx::Node* obj);
     // Spotting tells the own owner, then the other's owner, then the session, then listeners;
     // losing sight tells the other's owner nothing.
-    template <class A>
-    static void sight_notify(A& a, mx::Node* obj, bool came_in);
+    static void sight_notify(ActorCore& a, mx::Node* obj, bool came_in);
     // The nearest matching entry by straight-line distance; ties go to the later entry, and an
     // entry farther than Integer_MAX_VALUE is never chosen.
     template <class M, class A>
@@ -261,25 +217,19 @@ struct SpriteRules {
                                 bool living_only, bool enemies_only);
 
     // The nearest actor, else item, else named cell seen of that description.
-    template <class A>
-    static mx::Node* find_category_descr(const A& a, const mx::Variant& desc);
+    static mx::Node* find_category_descr(const ActorCore& a, const mx::Variant& desc);
     static mx::Node* find_name(const mx::String& name) {
         global_var* gv = get_global_var();
         return gv ? gv->find_scene_node(name) : nullptr;
     }
-    // The nearest living enemy seen, taken as the actor to attack (none clears it).
-    template <class M, class A>
-    static mx::Node* find_enemy(A& a);
 
     // ---- waits of the animation selection ---------------------------------------------------
     // The damage label rises by three cells (`cell` units each) over 2 seconds; unless its
     // tween repeats it is hidden again and the damage count starts over.
-    template <class A>
-    static mx::Task damage_label_rise(A& a, double cell);
+    static mx::Task damage_label_rise(ActorCore& a, double cell);
     // After the die animation: release, or leave the body without collisions. A die
     // animation that loops never reports its end, so the actor is released after one pass.
-    template <class A>
-    static mx::Task free_after_die(A& a);
+    static mx::Task free_after_die(ActorCore& a);
 
     // ---- sounds, second picture and effects of the animation selection ------------------------
     // Switches an emitter's emission, restarting a particle emitter when asked.
@@ -296,24 +246,18 @@ struct SpriteRules {
     template <class A>
     static void second_picture_default(A& a);
     // The sound of the branch of `action`.
-    template <class A>
-    static void branch_sound(A& a, const mx::String& action, bool idle_branch);
+    static void branch_sound(ActorCore& a, const mx::String& action, bool idle_branch);
     // After the main player: the second player follows its current animation.
-    template <class A>
-    static void second_picture_follow(A& a, const mx::String& action);
-    template <class A>
-    static void show_blood(A& a);
+    static void second_picture_follow(ActorCore& a, const mx::String& action);
+    static void show_blood(ActorCore& a);
     // A damage taken: the label's count, the network, and the damage or die animation (only
     // with a main picture when `needs_picture`).
-    template <class A>
-    static void show_damage(A& a, bool needs_picture);
+    static void show_damage(ActorCore& a, bool needs_picture);
     // The damage branch's blood and the rise of the damage label when its tween is idle.
-    template <class A>
-    static void damage_effects(A& a, double cell);
+    static void damage_effects(ActorCore& a, double cell);
     // The die branch's blood, the damage label (hidden again at once unless its tween
     // repeats) and the death smoke.
-    template <class A>
-    static void die_effects(A& a, double cell);
+    static void die_effects(ActorCore& a, double cell);
 
     // ---- combat -----------------------------------------------------------------------------
     template <class A>
@@ -348,53 +292,19 @@ struct SpriteRules {
     static void fire_bullet(A& a, const mx::Variant& tmpl, mx::Node* attacked, V dest);
     template <class A, class V>
     static void fire_bullet_direction(A& a, const mx::Variant& tmpl, V direction);
-    template <class A>
-    static void set_damage(A& a, int64_t damage);
-    template <class A>
-    static void set_life_points(A& a, int64_t value);
-    template <class A>
-    static void die(A& a);
+    static void set_damage(ActorCore& a, int64_t damage);
+    static void set_life_points(ActorCore& a, int64_t value);
+    static void die(ActorCore& a);
     // Everything of the release before the wait that frees the actor.
-    template <class A>
-    static void release(A& a);
+    static void release(ActorCore& a);
 
     // ---- the progress bar and the emitters --------------------------------------------------
-    template <class A>
-    static mx::Task progress_bar(A& a, mx::Variant time);
-    template <class A>
-    static void stop_progress_bar(A& a);
-    template <class A>
-    static void stop_emitters(A& a);
+    static mx::Task progress_bar(ActorCore& a, mx::Variant time);
+    static void stop_progress_bar(ActorCore& a);
+    static void stop_emitters(ActorCore& a);
 };
 
 // ---- templates ---------------------------------------------------------------------------------
-
-template <class A>
-void SpriteRules::bind_actor_properties(mx::ClassBinder<A>& b) {
-#define P(n) b.property(#n, &A::n)
-    P(spriteLabelName); P(ownerPlayerName); P(disabled); P(selectable); P(draggable); P(controllable);
-    P(enableLabelName); P(enableSpeakBaloon); P(category); P(categoryDesc); P(lifePoints); P(debugAI);
-    P(useAIPathPlanner); P(activateAIPathPlannerAtDist); P(velocity_vec); P(direction_vec); P(speed);
-    P(rotate_speed); P(gravity_disabled); P(jump); P(isFiringSprite); P(isVehicle); P(onVehicleBoarding_zoom);
-    P(attackPoints); P(defendPoints); P(attack2Points); P(money); P(resource_Food); P(resource_Wood);
-    P(resource_Mineral); P(resource_Production); P(resource_House); P(cost); P(cost_Food); P(cost_Wood);
-    P(cost_Mineral); P(cost_Production); P(cost_House); P(anim_8_dir); P(anim_1_dirFlipped); P(anim_2_dir);
-    P(anim_hasOnlyDefault); P(anim2_hasOnlyDefault); P(AnimSprite2_AlignVisibility); P(AnimSprite2_HideOnMove);
-    P(onWalking_ShowSmog); P(onDamage_ShowDamageLabel); P(onDamage_ShowBlood); P(onDie_ShowSmog);
-    P(freeMemAfterDeath); P(onLookAroundOut_forget); P(fkSoundIdle); P(fkSoundMove); P(fkSoundFire);
-    P(fkSoundDamage); P(fkSoundJump); P(fkSoundManDie); P(collisionInheritFromPlayer); P(bulletTypeSceneObj);
-    P(fkTargetListPathName); P(moveAccessDenied); P(placeNeeds); P(timeDelay_lastActionAttack_ms); P(type); P(map);
-    P(gameSession); P(AI_Astar); P(ownerPlayer); P(actionInProgress); P(fkTargetPos); P(fkTargetListPos);
-    P(fkSpriteToAttack); P(fkSpriteToFollow); P(lastAttackedSprite); P(lastAttackedBySprite); P(last_collider);
-    P(pos_last); P(pos_last_type); P(fkHomePos); P(aroundSprites); P(aroundObjects); P(aroundNamedCells);
-    P(objectBag); P(bulletObj); P(clock_bornTime_ms); P(clock_lastAction_ms); P(clock_lastActionAttack_ms);
-    P(last_fired_bullet_time_ms); P(freeze_time_limit_ms); P(lastDamage); P(difficulty_level); P(jumping);
-    P(rotation_dir); P(activateAIPathPlanner); P(anim_is_looping); P(lifePointsDefault); P(speedDefault);
-    P(attackPointsDefault); P(defendPointsDefault); P(attack2PointsDefault); P(debugTrace); P(data_dict);
-    P(data_dict_lastHash); P(fkSoundIdleDisabled); P(fkSoundMoveDisabled); P(fkSoundFireDisabled);
-    P(fkSoundDamageDisabled); P(fkSoundJumpDisabled); P(fkSoundManDieDisabled);
-#undef P
-}
 
 template <class A, class W>
 void SpriteRules::restore_owner(A& a, const mx::Dictionary& d, const W& where) {
@@ -637,187 +547,11 @@ void SpriteRules::fire_bullet_direction(A& a, const mx::Variant& tmpl, V directi
 }
 
 template <class A>
-void SpriteRules::set_damage(A& a, int64_t damage) {
-    if (damage < 0) damage = 0;
-    if (damage > 0 && a.isAliveUnit()) a.setLifePoints(a.lifePoints - damage);
-    a.lastDamage += damage;
-}
-
-template <class A>
-void SpriteRules::set_life_points(A& a, int64_t value) {
-    a.lifePoints = value;
-    if (a.lifePoints <= 0) a.die();
-}
-
-template <class A>
-void SpriteRules::die(A& a) {
-    mx::print_line(a.get_name() + " died");
-    a.lifePoints = 0;
-    a.data_dict["lifeDays"] = 0;
-    if (mx::Node* s = a.session_node()) sprite_support::prop(s, "spriteDeadListeners").to_array().erase(mx::Variant(&a));
-}
-
-template <class A>
-void SpriteRules::release(A& a) {
-    a.disabled = true;
-    a.setVisible(false);
-    mx::print_line("Sprite " + a.get_name() + " called mem_free()!!!");
-    if (mx::Node* p = a.get_parent()) p->remove_child(&a);
-    if (mx::Node* shape = a.node_collisionShape.get()) {
-        set_shape_disabled(shape, true);
-        shape->queue_free();
-    }
-    for (mx::WeakRef<mx::Node>* r : {&a.node_lookAroundArea, &a.node_rayCast, &a.node_label, &a.node_labelSpeak,
-                                     &a.node_labelDamage_tween, &a.node_labelDamage}) {
-        if (mx::Node* n = r->get()) n->queue_free();
-        r->reset();
-    }
-    a.node_animationPlayer.reset();
-    if (mx::Node* s = a.session_node()) {
-        sprite_support::prop(s, "spriteDeadListeners").to_array().erase(mx::Variant(&a));
-        if (s->has_method("spriteDeadListenersInform")) s->call("spriteDeadListenersInform", mx::Variant(&a));
-    }
-    a.spriteIsDead(&a);
-}
-
-template <class A>
-mx::Task SpriteRules::progress_bar(A& a, mx::Variant time) {
-    co_await mx::owned_by(&a);
-    mx::Node* bar = a.node_progressBar.get();
-    if (!bar) {
-        a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
-        co_return;
-    }
-    a.disabled = true;
-    bar->call("setMinMaxValues", 0, time);
-    bar->call("startMonitor");
-    const int64_t wait = a.progress_wait_ = ++a.progress_waits_;
-    co_await mx::wait_signal(bar, "_on_Bar_Completed");
-    // A stop (or a later start) took this wait over: it ends with nothing more.
-    if (a.progress_wait_ != wait) co_return;
-    a.progress_wait_ = 0;
-    if (mx::Node* b = a.node_progressBar.get()) b->call("stopMonitor");
-    a.disabled = false;
-    a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
-}
-
-template <class A>
-void SpriteRules::stop_progress_bar(A& a) {
-    if (mx::Node* bar = a.node_progressBar.get()) {
-        bar->call("stopMonitor");
-        a.disabled = false;
-    }
-    a.progress_wait_ = 0;
-    a.emit_signal("_on_ProgressBarFinished", mx::Variant(&a));
-}
-
-template <class A>
-void SpriteRules::stop_emitters(A& a) {
-    mx::Node* emitters = a.get_node("Emitters");
-    if (!emitters) return;
-    for (int i = 0; i < emitters->get_child_count(); ++i) {
-        mx::Node* e = emitters->get_child(i);
-        set_node_visible(e, false);
-        if (e->has_property("emitting")) e->set("emitting", false);
-    }
-}
-
-template <class A>
-void SpriteRules::find_common_children(A& a) {
-    a.node_animatedSprite2 = a.get_node("AnimatedSpriteSheet2");
-    a.node_animationPlayer = a.get_node("AnimationPlayer");
-    a.node_animationPlayer2 = a.get_node("AnimationPlayer2");
-    a.node_damageArea = a.get_node("DamageArea");
-    a.node_label = a.get_node("Label");
-    a.node_labelSpeak = a.get_node("LabelSpeak");
-    a.node_labelDamage = a.get_node("LabelDamage");
-    a.node_labelDamage_tween = a.node_labelDamage ? a.node_labelDamage->get_node("Tween") : nullptr;
-    a.node_bloodEmitter = a.get_node("Emitters/BloodEmitter");
-    a.node_smogEmitter = a.get_node("Emitters/SmogEmitter");
-    a.node_smokeWalking = a.get_node("Emitters/SmokeWalking");
-    a.node_progressBar = a.get_node("Bar");
-    a.node_vehiclePassengerNode = a.get_node("VehiclePassengers");
-    a.node_flag = a.get_node("Flag");
-    a.node_selectionCursor = a.get_node("SelectionAnimatedSprite");
-    a.node_image = a.get_node("Sprite");
-}
-
-template <class A>
-void SpriteRules::ready_links(A& a) {
-    global_var* gv = get_global_var();
-    a.map = gv ? mx::Variant(gv->map.get()) : mx::Variant();
-    a.gameSession = gv ? mx::Variant(gv->gameSession.get()) : mx::Variant();
-}
-
-template <class A>
 void SpriteRules::keep_picture_scale(A& a) {
     if (auto* pic = dynamic_cast<mx::Node2D*>(a.node_animatedSprite.get())) {
         a.orig_scale = pic->get_scale();
         a.orig_zindex = pic->get_z_index();
     }
-}
-
-template <class A>
-void SpriteRules::ready_state(A& a) {
-    a.data_dict = mx::Dictionary();
-    a.data_dict["filename"] = a.get_filename();
-    a.data_dict["name"] = a.get_name();
-    a.data_dict["type"] = a.type;
-    a.data_dict["parent"] = a.get_parent() ? mx::String(a.get_parent()->get_path()) : mx::String();
-    a.data_dict["attackPoints"] = 0;
-    a.data_dict["defendPoints"] = 0;
-    a.data_dict["attack2Points"] = 0;
-    a.data_dict["ownerPlayerName"] = mx::Variant();  // null without an owner, held from the start
-    a.lifePointsDefault = a.lifePoints;
-    a.speedDefault = a.speed;
-    a.attackPointsDefault = a.attackPoints;
-    a.defendPointsDefault = a.defendPoints;
-    a.attack2PointsDefault = a.attack2Points;
-}
-
-template <class A>
-void SpriteRules::ready_owner(A& a) {
-    global_var* gv = get_global_var();
-    if (!a.getOwnerPlayer() && !a.ownerPlayerName.empty() && gv && gv->playersNodeContainer)
-        if (mx::Node* p = gv->playersNodeContainer->get_node(a.ownerPlayerName)) a.setPlayerOwner(p);
-}
-
-template <class A>
-void SpriteRules::ready_common(A& a) {
-    ready_state(a);
-    a.get_state();
-    a.setVisible(a.is_visible());
-    a.fkHomePos = a.getPosition();
-    a.setLabel(a.spriteLabelName);
-    ready_owner(a);
-}
-
-template <class A>
-void SpriteRules::listen_to_deaths(A& a) {
-    if (mx::Node* s = a.session_node()) {
-        mx::Array listeners = s->get("spriteDeadListeners").to_array();
-        if (!listeners.has(mx::Variant(&a))) listeners.push_back(mx::Variant(&a));
-    }
-}
-
-template <class A>
-void SpriteRules::frame(A& a, double delta) {
-    global_var* gv = get_global_var();
-    if ((gv && (gv->GAME_PAUSE || gv->GAME_END)) || !a.is_visible()) return;
-    const int64_t now = mx::Clock::system_time_msecs();
-    if (a.freeze_time_limit_ms != -1 && a.disabled && now >= a.freeze_time_limit_ms) {
-        a.freeze_time_limit_ms = -1;
-        a.disabled = false;
-    }
-    if (a.disabled) return;
-    a.resolve_pending_refs(true);
-    if (a.clock_bornTime_ms == -1) a.clock_bornTime_ms = now;
-    a.giveLife(delta);
-    a.get_state();
-    const int64_t h = int64_t(a.data_dict.hash());
-    if (h == a.data_dict_lastHash) return;
-    a.data_dict_lastHash = h;
-    if (a.isNetworkHandledByMe()) a.execNetworkSync();
 }
 
 template <class A>
@@ -840,91 +574,9 @@ bool SpriteRules::move_and_modulate(A& a, V vec, double intensity) {
 }
 
 template <class A>
-void SpriteRules::set_visible_with_shape(A& a, bool value) {
-    a.set_visible(value);
-    set_shape_disabled(a.node_collisionShape.get(), !value);
-}
-
-template <class A>
-void SpriteRules::set_collision(A& a, bool on) {
-    a.disabled = !on;
-    set_shape_disabled(a.node_collisionShape.get(), !on);
-}
-
-template <class A>
-void SpriteRules::set_bullet_type(A& a, const mx::Variant& scene) {
-    a.bulletTypeSceneObj = scene;
-    a.isFiringSprite = !scene.is_nil();
-}
-
-template <class A>
-bool SpriteRules::progress_running(const A& a) {
-    mx::Node* bar = a.node_progressBar.get();
-    return bar && bar->call("isRunningMonitor").to_bool();
-}
-
-template <class A>
-mx::String SpriteRules::manifest(const A& a) {
-    return a.get_name() + "\nlifePoints=" + std::to_string(a.lifePoints) +
-           "\nattackPoints=" + std::to_string(a.attackPoints) + "\ndefendPoints=" + std::to_string(a.defendPoints) + "\n";
-}
-
-template <class A>
-void SpriteRules::reset_plan(A& a) {
-    global_var* gv = get_global_var();
-    if (gv && gv->DEBUG && gv->debugMoveMode) a.printDebug("resetPlan()");
-    a.fkTargetListPos = mx::Variant();
-    a.fkTargetListPathName = "";
-}
-
-template <class A>
-void SpriteRules::freeze_for(A& a, int64_t ms) {
-    a.disabled = true;
-    a.freeze_time_limit_ms = mx::Clock::system_time_msecs() + ms;
-}
-
-template <class A>
-mx::Node* SpriteRules::session_of(const A& a) {
-    if (mx::Node* s = sprite_support::as_node(a.gameSession)) return s;
-    global_var* gv = get_global_var();
-    return gv ? gv->gameSession.get() : nullptr;
-}
-
-template <class A>
-mx::Node* SpriteRules::session_map_of(const A& a) {
-    if (mx::Node* s = a.session_node())
-        if (mx::Node* m = sprite_support::as_node(sprite_support::prop(s, "map"))) return m;
-    return a.map_node();
-}
-
-template <class A>
 mx::String SpriteRules::text_2d(const A& a) {
     const mx::Vector2 p = a.get_position();
     return a.get_name() + "((" + mx::str(mx::Variant(p.x)) + ", " + mx::str(mx::Variant(p.y)) + "))";
-}
-
-template <class A>
-bool SpriteRules::looping_current(const A& a) {
-    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
-    mx::Ref<mx::Animation> anim = p ? p->get_animation(p->get_assigned_animation()) : mx::Ref<mx::Animation>();
-    return anim ? anim->has_loop() : true;
-}
-
-template <class A>
-void SpriteRules::set_looping_current(A& a, bool value) {
-    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
-    if (mx::Ref<mx::Animation> anim = p ? p->get_animation(p->get_assigned_animation()) : mx::Ref<mx::Animation>())
-        anim->set_loop(value);
-}
-
-template <class A>
-void SpriteRules::free_from_busy(A& a) {
-    a.setTargetPos(mx::Variant());
-    a.resetPlan();
-    a.fkSpriteToAttack = mx::Variant();
-    a.fkSpriteToFollow = mx::Variant();
-    a.actionInProgress = mx::Variant();
-    if (a.node_animatedSprite) a._updateAnimatedSprite();
 }
 
 template <class M, class A>
@@ -959,57 +611,6 @@ void SpriteRules::deselect_unit(A& a) {
 }
 
 template <class A>
-void SpriteRules::set_player_owner(A& a, mx::Node* player) {
-    a.ownerPlayer = player ? mx::Variant(player) : mx::Variant();
-    if (!player) return;
-    mx::Node* flag = a.node_flag.get();
-    if (!flag) return;
-    for (int i = 0; i < player->get_child_count(); ++i) {
-        mx::Node* c = player->get_child(i);
-        if (c->has_property("texture")) {
-            flag->set("texture", c->get("texture"));
-            break;
-        }
-    }
-}
-
-template <class A>
-bool SpriteRules::get_cpu(const A& a) {
-    mx::Node* owner = a.getOwnerPlayer();
-    if (!owner) return true;
-    return owner->has_method("getCpu") ? owner->call("getCpu").to_bool() : owner->get("cpu").to_bool();
-}
-
-template <class A>
-bool SpriteRules::relation(const A& a, const char* method, mx::Node* other) {
-    mx::Node* owner = a.getOwnerPlayer();
-    if (!owner || !other || !owner->has_method(method)) return false;
-    return owner->call(method, mx::Variant(sprite_shared::owner_of(other))).to_bool();
-}
-
-template <class A>
-void SpriteRules::set_label(A& a, const mx::Variant& text) {
-    a.spriteLabelName = text.is_nil() ? mx::String() : text.to_string();
-    mx::Node* l = a.node_label.get();
-    if (!l) return;
-    set_node_visible(l, a.enableLabelName);
-    if (a.spriteLabelName.empty()) a.spriteLabelName = a.get_name();
-    l->set("text", a.spriteLabelName);
-}
-
-template <class A>
-void SpriteRules::speak(A& a, const mx::Variant& text) {
-    mx::Node* b = a.node_labelSpeak.get();
-    if (!a.enableSpeakBaloon) {
-        if (b) set_node_visible(b, false);
-        return;
-    }
-    if (!b) return;
-    b->set("text", text.is_nil() ? mx::String() : text.to_string());
-    set_node_visible(b, !text.is_nil());
-}
-
-template <class A>
 void SpriteRules::set_target_pos(A& a, const mx::Variant& pos) {
     using V = decltype(a.velocity_vec);
     if (!a.isAliveUnit()) return;
@@ -1041,14 +642,6 @@ void SpriteRules::set_sprite_to_attack(A& a, const mx::Variant& sprite) {
     if (s->has_method("getPosition")) a.setDirectionVector(sprite_shared::position_as<V>(s) - a.getPosition());
     if (a.node_animatedSprite) a._updateAnimatedSprite();
     if (debug_attack()) a.printDebug("decides to attack " + s->get_name());
-}
-
-template <class A>
-void SpriteRules::print_debug(A& a, const mx::String& text) {
-    global_var* gv = get_global_var();
-    if (gv && gv->DEBUG) mx::print_line(a.get_name() + ":" + text);
-    a.debugTrace.push_back(text);
-    while (a.debugTrace.size() > A::DEBUG_TRACE_MAX) a.debugTrace.remove(0);
 }
 
 template <class A, class W>
@@ -1153,99 +746,11 @@ void SpriteRules::put_points_and_owner(A& a, mx::Dictionary& d) {
     d["visible"] = a.is_visible();
 }
 
-template <class A>
-void SpriteRules::put_refs(A& a, mx::Dictionary& d, const mx::Variant* const (&keys)[4]) {
-    const mx::Variant* refs[4] = {&a.fkSpriteToAttack, &a.lastAttackedSprite, &a.lastAttackedBySprite, &a.fkSpriteToFollow};
-    for (int i = 0; i < 4; ++i) {
-        const mx::Variant* pending = a.pending_refs_held_ ? a.pending_refs_.getptr(*keys[i]) : nullptr;
-        d[*keys[i]] = pending ? *pending : sprite_support::name_or_nil(*refs[i]);
-    }
-}
-
-template <class A>
-void SpriteRules::put_bag(A& a, mx::Dictionary& d) {
-    mx::Array bag;
-    for (const mx::Variant& o : a.objectBag)
-        if (mx::Node* n = sprite_support::as_node(o)) bag.push_back(n->get_name());
-    d["objectBag"] = bag;
-}
-
-template <class A>
-void SpriteRules::complete_state(A& a, const mx::Dictionary& data) {
-    for (const mx::Variant& k : data.keys())
-        if (!a.data_dict.has(k)) a.data_dict[k] = data[k];
-}
-
-template <class A>
-mx::Node* SpriteRules::find_category_descr(const A& a, const mx::Variant& desc) {
-    if (mx::Node* s = a.actionLookAround_FindSprite(-1, desc)) return s;
-    if (mx::Node* o = a.actionLookAround_FindObject(-1, desc)) return o;
-    return a.actionLookAround_FindNamedCells(-1, desc);
-}
-
-template <class M, class A>
-mx::Node* SpriteRules::find_enemy(A& a) {
-    mx::Node* enemy = nearest_in<M>(a, a.aroundSprites, -1, mx::Variant(), true, true);
-    a.setSpriteToAttack(enemy ? mx::Variant(enemy) : mx::Variant());
-    return enemy;
-}
-
 template <class A, class F>
 void SpriteRules::pickup_named(A& a, const mx::Variant* names, F find) {
     if (!names) return;
     for (const mx::Variant& name : names->to_array())
         if (mx::Node* o = find(name); sprite_shared::alive(o)) a.actionPickupObject(o);
-}
-
-template <class A>
-void SpriteRules::restored(A& a) {
-    a.get_state();
-    a.data_dict_lastHash = int64_t(a.data_dict.hash());
-    a._updateAnimatedSprite();
-}
-
-template <class A>
-void SpriteRules::network_sync(A& a) {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
-    a.get_state();
-    a.data_dict_lastHash = int64_t(a.data_dict.hash());
-    gv->networkMultiplayer->call("update_network_node_info", mx::String(a.get_path()), a.data_dict);
-}
-
-template <class A>
-void SpriteRules::network_method(A& a, const mx::String& method, const mx::Variant& args) {
-    global_var* gv = get_global_var();
-    if (!gv || !gv->netGameMode || !gv->networkMultiplayer) return;
-    gv->networkMultiplayer->call("exec_method_network_node", mx::String(a.get_path()), method, args);
-}
-
-template <class A>
-mx::Task SpriteRules::damage_label_rise(A& a, double cell) {
-    co_await mx::owned_by(&a);
-    auto* tween = dynamic_cast<mx::Tween*>(a.node_labelDamage_tween.get());
-    mx::Node* label = a.node_labelDamage.get();
-    set_node_visible(label, true);
-    // Labels are controls: their place is "rect_position"; other nodes' is "position".
-    const char* place = label->has_property("rect_position") ? "rect_position" : "position";
-    tween->interpolate_property(label, place, mx::Vector2(), mx::Vector2(0, -3 * cell), 2, mx::TRANS_LINEAR, mx::EASE_IN);
-    tween->start();
-    co_await mx::wait_signal(tween, "tween_all_completed");
-    if (auto* t = dynamic_cast<mx::Tween*>(a.node_labelDamage_tween.get()); t && !t->is_repeat()) {
-        set_node_visible(a.node_labelDamage.get(), false);
-        a.lastDamage = 0;
-    }
-}
-
-template <class A>
-mx::Task SpriteRules::free_after_die(A& a) {
-    co_await mx::owned_by(&a);
-    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
-    mx::Ref<mx::Animation> anim = p->get_animation(p->get_assigned_animation());
-    if (anim && anim->has_loop()) co_await mx::wait_seconds(anim->get_length());
-    else co_await mx::wait_signal(p, "animation_finished");
-    if (a.freeMemAfterDeath) a.mem_free();
-    else set_shape_disabled(a.node_collisionShape.get(), true);
 }
 
 template <class A>
@@ -1260,109 +765,16 @@ void SpriteRules::second_picture_default(A& a) {
     if (a.anim_8_dir && p2 && p2->has_animation(name)) p2->play(name);
 }
 
-template <class A>
-void SpriteRules::branch_sound(A& a, const mx::String& action, bool idle_branch) {
-    if (idle_branch) play_sound(a.fkSoundIdle, a.fkSoundIdleDisabled, false);
-    else if (action == A::STATE_ACTION_WALK) play_sound(a.fkSoundMove, a.fkSoundMoveDisabled, false);
-    else if (action == A::STATE_ACTION_JUMP) play_sound(a.fkSoundJump, a.fkSoundJumpDisabled, true);
-    else if (action == A::STATE_ACTION_FIGHT || action == A::STATE_ACTION_FIGHT2)
-        play_sound(a.fkSoundFire, a.fkSoundFireDisabled, true);
-    else if (action == A::STATE_ACTION_DAMAGE) play_sound(a.fkSoundDamage, a.fkSoundDamageDisabled, false);
-    else if (action == A::STATE_ACTION_DIE) play_sound(a.fkSoundManDie, a.fkSoundManDieDisabled, true);
-}
-
-template <class A>
-void SpriteRules::second_picture_follow(A& a, const mx::String& action) {
-    auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
-    auto* p2 = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer2.get());
-    const mx::String current = p ? p->get_assigned_animation() : mx::String();
-    if (!p2 || current.empty() || !p2->has_animation(current)) return;
-    if (mx::Node* pic2 = a.node_animatedSprite2.get(); pic2 && a.AnimSprite2_AlignVisibility) {
-        const bool moving = action == A::STATE_ACTION_JUMP || action == A::STATE_ACTION_WALK;
-        set_node_visible(pic2, moving && a.AnimSprite2_HideOnMove ? false : is_node_visible(a.node_animatedSprite.get()));
-    }
-    if (!a.anim2_hasOnlyDefault) p2->play(current);
-}
-
-template <class A>
-void SpriteRules::show_damage(A& a, bool needs_picture) {
-    if (a.onDamage_ShowDamageLabel && a.node_labelDamage)
-        a.node_labelDamage->set("text", "-" + mx::str(mx::Variant(a.lastDamage)));
-    a.execNetworkSync();
-    a.actionInProgress = a.isAliveUnit() ? A::STATE_ACTION_DAMAGE : A::STATE_ACTION_DIE;
-    if (!needs_picture || a.node_animatedSprite) a._updateAnimatedSprite();
-}
-
-template <class A>
-void SpriteRules::show_blood(A& a) {
-    global_var* gv = get_global_var();
-    mx::Node* blood = a.node_bloodEmitter.get();
-    if (!gv || !gv->VIDEO_BLOOD || !a.onDamage_ShowBlood || !blood) return;
-    set_node_visible(blood, true);
-    if (blood->has_property("one_shot")) blood->set("one_shot", true);
-    set_emitting(blood, true, true);
-}
-
-template <class A>
-void SpriteRules::damage_effects(A& a, double cell) {
-    show_blood(a);
-    auto* tween = dynamic_cast<mx::Tween*>(a.node_labelDamage_tween.get());
-    if (a.onDamage_ShowDamageLabel && a.node_labelDamage && tween && !tween->is_active()) damage_label_rise(a, cell);
-}
-
-template <class A>
-void SpriteRules::die_effects(A& a, double cell) {
-    show_blood(a);
-    auto* tween = dynamic_cast<mx::Tween*>(a.node_labelDamage_tween.get());
-    mx::Node* label = a.node_labelDamage.get();
-    if (a.onDamage_ShowDamageLabel && label && tween && !tween->is_active()) {
-        set_node_visible(label, true);
-        const char* place = label->has_property("rect_position") ? "rect_position" : "position";
-        tween->interpolate_property(label, place, mx::Vector2(), mx::Vector2(0, mx::real_t(-3 * cell)), 2, mx::TRANS_LINEAR,
-                                    mx::EASE_IN);
-        tween->start();
-        if (!tween->is_repeat()) set_node_visible(label, false);
-    }
-    global_var* gv = get_global_var();
-    if (mx::Node* smog = a.node_smogEmitter.get(); gv && gv->GRFX_USE_EFFECTS && a.onDie_ShowSmog && smog) {
-        set_node_visible(smog, true);
-        if (smog->has_property("one_shot")) smog->set("one_shot", false);
-        set_emitting(smog, true, false);
-    }
-}
-
-template <class A>
-mx::String SpriteRules::sight_kind(mx::Node* n) {
-    if (!n) return mx::String();
-    if (auto* s = dynamic_cast<A*>(n)) return s->getType();
-    return n->has_method("getType") ? n->call("getType").to_string() : mx::String();
-}
-
-template <class A>
-bool SpriteRules::sight_alive(mx::Node* n) {
-    if (auto* s = dynamic_cast<A*>(n)) return s->isAliveUnit();
-    return !n->has_method("isAliveUnit") || n->call("isAliveUnit").to_bool();
-}
-
-template <class A>
-mx::Node* SpriteRules::sight_subject(const A& a, mx::Node* node, bool is_area) {
-    if (!node || node == &a) return nullptr;
-    if (!sight_kind<A>(node).empty()) return node;
-    if (!is_area) return nullptr;
-    mx::Node* parent = node->get_parent();
-    return parent && parent != &a && sight_kind<A>(parent) == "MapCell" ? parent : nullptr;
-}
-
 template <class M, class A>
 void SpriteRules::look_in(A& a, mx::Node* obj) {
     if (!obj || obj == &a) return;
-    const mx::String t = sight_kind<A>(obj);
+    const mx::String t = sight_kind(obj);
     const mx::Variant v(obj);
     if (t == "Sprite") {
-        if (!sight_alive<A>(obj)) return;
+        if (!sight_alive(obj)) return;
         if (!a.aroundSprites.has(v)) a.aroundSprites.push_back(v);
     } else if (t == "Object") {
-        if (!sight_alive<A>(obj)) return;
+        if (!sight_alive(obj)) return;
         if (!a.aroundObjects.has(v)) a.aroundObjects.push_back(v);
     } else if (t == "MapCell") {
         if (!a.aroundNamedCells.has(v)) a.aroundNamedCells.push_back(v);
@@ -1375,39 +787,6 @@ void SpriteRules::look_in(A& a, mx::Node* obj) {
     sight_notify(a, obj, true);
     a.get_state();
     if (auto* m = dynamic_cast<M*>(a.map_node())) m->update();
-}
-
-template <class A>
-void SpriteRules::look_out(A& a, mx::Node* obj) {
-    if (!obj || obj == &a) return;
-    const mx::String t = sight_kind<A>(obj);
-    const mx::Variant v(obj);
-    if (t == "Sprite") {
-        if (!sight_alive<A>(obj)) return;
-        if (a.onLookAroundOut_forget && a.aroundSprites.has(v)) {
-            a.aroundSprites.erase(v);
-            if (sprite_support::as_node(a.fkSpriteToAttack) == obj) a.fkSpriteToAttack = mx::Variant();
-        }
-    } else if (t == "Object") {
-        if (!sight_alive<A>(obj)) return;
-        if (a.onLookAroundOut_forget) a.aroundObjects.erase(v);
-    }
-    sight_notify(a, obj, false);
-}
-
-template <class A>
-void SpriteRules::sight_notify(A& a, mx::Node* obj, bool came_in) {
-    const mx::Variant self(&a), other(obj);
-    global_var* gv = get_global_var();
-    if (gv && gv->DEBUG && gv->debugLookAroundMode)
-        a.printDebug(mx::String(came_in ? "sees " : "loses sight of ") + obj->get_name());
-    const char* unit_call = came_in ? "_on_unit_LookAround_In" : "_on_unit_LookAround_Out";
-    if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_method(unit_call)) owner->call(unit_call, self, other);
-    if (came_in)
-        if (mx::Node* theirs = sprite_shared::owner_of(obj); theirs && theirs->has_method(unit_call)) theirs->call(unit_call, self, other);
-    const char* event = came_in ? "_on_LookAround_In" : "_on_LookAround_Out";
-    if (mx::Node* s = a.session_node(); s && s->has_method(event)) s->call(event, self, other);
-    a.emit_signal(event, other);
 }
 
 template <class M, class A>
@@ -1424,15 +803,20 @@ mx::Node* SpriteRules::nearest_in(const A& a, const mx::Array& list, int64_t cat
     for (const mx::Variant& e : list) {
         mx::Node* n = sprite_support::as_node(e);
         if (!n) continue;
-        if (living_only && !sight_alive<A>(n)) continue;
+        if (living_only && !sight_alive(n)) continue;
         if (enemies_only && !a.isEnemyOf(n)) continue;
         if (category != -1) {
-            const mx::Variant c = n->has_method("getCategory") ? n->call("getCategory") : prop(n, "category");
-            if (c.to_int() != category) continue;
+            const ActorCore* actor = ActorCore::of(n);
+            const int64_t c = actor ? actor->getCategory()
+                                    : (n->has_method("getCategory") ? n->call("getCategory") : prop(n, "category")).to_int();
+            if (c != category) continue;
         }
         if (!any_desc) {
-            const mx::Variant d = n->has_method("getCategoryDesc") ? n->call("getCategoryDesc") : prop(n, "categoryDesc");
-            if (d.to_string() != desc) continue;
+            const ActorCore* actor = ActorCore::of(n);
+            const mx::String d = actor ? actor->getCategoryDesc()
+                                       : (n->has_method("getCategoryDesc") ? n->call("getCategoryDesc")
+                                                                           : prop(n, "categoryDesc")).to_string();
+            if (d != desc) continue;
         }
         const A* s = dynamic_cast<const A*>(n);
         const V there = s ? s->getPosition() : sprite_shared::position_as<V>(n);

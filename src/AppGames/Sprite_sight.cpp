@@ -13,60 +13,7 @@
 using namespace mx;
 using namespace sprite_support;
 
-void Sprite::bind_sight(ClassBinder<Sprite>& b) {
-#define M(n) b.method(#n, &Sprite::n)
-    M(_on_LookAroundArea_area_entered); M(_on_LookAroundArea_area_exited); M(_on_LookAroundArea_body_entered);
-    M(_on_LookAroundArea_body_exited); M(actionLookAround_In); M(actionLookAround_Out);
-    M(actionLookAround_FindSprite); M(actionLookAround_FindObject); M(actionLookAround_FindNamedCells);
-    M(actionLookAround_FindCategoryDescr); M(actionLookAround_FindName); M(actionLookAround_FindSpriteEnemy);
-#undef M
-}
-
-// ---- the sight area's handlers -----------------------------------------------------------------
-
-Node* Sprite::sight_subject(Node* node, bool is_area) const { return SpriteRules::sight_subject(*this, node, is_area); }
-
-void Sprite::_on_LookAroundArea_area_entered(Node* area) {
-    if (Node* n = sight_subject(area, true)) actionLookAround_In(n);
-}
-void Sprite::_on_LookAroundArea_area_exited(Node* area) {
-    if (Node* n = sight_subject(area, true)) actionLookAround_Out(n);
-}
-void Sprite::_on_LookAroundArea_body_entered(Node* body) {
-    if (Node* n = sight_subject(body, false)) actionLookAround_In(n);
-}
-void Sprite::_on_LookAroundArea_body_exited(Node* body) {
-    if (Node* n = sight_subject(body, false)) actionLookAround_Out(n);
-}
-
 // ---- spotting and losing sight -----------------------------------------------------------------
-
-void Sprite::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map>(*this, obj); }
-void Sprite::actionLookAround_Out(Node* obj) { SpriteRules::look_out(*this, obj); }
-void Sprite::sight_notify(Node* obj, bool came_in) { SpriteRules::sight_notify(*this, obj, came_in); }
 
 // ---- finders -----------------------------------------------------------------------------------
 
-Node* Sprite::nearest_in(const Array& list, int64_t targetCategory, const Variant& targetCategoryDesc,
-                         bool living_only, bool enemies_only) const {
-    return SpriteRules::nearest_in<Map>(*this, list, targetCategory, targetCategoryDesc, living_only, enemies_only);
-}
-Node* Sprite::actionLookAround_FindSprite(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return nearest_in(aroundSprites, targetCategory, targetCategoryDesc, true, false);
-}
-
-Node* Sprite::actionLookAround_FindObject(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return nearest_in(aroundObjects, targetCategory, targetCategoryDesc, false, false);
-}
-
-Node* Sprite::actionLookAround_FindNamedCells(int64_t targetCategory, const Variant& targetCategoryDesc) const {
-    return nearest_in(aroundNamedCells, targetCategory, targetCategoryDesc, false, false);
-}
-
-Node* Sprite::actionLookAround_FindCategoryDescr(const Variant& targetCategoryDescr) const {
-    return SpriteRules::find_category_descr(*this, targetCategoryDescr);
-}
-
-Node* Sprite::actionLookAround_FindName(const String& nodeName) const { return SpriteRules::find_name(nodeName); }
-
-Node* Sprite::actionLookAround_FindSpriteEnemy() { return SpriteRules::find_enemy<Map>(*this); }

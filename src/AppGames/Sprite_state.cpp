@@ -18,7 +18,6 @@ using namespace sprite_shared;
 
 namespace {
 
-
 // The keys get_state writes, made once: every stepping actor refreshes them each frame.
 struct StateKeys {
     const Variant filename{"filename"};
@@ -263,12 +262,3 @@ void Sprite::set_state(const Dictionary& data) {
     SpriteRules::restored(*this);
 }
 
-void Sprite::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }
-
-bool Sprite::isNetworkHandledByMe() const { return network_handled_here(*this); }
-
-void Sprite::execNetworkSync() { SpriteRules::network_sync(*this); }
-
-void Sprite::execNetworkMethod(const String& methodName, const Variant& methodArgs) {
-    SpriteRules::network_method(*this, methodName, methodArgs);
-}

@@ -6,7 +6,9 @@
 #include "engine/ui/Control.h"
 
 class UI_Buttons_GameStartOption : public mx::Control {
-    MX_CLASS(UI_Buttons_GameStartOption, mx::Control)
+    // Registered under a name of its own: the war game's start panel is the
+    // `UI_Buttons_GameStartOption` of the battle scenes.
+    MX_CLASS_NAMED(UI_Buttons_GameStartOption, mx::Control, "UI_Buttons_GameStartOptionGeneric")
 public:
     bool startGameAfterConnection = false;
     bool setLabelOnPlayerSprite = false;

@@ -29,55 +29,17 @@ constexpr int MAX_SLIDES = 4;
 }  // namespace
 
 void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
-    SpriteRules::bind_actor_properties(b);
+    ActorCore::bind_shared(b);
+    bind_body(b);
 #define P(n) b.property(#n, &Sprite3D::n)
-    P(acceleration); P(gravity); P(isOnFloor);
+    P(rotation_dir); P(acceleration); P(gravity); P(isOnFloor);
 #undef P
 #define M(n) b.method(#n, &Sprite3D::n)
-    M(giveLife); M(freeFromBusyStatus); M(resetPlan); M(freezeForMs); M(isBusy); M(isBusyBecauseMoving);
-    M(isBusyBecauseAttacking); M(isBusyForOneTimeAnimation); M(_selectUnit); M(_deselectUnit); M(getName);
-    M(getType); M(getCategory); M(getCategoryDesc); M(getOwnerPlayer); M(getPlayerOwner); M(setPlayerOwner);
-    M(getCpu); M(isAliveUnit); M(isMoving); M(isEnemyOf); M(isAlliedOf); M(getPosition); M(setPosition);
-    M(getLocMapPos); M(getAgeMs); M(getAgeSec); M(getActionInProgress); M(is_inside_bounds); M(setLabel);
-    M(_speak); M(setVisible); M(setTargetPos); M(setTargetListPos); M(setSpriteToFollow); M(setSpriteToAttack);
-    M(setBulletTypeScene); M(setBulletObj); M(setDifficultyLevel); M(toString); M(toStringPositionInfo);
-    M(toStringDebug); M(printDebug); M(get_state); M(set_state); M(complete_state); M(isNetworkHandledByMe);
-    M(execNetworkSync); M(execNetworkMethod); M(_updateAnimatedSprite); M(_updateAnimatedSpriteDamage);
-    M(_updateAnimatedSpriteDamageEffect); M(getLoopingCurrentAnim); M(setLoopingCurrentAnim);
-    M(setDirectionVector); M(setDirectionStr); M(getDirectionVector); M(getDirectionStr); M(getTexture);
-    M(getDirectionGlobal); M(actionMoveUp); M(actionMoveDown); M(actionMoveLeft); M(actionMoveRight);
-    M(actionRotateLeft); M(actionRotateRight); M(actionMoveAndModulateVelocity); M(actionJump); M(actionIdle);
-    M(actionMoveToTargetPos); M(actionMoveToDirection); M(actionMoveToRandomWorldPos); M(actionFollowSprite);
-    M(approachTargetLoc_followPathWorld); M(actionMoveToMapNavigationPath); M(actionFallForGravity); M(actionCommit); M(handleChangeLoc);
-    M(moveBackSprite); M(getMovementFwdProjection); M(actionAttack); M(actionAttack2); M(actionAttackFkSprite);
-    M(actionMoveToEnemy); M(actionFireToSprite); M(actionAttack_DamageLogic); M(fireBullet); M(fireBulletDirection);
-    M(isAttackedBy); M(setDamage); M(getLifePoints); M(setLifePoints); M(die); M(spriteIsDead); M(handleCollision);
-    M(actionPickupObject); M(actionSelectObject); M(actionUseObject); M(actionDropObject); M(actionDropAllObjects);
-    M(actionInteractSprite); M(activateProgressBar); M(isRunningProgressBar); M(stopProgressBar);
-    M(activate_collision); M(stop_collision); M(stop_emitters); M(_on_LookAroundArea_area_entered);
-    M(_on_LookAroundArea_area_exited); M(_on_LookAroundArea_body_entered); M(_on_LookAroundArea_body_exited);
-    M(actionLookAround_In); M(actionLookAround_Out); M(actionLookAround_FindSprite); M(actionLookAround_FindObject);
-    M(actionLookAround_FindNamedCells); M(actionLookAround_FindCategoryDescr); M(actionLookAround_FindName);
-    M(actionLookAround_FindSpriteEnemy);
+    M(getPosition); M(setPosition); M(getLocMapPos); M(is_inside_bounds); M(setTargetListPos);
+    M(setDirectionVector); M(getDirectionGlobal); M(actionMoveToDirection); M(actionFallForGravity);
+    M(handleChangeLoc); M(getMovementFwdProjection); M(stop_emitters);
 #undef M
-    b.method_v("mem_free", [](Sprite3D& s, const Array&) {
-        s.mem_free();
-        return Variant();
-    });
-    b.method_v("activateProgressBarTime", [](Sprite3D& s, const Array& a) {
-        s.activateProgressBarTime(a.size() > 0 ? a[0] : Variant());
-        return Variant();
-    });
-    for (const char* sig : {"_on_SelectSprite", "_on_DeselectSprite", "_on_SpriteIsDead", "_on_ProgressBarFinished"})
-        b.signal(sig, {"sprite"});
-    for (const char* sig : {"_on_LookAround_In", "_on_LookAround_Out", "_on_SelectObject", "_on_UseObject",
-                            "_on_DropObject", "_on_InteractSprite"})
-        b.signal(sig, {"obj"});
-    b.signal("_on_ChangeLoc", {"pos_last", "newPos"});
-    b.signal("_on_ChangeLocType", {"pos_last", "pos_last_type", "newPos", "newPos_type"});
-    b.signal("_on_PathFinished", {"path"});
     b.signal("_on_AttackedBySprite", {"attacker"});
-    b.signal("_on_Collision", {"colliderType", "collider", "where"});
     b.ready(&Sprite3D::_ready);
     b.physics_process(&Sprite3D::_physics_process);
 }
@@ -141,10 +103,9 @@ bool Sprite3D::move_verb(real_t Vector3::*axis, double value, const char* trace)
     return true;
 }
 
-bool Sprite3D::actionMoveRight(double) { return move_verb(&Vector3::x, speed, "actionMoveRight"); }
-bool Sprite3D::actionMoveLeft(double) { return move_verb(&Vector3::x, -speed, "actionMoveLeft"); }
-bool Sprite3D::actionMoveUp(double) { return move_verb(&Vector3::z, -speed, "actionMoveUp"); }
-bool Sprite3D::actionMoveDown(double) { return move_verb(&Vector3::z, speed, "actionMoveDown"); }
+bool Sprite3D::drive(bool horizontal, double value, const char* verb) {
+    return move_verb(horizontal ? &Vector3::x : &Vector3::z, value, verb);
+}
 
 bool Sprite3D::actionJump(double) {
     if (jumping || isBusyForOneTimeAnimation()) return false;
@@ -167,22 +128,8 @@ bool Sprite3D::actionIdle(double) {
     return true;
 }
 
-bool Sprite3D::actionMoveAndModulateVelocity(Vector3 vec, double intensity, double) {
-    return SpriteRules::move_and_modulate(*this, vec, intensity);
-}
-
 bool Sprite3D::actionMoveToDirection(Vector3 dirVect) {
     setTargetPos(getPosition() + dirVect);
-    return true;
-}
-
-bool Sprite3D::actionRotateRight(double) {
-    rotation_dir = 1;
-    return true;
-}
-
-bool Sprite3D::actionRotateLeft(double) {
-    rotation_dir = -1;
     return true;
 }
 
@@ -268,10 +215,6 @@ void Sprite3D::approachTargetLoc_followPathWorld(double delta) {
     sprite_shared::follow_waypoints(*this, getPosition(), delta, [&](Vector3 v) { return head_for(v, delta); });
 }
 
-Variant Sprite3D::actionMoveToMapNavigationPath(const Variant& pathName) {
-    return sprite_shared::move_to_navigation_path(*this, pathName);
-}
-
 void Sprite3D::setTargetListPos(const Array& points, const String& pathName) {
     fkTargetListPos = points.duplicate(false);
     fkTargetListPathName = pathName;
@@ -306,10 +249,6 @@ void Sprite3D::actionFollowSprite(double) {
     const Vector3 goal = ftarget.get_type() == Variant::VECTOR3 ? ftarget.to_vector3() : fpos;
     const Variant cell = m->findAdjacentMapPos(goal, getPosition(), this, 1);
     setTargetPos(cell);
-}
-
-void Sprite3D::moveBackSprite() {
-    if (!pos_last.is_nil()) setTargetPos(pos_last);
 }
 
 Vector3 Sprite3D::getMovementFwdProjection() const {

@@ -23,8 +23,6 @@ bool is_emitting(Node* n) { return n && n->has_property("emitting") && n->get("e
 
 // ---- animation ---------------------------------------------------------------------------------
 
-bool Sprite3D::anim_player_playing() const { return SpriteRules::player_playing(dynamic_cast<mx::AnimationPlayer*>(node_animationPlayer.get())); }
-
 void Sprite3D::_updateAnimatedSprite() {
     if (disabled) return;
     AnimationPlayer* p = player_of(node_animationPlayer);
@@ -113,35 +111,7 @@ void Sprite3D::_updateAnimatedSpriteDamage() {
     SpriteRules::show_damage(*this, false);
 }
 
-void Sprite3D::_updateAnimatedSpriteDamageEffect() { sprite_shared::damage_effect(*this); }
-
-bool Sprite3D::getLoopingCurrentAnim() const { return SpriteRules::looping_current(*this); }
-
-void Sprite3D::setLoopingCurrentAnim(bool value) { SpriteRules::set_looping_current(*this, value); }
-
-Variant Sprite3D::getTexture() const { return prop(node_image.get(), "texture"); }
-
 // ---- combat ------------------------------------------------------------------------------------
-
-Node* Sprite3D::ray_hit() const { return SpriteRules::ray_hit(node_rayCast.get()); }
-void Sprite3D::actionAttackFkSprite(double delta) { SpriteRules::attack_fk_sprite(*this, delta); }
-bool Sprite3D::actionMoveToEnemy(double) { return SpriteRules::move_to_enemy(*this); }
-bool Sprite3D::attack_with(const String& action_name) { return SpriteRules::attack_with(*this, action_name); }
-bool Sprite3D::actionAttack(double) { return attack_with(STATE_ACTION_FIGHT); }
-bool Sprite3D::actionAttack2(double) { return attack_with(STATE_ACTION_FIGHT2); }
-void Sprite3D::actionFireToSprite(Node* sprite) { SpriteRules::fire_to_sprite(*this, sprite); }
-void Sprite3D::fireBullet(const Variant& tmpl, Node* attackedUnit, Vector3 destPosition) {
-    SpriteRules::fire_bullet(*this, tmpl, attackedUnit, destPosition);
-}
-void Sprite3D::fireBulletDirection(const Variant& tmpl, Vector3 direction) {
-    SpriteRules::fire_bullet_direction(*this, tmpl, direction);
-}
-void Sprite3D::actionAttack_DamageLogic(Node* target, bool) { sprite_shared::damage_logic(*this, target); }
-void Sprite3D::isAttackedBy(Node* attacker) { sprite_shared::attacked_by(*this, attacker); }
-void Sprite3D::setDamage(int64_t damage) { SpriteRules::set_damage(*this, damage); }
-void Sprite3D::setLifePoints(int64_t value) { SpriteRules::set_life_points(*this, value); }
-void Sprite3D::die() { SpriteRules::die(*this); }
-void Sprite3D::spriteIsDead(Node* sprite) { sprite_shared::forget_dead(*this, sprite); }
 
 Task Sprite3D::mem_free() {
     const String name = get_name();
@@ -153,59 +123,9 @@ Task Sprite3D::mem_free() {
 
 // ---- sight -------------------------------------------------------------------------------------
 
-void Sprite3D::_on_LookAroundArea_area_entered(Node* area) {
-    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_In(n);
-}
-void Sprite3D::_on_LookAroundArea_area_exited(Node* area) {
-    if (Node* n = SpriteRules::sight_subject(*this, area, true)) actionLookAround_Out(n);
-}
-void Sprite3D::_on_LookAroundArea_body_entered(Node* body) {
-    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_In(n);
-}
-void Sprite3D::_on_LookAroundArea_body_exited(Node* body) {
-    if (Node* n = SpriteRules::sight_subject(*this, body, false)) actionLookAround_Out(n);
-}
-void Sprite3D::actionLookAround_In(Node* obj) { SpriteRules::look_in<Map3D>(*this, obj); }
-void Sprite3D::actionLookAround_Out(Node* obj) { SpriteRules::look_out(*this, obj); }
-
-Node* Sprite3D::actionLookAround_FindSprite(int64_t category, const Variant& desc) const {
-    return SpriteRules::nearest_in<Map3D>(*this, aroundSprites, category, desc, true, false);
-}
-Node* Sprite3D::actionLookAround_FindObject(int64_t category, const Variant& desc) const {
-    return SpriteRules::nearest_in<Map3D>(*this, aroundObjects, category, desc, false, false);
-}
-Node* Sprite3D::actionLookAround_FindNamedCells(int64_t category, const Variant& desc) const {
-    return SpriteRules::nearest_in<Map3D>(*this, aroundNamedCells, category, desc, false, false);
-}
-Node* Sprite3D::actionLookAround_FindCategoryDescr(const Variant& desc) const {
-    return SpriteRules::find_category_descr(*this, desc);
-}
-Node* Sprite3D::actionLookAround_FindName(const String& nodeName) const { return SpriteRules::find_name(nodeName); }
-Node* Sprite3D::actionLookAround_FindSpriteEnemy() { return SpriteRules::find_enemy<Map3D>(*this); }
-
 // ---- contacts, carried items, vehicles, the progress bar -----------------------------------------
 
 Sprite3D::~Sprite3D() { sprite_contacts::free_bag(*this); }
-void Sprite3D::handleCollision(Node* collider, Vector3 where) { sprite_contacts::handle_collision(*this, collider, where); }
-bool Sprite3D::actionPickupObject(Node* obj) { return sprite_contacts::pickup(*this, obj); }
-bool Sprite3D::actionSelectObject(Node* obj) { return sprite_contacts::select_item(*this, obj); }
-bool Sprite3D::actionUseObject(Node* obj) { return sprite_contacts::use_item(*this, obj); }
-
-bool Sprite3D::actionDropObject(Node* obj) { return sprite_contacts::drop_item(*this, obj); }
-
-void Sprite3D::actionDropAllObjects() { sprite_contacts::drop_all(*this); }
-
-void Sprite3D::actionInteractSprite(Node* obj) { sprite_contacts::interact(*this, obj); }
-
-void Sprite3D::activateProgressBar() { activateProgressBarTime(resource_Production); }
-Task Sprite3D::activateProgressBarTime(const Variant& time) { return SpriteRules::progress_bar(*this, time); }
-
-bool Sprite3D::isRunningProgressBar() const { return SpriteRules::progress_running(*this); }
-
-void Sprite3D::stopProgressBar() { SpriteRules::stop_progress_bar(*this); }
-
-void Sprite3D::activate_collision() { SpriteRules::set_collision(*this, true); }
-
-void Sprite3D::stop_collision() { SpriteRules::set_collision(*this, false); }
 
 void Sprite3D::stop_emitters() { SpriteRules::stop_emitters(*this); }
+

@@ -37,32 +37,10 @@ Variant vec_or_nil(const Dictionary& d, const String& key) {
 
 // ---- lifecycle and small commands --------------------------------------------------------------
 
-void Sprite3D::freeFromBusyStatus() { SpriteRules::free_from_busy(*this); }
-
-void Sprite3D::resetPlan() { SpriteRules::reset_plan(*this); }
-
-void Sprite3D::freezeForMs(int64_t ms) { SpriteRules::freeze_for(*this, ms); }
-
-bool Sprite3D::isBusyBecauseAttacking() const { return as_node(fkSpriteToAttack) != nullptr; }
 void Sprite3D::_selectUnit(const Variant& zoom) { SpriteRules::select_unit<Map3D>(*this, zoom); }
 void Sprite3D::_deselectUnit() { SpriteRules::deselect_unit<Map3D>(*this); }
-Node* Sprite3D::getOwnerPlayer() const { return as_node(ownerPlayer); }
-void Sprite3D::setPlayerOwner(Node* player) { SpriteRules::set_player_owner(*this, player); }
-bool Sprite3D::getCpu() const { return SpriteRules::get_cpu(*this); }
-bool Sprite3D::isEnemyOf(Node* other) const { return SpriteRules::relation(*this, "isEnemyOf", other); }
-bool Sprite3D::isAlliedOf(Node* other) const { return SpriteRules::relation(*this, "isAlliedOf", other); }
-int64_t Sprite3D::getAgeMs() const { return Clock::system_time_msecs() - clock_bornTime_ms; }
-void Sprite3D::setLabel(const Variant& text) { SpriteRules::set_label(*this, text); }
-void Sprite3D::_speak(const Variant& text) { SpriteRules::speak(*this, text); }
 void Sprite3D::setTargetPos(const Variant& pos) { SpriteRules::set_target_pos(*this, pos); }
 void Sprite3D::setSpriteToAttack(const Variant& sprite) { SpriteRules::set_sprite_to_attack(*this, sprite); }
-void Sprite3D::setBulletObj(const Variant& obj) { sprite_contacts::hold_bullet(*this, obj); }
-String Sprite3D::toStringDebug() { return sprite_shared::debug_text(*this); }
-void Sprite3D::printDebug(const String& text) { SpriteRules::print_debug(*this, text); }
-
-void Sprite3D::setVisible(bool value) { SpriteRules::set_visible_with_shape(*this, value); }
-
-void Sprite3D::setBulletTypeScene(const Variant& scene) { SpriteRules::set_bullet_type(*this, scene); }
 
 void Sprite3D::setDifficultyLevel(int64_t level) {
     difficulty_level = level;
@@ -84,12 +62,6 @@ bool Sprite3D::is_inside_bounds(Vector3 point) const {
     const Vector3 local = ref->get_global_transform().affine_inverse().xform(point);
     return std::abs(local.x) <= half.x && std::abs(local.y) <= half.y && std::abs(local.z) <= half.z;
 }
-
-Node* Sprite3D::map_node() const { return as_node(map); }
-
-Node* Sprite3D::session_node() const { return SpriteRules::session_of(*this); }
-
-Node* Sprite3D::session_map() const { return SpriteRules::session_map_of(*this); }
 
 double Sprite3D::cell_width() const { return SpriteRules::cell_width_of(dynamic_cast<Map3D*>(map_node()), 1); }
 
@@ -164,10 +136,3 @@ void Sprite3D::set_state(const Dictionary& data) {
     SpriteRules::restored(*this);
 }
 
-void Sprite3D::complete_state(const Dictionary& data) { SpriteRules::complete_state(*this, data); }
-
-bool Sprite3D::isNetworkHandledByMe() const { return sprite_shared::network_handled_here(*this); }
-void Sprite3D::execNetworkSync() { SpriteRules::network_sync(*this); }
-void Sprite3D::execNetworkMethod(const String& methodName, const Variant& methodArgs) {
-    SpriteRules::network_method(*this, methodName, methodArgs);
-}

@@ -15,6 +15,7 @@
 #include "engine/canvas/Line2D.h"
 #include "engine/physics2d/CollisionShape2D.h"
 #include "engine/physics2d/Shape2D.h"
+#include "engine/physics2d/Area2D.h"
 #include "engine/physics2d/CollisionObject2D.h"
 #include "engine/ui/Label.h"
 #include "src/NodeVisibility.h"
@@ -370,6 +371,38 @@ TEST_F(SpritePhysicTest, ACarHitByAnEnemyDiesAndIsReleased) {
     mx::WeakRef<mx::Node> gone(c);
     frames(60 * 11);
     EXPECT_EQ(gone.get(), nullptr);
+}
+
+// The release frees the sight area, the rays' first and the labels at once, as the
+// kinematic actor's does; the body itself goes after the collector's wait.
+TEST_F(SpritePhysicTest, TheReleaseFreesTheSightAreaRayAndLabels) {
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(CAR);
+    ASSERT_TRUE(packed);
+    auto* c = dynamic_cast<SpritePhysic*>(packed->instance());
+    ASSERT_NE(c, nullptr);
+    c->set_name("Car");
+    c->set_position(centre(10, 10));
+    auto* area = new mx::Area2D();
+    area->set_name("LookAroundArea");
+    c->add_child(area);
+    auto* damage = new mx::Label();
+    damage->set_name("LabelDamage");
+    c->add_child(damage);
+    units()->add_child(c);
+    frames(1);
+    std::vector<mx::WeakRef<mx::Node>> parts;
+    for (const char* n : {"LookAroundArea", "RayCast2D", "Label", "LabelSpeak", "LabelDamage"}) {
+        mx::Node* part = c->get_node(n);
+        ASSERT_NE(part, nullptr) << n;
+        parts.emplace_back(part);
+    }
+    c->mem_free();
+    frames(2);
+    for (auto& part : parts) EXPECT_EQ(part.get(), nullptr);
+    mx::WeakRef<mx::Node> body(c);
+    EXPECT_NE(body.get(), nullptr);
+    frames(60 * 11);
+    EXPECT_EQ(body.get(), nullptr);
 }
 
 }  // namespace

@@ -181,3 +181,15 @@ TEST_F(GameStartTest, WithoutASessionThePlayerIsTold) {
 }
 
 }  // namespace
+
+// The generic panel's registered name is its own; the name `UI_Buttons_GameStartOption` is
+// left to the war game's start panel.
+TEST(GameStartName, TheGenericPanelHasARegisteredNameOfItsOwn) {
+    EXPECT_EQ(mx::ClassDB::get("UI_Buttons_GameStartOptionGeneric"), &UI_Buttons_GameStartOption::static_class_info());
+    EXPECT_EQ(mx::ClassDB::get("UI_Buttons_GameStartOption"), nullptr);
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/UI/GameStartOption/UI_Buttons_GameStartOption");
+    ASSERT_TRUE(packed);
+    mx::Node* panel = packed->instance();
+    EXPECT_NE(dynamic_cast<UI_Buttons_GameStartOption*>(panel), nullptr);
+    if (panel) panel->free();
+}

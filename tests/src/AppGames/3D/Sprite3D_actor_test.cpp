@@ -341,6 +341,30 @@ TEST_F(Sprite3DActorTest, MeleeOncePerPeriodThenDeathAndRelease) {
     EXPECT_NE(out.find("Sprite E freed"), std::string::npos);
 }
 
+// The release frees the sight area, the ray and the labels at once; the body goes after
+// the collector's wait.
+TEST_F(Sprite3DActorTest, TheReleaseFreesTheSightAreaRayAndLabels) {
+    auto* s = new Sprite3D();
+    s->set_name("R");
+    auto* ray = new RayCast3D();
+    s->add_child(ray);
+    auto* area = new Area3D();
+    area->set_name("LookAroundArea");
+    s->add_child(area);
+    for (const char* n : {"Label", "LabelSpeak", "LabelDamage"}) test::add_node<Node3D>(s, n);
+    units_->add_child(s);
+    frames(1);
+    std::vector<WeakRef<Node>> parts{WeakRef<Node>(ray), WeakRef<Node>(area)};
+    for (const char* n : {"Label", "LabelSpeak", "LabelDamage"}) parts.emplace_back(s->get_node(n));
+    s->mem_free();
+    frames(2);
+    for (auto& part : parts) EXPECT_EQ(part.get(), nullptr);
+    WeakRef<Node> body(s);
+    EXPECT_NE(body.get(), nullptr);
+    frames(60 * 11);
+    EXPECT_EQ(body.get(), nullptr);
+}
+
 TEST_F(Sprite3DActorTest, DeathWithoutReleaseKeepsTheBodyWithoutCollisions) {
     Sprite3D* e = owned("E", Vector3(7, STAND_Y, 9), "P2", true);
     e->freeMemAfterDeath = false;

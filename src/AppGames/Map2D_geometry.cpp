@@ -1,6 +1,6 @@
-// The map's geometry: cell distances and bounds, terrain access and needs by the terrain
-// mask, adjacency, reachability and paths, the straight line of cells, and the compass
-// and angle arithmetic of the actors.
+// The 2D map's own geometry: cell distances and bounds, terrain access and needs by the
+// terrain mask, adjacency, reachability and paths, the straight line of cells, and the
+// compass and angle arithmetic of the actors. What the maps share is in MapGeometry.cpp.
 #include <cmath>
 #include <numbers>
 

@@ -1,5 +1,6 @@
-// The map's look-ups (containers, by name, near a position, at a cell, point or distance,
-// tiles of a cell, resources, city names), its selection and its state dictionary.
+// The 2D map's own look-ups (containers, by name, near a position, at a cell, point or
+// distance, tiles of a cell, resources, city names), its selection and its state
+// dictionary. What the maps share is in MapQueries.cpp.
 #include <cmath>
 
 #include "engine/render/Texture.h"

@@ -34,6 +34,33 @@ CELL_RULES = {"Forest": (-1, 2, 0, True), "Hill": (-1, 1, 1, True), "Mountain": 
               "PlusVelocity": (1, 0, 0, True), "Tower": (0, 2, 1, True), "Sand": (-1, 0, 0, True)}
 
 
+FIRING = ("Archer", "Cannon", "MachineGun", "AntiTank", "Tank", "Bunker")
+
+
+def animations(firing):
+    """The unit's animations, both facings: the attack calls the attack hooks by method keys
+    (a firing unit's bullet hook, a melee unit's damage hook); the die animation lays it down."""
+    hit = "_updateAnimatedSpriteFireBullet" if firing else "_updateAnimatedSpriteDamageEffect"
+    out = []
+    for side in ("Left", "Right"):
+        out.append('"Default_%s": { "length": 0.20, "loop": true, "tracks": [\n'
+                   '  { "type": "value", "path": "AnimatedSpriteSheet:rotation_degrees", "interp": "nearest", '
+                   '"keys": [ [ 0.00, 0 ] ] } ] }' % side)
+        out.append('"Move_%s": { "length": 0.40, "loop": true, "tracks": [\n'
+                   '  { "type": "value", "path": "AnimatedSpriteSheet:rotation_degrees", "interp": "nearest", '
+                   '"keys": [ [ 0.00, -6 ], [ 0.20, 6 ] ] } ] }' % side)
+        lunge = -12 if side == "Left" else 12
+        out.append('"Attack_%s": { "length": 0.60, "loop": false, "tracks": [\n'
+                   '  { "type": "value", "path": "AnimatedSpriteSheet:rotation_degrees", "interp": "nearest", '
+                   '"keys": [ [ 0.00, 0 ], [ 0.15, %d ], [ 0.45, 0 ] ] },\n'
+                   '  { "type": "method", "path": ".", "keys": [ [ 0.05, "_updateAnimatedSpriteAttack", [ ] ], '
+                   '[ 0.10, "_updateAnimatedSpriteSoundEffect", [ ] ], [ 0.30, "%s", [ ] ] ] } ] }' % (side, lunge, hit))
+        out.append('"Die_%s": { "length": 0.60, "loop": false, "tracks": [\n'
+                   '  { "type": "value", "path": "AnimatedSpriteSheet:rotation_degrees", "interp": "linear", '
+                   '"keys": [ [ 0.00, 0 ], [ 0.50, 90 ] ] } ] }' % side)
+    return "animations = {\n" + ",\n".join(out) + "\n}\n"
+
+
 def write(path, text):
     full = os.path.join(ROOT, path + ".scene")
     os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -96,24 +123,21 @@ def cell_picture(kind):
 def main():
     t, families = table()
     units, army, players, cells, strategic, buildings = families
-    write(T_UNIT, """; The war unit's family template: the unit actor over the map actor's base scene, its
-; sheet picture with the owner's flag, the bookmark badge and the attack animation whose
-; method-call keys call the attack hooks. Unit scenes give the picture and the settings.
+    write(T_UNIT, """; The war unit's family template: the unit actor with the map actor's children, its
+; sheet picture with the owner's flag and the animations, whose attack calls the
+; attack hooks by method-call keys. Unit scenes give the picture and the settings.
 [node name="Unit" class="Unit" groups=[ "persistent" ]]
 categoryDesc = "Army"
+anim_8_dir = false
+anim_2_dir = true
 
 [node name="AnimatedSpriteSheet" parent="." class="Sprite2D"]
 
 [node name="Flag" parent="AnimatedSpriteSheet" class="Sprite2D"]
 position = Vector2( 14, -14 )
 
-[node name="Bookmark" parent="." class="Sprite2D"]
-position = Vector2( -16, -16 )
-scale = Vector2( 0.5, 0.5 )
-visible = false
-
 [node name="AnimationPlayer" parent="." class="AnimationPlayer"]
-
+""" + animations(False) + """
 [node name="CollisionShape2D" parent="." class="CollisionShape2D"]
 shape = { "type": "CircleShape2D", "radius": 12 }
 
@@ -142,6 +166,24 @@ visible = false
 
 [node name="MapCell"]
 """)
+    write(FAM + "/Scene_UI_Elite_Bookmark", """; The bookmark badge above an elite or king unit: its picture and the unit's name.
+[node name="Scene_UI_Elite_Bookmark" class="Sprite2D"]
+
+[node name="Label" parent="." class="Label"]
+rect_position = Vector2( -40, 18 )
+rect_size = Vector2( 80, 16 )
+align = 1
+custom_colors/font_color = Color( 1, 1, 1, 1 )
+mouse_filter = 2
+""")
+    # The side bookmarks of the first battle's elites and kings.
+    for edition, sides in (("BellatroxVetera", ("ROMAN", "CELTIC", "GERMANIC")),):
+        for side in sides:
+            people = side.capitalize()
+            r, g, b = PEOPLE_COLOR[people]
+            picture("assets/images/SPRITES/Bellatrox/%s/%s/Bookmark_%s.png" % (edition, side, side), 32, 32,
+                    lambda x, y: (250, 220, 60, 255) if (x < 2 or x > 29 or y < 2) else
+                    ((r, g, b, 255) if y < 22 + (abs(x - 15.5) // 2) else (0, 0, 0, 0)))
     done = set()
     for key, path in units.items():
         if path in done:
@@ -150,14 +192,19 @@ visible = false
         mark, people = path.rsplit("/", 1)[1][len("Scene_BL_Unit_"):].split("_", 1)
         pic = unit_picture({"Infantry": "Infantry", "Cavalry": "Cavalry", "Archer": "Archer", "King": "King",
                             "Elite": "Cavalry"}.get(mark, "Other"), people)
+        firing = mark in FIRING
         write(path, """; %s unit of the %s people (a template over the war unit).
 [scene base="%s"]
 
 [node name="Scene_BL_Unit_%s_%s"]
-
+categoryDesc = "%s_%s"
+%s%s
 [node name="AnimatedSpriteSheet" parent="."]
 texture = Res( "%s" )
-""" % (mark, people, T_UNIT, mark, people, pic))
+""" % (mark, people, T_UNIT, mark, people, mark, people,
+       "category = 0\n" if mark == "King" else "",
+       "isFiringSprite = true\nattackRangeQ = 8\n\n[node name=\"AnimationPlayer\" parent=\".\"]\n" + animations(True)
+       if firing else "", pic))
     write(army["Army"], """; The army token of the strategy map.
 [scene base="%s"]
 

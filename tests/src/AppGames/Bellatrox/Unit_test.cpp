@@ -71,6 +71,7 @@ protected:
         tree_->step_frames(1);
         testing::internal::GetCapturedStdout();
         gv->GAME_PAUSE = false;
+        gv->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
         war = dynamic_cast<WarMap*>(gv->map.get());
         ASSERT_NE(war, nullptr);
         session = dynamic_cast<WarSessionDouble*>(gv->gameSession.get());
@@ -334,6 +335,44 @@ TEST_F(UnitTest, ADeadUnitGivesTheBookingBackAndBecomesACorpse) {
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->get_modulate(), mx::Color(1, 1, 1, 1));
     EXPECT_TRUE(u->disabled);
+}
+
+TEST_F(UnitTest, AttackAnimationsCallTheHooksByTheirKeys) {
+    WarPlayerDouble* rome = player("ROMAN", true);
+    Unit* melee = unit("Hastatus", "Soldier_ROMAN", rome, 1, 1);
+    Unit* archer = unit("Sagittarius", "Archer_ROMAN", rome, 1, 3);
+    for (Unit* u : {melee, archer}) u->lifeDayLastTick_hasAttacked = true;
+    frames(30);
+    EXPECT_EQ(melee->getActionInProgress().to_string(), "fight");
+    for (Unit* u : {melee, archer}) {
+        EXPECT_TRUE(u->lifeDayLastTick_hasAttacked_Animation) << u->get_name();
+        EXPECT_TRUE(u->lifeDayLastTick_hasAttacked_SoundEffect) << u->get_name();
+    }
+    EXPECT_TRUE(melee->lifeDayLastTick_hasAttacked_DamageEffect);
+    EXPECT_FALSE(melee->lifeDayLastTick_hasAttacked_Fired);
+    EXPECT_TRUE(archer->lifeDayLastTick_hasAttacked_Fired);
+    EXPECT_FALSE(archer->lifeDayLastTick_hasAttacked_DamageEffect);
+    EXPECT_TRUE(melee->ifAttackDamageCompleted());
+    EXPECT_FALSE(archer->ifAttackDamageCompleted());
+}
+
+TEST_F(UnitTest, KingsAndElitesWearTheirSideBookmark) {
+    WarPlayerDouble* rome = player("ROMAN", true);
+    Unit* king = unit("Caesar", "King_ROMAN", rome, 2, 2);
+    Unit* soldier = unit("Miles", "Soldier_ROMAN", rome, 2, 4);
+    ASSERT_FALSE(king->bookmarkTexture.is_nil());
+    Node* badge = king->node_bookmark.get();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->get_parent(), king);
+    EXPECT_EQ(badge->get_node("Label")->get("text").to_string(), "Caesar");
+    EXPECT_EQ(badge->get("position").to_vector2(), Vector2(0, -64));
+    EXPECT_EQ(king->category, Unit::CATEGORY_KING);
+    EXPECT_TRUE(soldier->bookmarkTexture.is_nil());
+    EXPECT_EQ(soldier->node_bookmark.get(), nullptr);
+    // Hidden while a unit is selected.
+    war->userSelectedUnit = soldier;
+    frames(1);
+    EXPECT_FALSE(dynamic_cast<mx::CanvasItem*>(badge)->is_visible());
 }
 
 }  // namespace

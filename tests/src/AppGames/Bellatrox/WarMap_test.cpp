@@ -32,8 +32,8 @@ int count_of(const String& out, const String& part) {
 class WarMapTest : public map_test::MapTest {
 protected:
     WarMap* start_war(const String& keyname = "BellatroxVetera") {
-        gv->APPLICATION_TITLE_KEYNAME = keyname;
         start(false, WAR_SCENE);
+        gv->APPLICATION_TITLE_KEYNAME = keyname;
         war = dynamic_cast<WarMap*>(map);
         EXPECT_NE(war, nullptr);
         return war;

@@ -122,15 +122,8 @@ void Unit::place_on_cell_centre() {
 }
 
 void Unit::show_owner_flag(Node* flag) {
-    Node* owner = getOwnerPlayer();
-    if (!flag || !owner) return;
-    for (int i = 0; i < owner->get_child_count(); ++i) {
-        Variant tex = prop(owner->get_child(i), "texture");
-        if (!tex.is_nil()) {
-            flag->set("texture", tex);
-            return;
-        }
-    }
+    Variant tex = WarMap::flagTextureOf(getOwnerPlayer());
+    if (flag && !tex.is_nil()) flag->set("texture", tex);
 }
 
 void Unit::set_grid_marker() {

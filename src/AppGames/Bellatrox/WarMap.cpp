@@ -403,6 +403,12 @@ MapCell* WarMap::buildMapSingleCell(const String& cell_name, const String& cell_
     return cell;
 }
 
+Variant WarMap::flagTextureOf(Node* player) {
+    for (int i = 0; player && i < player->get_child_count(); ++i)
+        if (Variant tex = prop(player->get_child(i), "texture"); !tex.is_nil()) return tex;
+    return Variant();
+}
+
 // ---- units ---------------------------------------------------------------------------------
 
 String WarMap::findBookmarkPicture(const String& unit_type, const String& owner_name, const String& unit_name,
@@ -464,15 +470,8 @@ Node* WarMap::buildMapSingleUnit(const String& unit_name, const String& unit_typ
         if (!pic.empty())
             if (auto tex = mx::ResourceLoader::load_as<mx::Texture>(pic); tex && unit->has_property("bookmarkTexture"))
                 unit->set("bookmarkTexture", Variant(std::static_pointer_cast<mx::Object>(tex)));
-        if (Node* flag = unit->get_node("AnimatedSpriteSheet/Flag"))
-            for (int i = 0; i < node_player->get_child_count(); ++i) {
-                Node* c = node_player->get_child(i);
-                Variant tex = prop(c, "texture");
-                if (!tex.is_nil()) {
-                    flag->set("texture", tex);
-                    break;
-                }
-            }
+        Variant tex = flagTextureOf(node_player);
+        if (Node* flag = unit->get_node("AnimatedSpriteSheet/Flag"); flag && !tex.is_nil()) flag->set("texture", tex);
     }
     box->add_child(unit);
     unit->set_owner(box);

@@ -56,6 +56,9 @@ public:
     mx::String findBookmarkPicture(const mx::String& unit_type, const mx::String& owner_name,
                                    const mx::String& unit_name, const mx::String& own_folder) const;
 
+    // The owner's flag picture: the texture of the player's first picture child, or nil.
+    static mx::Variant flagTextureOf(mx::Node* player);
+
     // ---- grid access ------------------------------------------------------------------------
     MapCell* getLoc(int64_t row, int64_t col);
     MapCell* getLocNewMapCell();

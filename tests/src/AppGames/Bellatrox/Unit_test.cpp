@@ -12,6 +12,7 @@
 #include "src/AppGames/MapCell.h"
 #include "src/global_var.h"
 #include "tests/src/AppGames/Bellatrox/WarDoubles.h"
+#include "tests/src/AppGames/Bellatrox/WarTestSupport.h"
 
 using mx::Node;
 using mx::String;
@@ -44,11 +45,8 @@ namespace {
 
 constexpr const char* SCENE = "tests/src/AppGames/Bellatrox/fixtures/UnitTest";
 
-int count_of(const String& out, const String& part) {
-    int n = 0;
-    for (size_t p = out.find(part); p != String::npos; p = out.find(part, p + 1)) ++n;
-    return n;
-}
+using war_test::count_of;
+using war_test::printed;
 
 class UnitTest : public testing::Test {
 protected:
@@ -91,12 +89,6 @@ protected:
         EXPECT_NE(u, nullptr);
         if (u) u->initGameScenario(Variant());
         return u;
-    }
-    template <class F>
-    String printed(F fn) {
-        testing::internal::CaptureStdout();
-        fn();
-        return testing::internal::GetCapturedStdout();
     }
     void frames(int n) { printed([&] { tree_->step_frames(n); }); }
 
@@ -335,6 +327,21 @@ TEST_F(UnitTest, ADeadUnitGivesTheBookingBackAndBecomesACorpse) {
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->get_modulate(), mx::Color(1, 1, 1, 1));
     EXPECT_TRUE(u->disabled);
+}
+
+TEST_F(UnitTest, AUnitFreedWhileHoldingTheBookingLeavesItFree) {
+    WarPlayerDouble* rome = player("ROMAN", true);
+    Unit* u = unit("Gone", "Soldier_ROMAN", rome, 1, 1);
+    Unit* other = unit("Stays", "Soldier_ROMAN", rome, 1, 3);
+    u->fkTargetLoc = Variant(war->getLoc(4, 4));
+    frames(1);
+    ASSERT_EQ(session->turnBasedCurrentSpriteActionBooking.to_object(), u);
+    u->get_parent()->remove_child(u);
+    u->free();
+    EXPECT_TRUE(session->turnBasedCurrentSpriteActionBooking.is_nil() ||
+                session->turnBasedCurrentSpriteActionBooking.to_object() == nullptr);
+    frames(1);
+    EXPECT_EQ(other->clockCycleForEachTurn, 60);
 }
 
 TEST_F(UnitTest, AttackAnimationsCallTheHooksByTheirKeys) {

@@ -10,6 +10,7 @@
 #include "src/AppGames/Bellatrox/WarMap.h"
 #include "src/AppGames/Player.h"
 #include "tests/src/AppGames/MapFixture.h"
+#include "tests/src/AppGames/Bellatrox/WarTestSupport.h"
 #include "tests/support/TestEnv.h"
 
 using mx::Array;
@@ -23,11 +24,8 @@ namespace {
 
 constexpr const char* WAR_SCENE = "tests/src/AppGames/Bellatrox/fixtures/WarMapTest";
 
-int count_of(const String& out, const String& part) {
-    int n = 0;
-    for (size_t p = out.find(part); p != String::npos; p = out.find(part, p + 1)) ++n;
-    return n;
-}
+using war_test::count_of;
+using war_test::printed;
 
 class WarMapTest : public map_test::MapTest {
 protected:
@@ -37,13 +35,6 @@ protected:
         war = dynamic_cast<WarMap*>(map);
         EXPECT_NE(war, nullptr);
         return war;
-    }
-    // Runs `fn` and returns what it printed.
-    template <class F>
-    String printed(F fn) {
-        testing::internal::CaptureStdout();
-        fn();
-        return testing::internal::GetCapturedStdout();
     }
     Node* players() const { return gv->playersNodeContainer.get(); }
     WarMap* war = nullptr;

@@ -166,6 +166,21 @@ TEST_F(WarMapTest, ReadyGridHoldsPlainCellsAndWeights) {
     EXPECT_TRUE(war->cellsWithName.empty());
 }
 
+TEST_F(WarMapTest, TheBattleDictionarySizesTheGrid) {
+    Dictionary content, meta;
+    content["rows"] = 4.0;  // JSON and XML numbers arrive as reals
+    content["cols"] = 5.0;
+    meta["Content"] = content;
+    gv->sharedMemoryDictionary["GAME_METADATA"] = meta;
+    start_war();
+    EXPECT_EQ(war->getRowCount(), 4);
+    EXPECT_EQ(war->getColCount(), 5);
+    ASSERT_EQ(war->mapCellArray.size(), 4u);
+    EXPECT_EQ(war->mapCellArray[3].size(), 5u);
+    EXPECT_EQ(war->cellAllocatedCounter, 20);
+    EXPECT_EQ(war->getWeight(3, 4), 4.0);
+}
+
 TEST_F(WarMapTest, OffGridCellsAreFreshUnstoredAndReleased) {
     start_war();
     const int64_t n = war->cellAllocatedCounter;

@@ -79,7 +79,7 @@ struct Battle {
         tree->get_root()->add_child(scene);
         units = g->unitArmyNodeContainer.get();
         g->GAME_PAUSE = false;
-        session->currentPlayer = Variant(side);
+        session->currentPlayer = side;
     }
 };
 

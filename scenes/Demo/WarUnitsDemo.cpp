@@ -110,7 +110,7 @@ void WarUnitsDemo::_process(double) {
         set_node_visible(cursor, holder != nullptr);
         if (holder) cursor->set_position(holder->get_position() - war->_half_cell_size);
     }
-    mx::Node* side = dynamic_cast<mx::Node*>(session->currentPlayer.to_object());
+    mx::Node* side = session->currentPlayer.get();
     if (mx::Node* label = scene->get_node("UserInterface/UserInterfaceCanvasLayer/TurnLabel"))
         label->set("text", "Turn " + std::to_string(session->turnNumber) + "  " + (side ? side->get_name() : "-") +
                                "  acting: " + (holder ? holder->get_name() : "-") + "  done: " +

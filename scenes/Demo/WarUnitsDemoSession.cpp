@@ -15,14 +15,7 @@ void WarUnitsDemoSession::_bind(mx::ClassBinder<WarUnitsDemoSession>& b) {
                &WarUnitsDemoSession::turnBasedCurrentSpriteActionBookingTimeStart);
     b.property("clockCycleForEachTurnDefault", &WarUnitsDemoSession::clockCycleForEachTurnDefault);
     b.property("currentUnitsMoved", &WarUnitsDemoSession::currentUnitsMoved);
-    b.property("mixedMode", &WarUnitsDemoSession::mixedMode);
-    b.property("spriteDeadListeners", &WarUnitsDemoSession::spriteDeadListeners);
-    b.property("players", &WarUnitsDemoSession::players);
-    b.property("currentPlayer", &WarUnitsDemoSession::currentPlayer);
-    b.property("turnNumber", &WarUnitsDemoSession::turnNumber);
     b.method("startTurns", &WarUnitsDemoSession::startTurns);
-    b.method("setRealtimeMode", &WarUnitsDemoSession::setRealtimeMode);
-    b.method("spriteDeadListenersInform", &WarUnitsDemoSession::spriteDeadListenersInform);
     b.process(&WarUnitsDemoSession::_process);
 }
 
@@ -47,10 +40,10 @@ void WarUnitsDemoSession::startTurns() {
 
 void WarUnitsDemoSession::give_turn(int index) {
     current_ = index;
-    currentPlayer = index < int(players.size()) ? players[size_t(index)] : mx::Variant();
+    currentPlayer = index < int(players.size()) ? dynamic_cast<mx::Node*>(players[size_t(index)].to_object()) : nullptr;
     // Each unit of the side keeps a standing order for this turn, so it holds the booking
     // for its whole tick budget and the hand-over from unit to unit can be seen.
-    for (const mx::Variant& v : units_of(dynamic_cast<mx::Node*>(currentPlayer.to_object())))
+    for (const mx::Variant& v : units_of(currentPlayer.get()))
         if (auto* u = dynamic_cast<Unit*>(v.to_object())) u->fkTargetLoc = mx::Variant(u->getLoc());
 }
 
@@ -67,7 +60,7 @@ void WarUnitsDemoSession::close_turn() {
 void WarUnitsDemoSession::_process(double) {
     global_var* g = get_global_var();
     if (!g || g->GAME_PAUSE || g->GAME_END || current_ < 0 || players.empty()) return;
-    for (const mx::Variant& v : units_of(dynamic_cast<mx::Node*>(currentPlayer.to_object())))
+    for (const mx::Variant& v : units_of(currentPlayer.get()))
         if (auto* u = dynamic_cast<Unit*>(v.to_object()); u && !u->isEndedTheTurn()) return;
     if (current_ + 1 < int(players.size())) {
         give_turn(current_ + 1);
@@ -75,14 +68,4 @@ void WarUnitsDemoSession::_process(double) {
     }
     close_turn();
     give_turn(0);
-}
-
-void WarUnitsDemoSession::setRealtimeMode(bool on) {
-    if (global_var* g = get_global_var()) g->realtimeMode = on;
-}
-
-void WarUnitsDemoSession::spriteDeadListenersInform(mx::Node* sprite) {
-    for (const mx::Variant& l : spriteDeadListeners.duplicate())
-        if (mx::Object* o = l.to_object(); o && o != sprite && o->has_method("spriteIsDead"))
-            o->call("spriteIsDead", mx::Variant(sprite));
 }

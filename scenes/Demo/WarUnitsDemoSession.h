@@ -4,10 +4,10 @@
 // last one every unit closes its turn and the next turn starts with the first side.
 #pragma once
 
-#include "engine/scene/Node.h"
+#include "src/AppGames/GameSession.h"
 
-class WarUnitsDemoSession : public mx::Node {
-    MX_CLASS(WarUnitsDemoSession, mx::Node)
+class WarUnitsDemoSession : public GameSession {
+    MX_CLASS(WarUnitsDemoSession, GameSession)
 public:
     // ---- what the units read ----------------------------------------------------------------
     bool turnBased_ActionBooking_feature = true;
@@ -15,18 +15,9 @@ public:
     int64_t turnBasedCurrentSpriteActionBookingTimeStart = 0;
     int64_t clockCycleForEachTurnDefault = 60;
     int64_t currentUnitsMoved = 0;
-    bool mixedMode = false;
-    mx::Array spriteDeadListeners;
-    mx::Array players;
-
-    // ---- the turn ---------------------------------------------------------------------------
-    mx::Variant currentPlayer;
-    int64_t turnNumber = 0;
 
     // Gives the turn to the first side.
     void startTurns();
-    void setRealtimeMode(bool on);
-    void spriteDeadListenersInform(mx::Node* sprite);
 
 private:
     void _process(double delta);

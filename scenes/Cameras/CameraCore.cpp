@@ -67,6 +67,7 @@ Vector3 position_of<Vector3>(Node* n) {
     return Vector3();
 }
 
+namespace {
 template <class P>
 bool glide_goal(Node* followed, const Variant& target_pos, P& goal) {
     constexpr Variant::Type kind = std::is_same_v<P, Vector2> ? Variant::VECTOR2 : Variant::VECTOR3;
@@ -75,10 +76,14 @@ bool glide_goal(Node* followed, const Variant& target_pos, P& goal) {
     else return false;
     return true;
 }
+}  // namespace
 
 template <class P>
-bool glide_step(P pos, P goal, bool return_enabled, double rate, P& next, bool& completed) {
+bool glide_step(Node* followed, const Variant& target_pos, P pos, bool return_enabled, double rate, P& next,
+                bool& completed) {
     completed = false;
+    P goal;
+    if (!glide_goal(followed, target_pos, goal)) return false;
     if (!return_enabled || pos.distance_to(goal) <= STOP_DISTANCE) {
         if (pos == goal) return false;
         next = goal;
@@ -167,8 +172,7 @@ void merge_state(Dictionary& into, const Dictionary& from) {
 }
 
 #define MX_CAMERA_CORE_FOR(P)                                                      \
-    template bool glide_goal<P>(Node*, const Variant&, P&);                       \
-    template bool glide_step<P>(P, P, bool, double, P&, bool&);                      \
+    template bool glide_step<P>(Node*, const Variant&, P, bool, double, P&, bool&);                      \
     template P zoom_step<P>(P, P, double);                                        \
     template P clamp_zoom<P>(P, double, double);                                  \
     template void weather_rule<P>(P, double, bool);                               \

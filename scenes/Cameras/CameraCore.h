@@ -27,14 +27,13 @@ void ready_screen_and_data(const mx::Node* camera, mx::Variant& half_width, mx::
 // Where a followed node is: its getPosition() when it has one, else its place in the world.
 template <class P>
 P position_of(mx::Node* n);
-// The goal of a glide: the followed node, else the target position; false without either.
+// One step of a glide from `pos` towards the followed node, else towards the target
+// position: false when the camera stays (nothing to glide to, or already there), else the
+// next position in `next`, and `completed` when this step lands on the goal. Without a
+// glide (return off) or near the goal it lands at once.
 template <class P>
-bool glide_goal(mx::Node* followed, const mx::Variant& target_pos, P& goal);
-// One step towards `goal` from `pos`: false when the camera stays, else the next position in
-// `next`, and `completed` when this step lands on the goal. Without a glide (return off) or
-// near the goal it lands at once.
-template <class P>
-bool glide_step(P pos, P goal, bool return_enabled, double rate, P& next, bool& completed);
+bool glide_step(mx::Node* followed, const mx::Variant& target_pos, P pos, bool return_enabled, double rate, P& next,
+                bool& completed);
 // One step of the zoom towards its target.
 template <class P>
 P zoom_step(P zoom, P target, double rate);

@@ -88,10 +88,11 @@ void Scene_Camera::_process(double) {
 }
 
 void Scene_Camera::move_step() {
-    Vector2 goal, next, pos = get_position();
-    if (!camera_core::glide_goal(target_sprite_obj.get(), target_pos, goal)) return;
+    Vector2 next;
     bool completed = false;
-    if (!camera_core::glide_step(pos, goal, target_return_enabled, target_return_rate, next, completed)) return;
+    if (!camera_core::glide_step(target_sprite_obj.get(), target_pos, get_position(), target_return_enabled,
+                                 target_return_rate, next, completed))
+        return;
     set_position(next);
     if (completed) emit_signal("cameraMoveTo_completed");
 }

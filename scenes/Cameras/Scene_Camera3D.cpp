@@ -107,10 +107,11 @@ void Scene_Camera3D::turn_by_keys(double delta) {
 }
 
 void Scene_Camera3D::move_step() {
-    Vector3 goal, next, pos = getPosition();
-    if (!camera_core::glide_goal(target_sprite_obj.get(), target_pos, goal)) return;
+    Vector3 next;
     bool completed = false;
-    if (!camera_core::glide_step(pos, goal, target_return_enabled, target_return_rate, next, completed)) return;
+    if (!camera_core::glide_step(target_sprite_obj.get(), target_pos, getPosition(), target_return_enabled,
+                                 target_return_rate, next, completed))
+        return;
     setPosition(next);
     if (completed) emit_signal("cameraMoveTo_completed");
 }

@@ -86,8 +86,10 @@ struct Bed {
         renderer = mx::Renderer::create_headless(W, H);
     }
     bool ok() const { return renderer && (grid || view); }
-    void fill(int rows) {
+    // `at_once`: the grid builds every row before the frame.
+    void fill(int rows, bool at_once = false) {
         if (grid) grid->set_data(grid_rows(rows));
+        if (grid && at_once) grid->finishFill();
         if (view) view->setDataDictionary(tree_rows(rows), view->rootItem.get());
         frame();
     }
@@ -108,8 +110,7 @@ void frame_bench(benchmark::State& state, const char* scene) {
         state.SkipWithError("the widget or the renderer is missing");
         return;
     }
-    bed.fill(int(state.range(0)));
-    if (bed.grid) bed.grid->finishFill();  // the frames measured hold every row
+    bed.fill(int(state.range(0)), true);  // the frames measured hold every row
     for (auto _ : state) bed.frame();
 }
 

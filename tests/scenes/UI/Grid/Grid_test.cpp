@@ -168,6 +168,17 @@ TEST_F(GridWidget, LargeFillSpreadOverFrames) {
         ASSERT_EQ(r->get_name(), "Row_" + std::to_string(i));
         ASSERT_EQ(field(r, "Field1"), "r" + std::to_string(i));
     }
+    // The same picture as the rows built at once, scrolled into the middle.
+    auto picture = [&] {
+        g->get_node_as<mx::ScrollContainer>("ScrollContainer")->set_v_scroll(9000);
+        frames(2);
+        render();
+        return frame_->get_data();
+    };
+    const mx::PackedByteArray spread = picture();
+    g->set_data(manyRows(n));
+    g->finishFill();
+    EXPECT_TRUE(spread == picture());
 
     // A new fill drops the rows left of the one before.
     g->set_data(manyRows(n));

@@ -2,8 +2,9 @@
 // 1024x600: one frame (scrolling by a few pixels, the tree's per-frame steps, the layout and
 // the drawing) must cost about the same whatever the number of rows held, since only the
 // rows shown are drawn. The reference is the same widget holding 100 rows, measured in the
-// same run. Goals: the frame at 10,000 rows within 1.5 times the frame at 100 rows; the time
-// to fill 10,000 rows is reported.
+// same run. Goals: the frame at 10,000 rows within 1.5 times the frame at 100 rows; filling
+// 10,000 rows (the call and the frame after it; the grid builds the rest over the following
+// frames) within 3 times the tree view's fill; the grid's time to its last row is reported.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -85,8 +86,10 @@ struct Bed {
         renderer = mx::Renderer::create_headless(W, H);
     }
     bool ok() const { return renderer && (grid || view); }
-    void fill(int rows) {
+    // `at_once`: the grid builds every row before the frame.
+    void fill(int rows, bool at_once = false) {
         if (grid) grid->set_data(grid_rows(rows));
+        if (grid && at_once) grid->finishFill();
         if (view) view->setDataDictionary(tree_rows(rows), view->rootItem.get());
         frame();
     }
@@ -107,7 +110,7 @@ void frame_bench(benchmark::State& state, const char* scene) {
         state.SkipWithError("the widget or the renderer is missing");
         return;
     }
-    bed.fill(int(state.range(0)));
+    bed.fill(int(state.range(0)), true);  // the frames measured hold every row
     for (auto _ : state) bed.frame();
 }
 
@@ -138,6 +141,27 @@ BENCHMARK(BM_GridFill)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 void BM_TreeViewFill(benchmark::State& state) { fill_bench(state, "scenes/UI/TreeView/TreeView"); }
 BENCHMARK(BM_TreeViewFill)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The grid's fill spread over frames, to its last row: the frames it takes, reported.
+void BM_GridFillToTheLastRow(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bed = std::make_unique<Bed>("scenes/UI/Grid/Grid");
+        if (!bed->ok()) {
+            state.SkipWithError("the widget or the renderer is missing");
+            return;
+        }
+        state.ResumeTiming();
+        bed->fill(int(state.range(0)));
+        int frames = 1;
+        for (; bed->grid->getPendingRowCount() > 0; ++frames) bed->frame();
+        state.counters["frames"] = frames;
+        state.PauseTiming();
+        bed.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GridFillToTheLastRow)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class Collect : public benchmark::ConsoleReporter {
 public:
@@ -176,7 +200,8 @@ int main(int argc, char** argv) {
             std::printf("%s: %.1f us a frame at 100 rows, %.1f us at 10,000 rows\n", b, small->second * 1e6,
                         big->second * 1e6);
     }
-    for (const char* b : {"BM_GridFill/10000/iterations:3", "BM_TreeViewFill/10000/iterations:3"})
+    for (const char* b : {"BM_GridFill/10000/iterations:3", "BM_TreeViewFill/10000/iterations:3",
+                          "BM_GridFillToTheLastRow/10000/iterations:1"})
         if (auto it = c.seconds.find(b); it != c.seconds.end())
             std::printf("%s: filling 10,000 rows takes %.1f ms\n", b, it->second * 1e3);
     mx::bench::Goals goals;

@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/VariantData.h"
@@ -630,6 +631,22 @@ bool is_derived_property(const String& name) {
     return name.rfind("global_", 0) == 0 || name == "rect_global_position" || name == "rect_position" ||
            name == "rect_size";
 }
+
+// The properties a copy takes, in the order of the property list (base levels first, each
+// name as the class resolves it), worked out once per class.
+const std::vector<const PropertyInfo*>& copied_properties(const ClassInfo& info) {
+    static std::unordered_map<const ClassInfo*, std::vector<const PropertyInfo*>> cache;
+    auto [it, added] = cache.try_emplace(&info);
+    if (added) {
+        const auto& levels = info.steps().levels;
+        for (auto l = levels.rbegin(); l != levels.rend(); ++l)
+            for (const PropertyInfo& p : (*l)->properties) {
+                const PropertyInfo* pi = info.find_property(p.name);
+                if (pi && pi->set && p.name != "name" && !is_derived_property(p.name)) it->second.push_back(pi);
+            }
+    }
+    return it->second;
+}
 }  // namespace
 
 Node* Node::duplicate() const {
@@ -641,12 +658,7 @@ Node* Node::duplicate() const {
         return nullptr;
     }
     // Containers are copied, not shared: a copy must not edit the original's state.
-    for (const Variant& p : get_property_list()) {
-        String name = p.to_string();
-        const PropertyInfo* pi = get_class_info().find_property(name);
-        if (!pi || !pi->set || name == "name" || is_derived_property(name)) continue;
-        dup->set(name, get(name).duplicate(true));
-    }
+    for (const PropertyInfo* pi : copied_properties(get_class_info())) pi->set(dup, pi->get(this).duplicate(true));
     dup->set_name(name_);
     dup->filename_ = filename_;
     for (const auto& g : groups_) dup->add_to_group(g.name, g.persistent);

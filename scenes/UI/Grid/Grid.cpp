@@ -2,6 +2,7 @@
 #include "scenes/UI/Grid/Grid.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/canvas/CanvasItem.h"
 #include "engine/core/Print.h"
@@ -82,7 +83,8 @@ mx::Task Grid::startUp() {
 
 mx::Control* Grid::getListContainer() const { return get_node_as<mx::Control>("ScrollContainer/ListContainer"); }
 
-int Grid::getRowCount() const {
+int Grid::getRowCount() {
+    finishFill();
     mx::Control* list = getListContainer();
     return list ? list->get_child_count() : 0;
 }
@@ -112,13 +114,34 @@ void Grid::removeAllRows() {
     }
     selectedItemIndex = -1;
     lastSelectedRow.reset();
+    pending_.clear();
+    pending_next_ = 0;
 }
+
+void Grid::buildPending(size_t at_least, double budget_ms) {
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    for (size_t built = 0; pending_next_ < pending_.size(); ++built) {
+        if (built >= at_least && std::chrono::duration<double, std::milli>(clock::now() - start).count() >= budget_ms)
+            return;
+        // The row is taken out first: building it may start another fill.
+        PendingRow row = std::move(pending_[pending_next_++]);
+        buildRow(row.name, row.values);
+    }
+    pending_.clear();
+    pending_next_ = 0;
+}
+
+void Grid::finishFill() { buildPending(pending_.size(), 0); }
 
 void Grid::set_data(const Array& rows) {
     if (!inited) return;
     ItemListValues = rows;
     removeAllRows();
-    for (int i = 0; i < rows.size(); ++i) add_item("", rows[i].get_type() == Variant::ARRAY ? rows[i].to_array() : Array());
+    pending_.reserve(size_t(rows.size()));
+    for (int i = 0; i < rows.size(); ++i)
+        pending_.push_back({String(), rows[i].get_type() == Variant::ARRAY ? rows[i].to_array() : Array()});
+    buildPending(FILL_AT_ONCE, 0);
 }
 
 void Grid::setDataDict(const Variant& dictionary) {
@@ -128,8 +151,9 @@ void Grid::setDataDict(const Variant& dictionary) {
     if (dictionary.get_type() != Variant::DICTIONARY) return;
     for (const auto& [key, value] : dictionary.to_dictionary()) {
         ItemListValues.push_back(value);
-        add_item(key.to_string(), value.get_type() == Variant::ARRAY ? value.to_array() : Array());
+        pending_.push_back({key.to_string(), value.get_type() == Variant::ARRAY ? value.to_array() : Array()});
     }
+    buildPending(FILL_AT_ONCE, 0);
 }
 
 void Grid::setDataFile(const String& path) {
@@ -144,6 +168,11 @@ void Grid::setDataFile(const String& path) {
 }
 
 void Grid::add_item(const String& name, const Array& values) {
+    finishFill();
+    buildRow(name, values);
+}
+
+void Grid::buildRow(const String& name, const Array& values) {
     mx::Control* list = getListContainer();
     auto* tmpl = get_node_as<mx::Control>("GridElem_Template");
     if (!list || !tmpl) return;
@@ -201,6 +230,7 @@ void Grid::add_item(const String& name, const Array& values) {
 }
 
 void Grid::setSelectedItemIndex(int index) {
+    finishFill();
     mx::Control* list = getListContainer();
     if (!list || index < 0 || index >= list->get_child_count()) return;
     if (Node* prev = lastSelectedRow.get())
@@ -212,7 +242,8 @@ void Grid::setSelectedItemIndex(int index) {
     emit_signal("_on_ItemGrid_item_selected", index, Variant(row));
 }
 
-int Grid::getItemIndex(const Variant& value, int column) const {
+int Grid::getItemIndex(const Variant& value, int column) {
+    finishFill();  // texts are written back as their rows are built
     for (int i = 0; i < ItemListValues.size(); ++i) {
         if (ItemListValues[i].get_type() != Variant::ARRAY) continue;
         Array row = ItemListValues[i].to_array();
@@ -248,6 +279,7 @@ void Grid::_on_GridElem_Template_gui_input(const mx::InputEventRef& event, int p
 }
 
 void Grid::_process(double) {
+    if (pending_next_ < pending_.size()) buildPending(1, FILL_SLICE_MS);
     auto* d = dynamic_cast<DragDetector*>(dragDetector());
     auto* scroll = get_node_as<mx::ScrollContainer>("ScrollContainer");
     if (!d || d->disabled || !d->isDragging || !scroll) return;

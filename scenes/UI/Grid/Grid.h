@@ -3,6 +3,8 @@
 // (its own drag detector), marks the picked row and raises `_on_ItemGrid_item_selected`.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Task.h"
 #include "engine/ui/Control.h"
 
@@ -28,6 +30,12 @@ public:
 
     Grid();
 
+    // A fill builds its first FILL_AT_ONCE rows at once and the rest over the following
+    // frames, at most FILL_SLICE_MS of building a frame; anything that reads or adds rows
+    // through the grid (getRowCount, add_item, the selection, getItemIndex) first builds
+    // what is left.
+    static constexpr int FILL_AT_ONCE = 32;
+    static constexpr double FILL_SLICE_MS = 4.0;
     void set_data(const mx::Array& rows);
     void setDataDict(const mx::Variant& dictionary);
     void setDataFile(const mx::String& path);
@@ -36,7 +44,7 @@ public:
     void add_item(const mx::String& name, const mx::Array& values);
     void setSelectedItemIndex(int index);
     int getSelectedItemIndex() const { return selectedItemIndex; }
-    int getItemIndex(const mx::Variant& value, int column) const;
+    int getItemIndex(const mx::Variant& value, int column);
     mx::Node* getGridRow_Image(mx::Node* row) const;
     void init();
     void setLabel(const mx::String& text);
@@ -45,7 +53,10 @@ public:
 
     // The row container and the number of rows in it.
     mx::Control* getListContainer() const;
-    int getRowCount() const;
+    int getRowCount();
+    // Rows of the current fill not built yet; finishFill builds them now.
+    int getPendingRowCount() const { return int(pending_.size() - pending_next_); }
+    void finishFill();
     static mx::Array sampleRows();
 
 private:
@@ -53,6 +64,15 @@ private:
     void _ready();
     void _process(double delta);
     void removeAllRows();
+    void buildRow(const mx::String& name, const mx::Array& values);
+    // Builds pending rows until none is left or, past `at_least` rows, `budget_ms` is spent.
+    void buildPending(size_t at_least, double budget_ms);
+    struct PendingRow {
+        mx::String name;
+        mx::Array values;
+    };
+    std::vector<PendingRow> pending_;
+    size_t pending_next_ = 0;
     mx::Node* dragDetector() const;
     bool dragBlocksPick() const;
 };

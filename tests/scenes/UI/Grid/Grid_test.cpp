@@ -152,6 +152,58 @@ TEST_F(GridWidget, DragScrollsAndAReleaseAfterDragPicksNothing) {
     EXPECT_TRUE(none.empty());
 }
 
+// A large fill builds its first rows at once and the rest over the next frames; it ends with
+// every row in order, and whatever reads or adds rows through the grid sees them all.
+TEST_F(GridWidget, LargeFillSpreadOverFrames) {
+    Grid* g = grid();
+    const int n = 600;
+    auto list = [&] { return g->getListContainer()->get_child_count(); };
+    g->set_data(manyRows(n));
+    EXPECT_EQ(list(), Grid::FILL_AT_ONCE);
+    EXPECT_EQ(g->getPendingRowCount(), n - Grid::FILL_AT_ONCE);
+    for (int f = 0; f < 1000 && g->getPendingRowCount() > 0; ++f) frames();
+    ASSERT_EQ(list(), n);
+    for (int i = 0; i < n; ++i) {
+        mx::Node* r = row(g, i);
+        ASSERT_EQ(r->get_name(), "Row_" + std::to_string(i));
+        ASSERT_EQ(field(r, "Field1"), "r" + std::to_string(i));
+    }
+    // The same picture as the rows built at once, scrolled into the middle.
+    auto picture = [&] {
+        g->get_node_as<mx::ScrollContainer>("ScrollContainer")->set_v_scroll(9000);
+        frames(2);
+        render();
+        return frame_->get_data();
+    };
+    const mx::PackedByteArray spread = picture();
+    g->set_data(manyRows(n));
+    g->finishFill();
+    EXPECT_TRUE(spread == picture());
+
+    // A new fill drops the rows left of the one before.
+    g->set_data(manyRows(n));
+    g->setDataDict(mx::Dictionary{{"A", Array{true, Variant(), "a"}}, {"B", Array{false, Variant(), "b"}}});
+    EXPECT_EQ(g->getPendingRowCount(), 0);
+    ASSERT_EQ(list(), 2);
+    EXPECT_EQ(row(g, 1)->get_name(), "B");
+
+    // Selecting, counting, looking up and adding finish the fill first.
+    auto& picked = record(g, "_on_ItemGrid_item_selected");
+    g->set_data(manyRows(n));
+    g->setSelectedItemIndex(n - 1);
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].substr(0, 5), "[599,");
+    g->set_data(manyRows(n));
+    EXPECT_EQ(g->getItemIndex("r500", 2), 500);
+    g->set_data(manyRows(n));
+    EXPECT_EQ(g->getRowCount(), n);
+    g->set_data(manyRows(n));
+    g->add_item("Last", Array{false, Variant(), "last"});
+    ASSERT_EQ(list(), n + 1);
+    EXPECT_EQ(row(g, n)->get_name(), "Last");
+    EXPECT_EQ(field(row(g, n - 1), "Field1"), "r599");
+}
+
 // The selection marker is drawn on the picked row, and the rows inside the grid only.
 TEST_F(GridWidget, SelectionPicture) {
     Grid* g = grid();

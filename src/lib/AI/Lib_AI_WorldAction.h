@@ -48,7 +48,7 @@ public:
     // The flag; the operation of the same name is `complete()` in C++ ("completed" by name).
     bool isCompleted = false;
     mx::Variant inputEvent;
-    mx::WeakRef<mx::Node> actionGeneratedByAIrule;
+    mx::WeakRef<mx::Object> actionGeneratedByAIrule;  // the tree node whose answer made it
     double points_startAction = 0, points_endAction = 0;
     mx::Array attributesPreconditionsTrue, attributesPreconditionsFalse;
     mx::Array attributesPostconditionsTrue, attributesPostconditionsFalse;

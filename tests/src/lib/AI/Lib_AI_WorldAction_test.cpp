@@ -250,7 +250,9 @@ TEST_F(WorldActionOnActors, RandomWalkIsSeededAndPathEndsAtItsLastPoint) {
     };
     Variant w1 = walk(42);
     EXPECT_EQ(w1, walk(42));
-    if (!w1.is_nil()) EXPECT_LE(w1.to_vector2().distance_to(centre(8, 8)), 3 * 64 * 1.5);
+    if (!w1.is_nil()) {
+        EXPECT_LE(w1.to_vector2().distance_to(centre(8, 8)), 3 * 64 * 1.5);
+    }
     Node* paths = gv->mapNavigationPaths.get();
     if (paths && paths->get_child_count() > 0) {
         String name = paths->get_child(0)->get_name();

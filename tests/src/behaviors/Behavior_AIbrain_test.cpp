@@ -17,7 +17,7 @@
 #include "src/lib/AI/Lib_AI_WorldAction.h"
 #include "src/lib/Lib_math_dataset.h"
 #include "tests/src/AppGames/SpriteFixture.h"
-#include "tests/support/TestEnv.h"
+#include "tests/support/TempResources.h"
 
 namespace fs = std::filesystem;
 using mx::Array;
@@ -53,26 +53,11 @@ constexpr const char* HUMOURS =
     "Actor,*,Me,,EAT,ND,ND,HAPPY\n"
     "Enviroment,*,Me,,Look,Food,Apple,CURIOUS\n";
 
-// A resource root whose assets/data/AI_MachineLearning/ is a folder of its own; everything
-// else links to the repository.
-String temp_resources() {
-    fs::path src = MOTORIX_SOURCE_DIR, root = mx::test::make_temp_dir("brain");
-    for (const char* d : {"scenes", "src", "tests"}) fs::create_directory_symlink(src / d, root / d);
-    fs::copy_file(src / "project.cfg", root / "project.cfg");
-    fs::create_directories(root / "assets" / "data" / "AI_MachineLearning");
-    for (auto& e : fs::directory_iterator(src / "assets"))
-        if (e.path().filename() != "data") fs::create_directory_symlink(e.path(), root / "assets" / e.path().filename());
-    for (auto& e : fs::directory_iterator(src / "assets" / "data"))
-        if (e.path().filename() != "AI_MachineLearning")
-            fs::create_directory_symlink(e.path(), root / "assets" / "data" / e.path().filename());
-    return root.string();
-}
-
 class BrainTest : public sprite_test::SpriteTest {
 protected:
     void SetUp() override {
         mx::Clock::set_virtual(true, 0, 7000000);
-        root = temp_resources();
+        root = mx::test::make_temp_ai_resources("brain");
         mx::Paths::set_resource_root(root);
         write("brain_actions.data", String(HEADER) + ACTIONS);
         write("brain_humours.data", String(HEADER) + HUMOURS);

@@ -24,17 +24,6 @@ namespace {
 
 int64_t now_ms() { return mx::Clock::system_time_msecs(); }
 
-global_var* gv() { return dynamic_cast<global_var*>(get_singleton("global_var")); }
-
-int64_t category_of(Node* n) {
-    if (ActorCore* c = ActorCore::of(n)) return c->getCategory();
-    return n && n->has_method("getCategory") ? n->call("getCategory").to_int() : -1;
-}
-
-Variant descr_of(Node* n) {
-    if (ActorCore* c = ActorCore::of(n)) return c->getCategoryDesc();
-    return n && n->has_method("getCategoryDesc") ? n->call("getCategoryDesc") : Variant();
-}
 
 Variant pos_of(Node* n) {
     if (ActorCore* c = ActorCore::of(n)) return c->position_value();
@@ -42,13 +31,8 @@ Variant pos_of(Node* n) {
     return Variant();
 }
 
-Variant kind_or_nil(Node* n) {
-    String k = ActorCore::kind_of(n);
-    return k.empty() ? Variant() : Variant(k);
-}
-
 double cell_width() {
-    global_var* g = gv();
+    global_var* g = get_global_var();
     auto* m = g ? dynamic_cast<Map*>(g->map.get()) : nullptr;
     return m ? m->get_cell_size().x : 64;
 }
@@ -179,9 +163,9 @@ Lib_AI_WorldState* Lib_AI_WorldAction::executeAction(Lib_AI_WorldState* worldSta
 
 void Lib_AI_WorldAction::takeTarget(Node* t, bool withPos) {
     target_ = t;
-    targetType = kind_or_nil(t);
-    targetCategory = category_of(t);
-    targetCategoryDescr = descr_of(t);
+    targetType = Lib_AI_WorldAction::kindOf(t);
+    targetCategory = Lib_AI_WorldAction::categoryOf(t);
+    targetCategoryDescr = Lib_AI_WorldAction::descrOf(t);
     if (withPos) wherePos = pos_of(t);
 }
 
@@ -237,7 +221,7 @@ void Lib_AI_WorldAction::generate() {
         mx::print_line("Lib_AI_WorldAction: " + type + " refuses the scene path " + path);
         return;
     }
-    global_var* g = gv();
+    global_var* g = get_global_var();
     if (!g) return;
     Variant cls = g->getClassFromShareMem(path);
     auto* packed = dynamic_cast<mx::PackedScene*>(cls.to_object());
@@ -355,6 +339,21 @@ void Lib_AI_WorldAction::complete() {
     isCompleted = true;
     points_endAction = pointsOf(getActor());
     if (DEBUG) mx::print_line("Lib_AI_WorldAction: completed " + toDebugString());
+}
+
+int64_t Lib_AI_WorldAction::categoryOf(Node* n) {
+    if (ActorCore* c = ActorCore::of(n)) return c->getCategory();
+    return n && n->has_method("getCategory") ? n->call("getCategory").to_int() : -1;
+}
+
+Variant Lib_AI_WorldAction::descrOf(Node* n) {
+    if (ActorCore* c = ActorCore::of(n)) return c->getCategoryDesc();
+    return n && n->has_method("getCategoryDesc") ? n->call("getCategoryDesc") : Variant();
+}
+
+Variant Lib_AI_WorldAction::kindOf(Node* n) {
+    String k = ActorCore::kind_of(n);
+    return k.empty() ? Variant() : Variant(k);
 }
 
 double Lib_AI_WorldAction::pointsOf(Node* actor) {

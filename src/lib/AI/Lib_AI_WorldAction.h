@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/scene/Node.h"
+#include "src/lib/Lib_AutomaticTextParser.h"
 
 class Lib_AI_WorldState;
 
@@ -14,14 +15,15 @@ public:
     static constexpr int64_t LOOK_AT_DEPENDENCY_MS = 1000;
     static constexpr int64_t SLEEP_FREEZE_MS = 30000;
 
-    inline static const mx::Variant PARAM_TYPE_NONE{};
-    inline static const mx::Variant PARAM_TYPE_STRING{"String"};
-    inline static const mx::Variant PARAM_TYPE_ARRAYSTR{"ArrayStr"};
-    inline static const mx::Variant PARAM_TYPE_ARRAYINT{"ArrayInt"};
-    inline static const mx::Variant PARAM_TYPE_VECTOR2{int64_t(mx::Variant::VECTOR2)};
-    inline static const mx::Variant PARAM_TYPE_SPRITE{"Sprite"};
-    inline static const mx::Variant PARAM_TYPE_MAPCELL{"MapCell"};
-    inline static const mx::Variant PARAM_TYPE_OBJECT{"Object"};
+    // The text parser's parameter kinds.
+    inline static const mx::Variant& PARAM_TYPE_NONE = Lib_AutomaticTextParser::PARAM_TYPE_NONE;
+    inline static const mx::Variant& PARAM_TYPE_STRING = Lib_AutomaticTextParser::PARAM_TYPE_STRING;
+    inline static const mx::Variant& PARAM_TYPE_ARRAYSTR = Lib_AutomaticTextParser::PARAM_TYPE_ARRAYSTR;
+    inline static const mx::Variant& PARAM_TYPE_ARRAYINT = Lib_AutomaticTextParser::PARAM_TYPE_ARRAYINT;
+    inline static const mx::Variant& PARAM_TYPE_VECTOR2 = Lib_AutomaticTextParser::PARAM_TYPE_VECTOR2;
+    inline static const mx::Variant& PARAM_TYPE_SPRITE = Lib_AutomaticTextParser::PARAM_TYPE_SPRITE;
+    inline static const mx::Variant& PARAM_TYPE_MAPCELL = Lib_AutomaticTextParser::PARAM_TYPE_MAPCELL;
+    inline static const mx::Variant& PARAM_TYPE_OBJECT = Lib_AutomaticTextParser::PARAM_TYPE_OBJECT;
 
     inline static const mx::String TASK_GO_TO = "GO_TO", TASK_GO_TO_HOME = "GO_TO_HOME",
                                    TASK_GO_TO_RANDOM = "GO_TO_RANDOM", TASK_GO_TO_PATH = "GO_TO_PATH",
@@ -84,9 +86,22 @@ public:
     void setActor(mx::Node* a) { actor_ = a; }
     mx::Node* getTarget() const { return target_.get(); }
     void setTarget(mx::Node* t) { target_ = t; }
+    // Whether the actor or the target was set and has been freed since; `dropLost` forgets
+    // such a one for good.
+    bool lostActorOrTarget() const {
+        return (actor_.id() && !actor_.get()) || (target_.id() && !target_.get());
+    }
+    void dropLost() {
+        if (!actor_.get()) actor_.reset();
+        if (!target_.get()) target_.reset();
+    }
     // The target with its kind, category, description and, when `withPos`, its position.
     void takeTarget(mx::Node* t, bool withPos);
     void forgetTarget();
+    // A node's category (-1 without one), category description and kind (nil without).
+    static int64_t categoryOf(mx::Node* n);
+    static mx::Variant descrOf(mx::Node* n);
+    static mx::Variant kindOf(mx::Node* n);
     // Life points plus the owner player's game points.
     static double pointsOf(mx::Node* actor);
     int64_t ageMs() const;

@@ -222,6 +222,18 @@ TEST_F(BrainTest, ATargetThatDiesCompletesItsActionOnceAndTheBodyHidesAfterDeath
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(a->queue[0]->isCompleted);
     EXPECT_EQ(a->queue[0]->getTarget(), nullptr);
+    // A freed target reads as none and ends its action once too.
+    a->process_queue();
+    ASSERT_EQ(defs(a), (Array{"DRINK"}));  // the completed EAT left; its follow-up stays
+    Node* pear = item("Pear", Vector2(5, 4), "Food");
+    a->_on_LookAround_In(pear);
+    ASSERT_EQ(defs(a), (Array{"DRINK", "EAT"}));
+    pear->free();
+    EXPECT_EQ(a->queue[1]->getTarget(), nullptr);
+    a->process_queue();
+    a->process_queue();
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(defs(a), (Array{"DRINK"}));
 
     // B's own death: queue emptied, actor forgotten; the body hides 5000 ms after the last step.
     b->_on_primaryNeeds_Eat(nullptr, Variant());

@@ -91,12 +91,14 @@ TEST_F(MonitorAlertsTest, ABatteryRunSwitchesTheAcAtMostOnceInFifteenMinutesAndM
     std::vector<Switch> switches;
     std::vector<int64_t> battery_mails;
     int64_t last_mail_stamp = 0;
-    int seen_writes = 0;
+    // The station keeps only its last writes, and a run polls it several hundred times: each
+    // look takes the writes off, so none is missed once the log is full.
     auto watch = [&] {
-        for (; seen_writes < station->writes.size(); ++seen_writes) {
-            const String cmd = station->writes[seen_writes].to_string();
+        for (const Variant& w : station->writes) {
+            const String cmd = w.to_string();
             if (cmd == AC_ON || cmd == AC_OFF) switches.push_back({mx::Clock::system_time_msecs(), cmd});
         }
+        station->writes.clear();
         if (monitor->email_lastMsgSent_ms != last_mail_stamp) battery_mails.push_back(last_mail_stamp = monitor->email_lastMsgSent_ms);
     };
     const int64_t start = mx::Clock::system_time_msecs();

@@ -3,6 +3,8 @@
 // mode: alerts, e-mails and the rows on the message bus.
 #pragma once
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "src/lib/Lib_network_DataLayer.h"
@@ -37,13 +39,29 @@ protected:
         frames(2);
         return ok && mx::test::run_until(*tree, idle, seconds);
     }
-    // Advances the virtual clock a second a frame, letting the queue keep up.
+    // Advances the virtual clock a second a frame, letting the queue keep up. The replies are
+    // waited for in frames that leave the clock alone: however slow they come, the run lasts
+    // the seconds asked for, and the station is polled as often.
     void run_seconds(int seconds, const std::function<void()>& each = {}) {
         for (int i = 0; i < seconds; ++i) {
             tree->step_frames(1, 1.0);
-            if (!net->queue.empty() || net->downloading) settle();
+            if (!net->queue.empty() || net->downloading) {
+                drain();
+                tree->step_frames(2, 0.0);
+                drain();
+            }
             if (each) each();
         }
+    }
+    // Frames of no virtual time until the network queue is idle, for at most `seconds` of real time.
+    bool drain(double seconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!net->queue.empty() || net->downloading) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            tree->step_frames(1, 0.0);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return true;
     }
     // E-mail forms the stand-in received, oldest first.
     std::vector<mx::Dictionary> emails() {

@@ -45,6 +45,7 @@ void WarMap::_bind(mx::ClassBinder<WarMap>& b) {
     b.method("addNamedMapCell", &WarMap::addNamedMapCell);
     b.method("removeNamedMapCell", &WarMap::removeNamedMapCell);
     b.method("removeNamedMapCellAll", &WarMap::removeNamedMapCellAll);
+    bind_queries(b);
 }
 
 WarMap::WarMap() = default;

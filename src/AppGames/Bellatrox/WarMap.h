@@ -76,6 +76,12 @@ public:
     // The map's and the local engines' graphs from the obstacle lists; each local engine's own
     // list takes the cells its template unit may not enter.
     void setupPathEngines();
+    void build();
+    void buildFromTileMapEditor();
+    void buildFromDictionary();
+    void initMapTacticalModel();
+    void updateMapTacticalModel();
+    mx::String toStringDebug() const;
 
     // ---- queries (WarMap_queries.cpp) ---------------------------------------------------------
     int64_t distanceLocQ(mx::Node* start, mx::Node* end) const;
@@ -104,6 +110,11 @@ public:
     mx::Dictionary local_obstacles;  // local engine -> its own obstacle list
 
 private:
+    bool built_ = false;  // a later build (a restore) never adds the dictionary's units again
+    // The grid of plain cells and the weight table for the present map_size.
+    void make_grid();
+    void build_dictionary_cell(const mx::String& key, const mx::Dictionary& entry);
+    void build_dictionary_unit(const mx::Dictionary& entry);
     void update_obstacle(MapCell* cell, bool accessible, mx::Array& list);
     static void bind_queries(mx::ClassBinder<WarMap>& b);
     bool table_loaded_ = false;

@@ -96,25 +96,35 @@ bool WarMap::isFreePath(int64_t rowStart, int64_t colStart, int64_t rowEnd, int6
                         bool includeEndCell, bool freeFromUnit, bool freeIfDifferentAltitude,
                         bool freeIfNotAccessible) {
     if (mapCellArray.empty() || !isValidMapCell(rowStart, colStart) || !isValidMapCell(rowEnd, colEnd)) return false;
-    Variant path = getLinearPath(rowStart, colStart, rowEnd, colEnd);
-    if (!path.is_array()) return false;
-    const Array cells = path.to_array();
+    if (rowStart == rowEnd && colStart == colEnd) return false;
     if (freeIfDifferentAltitude &&
         getLoc(rowStart, colStart)->getAttackRangeQAddedPoints() > getLoc(rowEnd, colEnd)->getAttackRangeQAddedPoints())
         return true;
-    const int last = cells.size() - 1;
-    for (int i = 0; i <= last; ++i) {
-        const Vector2 p = cells[int(i)].to_vector2();
-        MapCell* c = getLoc(int64_t(p.y), int64_t(p.x));
-        const bool blocks = (freeFromUnit && !c->isFree()) || (!freeIfNotAccessible && !c->isAccessible());
-        if (!blocks) continue;
-        if (i == 0) {
-            if (includeStartCell) return false;
-        } else if (i == last) {
-            if (includeEndCell) return false;
-        } else {
-            return false;
+    // The straight cell path of the base map, walked in place.
+    const int64_t dx = colEnd - colStart, dy = rowEnd - rowStart;
+    const bool cols_major = !(dx * dx < dy * dy);
+    const int64_t a = cols_major ? std::llabs(dy) : std::llabs(dx);
+    const int64_t m = cols_major ? std::llabs(dx) : std::llabs(dy);
+    const int64_t q = colStart > colEnd ? -1 : 1, s = rowStart > rowEnd ? -1 : 1;
+    int64_t d = 2 * a - m, col = colStart, row = rowStart;
+    for (int64_t k = 0; k <= m; ++k) {
+        if (k > 0) {
+            if (d > 0) {
+                col += q;
+                row += s;
+                d += 2 * (a - m);
+            } else {
+                if (cols_major) col += q;
+                else row += s;
+                d += 2 * a;
+            }
         }
+        const bool start = k == 0, end = k == m;
+        if ((start && !includeStartCell) || (end && !includeEndCell)) continue;
+        MapCell* c = getLoc(row, col);
+        const bool blocks = (freeFromUnit && !(c->isAccessible() && is_reachable(row, col))) ||
+                            (!freeIfNotAccessible && !c->isAccessible());
+        if (blocks) return false;
     }
     return true;
 }
@@ -154,10 +164,9 @@ MapCell* WarMap::findAdjacentCell(Node* nearCell, Node* directionCell, Node* uni
         for (int64_t dc = -radius; dc <= radius; ++dc) {
             if (dr == 0 && dc == 0) continue;
             const int64_t r = row + dr, c = col + dc;
-            if (!isValidMapCell(r, c) || dr * dr + dc * dc > radius * radius) continue;
+            if (dr * dr + dc * dc > radius * radius || !is_reachable(r, c)) continue;
             MapCell* cell = getLoc(r, c);
             if (unitSearcher && !cell->isAccessibleForUnitType(unitSearcher)) continue;
-            if (!is_reachable(r, c)) continue;
             if (!directionCell) return cell;
             const int64_t d = distanceLocQ(cell, directionCell);
             if (!best || d <= best_d) {

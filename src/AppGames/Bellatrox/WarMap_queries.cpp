@@ -5,6 +5,7 @@
 #include "engine/core/Print.h"
 #include "src/AppGames/Bellatrox/WarMap.h"
 #include "src/AppGames/MapCell.h"
+#include "src/AppGames/MapGeometry.h"
 #include "src/global_var.h"
 #include "src/lib/AI/Lib_AI_Astar.h"
 
@@ -101,32 +102,15 @@ bool WarMap::isFreePath(int64_t rowStart, int64_t colStart, int64_t rowEnd, int6
         getLoc(rowStart, colStart)->getAttackRangeQAddedPoints() > getLoc(rowEnd, colEnd)->getAttackRangeQAddedPoints())
         return true;
     // The straight cell path of the base map, walked in place.
-    const int64_t dx = colEnd - colStart, dy = rowEnd - rowStart;
-    const bool cols_major = !(dx * dx < dy * dy);
-    const int64_t a = cols_major ? std::llabs(dy) : std::llabs(dx);
-    const int64_t m = cols_major ? std::llabs(dx) : std::llabs(dy);
-    const int64_t q = colStart > colEnd ? -1 : 1, s = rowStart > rowEnd ? -1 : 1;
-    int64_t d = 2 * a - m, col = colStart, row = rowStart;
-    for (int64_t k = 0; k <= m; ++k) {
-        if (k > 0) {
-            if (d > 0) {
-                col += q;
-                row += s;
-                d += 2 * (a - m);
-            } else {
-                if (cols_major) col += q;
-                else row += s;
-                d += 2 * a;
-            }
-        }
-        const bool start = k == 0, end = k == m;
-        if ((start && !includeStartCell) || (end && !includeEndCell)) continue;
+    bool free = true;
+    map_geometry::walk_line(rowStart, colStart, rowEnd, colEnd, [&](int64_t row, int64_t col, int64_t k, int64_t last) {
+        if ((k == 0 && !includeStartCell) || (k == last && !includeEndCell)) return true;
         MapCell* c = getLoc(row, col);
-        const bool blocks = (freeFromUnit && !(c->isAccessible() && is_reachable(row, col))) ||
-                            (!freeIfNotAccessible && !c->isAccessible());
-        if (blocks) return false;
-    }
-    return true;
+        free = !((freeFromUnit && !(c->isAccessible() && is_reachable(row, col))) ||
+                 (!freeIfNotAccessible && !c->isAccessible()));
+        return free;
+    });
+    return free;
 }
 
 Array WarMap::getLinearMapPath(Node* startCell, Node* endCell) {

@@ -2,6 +2,8 @@
 // the dictionary names them, units, bad entries, the path engines, and the first battle.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/lib/AI/Lib_AI_Astar.h"
 #include "tests/src/AppGames/Bellatrox/WarMapFixture.h"
@@ -11,6 +13,21 @@ using mx::String;
 using mx::Variant;
 using mx::Vector2;
 using war_test::count_of;
+
+// A camera with what the build asks of it.
+class WarCameraDouble : public mx::Node2D {
+    MX_CLASS(WarCameraDouble, mx::Node2D)
+public:
+    std::vector<Vector2> jumps;
+    void moveToNoAnim(Vector2 p) { jumps.push_back(p); }
+    Vector2 get_screen_size() const { return Vector2(800, 480); }
+};
+
+MX_REGISTER_CLASS(WarCameraDouble)
+void WarCameraDouble::_bind(mx::ClassBinder<WarCameraDouble>& b) {
+    b.method("moveToNoAnim", &WarCameraDouble::moveToNoAnim);
+    b.method("get_screen_size", &WarCameraDouble::get_screen_size);
+}
 
 namespace {
 
@@ -78,6 +95,19 @@ TEST_F(WarMapBuildTest, CitiesBuildingsPlayersAndUnitsFromTheDictionary) {
     EXPECT_TRUE(war->obstacles == mx::Array({Vector2(3, 2)}));
     EXPECT_TRUE(war->AI_Astar->astar_inited);
     EXPECT_FALSE(war->AI_Astar->is_reachable(3, 2));
+}
+
+TEST_F(WarMapBuildTest, TheCameraStartsOneScreenFromTheOrigin) {
+    start_war(false);
+    auto* cam = new WarCameraDouble();
+    scene->add_child(cam);
+    gv->current_camera = cam;
+    war_test::printed([&] {
+        lib()->load_game_xmlWargame(SMALL, "Battle");
+        war->build();
+    });
+    ASSERT_EQ(cam->jumps.size(), 1u);
+    EXPECT_EQ(cam->jumps[0], Vector2(800, 480));  // "actualRow" 0, "actualCol" 0
 }
 
 TEST_F(WarMapBuildTest, BadSizeReadsOnlyTheEditorLayer) {

@@ -52,6 +52,32 @@ double cell_weight(const M& map, int64_t row, int64_t col) {
 // null when they are the same cell.
 mx::Variant linear_path(int64_t rowStart, int64_t colStart, int64_t rowEnd, int64_t colEnd);
 
+// Visits every cell of that straight path, start and end included, as visit(row, col, index,
+// last index); stops early when visit returns false. Nothing is visited from a cell to itself.
+template <class F>
+void walk_line(int64_t rowStart, int64_t colStart, int64_t rowEnd, int64_t colEnd, F&& visit) {
+    if (rowStart == rowEnd && colStart == colEnd) return;
+    const int64_t dx = colEnd - colStart, dy = rowEnd - rowStart;
+    const bool cols_major = !(dx * dx < dy * dy);
+    const int64_t a = cols_major ? std::llabs(dy) : std::llabs(dx);
+    const int64_t m = cols_major ? std::llabs(dx) : std::llabs(dy);
+    const int64_t q = colStart > colEnd ? -1 : 1, s = rowStart > rowEnd ? -1 : 1;
+    int64_t d = 2 * a - m, col = colStart, row = rowStart;
+    if (!visit(row, col, int64_t(0), m)) return;
+    for (int64_t k = 1; k <= m; ++k) {
+        if (d > 0) {
+            col += q;
+            row += s;
+            d += 2 * (a - m);
+        } else {
+            if (cols_major) col += q;
+            else row += s;
+            d += 2 * a;
+        }
+        if (!visit(row, col, k, m)) return;
+    }
+}
+
 inline mx::Vector2 cartesian_to_isometric(mx::Vector2 c) { return mx::Vector2(c.x - c.y, (c.x + c.y) / 2); }
 inline mx::Vector2 isometric_to_cartesian(mx::Vector2 c) {
     return mx::Vector2((c.x + 2 * c.y) / 2, (2 * c.y - c.x) / 2);

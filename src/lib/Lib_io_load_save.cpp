@@ -30,6 +30,7 @@ void Lib_io_load_save::_bind(mx::ClassBinder<Lib_io_load_save>& b) {
     b.method("load_game", &Lib_io_load_save::load_game);
     b.method("load_game_xmlGame", &Lib_io_load_save::load_game_xmlGame);
     b.method("load_game_xmlWargame", &Lib_io_load_save::load_game_xmlWargame);
+    bind_writers(b);
     b.ready(&Lib_io_load_save::_ready);
 }
 

@@ -21,6 +21,23 @@ public:
     void load_game_xmlGame(const mx::String& filename, const mx::String& scenarioTitle);
     void load_game_xmlWargame(const mx::String& filename, const mx::String& scenarioTitle);
 
+    // Scenario writers (Lib_io_load_save_writers.cpp): the whole text is written to a
+    // temporary file that then replaces `xmlFileName`, so an earlier file stays whole when
+    // writing fails. False, with one line, when nothing was written.
+    // The war map's cell grid, buildings and units.
+    bool save_game_xmlWargame(const mx::String& xmlFileName, const mx::String& scenarioTitle,
+                              const mx::Dictionary& sharedMemoryDictionary, mx::Node* map);
+    // The editor layer's tiles, the given buildings and units; with `runexportCommented` all
+    // but the strategic cells stand inside comments. `textParser` is not needed.
+    bool save_game_xmlWargame_fromNodeTree(const mx::String& xmlFileName, const mx::String& scenarioTitle,
+                                           const mx::Dictionary& sharedMemoryDictionary, mx::Node* map,
+                                           mx::Node* mapEditorNode, mx::Node* mapBuildingsNodeContainer,
+                                           mx::Node* unitArmyNodeContainer, bool runexportCommented,
+                                           mx::Node* textParser);
+    // The map's sides, buildings and sprites by pixel position.
+    bool save_game_xmlGame(const mx::String& xmlFileName, const mx::String& scenarioTitle,
+                           const mx::Dictionary& sharedMemoryDictionary, mx::Node* map);
+
     // A scene path inside the project's resources ("scenes/Units/Unit", optionally with
     // "res://"): no "..", no absolute or other-root path, no backslash, and it exists.
     static bool is_resource_scene_path(const mx::String& path);
@@ -33,6 +50,7 @@ public:
     static mx::Dictionary shared_memory();
 
 private:
+    static void bind_writers(mx::ClassBinder<Lib_io_load_save>& b);
     void _ready();
     // The node made from an entry whose node is missing, or nullptr (with a line) when the
     // entry names no usable scene or parent. `parent`: the entry's parent when the caller

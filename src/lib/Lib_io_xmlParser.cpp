@@ -120,6 +120,8 @@ bool typed_scalar(const String& text, Variant& out) {
 
 }  // namespace
 
+String Lib_io_xmlParser::escape_value(const String& s, bool attribute) { return escape(s, attribute); }
+
 MX_REGISTER_CLASS(Lib_io_xmlParser)
 
 void Lib_io_xmlParser::_bind(mx::ClassBinder<Lib_io_xmlParser>& b) {

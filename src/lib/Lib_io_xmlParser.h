@@ -24,6 +24,8 @@ public:
                                     const mx::String& tabStr) const;
     void test() const;
 
+    // A value's XML form inside an attribute (`attribute`) or a text, as the reader reads it back.
+    static mx::String escape_value(const mx::String& s, bool attribute);
     // The key a new child `name` gets in `parent`.
     static mx::String child_key(const mx::Dictionary& parent, const mx::String& name);
 

@@ -58,6 +58,7 @@ void Unit::_bind(mx::ClassBinder<Unit>& b) {
     M(_updateAnimatedSpriteDamageEffect); M(getLoc); M(isStaticUnit); M(isMovableInThisTurn);
     M(isAttackReadyInThisTurn); M(isUsableInThisTurn); M(computeSupplyStatus); M(holdsBooking);
 #undef M
+    bind_predicates(b);
     b.ready(&Unit::_ready);
 }
 

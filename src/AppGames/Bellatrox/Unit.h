@@ -129,6 +129,24 @@ public:
     bool isMovableInThisTurn() const { return moveDistancePoints > 0 && (!useOutOfSupplyLogic || !isOutOfSupply); }
     bool isAttackReadyInThisTurn() const { return attackAttempts > 0; }
     bool isUsableInThisTurn() const { return isMovableInThisTurn() || isAttackReadyInThisTurn(); }
+    // Position, distance, range, defence and reach (Unit_predicates.cpp).
+    int64_t distanceQ(int64_t endRow, int64_t endCol) const;
+    int64_t distanceLocQ(mx::Node* cell) const;
+    bool isAdiacentCell(mx::Node* cell) const;
+    bool isNearCell(mx::Node* cell) const;
+    int64_t getAttackRange() const;
+    int64_t getAttackRangeQ() const;
+    int64_t getMoveDistancePointsQ() const { return moveDistancePoints * moveDistancePoints; }
+    int64_t getDefendPoints(mx::Node* unitAttackedBy, bool considerBackSideAttack) const;
+    bool canReach(int64_t endRow, int64_t endCol) const;
+    bool canReachLoc(mx::Node* cellMap) const;
+    bool isBusy() const override;
+    bool isBusyBecauseMoving() const override;
+    bool isBusyBecauseAttacking() const override;
+    bool isFiringUnit() const { return isFiringSprite; }
+    bool isFiringWeakUnit() const { return isFiringUnit() && (defendPoints == 0 || alarmLevel >= SEVERITY_MEDIUM); }
+    bool isNearEnemyUnit() const { return howManyNearEnemies > 0; }
+    bool isNearFriendUnit() const { return howManyNearFriends > 0; }
     void computeSupplyStatus();
     mx::Dictionary get_state() override;
 
@@ -139,6 +157,9 @@ protected:
     void _ready();
 
 private:
+    static void bind_predicates(mx::ClassBinder<Unit>& b);
+    // Whole cells of range added by the unit's cell, for a firing unit on a range-bonus cell; else -1.
+    int64_t range_bonus_cells() const;
     template <int64_t V>
     int64_t k_() const { return V; }
     mx::String get_DRAW_COLOR_DEFAULT() const { return DRAW_COLOR_DEFAULT; }

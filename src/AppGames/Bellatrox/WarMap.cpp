@@ -45,6 +45,14 @@ void WarMap::_bind(mx::ClassBinder<WarMap>& b) {
     b.method("addNamedMapCell", &WarMap::addNamedMapCell);
     b.method("removeNamedMapCell", &WarMap::removeNamedMapCell);
     b.method("removeNamedMapCellAll", &WarMap::removeNamedMapCellAll);
+    b.method("build", &WarMap::build);
+    b.method("buildFromTileMapEditor", &WarMap::buildFromTileMapEditor);
+    b.method("buildFromDictionary", &WarMap::buildFromDictionary);
+    b.method("initMapTacticalModel", &WarMap::initMapTacticalModel);
+    b.method("updateMapTacticalModel", &WarMap::updateMapTacticalModel);
+    b.method("setupPathEngines", &WarMap::setupPathEngines);
+    b.method("toStringDebug", &WarMap::toStringDebug);
+    bind_queries(b);
 }
 
 WarMap::WarMap() = default;
@@ -149,6 +157,10 @@ void WarMap::_ready() {
                 map_size = Vector2(double(content["cols"].to_int()), double(content["rows"].to_int()));
         }
     }
+    make_grid();
+}
+
+void WarMap::make_grid() {
     const int rows = getRowCount(), cols = getColCount();
     mapCellArray.assign(size_t(std::max(rows, 0)), std::vector<mx::WeakRef<MapCell>>(size_t(std::max(cols, 0))));
     if (!array_full_defined) return;

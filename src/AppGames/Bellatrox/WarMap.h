@@ -72,7 +72,51 @@ public:
     void removeNamedMapCell(mx::Node* cell);
     void removeNamedMapCellAll();
 
+    // ---- the build (WarMap_build.cpp) -------------------------------------------------------
+    // The map's and the local engines' graphs from the obstacle lists; each local engine's own
+    // list takes the cells its template unit may not enter.
+    void setupPathEngines();
+    void build();
+    void buildFromTileMapEditor();
+    void buildFromDictionary();
+    void initMapTacticalModel();
+    void updateMapTacticalModel();
+    mx::String toStringDebug() const;
+
+    // ---- queries (WarMap_queries.cpp) ---------------------------------------------------------
+    int64_t distanceLocQ(mx::Node* start, mx::Node* end) const;
+    int64_t getDistanceMapQ(mx::Node* start, mx::Node* end) const;
+    double getDistanceMap(mx::Node* start, mx::Node* end) const;
+    int64_t distanceMap_MaxDim(mx::Node* c1, mx::Node* c2) const;
+    int64_t distanceMap_MovePointsReachable(mx::Node* c1, mx::Node* c2) const;
+    bool isFreePath(int64_t rowStart, int64_t colStart, int64_t rowEnd, int64_t colEnd, bool includeStartCell,
+                    bool includeEndCell, bool freeFromUnit, bool freeIfDifferentAltitude, bool freeIfNotAccessible);
+    mx::Array getLinearMapPath(mx::Node* startCell, mx::Node* endCell);
+    mx::Array findPathMap(mx::Node* startMapCell, mx::Node* endMapCell, bool considerUnits);
+    MapCell* findAdjacentCell(mx::Node* nearCell, mx::Node* directionCell, mx::Node* unitSearcher, int64_t radius);
+    MapCell* findNearestStrategicCityCell(mx::Node* nearCell, mx::Node* player) const;
+    MapCell* findNearestNamedCell(mx::Node* nearCell, mx::Node* player, int64_t cellCategory,
+                                  const mx::Variant& cellCategoryDescr) const;
+    mx::Array findUnitsNearCell(mx::Node* nearCell, mx::Node* player, int64_t category, int64_t attackPoints,
+                                double radiusTo, double radiusFrom) const;
+    MapCell* retrieveFromName(const mx::String& nameToFind) const;
+    bool hasStrategicCityLocs() const { return !cellsStrategicCity.empty(); }
+    bool hasStrategicLocs() const { return !cellsWithName.empty(); }
+    void updateProvinceReference();
+    void updateMapObstacleStaticCell(mx::Node* obstacleCell, bool accessible, mx::Node* unit);
+    void updateMapObstacleDynamicCell(mx::Node* obstacleCell, bool accessible, mx::Node* unit);
+    // A local engine's own obstacle list (shared storage; made empty on first ask).
+    mx::Array localObstaclesOf(const mx::Variant& engine);
+    mx::Dictionary local_obstacles;  // local engine -> its own obstacle list
+
 private:
+    bool built_ = false;  // a later build (a restore) never adds the dictionary's units again
+    // The grid of plain cells and the weight table for the present map_size.
+    void make_grid();
+    void build_dictionary_cell(const mx::String& key, const mx::Dictionary& entry);
+    void build_dictionary_unit(const mx::Dictionary& entry);
+    void update_obstacle(MapCell* cell, bool accessible, mx::Array& list);
+    static void bind_queries(mx::ClassBinder<WarMap>& b);
     bool table_loaded_ = false;
     std::vector<mx::WeakRef<MapCell>> own_cells_;  // plain cells, outside the tree
     void store_cell(int64_t row, int64_t col, MapCell* cell);

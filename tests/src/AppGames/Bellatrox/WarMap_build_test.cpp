@@ -1,0 +1,160 @@
+// The war map's build from the battle dictionary: buildings and cities, players in the order
+// the dictionary names them, units, bad entries, the path engines, and the first battle.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/AppGames/Bellatrox/Unit.h"
+#include "src/lib/AI/Lib_AI_Astar.h"
+#include "tests/src/AppGames/Bellatrox/WarMapFixture.h"
+
+using mx::Node;
+using mx::String;
+using mx::Variant;
+using mx::Vector2;
+using war_test::count_of;
+
+// A camera with what the build asks of it.
+class WarCameraDouble : public mx::Node2D {
+    MX_CLASS(WarCameraDouble, mx::Node2D)
+public:
+    std::vector<Vector2> jumps;
+    void moveToNoAnim(Vector2 p) { jumps.push_back(p); }
+    Vector2 get_screen_size() const { return Vector2(800, 480); }
+};
+
+MX_REGISTER_CLASS(WarCameraDouble)
+void WarCameraDouble::_bind(mx::ClassBinder<WarCameraDouble>& b) {
+    b.method("moveToNoAnim", &WarCameraDouble::moveToNoAnim);
+    b.method("get_screen_size", &WarCameraDouble::get_screen_size);
+}
+
+namespace {
+
+constexpr const char* SMALL = "tests/src/AppGames/Bellatrox/fixtures/battle_small.xml";
+constexpr const char* VETERA = "assets/data/BellatroxVetera/gameMap_BellatroxVetera.xml";
+
+class WarMapBuildTest : public war_test::WarMapQueriesTest {
+protected:
+    // Reads the battle, then builds; returns what both printed.
+    String read_and_build(const char* file) {
+        start_war(false);
+        return war_test::printed([&] {
+            lib()->load_game_xmlWargame(file, "Battle");
+            war->build();
+        });
+    }
+    String names(Node* box) const {
+        String s;
+        for (int i = 0; box && i < box->get_child_count(); ++i) s += box->get_child(i)->get_name() + " ";
+        return s;
+    }
+    Unit* unit(const char* name) const { return dynamic_cast<Unit*>(units()->get_node(name)); }
+};
+
+TEST_F(WarMapBuildTest, CitiesBuildingsPlayersAndUnitsFromTheDictionary) {
+    const String out = read_and_build(SMALL);
+    // The grid takes the dictionary's size.
+    EXPECT_EQ(war->getRowCount(), 5);
+    EXPECT_EQ(war->getColCount(), 7);
+    ASSERT_EQ(war->mapCellArray.size(), 5u);
+    EXPECT_EQ(war->mapCellArray[4].size(), 7u);
+    // Buildings lose their "_Map" suffix and join the buildings container.
+    EXPECT_EQ(names(buildings()), "Castra Porta ");
+    Node* castra_b = buildings()->get_node("Castra");
+    ASSERT_NE(castra_b, nullptr);
+    Node* roman = gv->playersNodeContainer->get_node("ROMAN");
+    ASSERT_NE(roman, nullptr);
+    EXPECT_EQ(castra_b->get_owner(), buildings());
+    if (Node* flag = castra_b->get_node("Flag")) {
+        EXPECT_EQ(flag->get("texture").to_object(), WarMap::flagTextureOf(roman).to_object());
+    }
+    MapCell* castra = war->retrieveFromName("Castra");
+    ASSERT_NE(castra, nullptr);
+    EXPECT_EQ(castra->getPlayerOwnerOfTheCell(), roman);
+    EXPECT_TRUE(castra->isStrategicCityCell());
+    EXPECT_TRUE(war->cellsStrategicCity.has(Variant(castra)));
+    EXPECT_EQ(war->getLoc(1, 1), castra);
+    EXPECT_EQ(war->retrieveFromName("Castra_Map"), nullptr);
+    // Players in the order the dictionary first names them: cells, then units.
+    EXPECT_EQ(names(gv->playersNodeContainer.get()), "ROMAN CELTIC GERMANIC ");
+    EXPECT_EQ(session()->players.size(), 3);
+    // Units: the scene's facing without "direction", life points from the entry.
+    EXPECT_EQ(names(units()), "Legio Saucius Arminius ");
+    EXPECT_EQ(unit("Saucius")->getLifePoints(), 3);
+    EXPECT_EQ(unit("Saucius")->getLoc(), war->getLoc(3, 2));
+    EXPECT_NE(unit("Legio")->getLifePoints(), 3);
+    // Bad entries: one line each, skipped.
+    EXPECT_EQ(count_of(out, "lacks a whole \"row\", \"col\" or \"extends\"; skipped"), 5);
+    EXPECT_EQ(war->retrieveFromName("NoRow"), nullptr);
+    // Provinces and the summary line; the map's obstacle is the fortified cell.
+    EXPECT_EQ(war->getLoc(2, 1)->provinceOf.get(), castra);
+    EXPECT_EQ(count_of(out, "WarMap:build 5x7 array_full_defined=True cellAllocated=" +
+                                std::to_string(war->cellAllocatedCounter) + " obstacles=1\n"),
+              1);
+    EXPECT_TRUE(war->obstacles == mx::Array({Vector2(3, 2)}));
+    EXPECT_TRUE(war->AI_Astar->astar_inited);
+    EXPECT_FALSE(war->AI_Astar->is_reachable(3, 2));
+}
+
+TEST_F(WarMapBuildTest, TheCameraStartsOneScreenFromTheOrigin) {
+    start_war(false);
+    auto* cam = new WarCameraDouble();
+    scene->add_child(cam);
+    gv->current_camera = cam;
+    war_test::printed([&] {
+        lib()->load_game_xmlWargame(SMALL, "Battle");
+        war->build();
+    });
+    ASSERT_EQ(cam->jumps.size(), 1u);
+    EXPECT_EQ(cam->jumps[0], Vector2(800, 480));  // "actualRow" 0, "actualCol" 0
+}
+
+TEST_F(WarMapBuildTest, BadSizeReadsOnlyTheEditorLayer) {
+    start_war(false);
+    mx::Dictionary content, meta;
+    content["rows"] = String("many");
+    content["cols"] = 7;
+    mx::Dictionary cells, cell;
+    cell["name"] = String("Roma");
+    cell["row"] = 1;
+    cell["col"] = 1;
+    cell["extends"] = String("StrategicROMAN");
+    cells["MapCell"] = cell;
+    content["MapCells"] = cells;
+    meta["Content"] = content;
+    gv->sharedMemoryDictionary["GAME_METADATA"] = meta;
+    const String out = war_test::printed([&] { war->build(); });
+    EXPECT_EQ(count_of(out, "are not a map size; only the editor layer is read"), 1);
+    EXPECT_EQ(war->retrieveFromName("Roma"), nullptr);
+    EXPECT_EQ(war->getRowCount(), 6);
+    EXPECT_TRUE(war->AI_Astar->astar_inited);
+}
+
+TEST_F(WarMapBuildTest, TheFirstBattle) {
+    const String out = read_and_build(VETERA);
+    EXPECT_EQ(war->getRowCount(), 12);
+    EXPECT_EQ(war->getColCount(), 16);
+    EXPECT_EQ(names(gv->playersNodeContainer.get()), "ROMAN CELTIC GERMANIC ");
+    EXPECT_EQ(units()->get_child_count(), 27);
+    EXPECT_EQ(war->cellsStrategicCity.size(), 6);
+    for (const char* king : {"Caesar", "Vercingetorix", "Arminius"}) {
+        ASSERT_NE(unit(king), nullptr) << king;
+        EXPECT_EQ(unit(king)->getCategory(), Unit::CATEGORY_KING) << king;
+    }
+    // Each side's two cities, and the river crossed only at the bridges.
+    for (const char* side : {"ROMAN", "CELTIC", "GERMANIC"}) {
+        int n = 0;
+        for (const Variant& v : war->cellsStrategicCity)
+            if (dynamic_cast<MapCell*>(v.to_object())->ownerPlayerName == side) ++n;
+        EXPECT_EQ(n, 2) << side;
+    }
+    EXPECT_FALSE(war->getLoc(5, 8)->isAccessible());
+    EXPECT_TRUE(war->getLoc(3, 8)->isAccessible());
+    EXPECT_EQ(count_of(out, "skipped"), 0);
+    // A second build (a restore) never adds the dictionary's units again.
+    war_test::printed([&] { war->build(); });
+    EXPECT_EQ(units()->get_child_count(), 27);
+}
+
+}  // namespace

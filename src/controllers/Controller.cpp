@@ -6,6 +6,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"
 #include "engine/input/Input.h"
+#include "scenes/UI/UiWidgetSupport.h"
 #include "src/AppGames/ActorCore.h"
 #include "src/global_var.h"
 
@@ -105,13 +106,7 @@ void Controller::_ready() {
     spriteToControl = (kind == "Sprite" || kind == "Unit" || kind == "Object" || kind == "MapCell") ? parent : nullptr;
     global_var* gv = get_global_var();
     screenMoveMaxFor2Players = gv ? gv->projectResolution.y / 2.0 : 0;
-    if (Node* session = gv ? gv->gameSession.get() : nullptr) {
-        if (session->has_property("spriteDeadListeners")) {
-            mx::Array listeners = session->get("spriteDeadListeners").to_array();
-            if (!listeners.has(Variant(static_cast<mx::Object*>(this)))) listeners.push_back(Variant(static_cast<mx::Object*>(this)));
-            session->set("spriteDeadListeners", listeners);
-        }
-    }
+    if (gv && gv->gameSession.get()) ui_kit::join_dead_listeners(this);
 }
 
 void Controller::choosePlayerSpriteToLimitMovements() {

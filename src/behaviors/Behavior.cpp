@@ -1,5 +1,5 @@
-// The timed behaviours' shared step (pause, actor checks, debug speech, the one-time
-// animation postponing the decision, the period, idling) and the three decisions.
+// The timed behaviours' shared step: pause, actor checks, debug speech, the one-time
+// animation postponing the decision, the period and idling; the path, wander and enemy steps.
 #include "src/behaviors/Behavior.h"
 
 #include <cstdlib>
@@ -119,85 +119,4 @@ void Behavior::_process(double delta) {
         requested = decide(*a, delta, requested);
     }
     if (!requested) a->actionIdle(delta);
-}
-
-// ---- Behavior_SpritePhysic --------------------------------------------------------------------
-
-MX_REGISTER_CLASS(Behavior_SpritePhysic)
-void Behavior_SpritePhysic::_bind(mx::ClassBinder<Behavior_SpritePhysic>&) {}
-
-bool Behavior_SpritePhysic::decide(ActorCore& a, double, bool requested) {
-    requested = followPath(a, requested);
-    if (!requested && action_moveToRandomPos) wander(a);
-    return requested;
-}
-
-// ---- Behavior_grid4D_Move ---------------------------------------------------------------------
-
-MX_REGISTER_CLASS(Behavior_grid4D_Move)
-void Behavior_grid4D_Move::_bind(mx::ClassBinder<Behavior_grid4D_Move>& b) { b.ready(&Behavior_grid4D_Move::_ready); }
-
-void Behavior_grid4D_Move::_ready() {
-    if (dynamic_cast<mx::KinematicBody2D*>(get_parent())) return;
-    spriteToControl = nullptr;
-    mx::print_line(get_name() + ": not under a 2D kinematic actor; inactive");
-}
-
-bool Behavior_grid4D_Move::decide(ActorCore& a, double, bool requested) {
-    if (!requested && action_attackEnemy && !a.isBusyBecauseAttacking())
-        if (Node* enemy = findEnemy(a)) {
-            lastAction_requested_label = "Attack " + enemy->get_name();
-            requested = true;
-        }
-    requested = followPath(a, requested);
-    if (!requested && action_moveToRandomPos) wander(a);
-    return requested;
-}
-
-// ---- Behavior_sideView2D_jump -----------------------------------------------------------------
-
-MX_REGISTER_CLASS(Behavior_sideView2D_jump)
-void Behavior_sideView2D_jump::_bind(mx::ClassBinder<Behavior_sideView2D_jump>& b) {
-    b.method("spriteIsDead", &Behavior_sideView2D_jump::spriteIsDead);
-    b.ready(&Behavior_sideView2D_jump::_ready);
-}
-
-void Behavior_sideView2D_jump::_ready() {
-    if (auto* s = dynamic_cast<Sprite*>(get_parent())) {
-        if (s->is_on_floor()) {
-            s->velocity_vec.y = 0;
-            s->jumping = false;
-        } else {
-            s->jumping = true;
-        }
-    } else {
-        spriteToControl = nullptr;
-        mx::print_line(get_name() + ": not under a 2D kinematic actor; inactive");
-    }
-    global_var* gv = get_global_var();
-    if (gv && gv->gameSession.get()) ui_kit::join_dead_listeners(this);
-}
-
-void Behavior_sideView2D_jump::spriteIsDead(Node* sprite) {
-    if (!sprite || sprite != spriteToControl.get()) return;
-    ui_kit::leave_dead_listeners(this);
-    spriteToControl = nullptr;
-}
-
-bool Behavior_sideView2D_jump::decide(ActorCore& a, double delta, bool requested) {
-    if (action_attackEnemy)
-        if (Node* enemy = findEnemy(a)) {
-            requested = true;
-            a._speak(Variant("Attack " + enemy->get_name()));
-        }
-    if (!requested && action_moveToRandomPos) {
-        seedDraw();
-        requested = a.node()->call("actionMoveToRandomPlatformPos", cellSize(a).x * double(action_moveToRandomPosCells))
-                        .to_bool();
-    }
-    if (!a.fkTargetPos.is_nil()) {
-        const double dy = a.fkTargetPos.to_vector2().y - a.position_value().to_vector2().y;
-        if (std::abs(dy) >= cellSize(a).y) requested = a.actionJump(delta);
-    }
-    return requested;
 }

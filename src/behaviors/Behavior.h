@@ -60,31 +60,3 @@ private:
     std::mt19937 rng_;
     bool seeded_ = false;
 };
-
-class Behavior_SpritePhysic : public Behavior {
-    MX_CLASS(Behavior_SpritePhysic, Behavior)
-protected:
-    bool decide(ActorCore& a, double delta, bool requested) override;
-};
-
-class Behavior_grid4D_Move : public Behavior {
-    MX_CLASS(Behavior_grid4D_Move, Behavior)
-protected:
-    bool decide(ActorCore& a, double delta, bool requested) override;
-
-private:
-    void _ready();
-};
-
-class Behavior_sideView2D_jump : public Behavior {
-    MX_CLASS(Behavior_sideView2D_jump, Behavior)
-public:
-    void spriteIsDead(mx::Node* sprite);
-
-protected:
-    bool decide(ActorCore& a, double delta, bool requested) override;
-    bool showsDebugSpeech() const override { return false; }
-
-private:
-    void _ready();
-};

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Clock.h"
-#include "src/behaviors/Behavior.h"
+#include "engine/core/Clock.h"
+#include "src/behaviors/Behavior_SpritePhysic.h"
+#include "src/behaviors/Behavior_grid4D_Move.h"
+#include "src/behaviors/Behavior_sideView2D_jump.h"
 #include "tests/src/AppGames/SpriteFixture.h"
 
 using mx::String;

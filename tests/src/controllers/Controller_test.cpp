@@ -3,6 +3,7 @@
 // a device that does not exist, the command codes, parking on the actor's death and the pause.
 #include <gtest/gtest.h>
 
+#include "engine/canvas/Node2D.h"
 #include "scenes/UI/TouchScreen/joypad_controller/JoypadButtons.h"
 #include "scenes/UI/TouchScreen/joypad_controller/JoypadController.h"
 #include "src/controllers/Controller_grid4D.h"
@@ -233,6 +234,40 @@ TEST_F(ControllerTest, TheControllerParksWhenItsActorDiesAndAttachesOnSelection)
     press(mx::KEY_DOWN);
     frames(2);
     EXPECT_GT(next->velocity_vec.y, 0);
+}
+
+TEST_F(ControllerTest, BoardingAndLeavingAVehicleFreezeTheOtherForOneSecond) {
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(sprite_test::WALKER);
+    auto* car = dynamic_cast<Sprite*>(packed->instance());
+    car->set_name("Car");
+    car->isVehicle = true;
+    car->set_position(centre(12, 1));
+    auto* seats = new mx::Node2D();
+    seats->set_name("VehiclePassengers");
+    car->add_child(seats);
+    units()->add_child(car);
+    Sprite* w = actor(sprite_test::WALKER, "W", Vector2(10, 1), "P1");
+    auto* c = attach<Controller_grid4D>(w);
+    c->UI_SEL = Controller::INTERACT_SPRITE;
+    frames(1);
+    w->last_collider = Variant(static_cast<mx::Object*>(car));
+    testing::internal::CaptureStdout();
+    press(mx::KEY_SPACE);
+    tree()->step_frames(1);
+    EXPECT_EQ(w->get_parent(), seats) << "boarded";
+    EXPECT_EQ(c->get_parent(), car);
+    EXPECT_TRUE(car->disabled) << "the vehicle is held still";
+    release(mx::KEY_SPACE);
+    tree()->step_frames(50);
+    EXPECT_TRUE(car->disabled);
+    tree()->step_frames(15);
+    EXPECT_FALSE(car->disabled) << "free again after 1000 ms";
+    press(mx::KEY_SPACE);
+    tree()->step_frames(1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(w->get_parent(), units()) << "left the vehicle";
+    EXPECT_EQ(c->get_parent(), w);
+    EXPECT_EQ(w->getPosition(), car->getPosition() + Vector2(200, 0));
 }
 
 TEST_F(ControllerTest, PausedTheKeyboardControllerStopsAndAParentThatIsNoActorDrivesNothing) {

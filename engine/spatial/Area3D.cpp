@@ -80,7 +80,7 @@ public:
     void run(SceneTree* tree) {
         std::vector<Area3D::Event> events;
         std::vector<CollisionObject3D*> now;
-        const auto& objects = World3D::get().get_bodies();
+        const auto& objects = World3D::of(tree)->get_bodies();
         for (ObjectID id : std::vector<ObjectID>(areas_)) {
             auto* a = dynamic_cast<Area3D*>(ObjectDB::get_instance(id));
             if (!a || a->get_tree() != tree) continue;

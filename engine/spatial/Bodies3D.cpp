@@ -108,9 +108,9 @@ void CollisionObject3D::update_world_box() const {
 
 void CollisionObject3D::_notification(int what) {
     Node3D::_notification(what);
-    if (what == NOTIFICATION_ENTER_TREE) World3D::get()._add_body(this);
+    if (what == NOTIFICATION_ENTER_TREE) World3D::for_node(this)._add_body(this);
     else if (what == NOTIFICATION_EXIT_TREE) {
-        World3D::get()._remove_body(this);
+        World3D::for_node(this)._remove_body(this);
         Area3D::_left_tree(this);
     }
 }
@@ -194,7 +194,7 @@ bool KinematicBody3D::move_and_collide_info(Vector3 motion, bool test_only, Coll
         if (!test_only) global_translate(motion);
         return false;
     }
-    World3D& world = World3D::get();
+    World3D& world = World3D::for_node(this);
     std::vector<World3D::Obstacle> near;
     // Out of anything the body was left inside (placed there, or something moved into it).
     Vector3 pushed;

@@ -52,13 +52,13 @@ void Camera3D::set_zfar(real_t d) {
 
 bool Camera3D::is_current() const {
     if (!is_inside_tree()) return want_current_;
-    return World3D::get().get_current_camera() == this;
+    return World3D::for_node(this).get_current_camera() == this;
 }
 
 void Camera3D::set_current(bool on) {
     want_current_ = on;
     if (!is_inside_tree()) return;
-    World3D& w = World3D::get();
+    World3D& w = World3D::for_node(this);
     if (on) {
         w._set_current_camera(this);
     } else if (w.get_current_camera() == this) {
@@ -76,11 +76,11 @@ void Camera3D::set_current(bool on) {
 void Camera3D::_notification(int what) {
     Node3D::_notification(what);
     if (what == NOTIFICATION_ENTER_TREE) {
-        World3D::get()._camera_entered(this);
-        if (want_current_) World3D::get()._set_current_camera(this);
+        World3D::for_node(this)._camera_entered(this);
+        if (want_current_) World3D::for_node(this)._set_current_camera(this);
     } else if (what == NOTIFICATION_EXIT_TREE) {
         want_current_ = is_current();
-        World3D::get()._camera_exited(this);
+        World3D::for_node(this)._camera_exited(this);
     }
 }
 

@@ -211,8 +211,8 @@ void GridMap::_bind(ClassBinder<GridMap>& b) {
 
 void GridMap::_notification(int what) {
     Node3D::_notification(what);
-    if (what == NOTIFICATION_ENTER_TREE) World3D::get()._add_grid(this);
-    else if (what == NOTIFICATION_EXIT_TREE) World3D::get()._remove_grid(this);
+    if (what == NOTIFICATION_ENTER_TREE) World3D::for_node(this)._add_grid(this);
+    else if (what == NOTIFICATION_EXIT_TREE) World3D::for_node(this)._remove_grid(this);
 }
 
 void GridMap::set_cell_size(Vector3 s) {

@@ -37,8 +37,8 @@ void MeshInstance3D::set_size(Vector3 s) {
 
 void MeshInstance3D::_notification(int what) {
     Node3D::_notification(what);
-    if (what == NOTIFICATION_ENTER_TREE) World3D::get()._add_mesh(this);
-    else if (what == NOTIFICATION_EXIT_TREE) World3D::get()._remove_mesh(this);
+    if (what == NOTIFICATION_ENTER_TREE) World3D::for_node(this)._add_mesh(this);
+    else if (what == NOTIFICATION_EXIT_TREE) World3D::for_node(this)._remove_mesh(this);
 }
 
 void WorldEnvironment::_bind(ClassBinder<WorldEnvironment>& b) {
@@ -59,7 +59,7 @@ void WorldEnvironment::set_ambient_light_color(const Color& c) {
 
 void WorldEnvironment::apply() {
     if (!is_inside_tree()) return;
-    World3D::Environment& e = World3D::get().environment();
+    World3D::Environment& e = World3D::for_node(this).environment();
     e.background = background_;
     e.ambient = ambient_;
 }
@@ -68,7 +68,7 @@ void WorldEnvironment::_notification(int what) {
     if (what == NOTIFICATION_ENTER_TREE) {
         apply();
     } else if (what == NOTIFICATION_EXIT_TREE) {
-        World3D::Environment& e = World3D::get().environment();
+        World3D::Environment& e = World3D::for_node(this).environment();
         World3D::Environment d;
         e.background = d.background;
         e.ambient = d.ambient;
@@ -85,7 +85,7 @@ void DirectionalLight3D::set_light_color(const Color& c) {
 }
 
 void DirectionalLight3D::apply() const {
-    World3D::Environment& e = World3D::get().environment();
+    World3D::Environment& e = World3D::for_node(this).environment();
     e.light_color = is_visible_in_tree() ? color_ : Color(0, 0, 0, 1);
     Vector3 d = -get_global_transform().basis.get_axis(2).normalized();
     if (d != Vector3()) e.light_direction = d;
@@ -96,7 +96,7 @@ void DirectionalLight3D::_notification(int what) {
     if (what == NOTIFICATION_ENTER_TREE) {
         apply();
     } else if (what == NOTIFICATION_EXIT_TREE) {
-        World3D::Environment& e = World3D::get().environment();
+        World3D::Environment& e = World3D::for_node(this).environment();
         World3D::Environment d;
         e.light_color = d.light_color;
         e.light_direction = d.light_direction;

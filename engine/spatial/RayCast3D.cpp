@@ -58,7 +58,7 @@ void RayCast3D::force_raycast_update() {
     std::vector<ObjectID> exclude = exceptions_;
     if (exclude_parent_ && get_parent()) exclude.push_back(get_parent()->get_instance_id());
     World3D::RayHit hit;
-    colliding_ = World3D::get().intersect_ray(t.origin, t.xform(cast_to_), mask_, exclude, hit);
+    colliding_ = World3D::for_node(this).intersect_ray(t.origin, t.xform(cast_to_), mask_, exclude, hit);
     collider_ = colliding_ && hit.collider ? hit.collider->get_instance_id() : 0;
     point_ = colliding_ ? hit.position : Vector3();
     normal_ = colliding_ ? hit.normal : Vector3();

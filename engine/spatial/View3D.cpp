@@ -456,14 +456,15 @@ String View3D::get_renderer_name() {
     return s ? String(reinterpret_cast<const char*>(s)) : String();
 }
 
-Ref<Image> View3D::render(int w, int h) {
+Ref<Image> View3D::render(int w, int h) { return render(World3D::get(), w, h); }
+
+Ref<Image> View3D::render(World3D& world, int w, int h) {
     stats_ = Stats();
     if (w <= 0 || h <= 0 || !is_available()) return nullptr;
     Impl& d = *impl_;
     d.make_current();
     d.drop_dead_textures();
     d.ensure_framebuffer(w, h);
-    World3D& world = World3D::get();
     const World3D::Environment& env = world.environment();
     glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
     glViewport(0, 0, w, h);
@@ -530,11 +531,12 @@ namespace {
 
 // The canvas's bottom layer: the 3D view at the drawing size, while a camera is current.
 void draw_world(Node* root, Renderer* renderer, Vector2 size) {
-    Camera3D* cam = World3D::get().get_current_camera();
+    World3D& world = World3D::for_node(root);
+    Camera3D* cam = world.get_current_camera();
     if (!cam || !cam->is_inside_tree() || !renderer) return;
     if (root && root != cam && !root->is_a_parent_of(cam)) return;
     int w = int(size.x), h = int(size.y);
-    Ref<Image> img = View3D::get().render(w, h);
+    Ref<Image> img = View3D::get().render(world, w, h);
     if (!img) return;
     static Ref<ImageTexture>& frame = *new Ref<ImageTexture>();  // outlives the renderers
     if (!frame) frame = ImageTexture::from_image(img, 0);

@@ -1,4 +1,4 @@
-// Draws the 3D world through its current camera with OpenGL 3.3 (core profile) into an
+// Draws a tree's 3D world through its current camera with OpenGL 3.3 (core profile) into an
 // off-screen frame, which the canvas then draws as its bottom layer, so the 2D canvas and
 // the UI lie over the 3D view. In a window the context comes from SDL2 (a hidden window of
 // its own); headless, or when that fails, from EGL without a display (Mesa's software
@@ -11,13 +11,17 @@
 
 namespace mx {
 
+class World3D;
+
 class View3D {
 public:
     static View3D& get();
     ~View3D();
 
-    // The world through the current camera at w x h pixels, top row first (RGBA8); nullptr
-    // (and one line, once) when no OpenGL context can be had.
+    // A world through its current camera at w x h pixels, top row first (RGBA8); nullptr
+    // (and one line, once) when no OpenGL context can be had. The OpenGL context is one per
+    // process; what is drawn is the given world's (by default World3D::get()).
+    Ref<Image> render(World3D& world, int w, int h);
     Ref<Image> render(int w, int h);
     // Whether an OpenGL context is there (made on first use).
     bool is_available();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/SceneTree.h"
 #include "engine/spatial/Bodies3D.h"
 #include "engine/spatial/Camera3D.h"
 #include "engine/spatial/GridMap.h"
@@ -11,9 +12,35 @@
 
 namespace mx {
 
-World3D& World3D::get() {
-    static World3D w;
+namespace {
+constexpr const char* MODULE_KEY = "spatial_world";
+
+// A tree's world, kept among the tree's modules and freed after its nodes.
+class WorldModule : public Object {
+public:
+    World3D world;
+};
+}  // namespace
+
+World3D* World3D::of(const SceneTree* tree, bool create) {
+    if (!tree) return nullptr;
+    if (auto* m = dynamic_cast<WorldModule*>(tree->get_module(MODULE_KEY))) return &m->world;
+    if (!create) return nullptr;
+    auto m = std::make_shared<WorldModule>();
+    World3D* w = &m->world;
+    const_cast<SceneTree*>(tree)->set_module(MODULE_KEY, m);
     return w;
+}
+
+World3D& World3D::get() {
+    if (World3D* w = of(SceneTree::get_singleton())) return *w;
+    static World3D* none = new World3D();  // never destroyed: outlives the trees
+    return *none;
+}
+
+World3D& World3D::for_node(const Node* node) {
+    if (World3D* w = node ? of(node->get_tree()) : nullptr) return *w;
+    return get();
 }
 
 template <class T>

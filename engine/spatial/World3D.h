@@ -1,4 +1,4 @@
-// The 3D world of the running program: the current camera, the things that collide (bodies
+// The 3D world of one scene tree: the current camera, the things that collide (bodies
 // and grid maps in the tree), what is drawn (meshes, grid maps), the environment (sky,
 // ambient light, sun), and the queries on them (ray casts, the boxes near a moving body).
 //
@@ -18,10 +18,19 @@ class Camera3D;
 class CollisionObject3D;
 class GridMap;
 class MeshInstance3D;
+class Node;
+class SceneTree;
 
 class World3D {
 public:
+    // The world of a tree, made on first use (nullptr without a tree, or when `create` is
+    // false and the tree has none yet). Nodes of the 3D layer join the world of their tree.
+    static World3D* of(const SceneTree* tree, bool create = true);
+    // The world of the newest tree (SceneTree::get_singleton()); without a tree, an empty
+    // world that belongs to none.
     static World3D& get();
+    // The world of a node's tree; get() for a node outside any tree.
+    static World3D& for_node(const Node* node);
 
     // A box that blocks movement, with what it belongs to.
     struct Obstacle {

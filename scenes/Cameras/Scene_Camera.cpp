@@ -8,6 +8,7 @@
 #include "engine/core/Print.h"
 #include "engine/input/InputEvents.h"
 #include "engine/input/Keys.h"
+#include "scenes/Cameras/CameraCore.h"
 #include "scenes/UI/UiWidgetSupport.h"
 #include "src/global_var.h"
 
@@ -16,22 +17,6 @@ using namespace mx;
 MX_REGISTER_CLASS(Scene_Camera)
 
 namespace {
-// A zoom request: a 2D factor or one number.
-Vector2 as_zoom(const Variant& v) {
-    if (v.get_type() == Variant::VECTOR2) return v.to_vector2();
-    double z = v.to_real();
-    return Vector2(z, z);
-}
-// Compared x first, y only when the x values are equal.
-bool at_most(Vector2 a, Vector2 b) { return a.x != b.x ? a.x < b.x : a.y <= b.y; }
-Vector2 position_of(Node* n) {
-    if (n->has_method("getPosition")) {
-        Variant p = n->call("getPosition");
-        if (p.get_type() == Variant::VECTOR2) return p.to_vector2();
-    }
-    if (auto* n2 = dynamic_cast<Node2D*>(n)) return n2->get_global_position();
-    return Vector2();
-}
 String vec_text(Vector2 v) { return str(Variant(v)); }
 }  // namespace
 
@@ -81,27 +66,15 @@ void Scene_Camera::_bind(ClassBinder<Scene_Camera>& b) {
 }
 
 void Scene_Camera::_ready() {
-    global_var* g = get_global_var();
-    target_sprite_obj.reset();
-    if (!target_sprite.empty() && g)
-        if (Node* units = g->unitArmyNodeContainer.get()) target_sprite_obj = units->get_node(target_sprite);
+    target_sprite_obj = camera_core::find_target(target_sprite);
     Node* followed = target_sprite_obj.get();
-    camera_default_position = followed ? position_of(followed) : get_position();
+    camera_default_position = followed ? camera_core::position_of<Vector2>(followed) : get_position();
     target_zoom = get_zoom();
     camera_default_zoom = get_zoom();
     camera_default_offset = get_offset();
     ui_kit::join_dead_listeners(this);
     pos_last = get_position();
-    if (g && g->current_scene.get()) {
-        Vector2 res = g->getScreenResolution();
-        screen_res_vector_x_div2 = res.x / 2;
-        screen_res_vector_y_div2 = res.y / 2;
-    }
-    data_dict = Dictionary();
-    data_dict["filename"] = get_filename();
-    data_dict["name"] = get_name();
-    data_dict["type"] = "Map";
-    data_dict["parent"] = get_parent() ? get_parent()->get_path() : String();
+    camera_core::ready_screen_and_data(this, screen_res_vector_x_div2, screen_res_vector_y_div2, data_dict);
     get_state();
     if (DEBUG_CAMERA)
         print_line("Controller_camera: set global defaults  pos=" + vec_text(get_position()) + " offset=" +
@@ -115,39 +88,25 @@ void Scene_Camera::_process(double) {
 }
 
 void Scene_Camera::move_step() {
-    Vector2 goal;
-    if (Node* followed = target_sprite_obj.get()) goal = position_of(followed);
-    else if (target_pos.get_type() == Variant::VECTOR2) goal = target_pos.to_vector2();
-    else return;
-    Vector2 pos = get_position();
-    if (!target_return_enabled || pos.distance_to(goal) <= STOP_DISTANCE) {
-        if (pos != goal) {
-            set_position(goal);
-            emit_signal("cameraMoveTo_completed");
-        }
+    Vector2 next;
+    bool completed = false;
+    if (!camera_core::glide_step(target_sprite_obj.get(), target_pos, get_position(), target_return_enabled,
+                                 target_return_rate, next, completed))
         return;
-    }
-    set_position(pos + (goal - pos) * target_return_rate);
+    set_position(next);
+    if (completed) emit_signal("cameraMoveTo_completed");
 }
 
 void Scene_Camera::zoom_step() {
     Vector2 z = get_zoom();
-    if (z == target_zoom) return;
-    if (z.distance_to(target_zoom) <= ZOOM_STOP_DISTANCE) set_zoom(target_zoom);
-    else set_zoom(z + (target_zoom - z) * target_return_rate);
+    if (z != target_zoom) set_zoom(camera_core::zoom_step(z, target_zoom, target_return_rate));
 }
 
-// A border belongs to the higher block; negative coordinates give negative blocks.
 Vector2 Scene_Camera::block_of(Vector2 p) const {
-    double hw = screen_res_vector_x_div2.to_real(), hh = screen_res_vector_y_div2.to_real();
-    if (hw <= 0 || hh <= 0) return Vector2();
-    return Vector2(std::floor(p.x / hw), std::floor(p.y / hh));
+    return camera_core::block_of(p, screen_res_vector_x_div2, screen_res_vector_y_div2);
 }
 
-void Scene_Camera::handleChangeLoc(Vector2 pos) {
-    emit_signal("_on_ChangeLoc", pos_last, pos);
-    pos_last = pos;
-}
+void Scene_Camera::handleChangeLoc(Vector2 pos) { camera_core::change_loc(this, pos_last, pos); }
 
 void Scene_Camera::_input(const InputEventRef& event) {
     auto* mb = dynamic_cast<InputEventMouseButton*>(event.get());
@@ -176,14 +135,9 @@ void Scene_Camera::moveToNoAnim(Vector2 pos) {
 }
 
 void Scene_Camera::zoomTo(const Variant& request) {
-    Vector2 v = as_zoom(request);
-    double z = std::clamp(double(v.x), min_zoom, max_zoom);
-    target_zoom = Vector2(z, z);
-    global_var* g = get_global_var();
-    Node* weather = g ? g->screenWeather.get() : nullptr;
-    if (!weather) return;
-    if (!g->GRFX_USE_EFFECTS || g->editorMode) weather->set("visible", false);
-    else if (zoom_hide_weather != -1) weather->set("visible", !at_most(v, Vector2(zoom_hide_weather, zoom_hide_weather)));
+    Vector2 v = camera_core::as_zoom<Vector2>(request);
+    target_zoom = camera_core::clamp_zoom(v, min_zoom, max_zoom);
+    camera_core::weather_rule(v, zoom_hide_weather, true);
 }
 
 void Scene_Camera::moveAndZoomTo(Vector2 pos, const Variant& zoomToSet) {
@@ -246,32 +200,25 @@ void Scene_Camera::spriteIsDead(Node* sprite) {
 }
 
 Dictionary Scene_Camera::get_state() {
-    Vector2 p = get_position(), z = get_zoom();
-    data_dict["pos_x"] = p.x;
-    data_dict["pos_y"] = p.y;
-    data_dict["camera_default_position_x"] = camera_default_position.x;
-    data_dict["camera_default_position_y"] = camera_default_position.y;
-    data_dict["camera_default_offset_x"] = camera_default_offset.x;
-    data_dict["camera_default_offset_y"] = camera_default_offset.y;
-    data_dict["camera_default_zoom_x"] = camera_default_zoom.x;
-    data_dict["camera_default_zoom_y"] = camera_default_zoom.y;
-    data_dict["zoom_x"] = z.x;
-    data_dict["zoom_y"] = z.y;
+    camera_core::put_state(data_dict, "pos", get_position());
+    camera_core::put_state(data_dict, "camera_default_position", camera_default_position);
+    camera_core::put_state(data_dict, "camera_default_offset", camera_default_offset);
+    camera_core::put_state(data_dict, "camera_default_zoom", camera_default_zoom);
+    camera_core::put_state(data_dict, "zoom", get_zoom());
     return data_dict;
 }
 
 void Scene_Camera::set_state(const Dictionary& d) {
     print_line(String(get_parent() ? get_parent()->get_name() : String()) + "\\" + get_name() + ":Camera: set_state " +
                get_name());
-    for (const auto& [k, v] : d) data_dict[k] = v;
-    auto num = [&](const char* k) { return d.get(k, 0.0).to_real(); };
-    camera_default_position = Vector2(num("camera_default_position_x"), num("camera_default_position_y"));
-    camera_default_offset = Vector2(num("camera_default_offset_x"), num("camera_default_offset_y"));
-    camera_default_zoom = Vector2(num("camera_default_zoom_x"), num("camera_default_zoom_y"));
-    Vector2 z(num("zoom_x"), num("zoom_y"));
+    camera_core::merge_state(data_dict, d);
+    camera_default_position = camera_core::read_state<Vector2>(d, "camera_default_position");
+    camera_default_offset = camera_core::read_state<Vector2>(d, "camera_default_offset");
+    camera_default_zoom = camera_core::read_state<Vector2>(d, "camera_default_zoom");
+    Vector2 z = camera_core::read_state<Vector2>(d, "zoom");
     if (z.x != 0 && z.y != 0) {
         set_zoom(z);
         target_zoom = z;
     }
-    moveTo(Vector2(num("pos_x"), num("pos_y")));
+    moveTo(camera_core::read_state<Vector2>(d, "pos"));
 }

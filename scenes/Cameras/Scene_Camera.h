@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/canvas/Camera2D.h"
+#include "scenes/Cameras/CameraCore.h"
 
 class Scene_Camera : public mx::Camera2D {
     MX_CLASS(Scene_Camera, mx::Camera2D)
@@ -20,8 +21,8 @@ public:
     bool ignoreGlobalSettings = false;
 
     // ---- fields -----------------------------------------------------------------------------
-    static constexpr double STOP_DISTANCE = 5;  // a glide ends this close to its goal
-    static constexpr double ZOOM_STOP_DISTANCE = 0.05;
+    static constexpr double STOP_DISTANCE = camera_core::STOP_DISTANCE;
+    static constexpr double ZOOM_STOP_DISTANCE = camera_core::ZOOM_STOP_DISTANCE;
     mx::WeakRef<mx::Node> target_sprite_obj;
     mx::Variant target_pos;  // a Vector2, or nil
     mx::Vector2 target_zoom{1, 1};

@@ -8,6 +8,7 @@
 #include "engine/core/Print.h"
 #include "engine/input/Input.h"
 #include "engine/input/Keys.h"
+#include "scenes/Cameras/CameraCore.h"
 #include "scenes/UI/UiWidgetSupport.h"
 #include "src/global_var.h"
 
@@ -17,34 +18,7 @@ MX_REGISTER_CLASS(Scene_Camera3D)
 MX_REGISTER_CLASS(Scene_Camera3D_Lens)
 
 namespace {
-
-// A zoom as the callers give it: a 3D factor, a 2D one (x, y taken as (x, y, y), so it
-// compares as the 2D camera compares it) or one number.
-Vector3 as_zoom(const Variant& v) {
-    if (v.get_type() == Variant::VECTOR3) return v.to_vector3();
-    if (v.get_type() == Variant::VECTOR2) {
-        Vector2 z = v.to_vector2();
-        return Vector3(z.x, z.y, z.y);
-    }
-    double z = v.to_real();
-    return Vector3(z, z, z);
-}
-
-// Compared x first, then y, then z, each only when the earlier ones are equal.
-bool at_most(const Vector3& a, const Vector3& b) {
-    if (a.x != b.x) return a.x < b.x;
-    if (a.y != b.y) return a.y < b.y;
-    return a.z <= b.z;
-}
-
-Vector3 position_of(Node* n) {
-    if (n->has_method("getPosition")) return n->call("getPosition").to_vector3();
-    if (auto* n3 = dynamic_cast<Node3D*>(n)) return n3->get_global_translation();
-    return Vector3();
-}
-
 String vec_text(const Vector3& v) { return str(Variant(v)); }
-
 }  // namespace
 
 void Scene_Camera3D::_bind(ClassBinder<Scene_Camera3D>& b) {
@@ -100,28 +74,16 @@ String Scene_Camera3D::log_prefix() const {
 void Scene_Camera3D::_ready() {
     gimbal = dynamic_cast<Node3D*>(get_node("Gimbal"));
     camera = dynamic_cast<Camera3D*>(get_node("Gimbal/Camera"));
-    global_var* g = get_global_var();
-    target_sprite_obj.reset();
-    if (!target_sprite.empty() && g)
-        if (Node* units = g->unitArmyNodeContainer.get()) target_sprite_obj = units->get_node(target_sprite);
+    target_sprite_obj = camera_core::find_target(target_sprite);
     Node* followed = target_sprite_obj.get();
-    camera_default_position = followed ? position_of(followed) : getPosition();
+    camera_default_position = followed ? camera_core::position_of<Vector3>(followed) : getPosition();
     // The scale stays as the scene set it until the zoom first changes.
     target_zoom = zoom;
     camera_default_zoom = zoom;
     camera_default_offset = offset;
     ui_kit::join_dead_listeners(this);
     pos_last = getPosition();
-    if (g && g->current_scene.get()) {
-        Vector2 res = g->getScreenResolution();
-        screen_res_vector_x_div2 = res.x / 2;
-        screen_res_vector_y_div2 = res.y / 2;
-    }
-    data_dict = Dictionary();
-    data_dict["filename"] = get_filename();
-    data_dict["name"] = get_name();
-    data_dict["type"] = "Map";
-    data_dict["parent"] = get_parent() ? get_parent()->get_path() : String();
+    camera_core::ready_screen_and_data(this, screen_res_vector_x_div2, screen_res_vector_y_div2, data_dict);
     get_state();
     if (DEBUG_CAMERA)
         print_line("Controller_camera: set global defaults  pos=" + vec_text(getPosition()) + " offset=" +
@@ -145,32 +107,23 @@ void Scene_Camera3D::turn_by_keys(double delta) {
 }
 
 void Scene_Camera3D::move_step() {
-    Vector3 goal;
-    if (Node* followed = target_sprite_obj.get()) goal = position_of(followed);
-    else if (target_pos.get_type() == Variant::VECTOR3) goal = target_pos.to_vector3();
-    else return;
-    Vector3 pos = getPosition();
-    if (!target_return_enabled || (goal - pos).length() <= STOP_DISTANCE) {
-        if (pos != goal) {
-            setPosition(goal);
-            emit_signal("cameraMoveTo_completed");
-        }
+    Vector3 next;
+    bool completed = false;
+    if (!camera_core::glide_step(target_sprite_obj.get(), target_pos, getPosition(), target_return_enabled,
+                                 target_return_rate, next, completed))
         return;
-    }
-    setPosition(pos + (goal - pos) * target_return_rate);
+    setPosition(next);
+    if (completed) emit_signal("cameraMoveTo_completed");
 }
 
 void Scene_Camera3D::zoom_step() {
     if (zoom == target_zoom) return;
-    if ((target_zoom - zoom).length() <= ZOOM_STOP_DISTANCE) zoom = target_zoom;
-    else zoom = zoom + (target_zoom - zoom) * target_return_rate;
+    zoom = camera_core::zoom_step(zoom, target_zoom, target_return_rate);
     set_scale(zoom);
 }
 
 Vector2 Scene_Camera3D::block_of(Vector3 p) const {
-    double hw = screen_res_vector_x_div2.to_real(), hh = screen_res_vector_y_div2.to_real();
-    if (hw <= 0 || hh <= 0) return Vector2();
-    return Vector2(std::floor(p.x / hw), std::floor(p.z / hh));
+    return camera_core::block_of(p, screen_res_vector_x_div2, screen_res_vector_y_div2);
 }
 
 void Scene_Camera3D::moveTo(const Variant& pos) {
@@ -184,15 +137,9 @@ void Scene_Camera3D::moveToNoAnim(const Variant& pos) {
 }
 
 void Scene_Camera3D::zoomTo(const Variant& request) {
-    Vector3 v = as_zoom(request);
-    double z = std::clamp(double(v.x), min_zoom, max_zoom);
-    target_zoom = Vector3(z, z, z);
-    global_var* g = get_global_var();
-    Node* weather = g ? g->screenWeather.get() : nullptr;
-    if (!weather) return;
-    if (!g->GRFX_USE_EFFECTS) weather->set("visible", false);
-    else if (zoom_hide_weather != -1)
-        weather->set("visible", !at_most(v, Vector3(zoom_hide_weather, zoom_hide_weather, zoom_hide_weather)));
+    Vector3 v = camera_core::as_zoom<Vector3>(request);
+    target_zoom = camera_core::clamp_zoom(v, min_zoom, max_zoom);
+    camera_core::weather_rule(v, zoom_hide_weather, false);
 }
 
 void Scene_Camera3D::moveAndZoomTo(const Variant& pos, const Variant& zoomToSet) {
@@ -225,10 +172,7 @@ void Scene_Camera3D::resetNoAnim() {
 
 void Scene_Camera3D::setInitialPosition(const Variant& pos) { camera_default_position = pos.to_vector3(); }
 
-void Scene_Camera3D::handleChangeLoc(Vector3 pos) {
-    emit_signal("_on_ChangeLoc", pos_last, pos);
-    pos_last = pos;
-}
+void Scene_Camera3D::handleChangeLoc(Vector3 pos) { camera_core::change_loc(this, pos_last, pos); }
 
 Vector2 Scene_Camera3D::get_screen_size() const {
     global_var* g = get_global_var();
@@ -244,34 +188,24 @@ void Scene_Camera3D::spriteIsDead(Node* sprite) {
 }
 
 Dictionary Scene_Camera3D::get_state() {
-    Vector3 p = getPosition();
-    auto put = [this](const char* key, const Vector3& v) {
-        data_dict[String(key) + "_x"] = v.x;
-        data_dict[String(key) + "_y"] = v.y;
-        data_dict[String(key) + "_z"] = v.z;
-    };
-    put("pos", p);
-    put("camera_default_position", camera_default_position);
-    put("camera_default_offset", camera_default_offset);
-    put("camera_default_zoom", camera_default_zoom);
-    put("zoom", zoom);
+    camera_core::put_state(data_dict, "pos", getPosition());
+    camera_core::put_state(data_dict, "camera_default_position", camera_default_position);
+    camera_core::put_state(data_dict, "camera_default_offset", camera_default_offset);
+    camera_core::put_state(data_dict, "camera_default_zoom", camera_default_zoom);
+    camera_core::put_state(data_dict, "zoom", zoom);
     return data_dict;
 }
 
 void Scene_Camera3D::set_state(const Dictionary& d) {
     print_line(log_prefix() + "set_state " + get_name());
-    for (const Variant& k : d.keys()) data_dict[k] = d[k];
-    auto read = [&d](const char* key) {
-        String k(key);
-        return Vector3(d[k + "_x"].to_real(), d[k + "_y"].to_real(), d[k + "_z"].to_real());
-    };
-    camera_default_position = read("camera_default_position");
-    camera_default_offset = read("camera_default_offset");
-    camera_default_zoom = read("camera_default_zoom");
-    zoom = read("zoom");
+    camera_core::merge_state(data_dict, d);
+    camera_default_position = camera_core::read_state<Vector3>(d, "camera_default_position");
+    camera_default_offset = camera_core::read_state<Vector3>(d, "camera_default_offset");
+    camera_default_zoom = camera_core::read_state<Vector3>(d, "camera_default_zoom");
+    zoom = camera_core::read_state<Vector3>(d, "zoom");
     target_zoom = zoom;
     set_scale(zoom);
-    moveTo(read("pos"));
+    moveTo(camera_core::read_state<Vector3>(d, "pos"));
 }
 
 // ---- the lens -------------------------------------------------------------------------------

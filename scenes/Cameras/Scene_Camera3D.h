@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/spatial/Camera3D.h"
+#include "scenes/Cameras/CameraCore.h"
 
 class Scene_Camera3D : public mx::Node3D {
     MX_CLASS(Scene_Camera3D, mx::Node3D)
@@ -22,8 +23,8 @@ public:
     mx::Vector3 offset;
 
     // ---- fields -----------------------------------------------------------------------------
-    static constexpr double STOP_DISTANCE = 5;       // a glide ends this close to its goal
-    static constexpr double ZOOM_STOP_DISTANCE = 0.05;
+    static constexpr double STOP_DISTANCE = camera_core::STOP_DISTANCE;
+    static constexpr double ZOOM_STOP_DISTANCE = camera_core::ZOOM_STOP_DISTANCE;
     double rotation_speed = M_PI / 2;                // radians per second, both turns
     mx::WeakRef<mx::Node> target_sprite_obj;
     mx::Variant target_pos;                          // a Vector3, or nil

@@ -100,9 +100,11 @@ TEST(StreamPeerTCP, LargeWritesWaitInOrderWithoutBlocking) {
     ASSERT_TRUE(wait_until([&] { return server.is_connection_available(); }));
     Ref<StreamPeerTCP> peer = server.take_connection();
     ASSERT_TRUE(wait_until([&] { return client.get_status() == StreamPeer::STATUS_CONNECTED; }));
-    // More than the socket buffers hold while the peer reads nothing.
+    // More than the socket buffers hold while the peer reads nothing: the kernel's send
+    // buffer alone may grow to 4 MiB here, so go on until the stream itself holds bytes
+    // (below the stream's 8 MiB limit).
     std::string sent;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 120 && (i < 64 || client.get_pending_bytes() == 0); ++i) {
         std::string chunk(64 * 1024, char('a' + i % 26));
         ASSERT_EQ(client.put_data(bytes_of(chunk)), OK);
         sent += chunk;

@@ -1,0 +1,157 @@
+// `Unit`: the war game's actor, one regiment, battery, king or general on one cell of the
+// war map under a war side. Over the map actor it keeps its turn allowances, its pacing, the
+// per-turn event flags, and the turn cycle: who may act in a tick, the one-at-a-time booking
+// of the computer sides, the end of its turn, the close of turn, and its corpse.
+#pragma once
+
+#include "src/AppGames/Sprite.h"
+
+class MapCell;
+class WarMap;
+
+class Unit : public Sprite {
+    MX_CLASS(Unit, Sprite)
+public:
+    // ---- constants --------------------------------------------------------------------------
+    static constexpr int CATEGORY_KING = 0;
+    static constexpr int CATEGORY_GENERAL = 8;
+    static constexpr int SEVERITY_VERYLOW = 0, SEVERITY_LOW = 1, SEVERITY_MEDIUM = 2, SEVERITY_HIGH = 3;
+    static constexpr int DISTANCEQ_ADJACENTCELLS = 2;
+    static constexpr int MINIMUM_ADJACENT_DISTANCEQ = 4;
+    static constexpr int DAYSOFBUSY_BEFORELOOKAROUND_TURNBASED = 0, DAYSOFBUSY_BEFORELOOKAROUND_REALTIME = 60;
+    static constexpr int DAYSOFIDLE_BEFORERETURNINGHOME_TURNBASED = 3, DAYSOFIDLE_BEFORERETURNINGHOME_REALTIME = 180;
+    static constexpr int MAX_EXPERIENCE = 3;
+    static constexpr int PANIC_DAMAGEFORNEAREST = 5;
+    static constexpr int64_t FIRE_TIMEOUT_MS = 5000;
+    inline static const mx::String DRAW_COLOR_DEFAULT = "#ffffff";
+    inline static const mx::String DRAW_COLOR_BLOOD_1 = "#b8664a", DRAW_COLOR_BLOOD_2 = "#b85837",
+                                   DRAW_COLOR_BLOOD_3 = "#b84a25", DRAW_COLOR_BLOOD_4 = "#b83d12",
+                                   DRAW_COLOR_BLOOD_5 = "#b82f00";
+    inline static const mx::String BOOKMARK_SCENE = "scenes/AppGames/Bellatrox/Scene_UI_Elite_Bookmark";
+
+    // ---- pacing (set by the scenario start) -------------------------------------------------
+    int64_t DAYSOFBUSY_BEFORELOOKAROUND = -1;
+    int64_t DAYSOFIDLE_BEFORERETURNINGHOME = -1;
+    int64_t MAX_ATTEMPTS_APPROACH_NOTFREECELL = 5;
+    int64_t MINIMUM_LIFEPOINTS_ALARM = 5;
+    int64_t MEDIUM_LIFEPOINTS_ALARM = 9;
+
+    // ---- settings ---------------------------------------------------------------------------
+    int64_t moveDistancePoints = 1;
+    int64_t attackAttempts = 1;
+    int64_t attackRangeQ = 0;
+    bool attackRangeSkipLineOfFire = false;
+    int64_t lookAroundDistance = 2;
+    int64_t accessOnlySpecificCellCategory = -1;
+    bool disableChangeDir = false;
+    bool useOutOfSupplyLogic = false;
+    mx::String bookmarkPath = "";
+    mx::Variant bookmarkTexture;
+
+    // ---- fields -----------------------------------------------------------------------------
+    int64_t experience = 0;
+    int64_t alarmLevel = SEVERITY_VERYLOW;
+    int64_t moveDistancePointsDefault = 1, attackAttemptsDefault = 1;
+    int64_t moveTurnSteps = 0;
+    int64_t clockCycleForEachTurn = 0;
+    int64_t busyDays = 0, idleDays = 0;
+    int64_t actionLookAround_Counter = 0;
+    mx::Variant loc_last, loc_last_last;
+    mx::Variant fkHomeLoc, fkTargetLoc, fkTargetListLoc;
+    int64_t problemsWhileFollowingPathToTargetLoc = 0;
+    mx::Variant fkUnitToFollow;
+    int64_t fkUnitToFollowRowOffset = 0, fkUnitToFollowColOffset = 0;
+    mx::Variant fkUnitToAttack, lastAttackedUnit, lastAttackedByUnit;
+    mx::Array aroundUnits;
+    int64_t howManyNearFriends = 1, howManyNearEnemies = 0;
+    bool isAlone = true;
+    mx::Variant nearAddedPointLoc;
+    bool isInAddedPointLoc = false, isNearAddedPointLoc = false, isNearFriendCity = false;
+    bool isOutOfSupply = false;
+    mx::Variant nearSupplyLoc;
+    mx::Array pathToSupplyLoc;
+    mx::Variant cell_player_color_type_index;
+
+    // ---- per-turn event flags ---------------------------------------------------------------
+    bool lifeDayLastTick_hasMoved = false;
+    bool lifeDayLastTick_hasAttacked = false;
+    bool lifeDayLastTick_hasAttacked_Animation = false;
+    bool lifeDayLastTick_hasAttacked_Fired = false;
+    bool lifeDayLastTick_hasAttacked_SoundEffect = false;
+    bool lifeDayLastTick_hasAttacked_DamageEffect = false;
+    bool lifeDayLastTick_hasAttacked_BloodEffect = false;
+    bool lifeDayLastTick_hasBeenDamaged = false;
+    int64_t lifeDayLastTick_hasBeenDamagedPoints = 0;
+    int64_t lifeDayLastTick_hasInflictedDamagedPoints = 0;
+    bool lifeDayLastTick_hasChangedObjBag = false;
+    bool lifeDayLastTick_hasSuffered = false;
+    bool lifeDayLastTick_hasBeenHealed = false;
+    bool lifeDayLastTick_isPanic = false;
+    bool lifeDayLastTick_hasBeenFlankAttacked = false;
+    bool lifeDayLastTick_hasDied = false;
+
+    // Child nodes (any may be missing).
+    mx::WeakRef<mx::Node> node_app6a, node_experience, node_panicSpread, node_flankAttack, node_outOfSupply,
+        node_bookmarkAnchor, node_bookmark, node_selection, node_movable, node_attackAvailable, node_fireEmitter,
+        node_debugText;
+    mx::Variant experienceStar1, experienceStar2, experienceStar3;
+
+    // ---- the turn cycle ---------------------------------------------------------------------
+    void initGameScenario(const mx::Variant& date);
+    bool isMyDayTurn() const;
+    void giveLife(double delta) override;
+    void _processAsyncTasks(double delta);
+    bool isEndedTheTurn() const;
+    bool ifAttackDamageCompleted() const;
+    void closeDayTurn();
+    mx::Task mem_free() override;
+    void updateBookmarkPos();
+
+    // ---- life and damage --------------------------------------------------------------------
+    void setDamage(int64_t damage) override;
+    void die() override;
+
+    // ---- the steps later rules fill (look around, follow, walk, attack) ---------------------
+    void actionLookAround(double delta);
+    void actionFollowUnit(double delta);
+    void actionMoveToTargetLoc(double delta);
+    bool actionAttack(double delta) override;
+
+    // ---- attack hooks, called by the attack animations --------------------------------------
+    void _updateAnimatedSpriteAttack();
+    void _updateAnimatedSpriteFireBullet();
+    void _updateAnimatedSpriteSoundEffect();
+    void _updateAnimatedSpriteDamageEffect() override;
+
+    // ---- predicates -------------------------------------------------------------------------
+    MapCell* getLoc() const;
+    bool isStaticUnit() const { return moveDistancePointsDefault == 0; }
+    bool isMovableInThisTurn() const { return moveDistancePoints > 0 && (!useOutOfSupplyLogic || !isOutOfSupply); }
+    bool isAttackReadyInThisTurn() const { return attackAttempts > 0; }
+    bool isUsableInThisTurn() const { return isMovableInThisTurn() || isAttackReadyInThisTurn(); }
+    void computeSupplyStatus();
+    mx::Dictionary get_state() override;
+
+    // Whether this unit holds the session's action booking.
+    bool holdsBooking() const;
+
+protected:
+    void _ready();
+
+private:
+    template <int64_t V>
+    int64_t k_() const { return V; }
+    mx::String get_DRAW_COLOR_DEFAULT() const { return DRAW_COLOR_DEFAULT; }
+    mx::Array get_DRAW_COLOR_BLOOD_ARRAY() const;
+    WarMap* war_map() const;
+    mx::Node* session() const;
+    bool turn_mode() const;
+    bool mixed_mode() const;
+    void release_booking();
+    void place_on_cell_centre();
+    void clear_turn_flags();
+    void show_owner_flag(mx::Node* flag_holder);
+    void set_grid_marker();
+    void setup_path_engine();
+    void setup_bookmark();
+};

@@ -6,7 +6,7 @@
 #include "engine/core/Print.h"
 #include "scenes/UI/UiWidgetSupport.h"
 #include "src/AppGames/ActorCore.h"
-#include "src/AppGames/Sprite.h"
+#include "src/controllers/SideViewLanding.h"
 #include "src/global_var.h"
 
 using mx::Node;
@@ -19,14 +19,7 @@ void Behavior_sideView2D_jump::_bind(mx::ClassBinder<Behavior_sideView2D_jump>& 
 }
 
 void Behavior_sideView2D_jump::_ready() {
-    if (auto* s = dynamic_cast<Sprite*>(get_parent())) {
-        if (s->is_on_floor()) {
-            s->velocity_vec.y = 0;
-            s->jumping = false;
-        } else {
-            s->jumping = true;
-        }
-    } else {
+    if (!settle_side_view_actor(get_parent())) {
         spriteToControl = nullptr;
         mx::print_line(get_name() + ": not under a 2D kinematic actor; inactive");
     }

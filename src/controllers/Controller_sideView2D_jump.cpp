@@ -4,7 +4,7 @@
 
 #include "scenes/UI/UiWidgetSupport.h"
 #include "src/AppGames/ActorCore.h"
-#include "src/AppGames/Sprite.h"
+#include "src/controllers/SideViewLanding.h"
 #include "src/global_var.h"
 
 using mx::Node;
@@ -32,18 +32,6 @@ struct SideViewMap : Controller::Mapping {
     }
 };
 
-// Marks a side-view actor on the floor or in the air.
-void settle_jump(Node* n) {
-    auto* s = dynamic_cast<Sprite*>(n);
-    if (!s) return;
-    if (s->is_on_floor()) {
-        s->velocity_vec.y = 0;
-        s->jumping = false;
-    } else {
-        s->jumping = true;
-    }
-}
-
 }  // namespace
 
 MX_REGISTER_CLASS(Controller_sideView2D_jump)
@@ -56,7 +44,7 @@ void Controller_sideView2D_jump::_bind(mx::ClassBinder<Controller_sideView2D_jum
 void Controller_sideView2D_jump::_ready() {
     Node* a = spriteToControl.get();
     if (!a) return;
-    settle_jump(a);
+    settle_side_view_actor(a);
     global_var* gv = get_global_var();
     if (setCamera && gv) gv->setCamera(a, Variant(Vector2(1, 1)));
 }

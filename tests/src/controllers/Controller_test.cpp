@@ -237,15 +237,8 @@ TEST_F(ControllerTest, TheControllerParksWhenItsActorDiesAndAttachesOnSelection)
 }
 
 TEST_F(ControllerTest, BoardingAndLeavingAVehicleFreezeTheOtherForOneSecond) {
-    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(sprite_test::WALKER);
-    auto* car = dynamic_cast<Sprite*>(packed->instance());
-    car->set_name("Car");
-    car->isVehicle = true;
-    car->set_position(centre(12, 1));
-    auto* seats = new mx::Node2D();
-    seats->set_name("VehiclePassengers");
-    car->add_child(seats);
-    units()->add_child(car);
+    Sprite* car = vehicle("Car", Vector2(12, 1));
+    mx::Node* seats = car->get_node("VehiclePassengers");
     Sprite* w = actor(sprite_test::WALKER, "W", Vector2(10, 1), "P1");
     auto* c = attach<Controller_grid4D>(w);
     c->UI_SEL = Controller::INTERACT_SPRITE;

@@ -6,6 +6,8 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"
 #include "engine/input/Input.h"
+#include "scenes/UI/TouchScreen/joypad_controller/JoypadButtons.h"
+#include "scenes/UI/TouchScreen/joypad_controller/JoypadController.h"
 #include "scenes/UI/UiWidgetSupport.h"
 #include "src/AppGames/ActorCore.h"
 #include "src/global_var.h"
@@ -35,8 +37,6 @@ const String& action_name(int dev, int button) {
     }();
     return names[dev][button];
 }
-
-bool prop_bool(Node* n, const char* name) { return n && n->has_property(name) && n->get(name).to_bool(); }
 
 }  // namespace
 
@@ -141,21 +141,24 @@ void Controller::checkUiActionPressed() {
     ui_vector = Vector2();
     ui_intensity = 1;
     for (int b = 0; b < BUTTONS; ++b) pressed[0][b] = in->is_action_pressed(action_name(0, b));
-    Node* stick = gv ? gv->JoypadController.get() : nullptr;
-    if (stick && !prop_bool(stick, "disabled")) {
-        for (int b : {UP, DOWN, LEFT, RIGHT}) pressed[0][b] = pressed[0][b] || prop_bool(stick, action_name(0, b).c_str());
+    auto* stick = dynamic_cast<JoypadController*>(gv ? gv->JoypadController.get() : nullptr);
+    if (stick && !stick->disabled) {
+        pressed[0][UP] = pressed[0][UP] || stick->ui_up;
+        pressed[0][DOWN] = pressed[0][DOWN] || stick->ui_down;
+        pressed[0][LEFT] = pressed[0][LEFT] || stick->ui_left;
+        pressed[0][RIGHT] = pressed[0][RIGHT] || stick->ui_right;
         // At rest the stick keeps the zero vector and intensity 1.
-        const Vector2 v = stick->call("getVect").to_vector2();
+        const Vector2 v = stick->getVect();
         if (v != Vector2()) {
             ui_vector = v;
-            ui_intensity = stick->call("getIntensity").to_float();
+            ui_intensity = stick->getIntensity();
         }
     }
-    Node* pad = gv ? gv->JoypadButtons.get() : nullptr;
-    if (pad && !prop_bool(pad, "disabled")) {
-        pressed[0][SELECT] = pressed[0][SELECT] || prop_bool(pad, "button_Y_pressed");
-        pressed[0][FIGHT_BTN] = pressed[0][FIGHT_BTN] || prop_bool(pad, "button_X_pressed");
-        pressed[0][FIGHT2_BTN] = pressed[0][FIGHT2_BTN] || prop_bool(pad, "button_A_pressed");
+    auto* pad = dynamic_cast<JoypadButtons*>(gv ? gv->JoypadButtons.get() : nullptr);
+    if (pad && !pad->disabled) {
+        pressed[0][SELECT] = pressed[0][SELECT] || pad->button_Y_pressed;
+        pressed[0][FIGHT_BTN] = pressed[0][FIGHT_BTN] || pad->button_X_pressed;
+        pressed[0][FIGHT2_BTN] = pressed[0][FIGHT2_BTN] || pad->button_A_pressed;
     }
     ui2_vector = Vector2();
     ui2_intensity = 1;

@@ -7,6 +7,7 @@
 
 #include "engine/canvas/Viewport.h"
 #include "engine/physics2d/RigidBody2D.h"
+#include "scenes/UI/TouchScreen/joypad_controller/JoypadController.h"
 #include "src/AppGames/SpritePhysic.h"
 #include "src/controllers/Controller_SpritePhysic.h"
 #include "src/controllers/Controller_Wheel.h"
@@ -79,6 +80,29 @@ TEST_F(ControllerTest, TheTopDownFKeyDropsEverythingAndCountsAsRequested) {
     release(mx::KEY_F);
     frames(1);
     EXPECT_EQ(w->actionInProgress, Variant(""));
+}
+
+TEST_F(ControllerTest, TheDeflectedStickOverridesTheTopDownKeysOnBothDevices) {
+    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/UI/TouchScreen/joypad_controller/JoypadController");
+    ASSERT_TRUE(packed);
+    auto* stick = dynamic_cast<JoypadController*>(packed->instance());
+    ASSERT_TRUE(stick);
+    scene->add_child(stick);  // after the world: it re-centres the knob once the actors have moved
+    gv->JoypadController = stick;
+    Sprite* w = actor(sprite_test::WALKER, "W", Vector2(10, 10));
+    auto* c = attach<Controller_grid4D>(w);
+    frames(1);
+    auto* knob = stick->get_node_as<mx::Control>("Back/Stick");
+    ASSERT_TRUE(knob);
+    for (int64_t dev : {1, 2}) {
+        c->device = dev;
+        press(mx::KEY_LEFT);
+        knob->set_position(stick->stickRestPosition + Vector2(0, stick->backHalfSize.x / 2));
+        frames(1);
+        EXPECT_EQ(w->velocity_vec, Vector2(0, w->speed / 2)) << "device " << dev << ": only the stick acts";
+        release(mx::KEY_LEFT);
+        frames(1);
+    }
 }
 
 TEST_F(ControllerTest, TheWheelTurnsByTorqueOnlyWhileHeldAndNeedsItsVehicleFourLevelsUp) {

@@ -109,6 +109,19 @@ protected:
         units()->add_child(s);
         return s;
     }
+    // A walker made a vehicle with an empty "VehiclePassengers" node, at a cell centre.
+    Sprite* vehicle(const mx::String& name, mx::Vector2 cell) {
+        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(WALKER);
+        auto* car = dynamic_cast<Sprite*>(packed->instance());
+        car->set_name(name);
+        car->isVehicle = true;
+        car->set_position(centre(cell.x, cell.y));
+        auto* seats = new mx::Node2D();
+        seats->set_name("VehiclePassengers");
+        car->add_child(seats);
+        units()->add_child(car);
+        return car;
+    }
     // Runs frames of 1/60 s; what they printed.
     mx::String frames(int n) {
         testing::internal::CaptureStdout();

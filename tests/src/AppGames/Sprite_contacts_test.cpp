@@ -313,15 +313,8 @@ TEST_F(ContactTest, SelectUseAndDropAllKeepTheBagAndTheBarInStep) {
 }
 
 TEST_F(ContactTest, BoardingAndLeavingAVehicle) {
-    auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(sprite_test::WALKER);
-    auto* car = dynamic_cast<Sprite*>(packed->instance());
-    car->set_name("Car");
-    car->isVehicle = true;
-    car->set_position(centre(12, 1));
-    auto* seats = new mx::Node2D();
-    seats->set_name("VehiclePassengers");
-    car->add_child(seats);
-    units()->add_child(car);
+    Sprite* car = vehicle("Car", Vector2(12, 1));
+    mx::Node* seats = car->get_node("VehiclePassengers");
     Sprite* w = actor(sprite_test::WALKER, "W", Vector2(10, 1), "P1");
     auto* ctrl = new mx::Node();
     ctrl->set_name("UnitController");

@@ -162,7 +162,10 @@ public:
     bool approachTargetLoc_followPath(double delta);
     // Attack strength: attack points, experience, the carried items' and the cell's bonuses.
     int64_t getAttackPoints(mx::Node* unit) const;
-    // Turns the unit toward a cell's centre (never when its direction is locked).
+    // ---- movement and approach (Unit_move.cpp) ----------------------------------------------
+    // One approach step: the target cell when no path exists, the cell where a step failed, or nil.
+    mx::Variant approachTargetLoc(double delta, bool findPath);
+    // Faces a cell (from the unit's cell origin to the cell's; never when the facing is locked).
     void setDirection(mx::Node* loc);
 
     // Whether this unit holds the session's action booking.

@@ -24,7 +24,7 @@ MapCell* cell_of(const Variant& v) { return dynamic_cast<MapCell*>(v.to_object()
 void Unit::bind_orders(mx::ClassBinder<Unit>& b) {
 #define M(n) b.method(#n, &Unit::n)
     M(setTargetLoc); M(setUnitToAttack); M(setUnitToFollow); M(actionAttack_EvaluateEnemyUnit); M(findPathMap);
-    M(approachTargetLoc_followPath); M(getAttackPoints); M(setDirection);
+    M(approachTargetLoc_followPath); M(getAttackPoints); M(approachTargetLoc); M(setDirection);
 #undef M
 }
 
@@ -34,13 +34,6 @@ int64_t Unit::getAttackPoints(Node*) const {
         if (auto* o = item.to_object(); o && o->has_property("attackAddedPoints")) sum += o->get("attackAddedPoints").to_int();
     if (MapCell* loc = getLoc()) sum += loc->getAttackAddedPoints();
     return sum;
-}
-
-void Unit::setDirection(Node* loc) {
-    auto* cell = dynamic_cast<MapCell*>(loc);
-    if (!cell || disableChangeDir) return;
-    const Vector2 v = cell->getPositionCenter() - get_position();
-    if (v.length() > 0) setDirectionVector(v);
 }
 
 void Unit::resetPlan() {
@@ -76,8 +69,11 @@ void Unit::setTargetLoc(const Variant& locationDest) {
         if (turn_mode() && ray && !ray->is_colliding()) place_on_cell_centre();
     }
     fkTargetLoc = dest;
+    const Vector2 facing = direction_vec;
     if (MapCell* c = cell_of(fkTargetLoc)) setTargetPos(Variant(c->getPositionCenter()));
     else setTargetPos(Variant());
+    // A locked facing survives the pixel target's turn.
+    if (disableChangeDir && facing.length() > 0 && direction_vec != facing) setDirectionVector(facing);
     if (!isBusy() && (!turn_mode() || getCpu())) {
         actionInProgress = mx::String("");
         _updateAnimatedSprite();

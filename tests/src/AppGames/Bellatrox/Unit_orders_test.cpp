@@ -173,4 +173,45 @@ TEST_F(UnitOrdersTest, PathStepSpendsAPointPerCell) {
     EXPECT_TRUE(u->fkTargetListLoc.is_nil());
 }
 
+TEST_F(UnitOrdersTest, ApproachStepCountsFailures) {
+    start_war();
+    Unit* u = unit_at("Legio", 2, 3);
+    // A plan with no cells: one failure a step, nothing returned.
+    u->setTargetLoc(Variant(at(2, 6)));
+    u->fkTargetPos = Variant();
+    u->fkTargetListLoc = Variant(Array());
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_TRUE(u->approachTargetLoc(0.02, true).is_nil());
+        EXPECT_EQ(u->problemsWhileFollowingPathToTargetLoc, i);
+    }
+    // A new plan and a successful path step: the count returns to 0.
+    u->fkTargetListLoc = Variant();
+    EXPECT_TRUE(u->approachTargetLoc(0.02, true).is_nil());
+    EXPECT_EQ(u->problemsWhileFollowingPathToTargetLoc, 0);
+    EXPECT_EQ(plan(u).size(), 3);
+    // No path (boxed in): the target cell comes back, counted once.
+    u->resetPlan();
+    for (auto [r, c] : {std::pair{1, 3}, {3, 3}, {2, 2}, {2, 4}}) war->updateMapObstacleStaticCell(at(r, c), false, nullptr);
+    EXPECT_EQ(u->approachTargetLoc(0.02, true).to_object(), at(2, 6));
+    EXPECT_EQ(u->problemsWhileFollowingPathToTargetLoc, 1);
+    // Without leave to plan: a failure, nothing returned.
+    u->resetPlan();
+    EXPECT_TRUE(u->approachTargetLoc(0.02, false).is_nil());
+    EXPECT_EQ(u->problemsWhileFollowingPathToTargetLoc, 1);
+}
+
+TEST_F(UnitOrdersTest, LockedFacingNeverTurns) {
+    start_war();
+    Unit* u = unit_at("Legio", 2, 3);
+    u->setDirection(at(2, 5));
+    EXPECT_GT(u->direction_vec.x, 0);
+    const mx::Vector2 facing = u->direction_vec;
+    u->disableChangeDir = true;
+    u->setDirection(at(0, 3));
+    u->setTargetLoc(Variant(at(4, 3)));
+    u->fkTargetListLoc = u->findPathMap(at(4, 3));
+    u->approachTargetLoc_followPath(0.02);
+    EXPECT_EQ(u->direction_vec, facing);
+}
+
 }  // namespace

@@ -59,6 +59,7 @@ void Unit::_bind(mx::ClassBinder<Unit>& b) {
     M(isAttackReadyInThisTurn); M(isUsableInThisTurn); M(computeSupplyStatus); M(holdsBooking);
 #undef M
     bind_predicates(b);
+    bind_orders(b);
     b.ready(&Unit::_ready);
 }
 

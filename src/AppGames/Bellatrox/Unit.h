@@ -150,6 +150,24 @@ public:
     void computeSupplyStatus();
     mx::Dictionary get_state() override;
 
+    // ---- orders and path steps (Unit_orders.cpp) --------------------------------------------
+    void setTargetLoc(const mx::Variant& locationDest);
+    void setUnitToAttack(const mx::Variant& value);
+    void setUnitToFollow(const mx::Variant& value) { fkUnitToFollow = value; }
+    void freeFromBusyStatus() override;
+    void resetPlan() override;
+    void isAttackedBy(mx::Node* attacker) override;
+    void actionAttack_EvaluateEnemyUnit(mx::Node* enemyUnit);
+    mx::Variant findPathMap(mx::Node* endMapCell);
+    bool approachTargetLoc_followPath(double delta);
+    // Attack strength: attack points, experience, the carried items' and the cell's bonuses.
+    int64_t getAttackPoints(mx::Node* unit) const;
+    // ---- movement and approach (Unit_move.cpp) ----------------------------------------------
+    // One approach step: the target cell when no path exists, the cell where a step failed, or nil.
+    mx::Variant approachTargetLoc(double delta, bool findPath);
+    // Faces a cell (from the unit's cell origin to the cell's; never when the facing is locked).
+    void setDirection(mx::Node* loc);
+
     // Whether this unit holds the session's action booking.
     bool holdsBooking() const;
 
@@ -158,6 +176,7 @@ protected:
 
 private:
     static void bind_predicates(mx::ClassBinder<Unit>& b);
+    static void bind_orders(mx::ClassBinder<Unit>& b);
     // Whole cells of range added by the unit's cell, for a firing unit on a range-bonus cell; else -1.
     int64_t range_bonus_cells() const;
     template <int64_t V>

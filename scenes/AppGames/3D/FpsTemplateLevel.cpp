@@ -20,6 +20,7 @@ void FpsTemplateLevel::_ready() {
     if (global_var* gv = get_global_var()) {
         gv->setTreeNodes();
         gv->setVRMode(VR_Mode);
+        gv->GAME_PAUSE = false;  // no game session starts this level: it plays at once
     }
     if (!debug_build) fast_close = false;
     if (fast_close) mx::print_line("** Fast Close enabled in the 'FpsTemplateLevel' script **\n"

@@ -20,6 +20,7 @@
 #include "src/controllers/3D/Head_Controller.h"
 #include "src/global_var.h"
 #include "tests/support/DemoRun.h"
+#include "tests/support/SceneLevel.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -28,27 +29,16 @@ using namespace mx;
 
 constexpr const char* SCENE = "scenes/AppGames/3D/FpsTemplate";
 
-bool near(const Color& a, const Color& b, double tol = 3 / 255.0) {
-    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
-}
+bool near(const Color& a, const Color& b) { return test::colour_near(a, b); }
 
-struct Level {
-    std::unique_ptr<SceneTree> tree = std::make_unique<SceneTree>();
-    Node* scene = nullptr;
-    Level() {
-        auto* gv = new global_var();
-        gv->set_name("global_var");
-        tree->get_root()->add_child(gv);
-        auto packed = ResourceLoader::load_as<PackedScene>(SCENE);
-        if (packed) scene = packed->instance();
+// The level in a tree of its own, three frames on; the pointer is let free afterwards.
+struct Level : test::SceneLevel {
+    Level() : SceneLevel(SCENE) {
         testing::internal::CaptureStdout();
-        if (scene) tree->get_root()->add_child(scene);
         tree->step_frames(3);
         testing::internal::GetCapturedStdout();
     }
     ~Level() { Input::get_singleton()->set_mouse_mode(Input::MOUSE_MODE_VISIBLE); }
-    template <class T>
-    T* at(const char* path) const { return dynamic_cast<T*>(scene->get_node(path)); }
 };
 
 TEST(FpsTemplate, ScreenshotShowsTheLevelThroughTheHeadsCamera) {

@@ -13,6 +13,7 @@
 #include "engine/spatial/Camera3D.h"
 #include "engine/vr/VRServer.h"
 #include "scenes/AppGames/3D/FpsTemplateLevel.h"
+#include "scenes/AppGames/3D/SpheresCounter.h"
 #include "scenes/AppGames/3D/VRStarterLevel.h"
 #include "src/AppGames/3D/Sprite3D.h"
 #include "src/controllers/3D/Head_Controller.h"
@@ -194,6 +195,18 @@ TEST_F(LevelRootsTest, RemoveSphereCountsDownAndUpdatesThePanelWhenThereIsOne) {
     root->remove_sphere();
     EXPECT_EQ(root->spheres_left, 7);
     EXPECT_EQ(panel->shown, (std::vector<int64_t>{8, 7}));
+}
+
+TEST_F(LevelRootsTest, TheCounterPanelRegistersOnTheRootAndShowsTheCount) {
+    auto* root = new VRStarterLevel();
+    auto* panel = new SpheresCounter();
+    panel->set_name("SpheresCounter");
+    root->add_child(panel);
+    start(root);
+    EXPECT_EQ(root->sphere_ui.get(), panel);
+    EXPECT_EQ(panel->get_text(), "Spheres left: 10");
+    root->remove_sphere();
+    EXPECT_EQ(panel->get_text(), "Spheres left: 9");
 }
 
 }  // namespace

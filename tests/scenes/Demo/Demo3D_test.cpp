@@ -20,6 +20,7 @@
 #include "src/AppGames/3D/Sprite3D.h"
 #include "src/global_var.h"
 #include "tests/support/DemoRun.h"
+#include "tests/support/SceneLevel.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -28,24 +29,11 @@ using namespace mx;
 
 constexpr const char* SCENE = "scenes/Demo/Demo3D";
 
-bool near(const Color& a, const Color& b, double tol = 3 / 255.0) {
-    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
-}
+bool near(const Color& a, const Color& b, double tol = 3 / 255.0) { return test::colour_near(a, b, tol); }
 
 // The level in a tree of its own with global_var, for its camera and actors.
-struct Level {
-    std::unique_ptr<SceneTree> tree = std::make_unique<SceneTree>();
-    Node* scene = nullptr;
-    Level() {
-        auto* gv = new global_var();
-        gv->set_name("global_var");
-        tree->get_root()->add_child(gv);
-        auto packed = ResourceLoader::load_as<PackedScene>(SCENE);
-        if (packed) scene = packed->instance();
-        if (scene) tree->get_root()->add_child(scene);
-    }
-    template <class T>
-    T* at(const char* path) const { return dynamic_cast<T*>(scene->get_node(path)); }
+struct Level : test::SceneLevel {
+    Level() : SceneLevel(SCENE) {}
 };
 
 TEST(Demo3D, ScreenshotShowsSkyFloorAndWalkers) {

@@ -1,6 +1,7 @@
 // One controller's input poll (sixteen flags, the on-screen joypad merged into device 1, the
 // press stamps and timeouts) against reading the sixteen actions straight from the input
 // singleton, in the same run.
+// Ends with one "goal <name>: <measured> (target <op> <value>) met|missed" line per goal.
 #include <memory>
 
 #include "BenchGoals.h"

@@ -6,6 +6,7 @@
 // - a solution reply of 10,000 rows taken by the solution screen (cut, CSV copy, labels,
 //   grouped, cache file, shown and marked), against the data layer's parseData, jsonParser's
 //   array_2_dictionary and the JSON writer on the same body; goal: within 2 times.
+// Ends with one "goal <name>: <measured> (target <op> <value>) met|missed" line per goal.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -3,6 +3,7 @@
 // nodes with the same dictionaries, the memory per cell, the look-ups, and drawing the map
 // with its overlay at 1024x600 headless against a plain tile map of the same tiles; and the
 // growth of a build's time and memory from 256x256 to 1024x1024 cells (at most 20x for 16x).
+// Ends with one "goal <name>: <measured> (target <op> <value>) met|missed" line per goal.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

@@ -5,6 +5,7 @@
 // same run. Goals: the frame at 10,000 rows within 1.5 times the frame at 100 rows; filling
 // 10,000 rows (the call and the frame after it; the grid builds the rest over the following
 // frames) within 3 times the tree view's fill; the grid's time to its last row is reported.
+// Ends with one "goal <name>: <measured> (target <op> <value>) met|missed" line per goal.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/BenchGoals.h"
+#include "bench/WarBenchScene.h"
 #include "engine/canvas/Node2D.h"
 #include "engine/core/Clock.h"
 #include "engine/io/Paths.h"
@@ -44,39 +45,17 @@ struct Battle {
     Node* units = nullptr;
 
     Battle(const char* map_scene, int rows, int cols) {
-        mx::Clock::set_virtual(true);
-        mx::Paths::set_resource_root(MOTORIX_SOURCE_DIR);
-        g = new global_var();
-        g->set_name("global_var");
-        tree->get_root()->add_child(g);
-        g->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
-        g->realtimeMode = false;
-        auto* scene = new Node();
-        scene->set_name("Scene");
-        auto* world = new mx::Node2D();
-        world->set_name("World");
-        scene->add_child(world);
-        session = new WarUnitsDemoSession();
-        session->set_name("GameSession");
-        world->add_child(session);
-        auto* players = new Node();
-        players->set_name("Players");
-        world->add_child(players);
-        side = new WarUnitsDemoPlayer();
-        side->set_name("ROMAN");
-        players->add_child(side);
-        for (const char* name : {"Units", "UnitsDead"}) {
-            auto* n = new mx::Node2D();
-            n->set_name(name);
-            world->add_child(n);
-        }
-        Node* layers = mx::ResourceLoader::load_as<mx::PackedScene>(map_scene)->instance();
-        layers->set_name("Map");
-        Node* map = layers->get_node("TileMap");
-        map->set("map_size", Vector2(cols, rows));
-        map->set("force_map_size", true);
-        world->add_child(layers);
-        tree->get_root()->add_child(scene);
+        g = mx::bench::build_war_scene(*tree, map_scene, rows, cols, [this](Node* world) {
+            session = new WarUnitsDemoSession();
+            session->set_name("GameSession");
+            world->add_child(session);
+            auto* players = new Node();
+            players->set_name("Players");
+            world->add_child(players);
+            side = new WarUnitsDemoPlayer();
+            side->set_name("ROMAN");
+            players->add_child(side);
+        });
         units = g->unitArmyNodeContainer.get();
         g->GAME_PAUSE = false;
         session->currentPlayer = side;

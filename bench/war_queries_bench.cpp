@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/BenchGoals.h"
+#include "bench/WarBenchScene.h"
 #include "engine/canvas/Node2D.h"
 #include "engine/core/Clock.h"
 #include "engine/io/Paths.h"
@@ -38,30 +39,11 @@ struct Field {
     Unit* tmpl = nullptr;
 
     explicit Field(int local_engines) {
-        mx::Clock::set_virtual(true);
-        mx::Paths::set_resource_root(MOTORIX_SOURCE_DIR);
-        auto* g = new global_var();
-        g->set_name("global_var");
-        tree->get_root()->add_child(g);
-        g->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
-        g->realtimeMode = false;
-        auto* scene = new Node();
-        scene->set_name("Scene");
-        auto* world = new mx::Node2D();
-        world->set_name("World");
-        scene->add_child(world);
-        for (const char* name : {"Players", "Units", "UnitsDead"}) {
-            auto* n = new mx::Node2D();
-            n->set_name(name);
-            world->add_child(n);
-        }
-        Node* layers = mx::ResourceLoader::load_as<mx::PackedScene>("src/AppGames/Bellatrox/WarMap")->instance();
-        layers->set_name("Map");
-        Node* map = layers->get_node("TileMap");
-        map->set("map_size", Vector2(SIDE, SIDE));
-        map->set("force_map_size", true);
-        world->add_child(layers);
-        tree->get_root()->add_child(scene);
+        global_var* g = mx::bench::build_war_scene(*tree, "src/AppGames/Bellatrox/WarMap", SIDE, SIDE, [](Node* world) {
+            auto* players = new mx::Node2D();
+            players->set_name("Players");
+            world->add_child(players);
+        });
         war = dynamic_cast<WarMap*>(g->map.get());
         tmpl = new Unit();
         for (int i = 0; i < local_engines; ++i) {

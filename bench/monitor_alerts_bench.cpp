@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/BenchGoals.h"
+#include "bench/MonitorBenchScene.h"
 #include "bench/MqttPlainSocket.h"
 #include "engine/core/Clock.h"
 #include "engine/io/Paths.h"
@@ -70,39 +71,20 @@ bool stream_sync(mx::StreamPeer& s) {
 }
 
 // The monitor's scene in server mode on the simulated station, its MQTT client logged in.
-struct Monitor {
-    Monitor() {
-        auto dir = std::filesystem::temp_directory_path() / ("motorix-bench-alerts-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        user_dir = dir.string();
-        mx::Clock::set_virtual(true);
-        mx::Paths::set_resource_root(MOTORIX_SOURCE_DIR);
-        mx::Paths::set_user_dir(user_dir);
-        links::set_print_sink([](const mx::String&) {});
-        station = std::make_shared<SimulatedBleStation>();
-        mx::BlePlugin::install(station);
-        tree = std::make_unique<mx::SceneTree>();
-        auto* gv = new global_var();
-        gv->set_name("global_var");
-        tree->get_root()->add_child(gv);
-        net = new Lib_network_DataLayer();
-        net->set_name("network_DataLayer");
-        tree->get_root()->add_child(net);
-        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/Applications/UtilariumBluetooth/MainScene");
-        mx::Node* scene = packed->instance();
-        monitor = scene->get_node_as<MainScene>("MainScene");
-        decoder = scene->get_node_as<Bluetooth_Bluetti_AcMax>("Decoder");
-        mqtt = scene->get_node_as<Lib_mqtt>("NetworkMqtt");
-        mqtt->port = broker()->plain_port;
-        mqtt->timeTriggerMs = 0;
-        tree->get_root()->add_child(scene);
-        tree->step_frames(1);
+struct Monitor : mx::bench::MonitorScene {
+    Monitor()
+        : MonitorScene("alerts", [this](mx::Node* scene) {
+              auto* layer = new Lib_network_DataLayer();
+              layer->set_name("network_DataLayer");
+              tree->get_root()->add_child(layer);
+              auto* client = scene->get_node_as<Lib_mqtt>("NetworkMqtt");
+              client->port = broker()->plain_port;
+              client->timeTriggerMs = 0;
+          }) {
+        net = tree->get_root()->get_node_as<Lib_network_DataLayer>("network_DataLayer");
+        mqtt = monitor->get_parent()->get_node_as<Lib_mqtt>("NetworkMqtt");
         if (auto* b = dynamic_cast<mx::BaseButton*>(monitor->find_node("MqttStatus", true, false))) b->set_pressed_no_signal(true);
-        monitor->_on_ScanButton_button_up();
-        tree->step_frames(2);
-        monitor->_on_FoundDevicesList_item_selected(0);
-        monitor->_on_ConnectButton_button_up();
-        tree->step_frames(3);
+        connect_station();
         monitor->_on_ServerModeButton_button_up();
         for (int i = 0; i < 4000 && !mqtt->isFullyConnected(); ++i) {
             tree->step_frames(1);
@@ -112,19 +94,7 @@ struct Monitor {
         monitor->timeTriggerMs = -1;  // the bench hands the readings over itself
         net->cancel();
     }
-    ~Monitor() {
-        tree.reset();
-        mx::BlePlugin::install(nullptr);
-        links::set_print_sink(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(user_dir, ec);
-    }
-    std::string user_dir;
-    std::shared_ptr<SimulatedBleStation> station;
-    std::unique_ptr<mx::SceneTree> tree;
     Lib_network_DataLayer* net = nullptr;
-    MainScene* monitor = nullptr;
-    Bluetooth_Bluetti_AcMax* decoder = nullptr;
     Lib_mqtt* mqtt = nullptr;
     bool ok = false;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench/BenchGoals.h"
+#include "bench/MonitorBenchScene.h"
 #include "engine/core/Clock.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourceLoader.h"
@@ -24,54 +25,19 @@
 
 namespace {
 
-struct Monitor {
-    Monitor() {
-        auto dir = std::filesystem::temp_directory_path() / ("motorix-bench-monitor-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        user_dir = dir.string();
-        mx::Clock::set_virtual(true);
-        mx::Paths::set_resource_root(MOTORIX_SOURCE_DIR);
-        mx::Paths::set_user_dir(user_dir);
-        links::set_print_sink([](const mx::String&) {});
-        station = std::make_shared<SimulatedBleStation>();
+struct Monitor : mx::bench::MonitorScene {
+    Monitor() : MonitorScene("monitor") {
         station->piece_size = 20;
-        mx::BlePlugin::install(station);
-        tree = std::make_unique<mx::SceneTree>();
-        auto* gv = new global_var();
-        gv->set_name("global_var");
-        tree->get_root()->add_child(gv);
-        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/Applications/UtilariumBluetooth/MainScene");
-        mx::Node* scene = packed->instance();
-        monitor = scene->get_node_as<MainScene>("MainScene");
-        decoder = scene->get_node_as<Bluetooth_Bluetti_AcMax>("Decoder");
-        tree->get_root()->add_child(scene);
-        tree->step_frames(1);
-        monitor->_on_ScanButton_button_up();
-        tree->step_frames(2);
-        monitor->_on_FoundDevicesList_item_selected(0);
-        monitor->_on_ConnectButton_button_up();
-        tree->step_frames(3);
+        connect_station();
         monitor->_on_ServerModeButton_button_up();
         tree->step_frames(2);
         monitor->timeTriggerMs = -1;  // the bench writes the polls itself
-    }
-    ~Monitor() {
-        tree.reset();
-        mx::BlePlugin::install(nullptr);
-        links::set_print_sink(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(user_dir, ec);
     }
     // One poll as the tick writes it, and the station's answer delivered.
     void poll() {
         monitor->_on_SendTextButton_button_up();
         station->deliver_due();
     }
-    std::string user_dir;
-    std::shared_ptr<SimulatedBleStation> station;
-    std::unique_ptr<mx::SceneTree> tree;
-    MainScene* monitor = nullptr;
-    Bluetooth_Bluetti_AcMax* decoder = nullptr;
 };
 
 Monitor& monitor() {

@@ -118,6 +118,13 @@ bool Lib_io_load_save::is_resource_scene_path(const String& path) {
 
 bool Lib_io_load_save::is_plain_image_name(const String& name) { return is_relative_inside(name); }
 
+bool Lib_io_load_save::is_scenario_file_name(const String& name) {
+    if (name.empty() || name.find("..") != String::npos) return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
 // ---- save files ---------------------------------------------------------------------------
 
 void Lib_io_load_save::save_game() {

@@ -43,6 +43,9 @@ public:
     static bool is_resource_scene_path(const mx::String& path);
     // A background-image name: relative, without "..", backslashes or a root.
     static bool is_plain_image_name(const mx::String& name);
+    // A file name taken from a scenario, a list row or a peer: not empty, no "/", "\",
+    // "..", and no control characters, so it stays one file in the folder it is joined to.
+    static bool is_scenario_file_name(const mx::String& name);
 
     // global_var's save path, "user://save.json" when it has none.
     static mx::String game_save_path();

@@ -452,3 +452,15 @@ TEST_F(LoadSaveWithGlobalVar, ReadsAndWritesTheMembersOfTheApplicationState) {
 }
 
 }  // namespace
+
+TEST(ScenarioFileName, OnlyOneFileInTheFolderItIsJoinedTo) {
+    struct Case { const char* name; bool ok; };
+    const Case cases[] = {
+        {"editor_Alesia.xml", true}, {"customMap_12_7.xml", true}, {"Battle of Cannae", true},
+        {"", false}, {"../config.cfg", false}, {"a..b", false}, {"sub/file.xml", false},
+        {"/etc/passwd", false}, {"C:\\x.xml", false}, {"line\nbreak", false}, {"tab\tname", false},
+        {"del\x7f", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lib_io_load_save::is_scenario_file_name(c.name), c.ok) << '"' << c.name << '"';
+}

@@ -2,7 +2,7 @@
 #include "src/AppGames/TopDown_Ludorium/AI_PetFriend/UI_Screen_User_Interface.h"
 
 #include "engine/core/Print.h"
-#include "src/global_var.h"
+#include "src/AppGames/TopDown_Ludorium/LudoriumActors.h"
 
 namespace ai_pet_friend {
 
@@ -15,16 +15,7 @@ void UI_Screen_User_Interface::_bind(mx::ClassBinder<UI_Screen_User_Interface>& 
 
 void UI_Screen_User_Interface::_on_Scene__on_Scene_Loaded() {
     UI_Screen_Skeleton_TopDown::_on_Scene__on_Scene_Loaded();
-    global_var* g = get_global_var();
-    mx::Node* items = g ? g->objectsNodeContainer.get() : nullptr;
-    mx::Node* units = g ? g->unitArmyNodeContainer.get() : nullptr;
-    if (!items || !units) return;
-    for (mx::Node* item : items->get_children()) {
-        if (!item->has_property("ownerSpriteName") || !item->has_property("sprite_owner")) continue;
-        const mx::String owner = item->get("ownerSpriteName").to_string();
-        if (mx::Node* actor = owner.empty() ? nullptr : units->get_node(owner))
-            item->set("sprite_owner", mx::Variant(actor));
-    }
+    ludorium::bind_owning_actors();
 }
 
 void UI_Screen_User_Interface::_on_Building_Trash_area_entered(mx::Node* area) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 
 #include "engine/input/Input.h"
 #include "engine/input/Keys.h"
@@ -21,6 +20,7 @@
 #include "src/AppGames/TopDown_Ludorium/SchoolClass/SchoolDoors.h"
 #include "src/global_var.h"
 #include "tests/support/GameTree.h"
+#include "tests/support/SceneLevel.h"
 
 namespace {
 
@@ -30,15 +30,12 @@ using mx::Variant;
 
 constexpr const char* LEVEL = "scenes/AppGames/TopDown_Ludorium/SchoolClass/Scene_TopDown_Level1";
 
-struct Level {
-    std::unique_ptr<mx::SceneTree> tree = std::make_unique<mx::SceneTree>();
+struct Level : mx::test::SceneLevel {
     global_var* gv = nullptr;
-    Node* scene = nullptr;
-    Level() {
+    Level() : SceneLevel(LEVEL) {
+        gv = dynamic_cast<global_var*>(tree->get_root()->get_node("global_var"));
         std::srand(5);
-        gv = mx::test::add_global_var(*tree);
         testing::internal::CaptureStdout();
-        scene = mx::test::add_scene(*tree, LEVEL);
         if (scene) tree->step_frames(2);
     }
     ~Level() { testing::internal::GetCapturedStdout(); }

@@ -4,7 +4,6 @@
 // of what the ranger touches; the alien's seeded drift the same on two runs.
 #include <gtest/gtest.h>
 
-#include <memory>
 
 #include "engine/input/Input.h"
 #include "engine/input/Keys.h"
@@ -14,7 +13,7 @@
 #include "src/AppGames/Sprite.h"
 #include "src/AppGames/TopDown_Ludorium/SpaceRanger/Behavior_PlayerSprite.h"
 #include "src/global_var.h"
-#include "tests/support/GameTree.h"
+#include "tests/support/SceneLevel.h"
 
 namespace {
 
@@ -24,20 +23,13 @@ using mx::Variant;
 
 constexpr const char* LEVEL = "scenes/AppGames/TopDown_Ludorium/SpaceRanger/Scene_TopDown_Level1";
 
-struct Level {
-    std::unique_ptr<mx::SceneTree> tree = std::make_unique<mx::SceneTree>();
+struct Level : mx::test::SceneLevel {
     global_var* gv = nullptr;
-    Node* scene = nullptr;
-    Level() {
-        gv = mx::test::add_global_var(*tree);
-        testing::internal::CaptureStdout();
-        scene = mx::test::add_scene(*tree, LEVEL);
+    Level() : SceneLevel(LEVEL) {
+        gv = dynamic_cast<global_var*>(tree->get_root()->get_node("global_var"));
         if (scene) tree->step_frames(2);
     }
-    ~Level() {
-        testing::internal::GetCapturedStdout();
-        mx::Input::get_singleton()->release_all();
-    }
+    ~Level() { mx::Input::get_singleton()->release_all(); }
     Sprite* unit(const char* name) const { return dynamic_cast<Sprite*>(scene->get_node(String("World/Units/") + name)); }
     // Which of X, Y, A and B are enabled, as "XYAB" with "-" for a disabled one.
     String buttons() const {

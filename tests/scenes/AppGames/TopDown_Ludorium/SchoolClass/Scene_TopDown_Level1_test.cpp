@@ -208,6 +208,20 @@ TEST(SchoolClass, ABehaviourUnderANodeThatIsNoActorStaysInactive) {
     EXPECT_TRUE(school_class::door_closed(west));
 }
 
+TEST(SchoolClass, AClickInTheInventoryArmsTheSelectedPupilWithTheItem) {
+    Level level;
+    ASSERT_TRUE(level.scene);
+    level.gv->GAME_PAUSE = false;
+    Sprite* player = level.unit("SpritePlayer1");
+    Node* apple = mx::test::instance_scene("src/AppGames/ObjectCoin");
+    apple->set_name("Apple_9");
+    level.gv->objectsNodeContainer->add_child(apple);
+    player->actionPickupObject(apple);
+    player->_selectUnit(Variant());
+    level.at("UserInterface/UserInterfaceCanvasLayer/Inventory")->emit_signal("_on_click", Variant(apple));
+    EXPECT_EQ(player->bulletObj.to_object(), apple);
+}
+
 struct Lesson {
     mx::Vector2 teacher, boy, girl;
     bool westOpen = false;

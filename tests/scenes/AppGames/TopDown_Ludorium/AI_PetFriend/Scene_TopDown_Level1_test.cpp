@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/canvas/Viewport.h"
 #include "engine/core/Clock.h"
+#include "engine/input/Input.h"
+#include "engine/input/Keys.h"
 #include "engine/io/Paths.h"
 #include "engine/scene/SceneTree.h"
 #include "src/AppGames/Sprite.h"
@@ -115,6 +118,49 @@ TEST(PetLevel, ThePetDrinksAndEatsWhatItSeesLearnsTheRowsAndTheSameSeedLivesTheS
     EXPECT_EQ(a.learnedDrinks, b.learnedDrinks);
     EXPECT_EQ(a.wastes, b.wastes);
     EXPECT_EQ(a.humour, b.humour);
+}
+
+TEST(PetLevel, AClickOnThePetShowsItsBarsAndTheMouseDragsAWasteIntoTheBin) {
+    mx::test::PathsGuard paths;
+    const std::string root = mx::test::make_temp_ai_resources("petpointer");
+    for (const char* f : {"petFriend_actions.data", "petFriend_humor.data"})
+        fs::copy_file(fs::path(MOTORIX_SOURCE_DIR) / "assets/data/AI_MachineLearning" / f,
+                      fs::path(root) / "assets/data/AI_MachineLearning" / f);
+    mx::Paths::set_resource_root(root);
+    mx::Viewport::get_singleton()->set_canvas_transform(mx::Transform2D());
+    auto tree = std::make_unique<mx::SceneTree>();
+    global_var* gv = mx::test::add_global_var(*tree);
+    testing::internal::CaptureStdout();
+    mx::Node* scene = mx::test::add_scene(*tree, LEVEL);
+    ASSERT_TRUE(scene);
+    tree->step_frames(60 * 16);  // a liquid waste at 15 s
+    mx::Input* in = mx::Input::get_singleton();
+    auto* pet = dynamic_cast<Sprite*>(scene->get_node("World/Units/Pet"));
+    mx::Node* bars = pet->get_node("Behavior_AI_PrimaryNeedsHumor/BarGroup");
+    EXPECT_FALSE(bars->get("visible").to_bool());
+    in->move_mouse(pet->getPosition());
+    in->press_mouse_button(mx::BUTTON_LEFT, pet->getPosition());
+    in->release_mouse_button(mx::BUTTON_LEFT, pet->getPosition());
+    tree->step_frames(2);
+    EXPECT_TRUE(bars->get("visible").to_bool()) << "selected by the click";
+
+    mx::Node* waste = gv->objectsNodeContainer->get_node("Waste_Liquid");
+    ASSERT_NE(waste, nullptr);
+    const mx::Vector2 from = waste->get("position").to_vector2(),
+                      to = scene->get_node("World/Building_Trash")->get("position").to_vector2();
+    in->move_mouse(from);
+    in->press_mouse_button(mx::BUTTON_LEFT, from);
+    tree->step_frames(25);  // held past the time after which a movement is a drag
+    for (int i = 1; i <= 10; ++i) {
+        in->move_mouse(from + (to - from) * (i / 10.0));
+        tree->step_frames(1);
+    }
+    in->release_mouse_button(mx::BUTTON_LEFT, to);
+    tree->step_frames(3);
+    in->release_all();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("UI_Screen:UserInterface collided with (Object) Waste_Liquid"), std::string::npos) << out;
+    EXPECT_FALSE(waste->get("visible").to_bool()) << "destroyed in the bin";
 }
 
 }  // namespace

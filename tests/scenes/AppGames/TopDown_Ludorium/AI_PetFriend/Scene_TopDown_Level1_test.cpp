@@ -38,6 +38,15 @@ struct Life {
     int64_t drankAgo = -1, ateAgo = -1;
 };
 
+// Resources of the test's own with the pet's datasets, made current.
+void use_pet_resources(const std::string& label) {
+    const std::string root = mx::test::make_temp_ai_resources(label);
+    for (const char* f : {"petFriend_actions.data", "petFriend_humor.data"})
+        fs::copy_file(fs::path(MOTORIX_SOURCE_DIR) / "assets/data/AI_MachineLearning" / f,
+                      fs::path(root) / "assets/data/AI_MachineLearning" / f);
+    mx::Paths::set_resource_root(root);
+}
+
 int count(const std::string& text, const std::string& what) {
     int k = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++k;
@@ -46,11 +55,7 @@ int count(const std::string& text, const std::string& what) {
 
 Life live(int seconds) {
     mx::test::PathsGuard paths;
-    const std::string root = mx::test::make_temp_ai_resources("petlevel");
-    for (const char* f : {"petFriend_actions.data", "petFriend_humor.data"})
-        fs::copy_file(fs::path(MOTORIX_SOURCE_DIR) / "assets/data/AI_MachineLearning" / f,
-                      fs::path(root) / "assets/data/AI_MachineLearning" / f);
-    mx::Paths::set_resource_root(root);
+    use_pet_resources("petlevel");
     mx::Clock::set_virtual(true, 0, 7000000);
     std::srand(42);
     auto tree = std::make_unique<mx::SceneTree>();
@@ -122,11 +127,8 @@ TEST(PetLevel, ThePetDrinksAndEatsWhatItSeesLearnsTheRowsAndTheSameSeedLivesTheS
 
 TEST(PetLevel, AClickOnThePetShowsItsBarsAndTheMouseDragsAWasteIntoTheBin) {
     mx::test::PathsGuard paths;
-    const std::string root = mx::test::make_temp_ai_resources("petpointer");
-    for (const char* f : {"petFriend_actions.data", "petFriend_humor.data"})
-        fs::copy_file(fs::path(MOTORIX_SOURCE_DIR) / "assets/data/AI_MachineLearning" / f,
-                      fs::path(root) / "assets/data/AI_MachineLearning" / f);
-    mx::Paths::set_resource_root(root);
+    use_pet_resources("petpointer");
+    mx::test::ViewportGuard view;
     mx::Viewport::get_singleton()->set_canvas_transform(mx::Transform2D());
     auto tree = std::make_unique<mx::SceneTree>();
     global_var* gv = mx::test::add_global_var(*tree);

@@ -40,7 +40,7 @@ void UI_Screen_LevelStrategyMap::_bind(mx::ClassBinder<UI_Screen_LevelStrategyMa
     M(_on_GameSession__on_CreateMapCell);
     M(_on_Position2D__on_Input_Action); M(_on_Position2D__on_SelectMapCell); M(_on_Position2D__on_DeselectMapCell);
     M(_on_Position2D__on_SelectSprite); M(_on_Position2D__on_DeselectSprite);
-    M(_on_Position2D__on_UserSelectedSpriteChangeLoc);
+    M(_on_Position2D__on_UserSelectedSpriteChangeLoc); M(reselectMapCell);
     M(_on_CurrentPlayerInfo_gui_input); M(_on_MiniMapGeo__on_worldPointClick);
     M(_on_Counter_Toolbar2__on_Click); M(_on_Counter_Toolbar3__on_Click);
     M(addUnitToArmy); M(updateArmyResourceCashFlow); M(pendingBuildPopups);
@@ -199,7 +199,8 @@ void UI_Screen_LevelStrategyMap::_on_GameSession__on_ChangeLocType(Node* sprite,
     UI_Screen_Skeleton::_on_GameSession__on_ChangeLocType(sprite, pos_last, pos_last_type, newPos, newPos_type);
     ActorCore* a = ActorCore::of(sprite);
     Map* m = map_of(get_global_var());
-    if (!a || !m) return;
+    // An actor placed before it is ready has no default speed yet: its speed stays.
+    if (!a || !m || !sprite->is_ready()) return;
     const int kind = newPos_type.is_num() ? int(newPos_type.to_int()) : -1;
     const bool water = kind >= 0 && kind == m->cell_type_editor_terrain_Water;
     const bool sea = kind >= 0 && kind == m->cell_type_editor_terrain_WaterDeep;
@@ -242,8 +243,9 @@ void UI_Screen_LevelStrategyMap::_on_Position2D__on_Input_Action(const String& t
         Node* cell = as_node(targetRef);
         if (!cell) return;
         if (Node* popup = get_node(DETAILS_POPUP)) popup->call("show");
-        if (cell->has_method("_selectMapCell")) cell->call("_selectMapCell", Vector2(1, 1));
-        if (Node* layer = g->position2D_node.get()) layer->emit_signal("_on_SelectMapCell", Variant(cell));
+        // After the layer's own step: a layer that drops the selection on a second touch
+        // does so once this handler returns.
+        call_deferred("reselectMapCell", Variant(cell));
         return;
     }
     if (type == global_var::INPUT_ACTION_TYPE_TOUCH && targetType == global_var::INPUT_ACTION_TYPETARGET_TILE &&
@@ -254,6 +256,13 @@ void UI_Screen_LevelStrategyMap::_on_Position2D__on_Input_Action(const String& t
         if (!tile.is_nil())
             print_line("_on_Position2D__on_Input_Action:" + mx::str(tile) + " at " + mx::str(Variant(cell)));
     }
+}
+
+void UI_Screen_LevelStrategyMap::reselectMapCell(Node* cell) {
+    global_var* g = get_global_var();
+    if (!g || !cell) return;
+    if (cell->has_method("_selectMapCell")) cell->call("_selectMapCell", Vector2(1, 1));
+    if (Node* layer = g->position2D_node.get()) layer->emit_signal("_on_SelectMapCell", Variant(cell));
 }
 
 void UI_Screen_LevelStrategyMap::hideToolbars() {

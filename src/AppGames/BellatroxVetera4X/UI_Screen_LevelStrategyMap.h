@@ -51,6 +51,8 @@ public:
     void _on_Position2D__on_UserSelectedSpriteChangeLoc(mx::Node* sprite, const mx::Variant& pos_last,
                                                         const mx::Variant& newPos);
     void _on_Position2D__on_Created(mx::Node*) {}
+    // The second touch's selection of a cell, after the pointer layer's own step.
+    void reselectMapCell(mx::Node* cell);
 
     // ---- reports, minimap, date ---------------------------------------------------------
     void _on_Scene_UI_Header_Toolbar__on_Click(const mx::Variant& obj);

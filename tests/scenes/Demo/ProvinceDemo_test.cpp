@@ -166,9 +166,11 @@ TEST(ProvinceDemo, HeadlessScreenshotShowsTheMapTheArmiesAndTheDetailsPopup) {
     ASSERT_TRUE(img);
     using mx::test::colour_pixels_in;
     using mx::test::rgb;
-    // Legio1's shields in Roma, the village's roofs, the sea along the top.
+    // Legio1's shields in Roma, and the village's roofs in the popup's picture.
     EXPECT_GT(colour_pixels_in(*img, 128, 192, 64, 64, rgb(190, 40, 34)), 20);
-    EXPECT_GT(colour_pixels_in(*img, 288, 340, 72, 76, rgb(176, 64, 40)), 20);
+    EXPECT_GT(colour_pixels_in(*img, 590, 316, 60, 60, rgb(176, 64, 40)), 20);
+    // Legio2 has left the road's west end for the lake.
+    EXPECT_EQ(colour_pixels_in(*img, 0, 448, 128, 64, rgb(190, 40, 34)), 0);
     // The details popup's texts.
     EXPECT_GT(mx::test::light_pixels(*img, 262, 130, 300, 220), 200);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchGoals.h"
+#include "bench/CashFlowReference.h"
 #include "engine/core/Clock.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourceLoader.h"
@@ -130,28 +131,7 @@ BENCHMARK(BM_MonthlyCashFlow1000)->Unit(benchmark::kMicrosecond);
 void BM_PlainSixFieldSum1000(benchmark::State& state) {
     World& w = world();
     w.villages(CELLS);
-    for (auto _ : state) {
-        int64_t sum[6] = {};
-        for (Node* n : w.buildings->get_children())
-            if (auto* c = dynamic_cast<MapCell*>(n)) {
-                sum[0] += c->money;
-                sum[1] += c->resource_Mineral;
-                sum[2] += c->resource_Wood;
-                sum[3] += c->resource_Food;
-                sum[4] += c->resource_Production;
-                sum[5] += c->resource_House;
-            }
-        for (Node* n : w.units->get_children())
-            if (ActorCore* a = ActorCore::of(n)) {
-                sum[0] += a->money;
-                sum[1] += a->resource_Mineral;
-                sum[2] += a->resource_Wood;
-                sum[3] += a->resource_Food;
-                sum[4] += a->resource_Production;
-                sum[5] += a->resource_House;
-            }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) mx::bench::plain_six_field_sum(w.buildings, w.units);
 }
 BENCHMARK(BM_PlainSixFieldSum1000)->Unit(benchmark::kMicrosecond);
 

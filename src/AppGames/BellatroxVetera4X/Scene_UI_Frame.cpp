@@ -49,6 +49,16 @@ void Scene_UI_Frame::selectImage(const mx::InputEventRef& event, const String& f
 
 void Scene_UI_Frame::_on_Close_Button_button_up() { set_visible(false); }
 
+WarMap* Scene_UI_Frame::mapForBuy() {
+    global_var* g = get_global_var();
+    if (!g) return nullptr;
+    if (!isSelected()) {
+        g->alertWindow(NOTHING_SELECTED);
+        return nullptr;
+    }
+    return dynamic_cast<WarMap*>(g->map.get());
+}
+
 Node* Scene_UI_Frame::buildAtSelectedLoc(const String& typeKey) {
     global_var* g = get_global_var();
     auto* wm = g ? dynamic_cast<WarMap*>(g->map.get()) : nullptr;

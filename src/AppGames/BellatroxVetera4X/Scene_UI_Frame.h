@@ -6,6 +6,8 @@
 #include "engine/input/InputEvents.h"
 #include "engine/ui/Control.h"
 
+class WarMap;
+
 class Scene_UI_Frame : public mx::Control {
     MX_CLASS(Scene_UI_Frame, mx::Control)
 public:
@@ -28,6 +30,9 @@ protected:
     virtual mx::String imageFolder() const { return "UNITS"; }
     // What a choice stores; the image node is the tapped one.
     virtual void storeChoice(mx::Node* image, const mx::String& imageName);
+    // The war map a Buy acts on: nullptr when nothing is chosen ("Nothing selected!") or the
+    // scene has no war map (silently).
+    WarMap* mapForBuy();
     // The war map's new unit of a type on its selected location, for the selected faction,
     // prepared for the running scenario; nullptr (with the reason told) when none is built.
     mx::Node* buildAtSelectedLoc(const mx::String& typeKey);

@@ -20,13 +20,7 @@ void Scene_UI_FrameCreateArmy::storeChoice(Node* image, const String&) {
 }
 
 void Scene_UI_FrameCreateArmy::_on_BuyButton_button_up() {
-    global_var* g = get_global_var();
-    if (!g) return;
-    if (!isSelected()) {
-        g->alertWindow(NOTHING_SELECTED);
-        return;
-    }
-    auto* wm = dynamic_cast<WarMap*>(g->map.get());
+    WarMap* wm = mapForBuy();
     if (!wm) return;
     Node* army = buildAtSelectedLoc(selectedUnitType);
     if (!army) return;

@@ -14,20 +14,14 @@ void Scene_UI_FrameCreateUnit::_bind(mx::ClassBinder<Scene_UI_FrameCreateUnit>& 
 }
 
 void Scene_UI_FrameCreateUnit::_on_BuyButton_button_up() {
-    global_var* g = get_global_var();
-    if (!g) return;
-    if (!isSelected()) {
-        g->alertWindow(NOTHING_SELECTED);
-        return;
-    }
-    auto* wm = dynamic_cast<WarMap*>(g->map.get());
+    WarMap* wm = mapForBuy();
     if (!wm) return;
     // Refused before anything is built: a unit without an army would be left over.
     Node* army = wm->userSelectedUnit.get();
     ActorCore* a = ActorCore::of(army);
     Node* holder = army ? army->get_node("Units") : nullptr;
     if (!a || a->getCategoryDesc() != "Army" || !holder) {
-        g->alertWindow(NO_ARMY_SELECTED);
+        if (global_var* g = get_global_var()) g->alertWindow(NO_ARMY_SELECTED);
         return;
     }
     Node* unit = buildAtSelectedLoc(selectedUnitType);

@@ -23,18 +23,12 @@
 #include "tests/support/DemoRun.h"
 #include "tests/support/GameTree.h"
 #include "tests/support/PictureChecks.h"
+#include "tests/src/AppGames/BellatroxVetera4X/ProvinceFixture.h"
 
 namespace {
 
-using mx::Dictionary;
 using mx::Node;
 using mx::String;
-using mx::Variant;
-
-Dictionary list_of(Node* army, const char* name) {
-    Variant v = ActorCore::of(army)->data_dict.get(name);
-    return v.is_dictionary() ? v.to_dictionary() : Dictionary();
-}
 
 TEST(ProvinceDemo, TheOpeningMarchesBuildsRecruitsReportsAndPaysMonthly) {
     mx::Viewport* vp = mx::Viewport::get_singleton();
@@ -117,17 +111,9 @@ TEST(ProvinceDemo, TheOpeningMarchesBuildsRecruitsReportsAndPaysMonthly) {
     // Legio1 recruited two infantry and archers in Roma.
     Node* legio1 = gv->unitArmyNodeContainer->get_node("Legio1");
     ASSERT_TRUE(legio1);
-    EXPECT_EQ(list_of(legio1, "UnitsInfantry").size(), 2);
-    EXPECT_EQ(list_of(legio1, "UnitsArcher").size(), 1);
-    Dictionary first;
-    first["name"] = "Infantry1";
-    first["extends"] = "Soldier_ROMAN";
-    first["player"] = "ROMAN";
-    first["fkArmySprite"] = "Legio1";
-    first["row"] = int64_t(8);
-    first["col"] = int64_t(1);
-    first["direction"] = "N";
-    EXPECT_EQ(mx::str(list_of(legio1, "UnitsInfantry").get("Infantry1")), mx::str(first));
+    EXPECT_EQ(army_list(legio1, "UnitsInfantry").size(), 2);
+    EXPECT_EQ(army_list(legio1, "UnitsArcher").size(), 1);
+    EXPECT_EQ(mx::str(army_list(legio1, "UnitsInfantry").get("Infantry1")), mx::str(first_infantry_entry("Legio1")));
     EXPECT_EQ(ActorCore::of(legio1)->money, -3);
     EXPECT_EQ(ActorCore::of(legio1)->resource_Production, 8);
 

@@ -20,6 +20,25 @@
 #include "src/global_var.h"
 #include "tests/support/GameTree.h"
 
+// An army's unit list by name, empty when it has none.
+inline mx::Dictionary army_list(mx::Node* army, const mx::String& name) {
+    mx::Variant v = ActorCore::of(army)->data_dict.get(name);
+    return v.is_dictionary() ? v.to_dictionary() : mx::Dictionary();
+}
+
+// The entry `addUnitToArmy` makes for the first infantry recruit of an army of ROMAN.
+inline mx::Dictionary first_infantry_entry(const mx::String& army) {
+    mx::Dictionary e;
+    e["name"] = "Infantry1";
+    e["extends"] = "Soldier_ROMAN";
+    e["player"] = "ROMAN";
+    e["fkArmySprite"] = army;
+    e["row"] = int64_t(8);
+    e["col"] = int64_t(1);
+    e["direction"] = "N";
+    return e;
+}
+
 class ProvinceTest : public testing::Test {
 public:
     static constexpr const char* SCENE = "scenes/AppGames/Bellatrox/BellatroxVetera4X/Scene_LevelStrategyMap";

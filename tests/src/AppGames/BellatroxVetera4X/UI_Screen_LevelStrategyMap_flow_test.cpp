@@ -14,7 +14,6 @@ using mx::Dictionary;
 using mx::Node;
 using mx::String;
 using mx::Variant;
-using mx::Vector2;
 
 TEST(ProvinceOffer, WithoutAutoStartTheGameIsOfferedWithLoadOnlyWhenASaveExists) {
     for (bool saved : {false, true}) {

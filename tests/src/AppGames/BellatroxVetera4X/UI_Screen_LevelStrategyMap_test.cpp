@@ -16,11 +16,6 @@ using mx::Vector2;
 
 constexpr const char* INFANTRY = "scenes/AppGames/Bellatrox/BellatroxVetera4X/Recruits/Scene_Recruit_Infantry";
 
-Dictionary list_of(Node* army, const String& name) {
-    Variant v = ActorCore::of(army)->data_dict.get(name);
-    return v.is_dictionary() ? v.to_dictionary() : Dictionary();
-}
-
 TEST_F(ProvinceTest, TerrainGivesSpeedAndLook) {
     Node* army = unit("Legio1");
     Node* worker = unit("Faber1");
@@ -67,10 +62,10 @@ TEST_F(ProvinceTest, ArmyToolbarCountersChooseListsAndEveryClickPays) {
     for (const char* c : {"Counter1", "Counter2", "Counter3", "Counter4", "Counter5"})
         clickControl(String("Counter_Toolbar3/HBoxContainer/") + c);
     Node* army = unit("Legio1");
-    EXPECT_EQ(list_of(army, "UnitsInfantry").size(), 1);
-    EXPECT_EQ(list_of(army, "UnitsArcher").size(), 2);  // Counter3 joins the archers
-    EXPECT_EQ(list_of(army, "UnitsCavalry").size(), 1);
-    EXPECT_EQ(list_of(army, "").size(), 1);  // Counter5 names no list, and still pays
+    EXPECT_EQ(army_list(army, "UnitsInfantry").size(), 1);
+    EXPECT_EQ(army_list(army, "UnitsArcher").size(), 2);  // Counter3 joins the archers
+    EXPECT_EQ(army_list(army, "UnitsCavalry").size(), 1);
+    EXPECT_EQ(army_list(army, "").size(), 1);  // Counter5 names no list, and still pays
     EXPECT_EQ(roman->money, 1000 - 20 - 25 - 15 - 40 - 60);
     EXPECT_EQ(ActorCore::of(army)->money, -1 - 1 - 1 - 2 - 3);
     EXPECT_EQ(ActorCore::of(army)->resource_Production, 3 + 2 + 2 + 5 + 6);
@@ -87,24 +82,16 @@ TEST_F(ProvinceTest, AddUnitToArmyNumbersPastTheHighestInUse) {
     ASSERT_TRUE(army && infantry);
     roman->money = 100;
     screen->addUnitToArmy(infantry, army, "UnitsInfantry", roman);
-    Dictionary first;
-    first["name"] = "Infantry1";
-    first["extends"] = "Soldier_ROMAN";
-    first["player"] = "ROMAN";
-    first["fkArmySprite"] = "Legio2";
-    first["row"] = int64_t(8);
-    first["col"] = int64_t(1);
-    first["direction"] = "N";
-    EXPECT_EQ(mx::str(list_of(army, "UnitsInfantry")["Infantry1"]), mx::str(first));
+    EXPECT_EQ(mx::str(army_list(army, "UnitsInfantry")["Infantry1"]), mx::str(first_infantry_entry("Legio2")));
     screen->addUnitToArmy(infantry, army, "UnitsInfantry", roman);
     screen->addUnitToArmy(infantry, army, "UnitsInfantry", roman);
     EXPECT_EQ(roman->money, 40);
     // A battle took Infantry1: the next entry goes past Infantry3, the survivors stay.
-    Dictionary list = list_of(army, "UnitsInfantry");
+    Dictionary list = army_list(army, "UnitsInfantry");
     list.erase("Infantry1");
     const String survivor = mx::str(list["Infantry3"]);
     screen->addUnitToArmy(infantry, army, "UnitsInfantry", roman);
-    list = list_of(army, "UnitsInfantry");
+    list = army_list(army, "UnitsInfantry");
     EXPECT_EQ(list.size(), 3);
     EXPECT_TRUE(list.has("Infantry4"));
     EXPECT_EQ(list["Infantry4"].to_dictionary()["col"].to_int(), 4);
@@ -112,7 +99,7 @@ TEST_F(ProvinceTest, AddUnitToArmyNumbersPastTheHighestInUse) {
     // One the player cannot afford changes nothing.
     roman->money = 19;
     screen->addUnitToArmy(infantry, army, "UnitsInfantry", roman);
-    EXPECT_EQ(list_of(army, "UnitsInfantry").size(), 3);
+    EXPECT_EQ(army_list(army, "UnitsInfantry").size(), 3);
     EXPECT_EQ(roman->money, 19);
     EXPECT_EQ(ActorCore::of(army)->money, -4);
     screen->updateArmyResourceCashFlow(army, nullptr);

@@ -135,6 +135,7 @@ void UI_Screen_LevelStrategyMap::_on_Scene__on_Scene_Loaded() {
     // The war map's own build (a call by name reaches the most derived one); a session
     // without a scenario start initialises the plain way.
     if (Node* m = g->map.get()) m->call("build");
+    startGeographicLayer();
     if (!s) return;
     if (auto_start_game) {
         Node* box = g->playersNodeContainer.get();
@@ -160,6 +161,16 @@ void UI_Screen_LevelStrategyMap::_on_Scene__on_Scene_Loaded() {
         set_visible(options->get_node("HBoxContainer/Button_Load"),
                     g->file_exist(g->GAME_SAVE_PATH) && !g->tutorialMode);
     }
+}
+
+void UI_Screen_LevelStrategyMap::startGeographicLayer() {
+    global_var* g = get_global_var();
+    auto* geo = g ? dynamic_cast<Lib_Map*>(g->mapGeoNode.get()) : nullptr;
+    if (!geo) return;
+    // A layer that draws the province's own terrain reads the war map's editor layer.
+    if (geo->editorgen_build && !geo->TileMap_Editor_node.get()) geo->TileMap_Editor_node = g->mapEditor.get();
+    if (!geo->inited) geo->updateTileMapAll();
+    _on_Camera2D__on_ChangeLoc(Variant(), Variant());  // the minimap follows from the start
 }
 
 void UI_Screen_LevelStrategyMap::_on_Scene__on_Scene_Show() {

@@ -80,6 +80,8 @@ public:
 
 private:
     void _enter_tree();
+    // The geographic layer drawn once after the build, so that the minimap has a source.
+    void startGeographicLayer();
     void hideToolbars();
     void showToolbar(mx::Node* bar, bool on);
     void showArmyManifest(mx::Node* army);

@@ -102,6 +102,12 @@ TEST_F(ProvinceTest, AddUnitToArmyNumbersPastTheHighestInUse) {
     EXPECT_EQ(army_list(army, "UnitsInfantry").size(), 3);
     EXPECT_EQ(roman->money, 19);
     EXPECT_EQ(ActorCore::of(army)->money, -4);
+    // The lists travel with the army's saved state.
+    const mx::Dictionary saved = army->call("get_state").to_dictionary();
+    ASSERT_TRUE(saved.has("UnitsInfantry"));
+    Node* other = unit("Legio1");
+    other->call("set_state", saved.duplicate(true));
+    EXPECT_EQ(army_list(other, "UnitsInfantry").size(), 3);
     screen->updateArmyResourceCashFlow(army, nullptr);
     EXPECT_EQ(ActorCore::of(army)->money, 0);
     EXPECT_EQ(ActorCore::of(army)->resource_Production, 0);

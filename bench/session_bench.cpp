@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchGoals.h"
+#include "bench/CashFlowReference.h"
 #include "engine/canvas/Node2D.h"
 #include "engine/core/Clock.h"
 #include "engine/io/Paths.h"
@@ -183,28 +184,7 @@ BENCHMARK(BM_MonthlyCashFlow)->Unit(benchmark::kMicrosecond);
 // The reference: the same six fields of every cell and actor added up.
 void BM_PlainSixFieldSum(benchmark::State& state) {
     World& w = world();
-    for (auto _ : state) {
-        int64_t sum[6] = {};
-        for (Node* n : w.buildings->get_children())
-            if (auto* c = dynamic_cast<MapCell*>(n)) {
-                sum[0] += c->money;
-                sum[1] += c->resource_Mineral;
-                sum[2] += c->resource_Wood;
-                sum[3] += c->resource_Food;
-                sum[4] += c->resource_Production;
-                sum[5] += c->resource_House;
-            }
-        for (Node* n : w.units->get_children())
-            if (auto* s = dynamic_cast<Sprite*>(n)) {
-                sum[0] += s->money;
-                sum[1] += s->resource_Mineral;
-                sum[2] += s->resource_Wood;
-                sum[3] += s->resource_Food;
-                sum[4] += s->resource_Production;
-                sum[5] += s->resource_House;
-            }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) mx::bench::plain_six_field_sum(w.buildings, w.units);
 }
 BENCHMARK(BM_PlainSixFieldSum)->Unit(benchmark::kMicrosecond);
 

@@ -77,6 +77,7 @@ void MapTacticalModel::init(Node* playerRef) {
         return;
     }
     print_line("MapTacticalModel:init() reference side " + ref->get_name());
+    set_visible(true);
     clear_all(list);
     bool dual = AlliedEnemyDualPartition && dual_partition(ref, list);
     if (!dual) per_side_partition(ref, list);

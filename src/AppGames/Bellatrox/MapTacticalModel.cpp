@@ -84,7 +84,7 @@ void MapTacticalModel::init(Node* playerRef) {
     if (dual && AlliedEnemyDualPartition) finish_dual();
     else finish_per_side(list);
     for (MapTacticalModel_Army* a : armies())
-        if (a->is_visible()) print_line("MapTacticalModel:init() " + a->toString());
+        if (a->ownerPlayer.get()) print_line("MapTacticalModel:init() " + a->toString());
 }
 
 bool MapTacticalModel::dual_partition(Player* ref, const Array& list) {

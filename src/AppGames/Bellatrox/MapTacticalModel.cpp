@@ -42,7 +42,11 @@ std::vector<MapTacticalModel_Army*> MapTacticalModel::armies() const {
 Array MapTacticalModel::sides() const {
     global_var* g = get_global_var();
     Node* s = g ? g->gameSession.get() : nullptr;
-    Array list = s && s->has_property("players") ? s->get("players").to_array() : Array();
+    Array list;
+    // Each side once, so that no army gathers a side's units twice.
+    if (s && s->has_property("players"))
+        for (const Variant& v : s->get("players").to_array())
+            if (dynamic_cast<Player*>(v.to_object()) && !list.has(v)) list.push_back(v);
     if (!list.empty()) return list;
     // A session that has not listed its players yet: the players container's children.
     if (Node* box = g ? g->playersNodeContainer.get() : nullptr)

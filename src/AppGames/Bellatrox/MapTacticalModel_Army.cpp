@@ -2,6 +2,9 @@
 // by k-means over the units' cells, and the panels with their tactic icons.
 #include "src/AppGames/Bellatrox/MapTacticalModel_Army.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "engine/audio/ResourcePreloader.h"
 #include "src/AppGames/Bellatrox/MapTacticalModel_ArmyPartition.h"
 #include "src/AppGames/Bellatrox/Unit.h"
@@ -69,12 +72,17 @@ void MapTacticalModel_Army::clear() {
 void MapTacticalModel_Army::addUnitsFromPlayer(Node* player) {
     auto* side = dynamic_cast<Player*>(player);
     if (!side) return;
+    if (!map.get())
+        if (global_var* g = get_global_var()) map = g->map.get();
+    auto* m = dynamic_cast<WarMap*>(map.get());
     for (const Variant& v : side->unitsAtCommand) {
-        auto* u = dynamic_cast<Unit*>(v.to_object());
-        MapCell* at = u && !u->isStaticUnit() ? u->getLoc() : nullptr;
-        if (!at || !at->row.is_num() || !at->col.is_num()) continue;
-        units.push_back(Variant(u));
-        data_2D.push_back(Vector2(double(at->row.to_int()), double(at->col.to_int())));
+        auto* u = m ? dynamic_cast<Unit*>(v.to_object()) : nullptr;
+        if (!u || u->isStaticUnit()) continue;
+        // The unit's cell (its getLoc), read straight from the grid.
+        const Vector2 at = m->world_to_map(u->get_position());
+        if (!m->isValidMapCell(int64_t(at.y), int64_t(at.x))) continue;
+        units.push_back(v);
+        data_2D.push_back(Vector2(double(int64_t(at.y)), double(int64_t(at.x))));
     }
     auto* owner = dynamic_cast<Player*>(ownerPlayer.get());
     if (!owner || !side->getCpu() || (owner->getCpu() && owner->unitsAtCommand.size() < side->unitsAtCommand.size()))
@@ -101,28 +109,36 @@ void MapTacticalModel_Army::setOwnerPlayer(Node* player) {
 
 void MapTacticalModel_Army::updateCluster() {
     if (data_2D.empty()) return;
-    Lib_math* m = math();
-    Row_avg_min_max = m->average_2D(data_2D, 0, 0, data_2D.size());
-    Col_avg_min_max = m->average_2D(data_2D, 1, 0, data_2D.size());
-    const Array rows = Row_avg_min_max.to_array(), cols = Col_avg_min_max.to_array();
-    const double min_r = rows[1].to_real(), max_r = rows[2].to_real();
-    const double min_c = cols[1].to_real(), max_c = cols[2].to_real();
+    // The (average, minimum, maximum) of the rows and of the columns, in one pass.
+    double sum_r = 0, sum_c = 0, min_r = 0, max_r = 0, min_c = 0, max_c = 0;
+    for (int i = 0; i < data_2D.size(); ++i) {
+        const Vector2 p = data_2D[i].to_vector2();
+        if (i == 0) min_r = max_r = p.x, min_c = max_c = p.y;
+        min_r = std::min(min_r, p.x), max_r = std::max(max_r, p.x);
+        min_c = std::min(min_c, p.y), max_c = std::max(max_c, p.y);
+        sum_r += p.x, sum_c += p.y;
+    }
+    const double n = double(data_2D.size());
+    Row_avg_min_max = Array{sum_r / n, min_r, max_r};
+    Col_avg_min_max = Array{sum_c / n, min_c, max_c};
     const double row_step = (max_r - min_r) / 4, col_step = (max_c - min_c) / 4;
     const double mid_row = min_r + 2 * row_step;
     const Array seeds{Vector2(mid_row, min_c + col_step), Vector2(mid_row, min_c + 2 * col_step),
                       Vector2(mid_row, min_c + 3 * col_step)};
-    const Array result = m->calcClusteringKmeans(data_2D, 3, seeds);
+    const Array result = math()->calcClusteringKmeans(data_2D, 3, seeds);
     const Array assignment = result.size() > 1 ? result[1].to_array() : Array();
     auto* owner = dynamic_cast<WarPlayer*>(ownerPlayer.get());
     if (!owner) return;
+    // A unit is in one wing only, also when the model is built again.
+    std::unordered_set<mx::ObjectID> held;
+    held.reserve(size_t(units.size()) * 2);
+    for (int k = 0; k < 3; ++k)
+        if (UnitGroup* w = owner->wing(k))
+            for (const Variant& v : w->units) held.insert(v.object_id());
     for (int i = 0; i < units.size() && i < assignment.size(); ++i) {
-        Node* u = dynamic_cast<Node*>(units[i].to_object());
         UnitGroup* w = owner->wing(int(assignment[i].to_int()));
-        if (!u || !w) continue;
-        // A unit is in one wing only, also when the model is built again.
-        bool held = false;
-        for (int k = 0; k < 3; ++k) held = held || (owner->wing(k) && owner->wing(k)->containsUnit(u));
-        if (!held) w->units.push_back(Variant(u));
+        if (!w || !units[i].to_object() || !held.insert(units[i].object_id()).second) continue;
+        w->units.push_back(units[i]);
     }
 }
 

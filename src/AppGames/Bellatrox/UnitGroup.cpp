@@ -235,14 +235,17 @@ void UnitGroup::update() {
 }
 
 void UnitGroup::update_avg_min_max() {
+    WarMap* m = war_map();
     int64_t n = 0;
     double sum_r = 0, sum_c = 0;
     int64_t min_r = 0, max_r = 0, min_c = 0, max_c = 0;
     for (const Variant& v : units) {
         Unit* u = unit_of(v);
-        MapCell* c = u && u->isAliveUnit() ? u->getLoc() : nullptr;
-        if (!c || !c->row.is_num() || !c->col.is_num()) continue;
-        const int64_t r = c->row.to_int(), k = c->col.to_int();
+        if (!u || !u->isAliveUnit() || !m) continue;
+        // The unit's cell, as its getLoc finds it, read straight from the grid.
+        const Vector2 at = m->world_to_map(u->get_position());
+        const int64_t r = int64_t(at.y), k = int64_t(at.x);
+        if (!m->isValidMapCell(r, k)) continue;
         if (n == 0) {
             min_r = max_r = r;
             min_c = max_c = k;
@@ -261,8 +264,7 @@ void UnitGroup::update_avg_min_max() {
     col_avg_min_max = Array{avg_c, min_c, max_c};
     // std::round takes halves away from zero.
     positionCenter_row_col = Vector2(std::round(avg_r), std::round(avg_c));
-    Vector2 cell{64, 64};
-    if (WarMap* m = war_map()) cell = m->get_cell_size();
+    const Vector2 cell = m->get_cell_size();
     positionCenter = Vector2(positionCenter_row_col.y * cell.x + cell.x / 2, positionCenter_row_col.x * cell.y + cell.y / 2);
     positionTopLeft_row_col = Vector2(double(min_r), double(min_c));
     positionBottomRight_row_col = Vector2(double(max_r), double(max_c));

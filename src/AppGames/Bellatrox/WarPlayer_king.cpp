@@ -86,9 +86,9 @@ bool WarPlayer::isLostTheGame() {
     } else {
         bool able = false;
         for (const Variant& v : unitsAtCommand) {
-            Node* n = dynamic_cast<Node*>(v.to_object());
-            if (!n) continue;
-            auto* u = dynamic_cast<Unit*>(n);
+            mx::Object* o = v.to_object();
+            if (!o) continue;
+            auto* u = dynamic_cast<Unit*>(o);
             // An actor without alarm or supply rules fights on while it lives.
             if (!u || (u->isAliveUnit() && u->alarmLevel < Unit::SEVERITY_HIGH && !u->isOutOfSupply)) {
                 able = true;

@@ -2,10 +2,13 @@
 // in the commanding sides' wing groups, and the north army's exchanged wing labels.
 #include "src/AppGames/Bellatrox/MapTacticalModel.h"
 
+#include <cmath>
+
 #include "engine/core/Print.h"
 #include "src/AppGames/Bellatrox/MapTacticalModel_Army.h"
 #include "src/AppGames/Bellatrox/MapTacticalModel_ArmyPartition.h"
 #include "src/AppGames/Bellatrox/WarPlayer.h"
+#include "src/NodeVisibility.h"
 #include "src/global_var.h"
 
 using mx::Array;
@@ -57,7 +60,22 @@ Array MapTacticalModel::sides() const {
 
 // A model built again (a restarted scenario) starts from empty armies and empty wings.
 void MapTacticalModel::clear_all(const Array& sides) {
-    for (MapTacticalModel_Army* a : armies()) a->clear();
+    // The armies take back their first names, hidden, so that the naming below finds them as
+    // at the first build; their panels are shown again until the refresh hides the empty ones.
+    const std::vector<MapTacticalModel_Army*> all = armies();
+    for (size_t i = 0; i < all.size(); ++i) all[i]->set_name("__army_" + std::to_string(i));
+    for (size_t i = 0; i < all.size(); ++i) {
+        MapTacticalModel_Army* a = all[i];
+        a->clear();
+        a->set_name(ARMY_PREFIX + std::to_string(i));
+        set_node_visible(a, false);
+        for (int k = 0; k < 3; ++k)
+            if (MapTacticalModel_ArmyPartition* p = a->partition(k)) {
+                set_node_visible(p, true);
+                if (Node* label = p->get_node("Label")) label->set("text", p->get_name());
+                if (mx::Control* pic = p->icon()) pic->set_scale(mx::Vector2(pic->get_scale().x, std::fabs(pic->get_scale().y)));
+            }
+    }
     for (const Variant& v : sides)
         if (WarPlayer* p = war_side(v))
             for (int i = 0; i < 3; ++i)

@@ -36,6 +36,10 @@ void WarPlayer::_bind(mx::ClassBinder<WarPlayer>& b) {
     P(useTactic_enemyArmyWeakness); P(useTactic_strategicLocConquest); P(activatePlayerTactic); P(tacticToUse);
     P(lastAttackedByEnemyLoc); P(clockCycleForEachTurn); P(endTurnStat_unitsAtCommandBeginning);
     P(endTurnStat_unitsAtCommandDied);
+#define T(n) b.property(#n, &WarPlayer::text_<&WarPlayer::n>)
+    T(TACTIC_FRONTAL_ATTACK); T(TACTIC_FLANK_ATTACK_LEFT); T(TACTIC_FLANK_ATTACK_RIGHT); T(TACTIC_PENETRATION);
+    T(TACTIC_TURNING_LEFT); T(TACTIC_TURNING_RIGHT); T(TACTIC_INFILTRATION);
+#undef T
     b.property("unitGroup_LeftWing", &WarPlayer::get_unitGroup_LeftWing);
     b.property("unitGroup_Center", &WarPlayer::get_unitGroup_Center);
     b.property("unitGroup_RightWing", &WarPlayer::get_unitGroup_RightWing);

@@ -76,6 +76,8 @@ protected:
 
 private:
     static void bind_king(mx::ClassBinder<WarPlayer>& b);
+    template <const mx::String* S>
+    mx::String text_() const { return *S; }
     WarMap* war_map() const;
     mx::Node* session() const;
     bool trace() const;

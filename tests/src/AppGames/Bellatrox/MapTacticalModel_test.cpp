@@ -88,6 +88,11 @@ TEST_F(MapTacticalModelTest, TwoSidesMakeAnAlliedAndAnEnemyArmy) {
     model()->update();  // flipped once only
     EXPECT_LT(dynamic_cast<MapTacticalModel_ArmyPartition*>(enemy->get_node("Center"))->icon()->get_scale().y, 0);
     EXPECT_EQ(label(allied, "Center", "Label_NumUnits"), "50:1");
+    // Built again: the labels exchanged once, the icons flipped once.
+    init(roman);
+    model()->update();
+    EXPECT_EQ(label(enemy, "LeftWing"), "RightWing");
+    EXPECT_LT(dynamic_cast<MapTacticalModel_ArmyPartition*>(enemy->get_node("Center"))->icon()->get_scale().y, 0);
 }
 
 TEST_F(MapTacticalModelTest, AnAllyJoinsTheHumanSidesArmy) {
@@ -126,6 +131,13 @@ TEST_F(MapTacticalModelTest, WithoutEnemiesEachSideIsAnArmyAndTheSidesBecomeEnem
     EXPECT_TRUE(roman->activatePlayerTactic && celtic->activatePlayerTactic);
     EXPECT_EQ(roman->wing(0)->size() + roman->wing(1)->size() + roman->wing(2)->size(), 1);
     EXPECT_EQ(army("ROMAN")->toString().find("ROMAN(LeftWing("), 0u) << army("ROMAN")->toString();
+    // Built again: the same two armies and no other shown.
+    init(roman);
+    std::vector<String> shown;
+    for (MapTacticalModel_Army* a : model()->armies())
+        if (a->is_visible()) shown.push_back(a->get_name());
+    EXPECT_EQ(shown, (std::vector<String>{"ROMAN", "CELTIC"}));
+    EXPECT_EQ(roman->wing(0)->size() + roman->wing(1)->size() + roman->wing(2)->size(), 1);
 }
 
 TEST_F(MapTacticalModelTest, WingsFromTheSeedsAndAModelBuiltTwice) {

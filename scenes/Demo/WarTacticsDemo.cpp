@@ -6,6 +6,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Print.h"
+#include "scenes/Demo/WarDemoField.h"
 #include "scenes/Demo/WarTacticsDemoSession.h"
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/AppGames/Bellatrox/WarMap.h"
@@ -26,7 +27,7 @@ constexpr int ROWS = 9, COLS = 16;
 constexpr int64_t LOOK_DELAY_MS = 400, STEP_MS = 150;
 constexpr int STEPS_PER_TURN = 5;
 
-// G grass, F forest, H hill, R road.
+// G grass, F forest, H hill, R road (scenes/Demo/WarDemoField.h).
 constexpr const char* FIELD[ROWS] = {
     "GGGGGGGGGGGGGGGG",
     "GGGGGFGGGGGGHGGG",
@@ -38,15 +39,6 @@ constexpr const char* FIELD[ROWS] = {
     "GGGGGGGGGGGGGGGG",
     "GGGGGGGGGGGGGGGG",
 };
-
-const char* kind_of(char c) {
-    switch (c) {
-        case 'F': return "Forest";
-        case 'H': return "Hill";
-        case 'R': return "Road";
-        default: return "Grass";
-    }
-}
 
 struct Placed {
     const char* name;
@@ -100,12 +92,7 @@ void WarTacticsDemo::_on_Scene_Loaded() {
     }
     g->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
     g->realtimeMode = false;
-    for (int r = 0; r < ROWS && r < war->getRowCount(); ++r)
-        for (int c = 0; c < COLS && c < war->getColCount(); ++c) {
-            const char* kind = kind_of(FIELD[r][c]);
-            war->buildMapSingleCell(mx::String(kind) + "_" + std::to_string(r) + "_" + std::to_string(c), kind, -1, r,
-                                    c, mx::Variant());
-        }
+    war_demo_place_field(*war, FIELD, ROWS, COLS);
     for (const Placed& p : UNITS) {
         auto* u = dynamic_cast<Unit*>(
             war->buildMapSingleUnit(p.name, p.type, side_named(p.side), p.row, p.col, mx::Variant(p.row > 4 ? "N" : "S")));

@@ -280,11 +280,13 @@ Node* WarPlayer::findNearestStrategicCityCell_My(Node* cell) const {
     return nearest_over(cell, {const_cast<WarPlayer*>(this)}, true);
 }
 
-Node* WarPlayer::findNearestStrategicCityCell_Allied(Node* cell) const {
+std::vector<Node*> WarPlayer::self_and_allies() const {
     std::vector<Node*> sides{const_cast<WarPlayer*>(this)};
     for (Node* a : nodes_of(playersAllied)) sides.push_back(a);
-    return nearest_over(cell, sides, true);
+    return sides;
 }
+
+Node* WarPlayer::findNearestStrategicCityCell_Allied(Node* cell) const { return nearest_over(cell, self_and_allies(), true); }
 
 Node* WarPlayer::findNearestStrategicCityCell_Enemy(Node* cell) const { return nearest_over(cell, nodes_of(playersEnemy), true); }
 
@@ -292,11 +294,7 @@ Node* WarPlayer::findNearestStrategicCell_My(Node* cell) const {
     return nearest_over(cell, {const_cast<WarPlayer*>(this)}, false);
 }
 
-Node* WarPlayer::findNearestStrategicCell_Allied(Node* cell) const {
-    std::vector<Node*> sides{const_cast<WarPlayer*>(this)};
-    for (Node* a : nodes_of(playersAllied)) sides.push_back(a);
-    return nearest_over(cell, sides, false);
-}
+Node* WarPlayer::findNearestStrategicCell_Allied(Node* cell) const { return nearest_over(cell, self_and_allies(), false); }
 
 Node* WarPlayer::findNearestStrategicCell_Enemy(Node* cell) const { return nearest_over(cell, nodes_of(playersEnemy), false); }
 

@@ -5,6 +5,8 @@
 // king's home or an army unable to fight on (WarPlayer_king.cpp).
 #pragma once
 
+#include <vector>
+
 #include "src/AppGames/Bellatrox/UnitGroup.h"
 #include "src/AppGames/Player.h"
 
@@ -89,6 +91,7 @@ private:
     mx::Node* flank_point(UnitGroup* enemyWing, UnitGroup* ownWing, int side) const;
     // The nearest of the sides' answers (a strictly nearer one replaces the current one).
     mx::Node* nearest_over(mx::Node* cell, const std::vector<mx::Node*>& sides, bool cities) const;
+    std::vector<mx::Node*> self_and_allies() const;
     mx::Variant get_unitGroup_LeftWing() const { return mx::Variant(std::static_pointer_cast<mx::Object>(unitGroup_LeftWing)); }
     mx::Variant get_unitGroup_Center() const { return mx::Variant(std::static_pointer_cast<mx::Object>(unitGroup_Center)); }
     mx::Variant get_unitGroup_RightWing() const { return mx::Variant(std::static_pointer_cast<mx::Object>(unitGroup_RightWing)); }

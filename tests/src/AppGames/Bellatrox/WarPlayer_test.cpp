@@ -40,7 +40,12 @@ protected:
         printed([&] { roman->actionLookAround(0); });
         return roman->tacticToUse.is_nil() ? String() : mx::str(roman->tacticToUse);
     }
-    WarPlayer *roman = nullptr, *celtic = nullptr;
+    void three_sides() {
+        roman = side("ROMAN");
+        celtic = side("CELTIC");
+        etruscan = side("ETRUSCAN");
+    }
+    WarPlayer *roman = nullptr, *celtic = nullptr, *etruscan = nullptr;
     Unit* mine[3] = {};
     Unit* theirs[3] = {};
 };
@@ -161,9 +166,7 @@ TEST_F(WarPlayerTest, TurnQuestionsHumanStepAndRealTime) {
 
 TEST_F(WarPlayerTest, AttackReactionCostsEachTownOnce) {
     start_battle();
-    WarPlayer* roman = side("ROMAN");
-    WarPlayer* celtic = side("CELTIC");
-    WarPlayer* etruscan = side("ETRUSCAN");
+    three_sides();
     roman->setEnemy(celtic);
     MapCell* roma = place("Roma", "StrategicROMAN", 3, 3);
     MapCell* ostia = place("Ostia", "StrategicROMAN", 8, 8);
@@ -192,9 +195,7 @@ TEST_F(WarPlayerTest, AttackReactionCostsEachTownOnce) {
 
 TEST_F(WarPlayerTest, TargetChoiceAndFinders) {
     start_battle();
-    WarPlayer* roman = side("ROMAN");
-    WarPlayer* celtic = side("CELTIC");
-    WarPlayer* etruscan = side("ETRUSCAN");
+    three_sides();
     // No city at all: every finder answers none and the target is the cell itself.
     roman->useTactic_strategicLocConquest = true;
     EXPECT_EQ(roman->findNearestStrategicCityCell_Enemy(at(5, 5)), nullptr);

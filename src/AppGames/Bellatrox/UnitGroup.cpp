@@ -109,12 +109,14 @@ bool UnitGroup::isGoodLeader(Node* unit) const {
     return u && u->isAliveUnit() && u->alarmLevel < Unit::SEVERITY_MEDIUM;
 }
 
+// A unit unfit to lead (alarm at SEVERITY_MEDIUM or above) is passed over: the choice runs
+// because the leader is unfit, and taking it again would keep it for good.
 void UnitGroup::chooseNewLeader() {
     drop_gone();
     Unit* candidate = nullptr;
     for (const Variant& v : units) {
         Unit* u = unit_of(v);
-        if (!u || u->getCategory() != Unit::CATEGORY_GENERAL) continue;
+        if (!u || u->getCategory() != Unit::CATEGORY_GENERAL || !isGoodLeader(u)) continue;
         if (on_city(u)) {
             u->printDebug("The unitLeader (CATEGORY_GENERAL) " + u->get_name() +
                           " can not be a leader because it is in a StrategicCityCell.");
@@ -128,7 +130,7 @@ void UnitGroup::chooseNewLeader() {
         int64_t best = 0;
         for (const Variant& v : units) {
             Unit* u = unit_of(v);
-            if (!u) continue;
+            if (!u || !isGoodLeader(u)) continue;
             const int64_t s = strengthOf(u);
             if (candidate && !(s > best && !u->isFiringWeakUnit() && !u->isStaticUnit())) continue;
             if (on_city(u)) {

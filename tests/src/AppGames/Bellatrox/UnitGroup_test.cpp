@@ -63,11 +63,13 @@ TEST_F(UnitGroupTest, LeaderRules) {
     general->setPosition(MapTest::centre(6, 6));
     printed([&] { g->chooseNewLeader(); });
     EXPECT_EQ(g->leader.get(), general);
-    // A leader at medium alarm is replaced at the next order.
+    // A leader at medium alarm is replaced at the next order, general or not, and not taken again.
     general->alarmLevel = Unit::SEVERITY_MEDIUM;
-    general->category = 1;
     printed([&] { g->sendTo(at(9, 9)); });
     EXPECT_EQ(g->leader.get(), strong);
+    strong->alarmLevel = Unit::SEVERITY_HIGH;
+    printed([&] { g->sendTo(at(9, 9)); });
+    EXPECT_EQ(g->leader.get(), weak);
     // All units on cities: no leader and nothing sent.
     auto lone = group(roman);
     place("Ostia", "StrategicROMAN", 8, 1);

@@ -164,6 +164,27 @@ TEST_F(MapTacticalModelTest, WingsFromTheSeedsAndAModelBuiltTwice) {
     EXPECT_TRUE(dynamic_cast<mx::Control*>(army("ENEMY")->get_node("Center"))->is_visible());
 }
 
+TEST_F(MapTacticalModelTest, TheWarMapBuildsItFromTheCurrentSideAndRefreshesIt) {
+    start_battle();
+    two_sides(false);
+    unit("Legio", roman, 9, 2);
+    unit("Galli", celtic, 2, 12, 5, 5);
+    EXPECT_FALSE(model()->is_visible());
+    ws()->currentPlayer = celtic;
+    printed([&] { war->initMapTacticalModel(); });
+    EXPECT_TRUE(model()->is_visible());
+    EXPECT_EQ(army("ALLIED")->ownerPlayer.get(), celtic);
+    EXPECT_EQ(army("ENEMY")->ownerPlayer.get(), roman);
+    // Refreshed at once: the panels carry their wings' strength and count.
+    const auto panel_text = [&](const char* a) {
+        String out;
+        for (const char* p : {"LeftWing", "Center", "RightWing"}) out += label(army(a), p, "Label_NumUnits") + " ";
+        return out;
+    };
+    EXPECT_NE(panel_text("ALLIED").find("100:1"), String::npos) << panel_text("ALLIED");
+    EXPECT_NE(panel_text("ENEMY").find("50:1"), String::npos) << panel_text("ENEMY");
+}
+
 TEST_F(MapTacticalModelTest, SameRowMarksTheAlliedArmy) {
     start_battle();
     two_sides(true);

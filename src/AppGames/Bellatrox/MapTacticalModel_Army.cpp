@@ -3,7 +3,8 @@
 #include "src/AppGames/Bellatrox/MapTacticalModel_Army.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/ResourcePreloader.h"
 #include "src/AppGames/Bellatrox/MapTacticalModel_ArmyPartition.h"
@@ -129,15 +130,26 @@ void MapTacticalModel_Army::updateCluster() {
     const Array assignment = result.size() > 1 ? result[1].to_array() : Array();
     auto* owner = dynamic_cast<WarPlayer*>(ownerPlayer.get());
     if (!owner) return;
-    // A unit is in one wing only, also when the model is built again.
-    std::unordered_set<mx::ObjectID> held;
-    held.reserve(size_t(units.size()) * 2);
+    // A unit is in one wing only, also when the clustering runs again: units the wings hold
+    // already and later repeats in the army's own list are left out (sorted ids, no per-unit
+    // allocation).
+    std::vector<mx::ObjectID> held;
     for (int k = 0; k < 3; ++k)
         if (UnitGroup* w = owner->wing(k))
-            for (const Variant& v : w->units) held.insert(v.object_id());
+            for (const Variant& v : w->units) held.push_back(v.object_id());
+    std::sort(held.begin(), held.end());
+    std::vector<std::pair<mx::ObjectID, int>> order;
+    order.reserve(size_t(units.size()));
+    for (int i = 0; i < units.size(); ++i) order.push_back({units[i].object_id(), i});
+    std::sort(order.begin(), order.end());
+    std::vector<bool> repeat(size_t(units.size()), false);
+    for (size_t k = 1; k < order.size(); ++k)
+        if (order[k].first == order[k - 1].first) repeat[size_t(order[k].second)] = true;
     for (int i = 0; i < units.size() && i < assignment.size(); ++i) {
         UnitGroup* w = owner->wing(int(assignment[i].to_int()));
-        if (!w || !units[i].to_object() || !held.insert(units[i].object_id()).second) continue;
+        if (!w || repeat[size_t(i)] || !units[i].to_object() ||
+            std::binary_search(held.begin(), held.end(), units[i].object_id()))
+            continue;
         w->units.push_back(units[i]);
     }
 }

@@ -61,6 +61,15 @@ TEST_F(WarPlayerKingTest, ScenarioStartFindsTheKingAndItsHome) {
     printed([&] { found = celtic->recognizeKing(); });
     EXPECT_FALSE(found);
     EXPECT_EQ(celtic->toString().find(" kingHome "), String::npos);
+    // Made king by hand: its own cell becomes the home when it is a strategic location.
+    MapCell* alesia = place("Alesia", "StrategicCELTIC", 3, 12);
+    Unit* brennus = king("Brennus", celtic, 3, 12);
+    printed([&] { celtic->setKingUnit(brennus); });
+    EXPECT_EQ(celtic->kingUnit.get(), brennus);
+    EXPECT_EQ(celtic->kingHome.get(), alesia);
+    printed([&] { celtic->setKingUnit(nullptr); });
+    EXPECT_EQ(celtic->kingUnit.get(), nullptr);
+    EXPECT_EQ(celtic->kingHome.get(), nullptr);
 }
 
 TEST_F(WarPlayerKingTest, LossRulesInTheirOrder) {

@@ -157,7 +157,7 @@ visible = false
 [node name="Tween" parent="." class="Tween"]
 """)
     write(T_PLAYER, """; The war player's family template: the side with its flag picture.
-[node name="Player" class="Player"]
+[node name="Player" class="WarPlayer"]
 
 [node name="TextureRect" parent="." class="TextureRect"]
 """)

@@ -3,6 +3,7 @@
 
 #include "engine/canvas/Node2D.h"
 #include "engine/core/Print.h"
+#include "scenes/Demo/WarDemoField.h"
 #include "scenes/Demo/WarUnitsDemoSession.h"
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/AppGames/Bellatrox/WarMap.h"
@@ -33,19 +34,6 @@ constexpr const char* FIELD[9] = {
     "GGGGGGGWWGGGGGGG",
 };
 
-const char* kind_of(char c) {
-    switch (c) {
-        case 'F': return "Forest";
-        case 'H': return "Hill";
-        case 'M': return "Mountain";
-        case 'W': return "Water";
-        case 'R': return "Road";
-        case 'A': return "StrategicROMAN";
-        case 'B': return "StrategicCELTIC";
-        default: return "Grass";
-    }
-}
-
 struct Placed {
     const char* name;
     const char* type;
@@ -74,12 +62,7 @@ void WarUnitsDemo::_on_Scene_Loaded() {
     }
     g->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
     g->realtimeMode = false;
-    for (int r = 0; r < 9 && r < war->getRowCount(); ++r)
-        for (int c = 0; c < 16 && c < war->getColCount(); ++c) {
-            const char* kind = kind_of(FIELD[r][c]);
-            war->buildMapSingleCell(mx::String(kind) + "_" + std::to_string(r) + "_" + std::to_string(c), kind, -1, r,
-                                    c, mx::Variant());
-        }
+    war_demo_place_field(*war, FIELD, 9, 16);
     // Two buildings of the first battle, drawn in the buildings container.
     if (mx::Node* buildings = g->mapBuildingsNodeContainer.get()) {
         for (auto [name, type, row, col] : {std::tuple{"Alesia", "city04_building", 7, 12}, {"Castra", "city05_building", 7, 2}}) {

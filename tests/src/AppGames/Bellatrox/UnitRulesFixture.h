@@ -1,6 +1,7 @@
 // The fixture of the unit rule tests (sight, combat, alarm and supply, look-around): the war
 // test scene with its path engines, two enemy sides ROMAN and CELTIC and a neutral GALLIC
-// side, and units placed by name, kind and side, started for the battle.
+// side, and units placed by name, kind and side, started for the battle (10 life points,
+// attack 3, defence 1).
 #pragma once
 
 #include "src/AppGames/Bellatrox/Unit.h"
@@ -36,6 +37,7 @@ protected:
         printed([&] { u->initGameScenario(mx::Variant()); });
         u->lifePointsDefault = 10;
         u->lifePoints = 10;
+        points(u, 3, 1);
         return u;
     }
     // Points as the rules read them: attack, defence, experience.

@@ -108,6 +108,7 @@ int64_t Unit::actionAttack_DamageApply(Node* target, bool considerBackSideAttack
                 n->lifeDayLastTick_isPanic = true;
                 n->session_flag("lifeDayLastTick_isPanic");
                 if (n->lifePoints > PANIC_DAMAGEFORNEAREST) n->setDamage(PANIC_DAMAGEFORNEAREST);
+                n->_updateAnimatedSpriteDamage();  // the panic marker and the damage shown
             }
         }
         printDebug(get_name() + " has attacked " + t->get_name() + " at " +

@@ -76,17 +76,19 @@ void Unit::bind_sight(mx::ClassBinder<Unit>& b) {
 
 // ---- the sight circle ----------------------------------------------------------------------
 
+// A dead unit (a corpse keeps its circle until it is freed) sees nothing.
+
 void Unit::_on_VisibilityLongRange_Area2D_body_entered(Node* body) {
-    if (!ActorCore::kind_of(body).empty()) actionLookAround_In(body);
+    if (isAliveUnit() && !ActorCore::kind_of(body).empty()) actionLookAround_In(body);
 }
 void Unit::_on_VisibilityLongRange_Area2D_body_exited(Node* body) {
-    if (!ActorCore::kind_of(body).empty()) actionLookAround_Out(body);
+    if (isAliveUnit() && !ActorCore::kind_of(body).empty()) actionLookAround_Out(body);
 }
 void Unit::_on_VisibilityLongRange_Area2D_area_entered(Node* area) {
-    if (!ActorCore::kind_of(area).empty()) actionLookAround_In(area);
+    if (isAliveUnit() && !ActorCore::kind_of(area).empty()) actionLookAround_In(area);
 }
 void Unit::_on_VisibilityLongRange_Area2D_area_exited(Node* area) {
-    if (!ActorCore::kind_of(area).empty()) actionLookAround_Out(area);
+    if (isAliveUnit() && !ActorCore::kind_of(area).empty()) actionLookAround_Out(area);
 }
 
 void Unit::resetSightArea() {

@@ -45,6 +45,32 @@ TEST_F(UnitSightTest, CountsFollowTheRelationAUnitWasSeenWith) {
     EXPECT_TRUE(u->aroundUnits.empty());
 }
 
+TEST_F(UnitSightTest, TheSightCircleReportsUnitsComingAndGoing) {
+    start_battle();
+    Unit* u = unit("Legio", 2, 2, roman);
+    Unit* foe = unit("Galli", 2, 4, celtic);
+    Unit* far = unit("Longe", 5, 7, celtic);
+    printed([&] { tree()->step_frames(3); });
+    EXPECT_TRUE(u->aroundUnits.has(Variant(foe)));
+    EXPECT_FALSE(u->aroundUnits.has(Variant(far)));
+    EXPECT_EQ(u->howManyNearEnemies, 1);
+    EXPECT_TRUE(foe->aroundUnits.has(Variant(u)));
+    printed([&] {
+        foe->set_position(at(5, 3)->getPositionCenter());
+        tree()->step_frames(3);
+    });
+    EXPECT_FALSE(u->aroundUnits.has(Variant(foe)));
+    EXPECT_EQ(u->howManyNearEnemies, 0);
+    // A wider sight from the next scenario start.
+    u->lookAroundDistance = 4;
+    printed([&] {
+        u->initGameScenario(Variant());
+        tree()->step_frames(3);
+    });
+    EXPECT_TRUE(u->aroundUnits.has(Variant(foe)));
+    EXPECT_EQ(u->howManyNearEnemies, 1);
+}
+
 TEST_F(UnitSightTest, PreferredCellAndTheFriendCity) {
     start_battle();
     Unit* u = unit("Legio", 2, 2, roman);

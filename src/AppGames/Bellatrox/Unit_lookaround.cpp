@@ -65,7 +65,8 @@ void Unit::actionLookAround(double) {
     }
     // 4. Cell scan.
     lookaround_scan();
-    // 5. Decision.
+    // 5. Decision. A chosen enemy that has died (its corpse not yet released) is none.
+    if (auto* chosen = unit_of(fkUnitToAttack); chosen && !chosen->isAliveUnit()) fkUnitToAttack = Variant();
     Node* owner = getOwnerPlayer();
     if (alarmLevel == SEVERITY_HIGH && !isNearFriendCity) {
         freeFromBusyStatus();

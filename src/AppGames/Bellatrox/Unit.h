@@ -4,6 +4,7 @@
 // of the computer sides, the end of its turn, the close of turn, and its corpse.
 #pragma once
 
+#include <array>
 #include <unordered_map>
 
 #include "src/AppGames/Sprite.h"
@@ -235,6 +236,19 @@ private:
     // Look-arounds in a row that found the unit idle (for the return home).
     int64_t idleLookArounds_ = 0;
     void sight_uncount(mx::Node* other);
+    // isEnemyOf and isAlliedOf of the actor, asked of the two owners directly.
+    bool enemy_unit(mx::Node* other) const;
+    bool allied_unit(mx::Node* other) const;
+    // The relation another unit is counted with in sight: 1 allied, -1 enemy, 0 neither.
+    int sight_relation(mx::Node* other) const;
+    // A cell seen at squared distance `d`: the named-cell list and the preferred cell.
+    void sight_cell(MapCell* cell, int64_t d);
+    // Where each unit key stood in data_dict at the last refresh (-1: unknown).
+    std::array<int, 26> unit_state_slots_ = [] {
+        std::array<int, 26> a;
+        a.fill(-1);
+        return a;
+    }();
     void session_flag(const char* name);
     void lookaround_scan();
     mx::Node* lookaround_choose_enemy();

@@ -78,7 +78,7 @@ void Unit::actionLookAround(double) {
             if (tracing()) printDebug("actionLookAround: retreats to " + cell_of(to)->toStringMinimal());
         }
     } else if (auto* attacker = unit_of(lastAttackedByUnit);
-               attacker && attacker->isAliveUnit() && isEnemyOf(attacker) && attacker != unit_of(fkUnitToAttack)) {
+               attacker && attacker->isAliveUnit() && enemy_unit(attacker) && attacker != unit_of(fkUnitToAttack)) {
         actionAttack_EvaluateEnemyUnit(attacker);
         lastAttackedByUnit = Variant();
     } else if (Node* enemy = lookaround_choose_enemy()) {
@@ -103,13 +103,21 @@ void Unit::lookaround_scan() {
     MapCell* here = getLoc();
     if (!m || !here || !here->row.is_num()) return;
     const int64_t r0 = here->row.to_int(), c0 = here->col.to_int(), l = lookAroundDistance;
+    bool seen = false;
     for (int64_t dr = -l; dr <= l; ++dr)
         for (int64_t dc = -l; dc <= l; ++dc) {
-            if (dr * dr + dc * dc > l * l || !m->isValidMapCell(r0 + dr, c0 + dc)) continue;
-            MapCell* cell = m->getLoc(r0 + dr, c0 + dc);
-            if (cell && (cell->isNamedCell() || cell->isStrategicCell() || cell->isAddedPointCell()))
-                actionLookAround_In(cell);
+            const int64_t d = dr * dr + dc * dc;
+            // A cell never stored is a plain one: no name, no bonus, no city.
+            MapCell* cell = d <= l * l ? m->getStoredLoc(r0 + dr, c0 + dc) : nullptr;
+            if (cell && (cell->isAddedPointCell() || cell->isStrategicCell() || cell->isNamedCell())) {
+                sight_cell(cell, d);
+                seen = true;
+            }
         }
+    // The refresh and redraw that follow a sighting, once for the whole scan.
+    if (!seen) return;
+    get_state();
+    m->update();
 }
 
 Node* Unit::lookaround_choose_enemy() {
@@ -119,7 +127,7 @@ Node* Unit::lookaround_choose_enemy() {
     int64_t best_priority = -1;
     for (const Variant& v : aroundUnits) {
         Unit* u = unit_of(v);
-        if (!u || !u->isAliveUnit() || !isEnemyOf(u)) continue;
+        if (!u || !u->isAliveUnit() || !enemy_unit(u)) continue;
         MapCell* theirs = u->getLoc();
         if (!theirs || !here || distanceLocQ(theirs) > range || actionAttack_DamageEval(u, true) <= 0) continue;
         const int64_t p = u->getTacticalPriorityEvaluation();
@@ -136,7 +144,7 @@ Node* Unit::lookaround_choose_enemy() {
     double best_d = 0;
     for (const Variant& v : aroundUnits) {
         Unit* u = unit_of(v);
-        if (!u || !u->isAliveUnit() || !isEnemyOf(u)) continue;
+        if (!u || !u->isAliveUnit() || !enemy_unit(u)) continue;
         if (isFiringUnit() && actionAttack_DamageEval(u, true) <= 0) continue;
         const double d = m ? m->getDistanceMap(here, u->getLoc()) : 0;
         if (!best || d <= best_d) {
@@ -151,7 +159,7 @@ void Unit::lookaround_call_help(Unit* enemy) {
     MapCell* theirs = enemy->getLoc();
     for (const Variant& v : aroundUnits) {
         Unit* a = unit_of(v);
-        if (!a || a == this || !a->isAliveUnit() || !isAlliedOf(a) || unit_of(a->fkUnitToAttack) == enemy) continue;
+        if (!a || a == this || !a->isAliveUnit() || !allied_unit(a) || unit_of(a->fkUnitToAttack) == enemy) continue;
         if (a->isBusyBecauseAttacking()) {
             Unit* present = unit_of(a->fkUnitToAttack);
             MapCell* pc = present ? present->getLoc() : nullptr;

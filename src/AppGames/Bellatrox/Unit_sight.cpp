@@ -51,16 +51,11 @@ struct UnitKeys {
                              Variant("lastAttackedByUnit")};
     const Variant attackRangeQ{"attackRangeQ"}, lookAroundDistance{"lookAroundDistance"};
     // Keys the actor writes only at times (a carried bag, a death).
-    const Variant objectBagStates{"objectBagStates"}, lifeDays{"lifeDays"}, filename{"filename"};
+    const Variant objectBagStates{"objectBagStates"}, lifeDays{"lifeDays"}, filename{"filename"}, type{"type"};
 };
 const UnitKeys UK;
 
 constexpr int FLAG_DAMAGED_POINTS = 8, FLAG_INFLICTED_POINTS = 9;
-
-void put(Dictionary& d, const Variant& key, const Variant& value) {
-    Variant& slot = d[key];
-    if (slot.get_type() != value.get_type() || slot != value) slot = value;
-}
 
 }  // namespace
 
@@ -119,10 +114,23 @@ void Unit::resetSightArea() {
                 if (Node* n = node_of(v); n && !ActorCore::kind_of(n).empty()) actionLookAround_In(n);
 }
 
-// The relation another unit is counted with: 1 allied, -1 enemy, 0 neither.
-static int relation_of(const Unit& self, Node* other) {
-    if (self.isAlliedOf(other)) return 1;
-    if (self.isEnemyOf(other)) return -1;
+bool Unit::enemy_unit(Node* other) const {
+    auto* mine = dynamic_cast<Player*>(getOwnerPlayer());
+    if (!mine) return isEnemyOf(other);
+    auto* theirs = ActorCore::of(other);
+    return theirs && mine->isEnemyOf(theirs->getOwnerPlayer());
+}
+
+bool Unit::allied_unit(Node* other) const {
+    auto* mine = dynamic_cast<Player*>(getOwnerPlayer());
+    if (!mine) return isAlliedOf(other);
+    auto* theirs = ActorCore::of(other);
+    return theirs && mine->isAlliedOf(theirs->getOwnerPlayer());
+}
+
+int Unit::sight_relation(Node* other) const {
+    if (allied_unit(other)) return 1;
+    if (enemy_unit(other)) return -1;
     return 0;
 }
 
@@ -134,7 +142,7 @@ void Unit::actionLookAround_In(Node* obj) {
         if (ActorCore::alive(obj)) {
             isAlone = false;
             if (!aroundUnits.has(v)) {
-                const int rel = relation_of(*this, obj);
+                const int rel = sight_relation(obj);
                 if (rel > 0) ++howManyNearFriends;
                 else if (rel < 0) ++howManyNearEnemies;
                 sightCounted_[obj->get_instance_id()] = rel;
@@ -146,28 +154,7 @@ void Unit::actionLookAround_In(Node* obj) {
     } else if (kind == "MapCell") {
         auto* cell = dynamic_cast<MapCell*>(obj);
         if (!cell) return;
-        const int64_t d = distanceLocQ(cell);
-        if (cell->isNamedCell() && !aroundNamedCells.has(v)) aroundNamedCells.push_back(v);
-        const bool city = cell->isStrategicCityCell();
-        if (cell->isFree() && (cell->isAddedPointCell() || city) && cell->isAccessibleForUnitType(this)) {
-            isNearAddedPointLoc = true;
-            Node* owner = getOwnerPlayer();
-            auto* cell_owner = dynamic_cast<Player*>(cell->getPlayerOwnerOfTheCell());
-            if (d <= DISTANCEQ_ADJACENTCELLS && city && cell_owner && cell_owner->isAlliedOf(owner))
-                isNearFriendCity = true;
-            auto* present = dynamic_cast<MapCell*>(nearAddedPointLoc.to_object());
-            const int64_t pd = present ? distanceLocQ(present) : 0;
-            const bool present_city = present && present->isStrategicCityCell();
-            bool take = false;
-            auto* mine = dynamic_cast<Player*>(owner);
-            if (city && owner && (!cell_owner || (mine && mine->isEnemyOf(cell_owner))))
-                take = !present || !present_city || d <= pd;
-            else if (isFiringUnit() && cell->isAddedPointCell_AttackRangeBonus())
-                take = !present || (!present->isAddedPointCell_AttackRangeBonus() && !present_city) || d <= pd;
-            else if (!isFiringUnit() && cell->isAddedPointCell_AttackdefendBonus())
-                take = !present || (!present->isAddedPointCell_AttackdefendBonus() && !present_city) || d <= pd;
-            if (take) nearAddedPointLoc = v;
-        }
+        sight_cell(cell, distanceLocQ(cell));
     } else {
         return;
     }
@@ -175,9 +162,32 @@ void Unit::actionLookAround_In(Node* obj) {
     if (WarMap* m = war_map()) m->update();
 }
 
+void Unit::sight_cell(MapCell* cell, int64_t d) {
+    const Variant v(cell);
+    if (cell->isNamedCell() && !aroundNamedCells.has(v)) aroundNamedCells.push_back(v);
+    const bool city = cell->isStrategicCityCell();
+    if (!(cell->isAddedPointCell() || city) || !cell->isFree() || !cell->isAccessibleForUnitType(this)) return;
+    isNearAddedPointLoc = true;
+    Node* owner = getOwnerPlayer();
+    auto* cell_owner = dynamic_cast<Player*>(cell->getPlayerOwnerOfTheCell());
+    if (d <= DISTANCEQ_ADJACENTCELLS && city && cell_owner && cell_owner->isAlliedOf(owner)) isNearFriendCity = true;
+    auto* present = dynamic_cast<MapCell*>(nearAddedPointLoc.to_object());
+    const int64_t pd = present ? distanceLocQ(present) : 0;
+    const bool present_city = present && present->isStrategicCityCell();
+    bool take = false;
+    auto* mine = dynamic_cast<Player*>(owner);
+    if (city && owner && (!cell_owner || (mine && mine->isEnemyOf(cell_owner))))
+        take = !present || !present_city || d <= pd;
+    else if (isFiringUnit() && cell->isAddedPointCell_AttackRangeBonus())
+        take = !present || (!present->isAddedPointCell_AttackRangeBonus() && !present_city) || d <= pd;
+    else if (!isFiringUnit() && cell->isAddedPointCell_AttackdefendBonus())
+        take = !present || (!present->isAddedPointCell_AttackdefendBonus() && !present_city) || d <= pd;
+    if (take) nearAddedPointLoc = v;
+}
+
 void Unit::sight_uncount(Node* other) {
     auto it = sightCounted_.find(other->get_instance_id());
-    const int rel = it != sightCounted_.end() ? it->second : relation_of(*this, other);
+    const int rel = it != sightCounted_.end() ? it->second : sight_relation(other);
     if (it != sightCounted_.end()) sightCounted_.erase(it);
     if (rel > 0 && howManyNearFriends > 1) --howManyNearFriends;
     else if (rel < 0 && howManyNearEnemies > 0) --howManyNearEnemies;
@@ -308,10 +318,37 @@ void Unit::_updateAnimatedSpriteDamage() {
 Dictionary Unit::get_state() {
     Sprite::get_state();
     Dictionary& d = data_dict;
-    put(d, Variant("type"), type);
-    put(d, UK.moveDistancePoints, moveDistancePoints);
-    put(d, UK.attackAttempts, attackAttempts);
-    put(d, UK.experience, experience);
+    // Each key is looked for where it stood at the last refresh first (every stepping unit
+    // refreshes its dictionary each frame); a value equal to the one held is left as it is.
+    int slot = 0;
+    auto held_at = [&](const Variant& key) -> Variant& {
+        int& hint = unit_state_slots_[size_t(slot++)];
+        Variant* held = nullptr;
+        if (hint >= 0 && hint < d.size() && d.entry_at(hint).first.same_key(key))
+            held = const_cast<Variant*>(&d.entry_at(hint).second);  // data_dict is not const
+        if (!held) {
+            held = &d[key];  // a key not written yet
+            for (int i = d.size() - 1; i >= 0; --i)
+                if (d.entry_at(i).first.same_key(key)) {
+                    hint = i;
+                    break;
+                }
+        }
+        return *held;
+    };
+    auto put = [&](const Variant& key, const Variant& value) {
+        Variant& held = held_at(key);
+        if (held.get_type() != value.get_type() || held != value) held = value;
+    };
+    // Texts are compared in place: no new text on every frame.
+    auto put_text = [&](const Variant& key, const String& text) {
+        Variant& held = held_at(key);
+        if (!held.is_string() || held.as_string_ref() != text) held = text;
+    };
+    put_text(UK.type, type);
+    put(UK.moveDistancePoints, moveDistancePoints);
+    put(UK.attackAttempts, attackAttempts);
+    put(UK.experience, experience);
     const bool flags[16] = {lifeDayLastTick_hasMoved,
                             lifeDayLastTick_hasAttacked,
                             lifeDayLastTick_hasAttacked_Animation,
@@ -329,17 +366,17 @@ Dictionary Unit::get_state() {
                             lifeDayLastTick_hasBeenFlankAttacked,
                             lifeDayLastTick_hasDied};
     for (int i = 0; i < 16; ++i) {
-        if (i == FLAG_DAMAGED_POINTS) put(d, UK.flags[i], lifeDayLastTick_hasBeenDamagedPoints);
-        else if (i == FLAG_INFLICTED_POINTS) put(d, UK.flags[i], lifeDayLastTick_hasInflictedDamagedPoints);
-        else put(d, UK.flags[i], flags[i]);
+        if (i == FLAG_DAMAGED_POINTS) put(UK.flags[i], lifeDayLastTick_hasBeenDamagedPoints);
+        else if (i == FLAG_INFLICTED_POINTS) put(UK.flags[i], lifeDayLastTick_hasInflictedDamagedPoints);
+        else put(UK.flags[i], flags[i]);
     }
     const Variant* refs[4] = {&fkUnitToFollow, &fkUnitToAttack, &lastAttackedUnit, &lastAttackedByUnit};
     for (int i = 0; i < 4; ++i) {
-        Node* n = node_of(*refs[i]);
-        put(d, UK.refs[i], n ? Variant(n->get_name()) : Variant());
+        if (Node* n = refs[i]->is_nil() ? nullptr : node_of(*refs[i])) put_text(UK.refs[i], n->get_name());
+        else put(UK.refs[i], Variant());
     }
-    put(d, UK.attackRangeQ, attackRangeQ);
-    put(d, UK.lookAroundDistance, lookAroundDistance);
+    put(UK.attackRangeQ, attackRangeQ);
+    put(UK.lookAroundDistance, lookAroundDistance);
     return d;
 }
 

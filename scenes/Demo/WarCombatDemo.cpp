@@ -2,6 +2,7 @@
 #include "scenes/Demo/WarCombatDemo.h"
 
 #include "engine/core/Print.h"
+#include "scenes/Demo/WarDemoField.h"
 #include "scenes/Demo/WarCombatDemoSession.h"
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/AppGames/Bellatrox/WarMap.h"
@@ -80,12 +81,7 @@ void WarCombatDemo::_on_Scene_Loaded() {
     }
     g->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
     g->realtimeMode = false;
-    for (int r = 0; r < 9 && r < war->getRowCount(); ++r)
-        for (int c = 0; c < 16 && c < war->getColCount(); ++c) {
-            const char* kind = kind_of(FIELD[r][c]);
-            war->buildMapSingleCell(mx::String(kind) + "_" + std::to_string(r) + "_" + std::to_string(c), kind, -1, r,
-                                    c, mx::Variant());
-        }
+    build_war_demo_field(war, FIELD, 9, 16, kind_of);
     for (const Placed& p : UNITS) {
         mx::Node* owner = players->get_node(p.side);
         auto* u = dynamic_cast<Unit*>(

@@ -3,6 +3,7 @@
 
 #include "engine/canvas/Node2D.h"
 #include "engine/core/Print.h"
+#include "scenes/Demo/WarDemoField.h"
 #include "scenes/Demo/WarUnitsDemoSession.h"
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/AppGames/Bellatrox/WarMap.h"
@@ -74,12 +75,7 @@ void WarUnitsDemo::_on_Scene_Loaded() {
     }
     g->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
     g->realtimeMode = false;
-    for (int r = 0; r < 9 && r < war->getRowCount(); ++r)
-        for (int c = 0; c < 16 && c < war->getColCount(); ++c) {
-            const char* kind = kind_of(FIELD[r][c]);
-            war->buildMapSingleCell(mx::String(kind) + "_" + std::to_string(r) + "_" + std::to_string(c), kind, -1, r,
-                                    c, mx::Variant());
-        }
+    build_war_demo_field(war, FIELD, 9, 16, kind_of);
     // Two buildings of the first battle, drawn in the buildings container.
     if (mx::Node* buildings = g->mapBuildingsNodeContainer.get()) {
         for (auto [name, type, row, col] : {std::tuple{"Alesia", "city04_building", 7, 12}, {"Castra", "city05_building", 7, 2}}) {

@@ -393,6 +393,7 @@ void Unit::set_state(const Dictionary& data) {
         }
     }
     get_state();
+    const bool was_dead = !isAliveUnit();
     Array extra;
     for (const auto& [k, v] : data)
         if (!data_dict.has(k) && !(k == UK.objectBagStates) && !(k == UK.lifeDays)) extra.push_back(k);
@@ -470,6 +471,11 @@ void Unit::set_state(const Dictionary& data) {
     for (const Variant& k : extra) {
         mx::print_line(where + "key \"" + k.to_string() + "\" is not a unit key; left out");
         data_dict.erase(k);
+    }
+    if (was_dead && isAliveUnit()) {
+        // A corpse is not raised by a state that says it lives.
+        mx::print_line(where + "a dead unit stays dead; life points " + std::to_string(lifePoints) + " left out");
+        lifePoints = 0;
     }
     if (isAliveUnit()) setLifePoints(lifePoints);
     else lifeDayLastTick_hasDied = true;

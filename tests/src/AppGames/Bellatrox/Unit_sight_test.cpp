@@ -210,6 +210,10 @@ TEST_F(UnitSightTest, StateRoundTripsAndBadKeysAreReported) {
     printed([&] { e->set_state(dead); });
     EXPECT_FALSE(e->isAliveUnit());
     EXPECT_TRUE(e->lifeDayLastTick_hasDied);
+    // ... and a corpse stays one whatever the state says.
+    const mx::String raised = printed([&] { e->set_state(saved); });
+    EXPECT_FALSE(e->isAliveUnit());
+    EXPECT_EQ(count_of(raised, "a dead unit stays dead"), 1) << raised;
 }
 
 TEST_F(UnitSightTest, TwoHundredUnitsSavedFreedAndLoadedKeepTheirHash) {

@@ -122,6 +122,18 @@ TEST_F(UnitCombatTest, AttackStepReachAndTheLineOfFire) {
     }
     EXPECT_EQ(archer->lastAttackedUnit.to_object(), enemy);
     gv->realtimeMode = false;
+    // The fire hook looses one arrow at the enemy per attack.
+    auto arrows = [&] {
+        int n = 0;
+        for (mx::Node* c : gv->unitArmyNodeContainer.get()->get_children()) n += ActorCore::kind_of(c) == "Bullet";
+        return n;
+    };
+    printed([&] {
+        archer->_updateAnimatedSpriteFireBullet();
+        archer->_updateAnimatedSpriteFireBullet();
+    });
+    EXPECT_TRUE(archer->lifeDayLastTick_hasAttacked_Fired);
+    EXPECT_EQ(arrows(), 1);
     // Out of reach, or an enemy no longer: no attack; a friend now drops the order.
     archer->lifeDayLastTick_hasAttacked = false;
     Unit* far = unit("Longe", 5, 7, celtic);

@@ -2,7 +2,7 @@
 // units of two enemy sides that see 2 to 4 cells around them and look around (the cell scan,
 // the counts, the choice of an enemy) against a frame of the actor sight bench's 1,000
 // walking fighters with their sight areas, in the same run; the growth of the tick from 100
-// to 1,000 units; and saving and loading 1,000 unit states (get_state and set_state) against
+// to 1,000 units, also against the fighters' own growth; and saving and loading 1,000 unit states (get_state and set_state) against
 // the landed JSON printer and parser on the same dictionaries. One goal line per goal.
 #include <benchmark/benchmark.h>
 
@@ -158,11 +158,12 @@ BENCHMARK(BM_JsonPrintAndParseOfTheStates)->Unit(benchmark::kMillisecond);
 // Its world is made last: the application state is one per process, the latest world's.
 void BM_ActorSightFrame(benchmark::State& state) {
     auto& w = actor_world();
-    w.populate(1000, true);
+    w.populate(int(state.range(0)), true);
     mx::bench::QuietStdout quiet;
     for (auto _ : state) state.SetIterationTime(w.run(60) / 60.0);
 }
-BENCHMARK(BM_ActorSightFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActorSightFrame)->Arg(100)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActorSightFrame)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -171,9 +172,14 @@ int main(int argc, char** argv) {
     return mx::bench::run_benchmarks_with_goals(argc, argv, [](const mx::bench::TimeReporter& r, mx::bench::Goals& goals) {
         const double units100 = r.time_of_run("BM_WarUnitsTick/100/iterations:30/manual_time");
         const double units1000 = r.time_of_run("BM_WarUnitsTick/1000/iterations:3/manual_time");
-        goals.add("war_units_tick_1000_vs_actor_sight_frame_1000", mx::bench::ratio(units1000, r.time_of("BM_ActorSightFrame")),
-                  "<=", 2);
+        const double actors100 = r.time_of_run("BM_ActorSightFrame/100/iterations:30/manual_time");
+        const double actors1000 = r.time_of_run("BM_ActorSightFrame/1000/iterations:3/manual_time");
+        goals.add("war_units_tick_1000_vs_actor_sight_frame_1000", mx::bench::ratio(units1000, actors1000), "<=", 2);
         goals.add("war_units_tick_growth_100_to_1000_units", mx::bench::ratio(units1000, units100), "<=", 12);
+        // The same growth against the actor frame's own: what the war rules add to it.
+        goals.add("war_units_tick_growth_vs_actor_sight_growth",
+                  mx::bench::ratio(mx::bench::ratio(units1000, units100), mx::bench::ratio(actors1000, actors100)), "<=",
+                  1.25);
         goals.add("unit_states_save_load_1000_vs_json_print_parse",
                   mx::bench::ratio(r.time_of("BM_UnitStatesSaveAndLoad"), r.time_of("BM_JsonPrintAndParseOfTheStates")),
                   "<=", 2);

@@ -70,6 +70,19 @@ TEST_F(UnitLookAroundTest, AHardHitUnitRetreatsToItsCityOrHome) {
     for (MapCell* c : {far, near}) c->setPlayerOwnerOfTheCell(roman);
     look(u);
     EXPECT_EQ(target(u), near) << "the nearest city of its side";
+    // Standing in a city of its side: in turns its own held cell is not free, so it walks on
+    // to the other city; in real time it is near its city and stays.
+    Unit* w = unit("Vulnus", 4, 2, roman);
+    occupy(w);
+    w->setLifePoints(4);
+    look(w);
+    EXPECT_EQ(target(w), far);
+    gv->realtimeMode = true;
+    war->updateMapObstacleDynamicCell(near, true, w);
+    w->setTargetLoc(Variant());
+    printed([&] { w->actionLookAround(0); });
+    EXPECT_TRUE(w->isNearFriendCity);
+    EXPECT_EQ(target(w), nullptr);
 }
 
 TEST_F(UnitLookAroundTest, EnemyByPriorityInReachElseTheNearest) {

@@ -31,17 +31,6 @@ constexpr const char* FIELD[9] = {
     "GGGFFGGGGGGGGFFG",
 };
 
-const char* kind_of(char c) {
-    switch (c) {
-        case 'F': return "Forest";
-        case 'H': return "Hill";
-        case 'R': return "Road";
-        case 'A': return "StrategicROMAN";
-        case 'B': return "StrategicCELTIC";
-        default: return "Grass";
-    }
-}
-
 struct Placed {
     const char* name;
     const char* type;
@@ -81,7 +70,7 @@ void WarCombatDemo::_on_Scene_Loaded() {
     }
     g->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
     g->realtimeMode = false;
-    build_war_demo_field(war, FIELD, 9, 16, kind_of);
+    build_war_demo_field(war, FIELD, 9, 16);
     for (const Placed& p : UNITS) {
         mx::Node* owner = players->get_node(p.side);
         auto* u = dynamic_cast<Unit*>(

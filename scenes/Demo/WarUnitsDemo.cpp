@@ -34,19 +34,6 @@ constexpr const char* FIELD[9] = {
     "GGGGGGGWWGGGGGGG",
 };
 
-const char* kind_of(char c) {
-    switch (c) {
-        case 'F': return "Forest";
-        case 'H': return "Hill";
-        case 'M': return "Mountain";
-        case 'W': return "Water";
-        case 'R': return "Road";
-        case 'A': return "StrategicROMAN";
-        case 'B': return "StrategicCELTIC";
-        default: return "Grass";
-    }
-}
-
 struct Placed {
     const char* name;
     const char* type;
@@ -75,7 +62,7 @@ void WarUnitsDemo::_on_Scene_Loaded() {
     }
     g->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
     g->realtimeMode = false;
-    build_war_demo_field(war, FIELD, 9, 16, kind_of);
+    build_war_demo_field(war, FIELD, 9, 16);
     // Two buildings of the first battle, drawn in the buildings container.
     if (mx::Node* buildings = g->mapBuildingsNodeContainer.get()) {
         for (auto [name, type, row, col] : {std::tuple{"Alesia", "city04_building", 7, 12}, {"Castra", "city05_building", 7, 2}}) {

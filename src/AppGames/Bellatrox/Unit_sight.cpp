@@ -275,7 +275,12 @@ void Unit::die() {
     release_booking();
     if (MapCell* cell = getLoc(); cell && turn_mode()) {
         WarMap* m = war_map();
-        if (m && !mixed_mode()) m->updateMapObstacleDynamicCell(cell, true, this);
+        // The cell change's own release (the cell stays held while another unit stands on
+        // it) when the unit has one; else the cell is given back to the path engines here.
+        if (m && !mixed_mode()) {
+            if (has_method("releaseOccupiedCell")) call("releaseOccupiedCell");
+            else m->updateMapObstacleDynamicCell(cell, true, this);
+        }
         if (mx::TileMap* grid = dynamic_cast<mx::TileMap*>(get_global_var() ? get_global_var()->mapGrid.get() : nullptr))
             if (cell->row.is_num()) grid->set_cell(int(cell->col.to_int()), int(cell->row.to_int()), -1);
     }

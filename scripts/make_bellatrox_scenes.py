@@ -14,6 +14,7 @@ FAM = "scenes/AppGames/Bellatrox"
 PICS = "assets/images/SPRITES/Bellatrox/scenes"
 T_UNIT, T_PLAYER, T_CELL = FAM + "/Templates/Scene_BL_Unit", FAM + "/Templates/Scene_BL_Player", \
     FAM + "/Templates/Scene_MapCell"
+ARROW = FAM + "/Scene_BL_Bullet_Arrow"
 
 PEOPLE_COLOR = {"Roman": (200, 40, 40), "Celtic": (40, 150, 60), "Germanic": (120, 90, 50),
                 "Carthaginian": (150, 60, 170), "Etruscan": (220, 140, 40), "France": (40, 70, 200),
@@ -125,9 +126,12 @@ def main():
     units, army, players, cells, strategic, buildings = families
     write(T_UNIT, """; The war unit's family template: the unit actor with the map actor's children, its
 ; sheet picture with the owner's flag and the animations, whose attack calls the
-; attack hooks by method-call keys. Unit scenes give the picture and the settings.
+; attack hooks by method-call keys, and its sight circle (sized at the scenario start) that
+; watches the world layer, and the panic and flank markers. Unit scenes give the picture
+; and the settings.
 [node name="Unit" class="Unit" groups=[ "persistent" ]]
 categoryDesc = "Army"
+attackRangeQ = 2
 anim_8_dir = false
 anim_2_dir = true
 
@@ -155,6 +159,40 @@ visible = false
 [node name="Tween" parent="LabelDamage" class="Tween"]
 
 [node name="Tween" parent="." class="Tween"]
+
+[node name="Sprite_PanicSpread" parent="." class="ColorRect"]
+rect_position = Vector2( -30, -30 )
+rect_size = Vector2( 10, 10 )
+color = Color( 1, 0.85, 0, 1 )
+visible = false
+mouse_filter = 2
+
+[node name="Sprite_FlankAttack" parent="." class="ColorRect"]
+rect_position = Vector2( 20, -30 )
+rect_size = Vector2( 10, 10 )
+color = Color( 1, 0.45, 0, 1 )
+visible = false
+mouse_filter = 2
+
+[node name="VisibilityLongRange_Area2D" parent="." class="Area2D"]
+collision_layer = 0
+collision_mask = 1
+monitorable = false
+
+[node name="CollisionShape2D" parent="VisibilityLongRange_Area2D" class="CollisionShape2D"]
+shape = { "type": "CircleShape2D", "radius": 128 }
+
+[connection from="VisibilityLongRange_Area2D" signal="body_entered" to="." method="_on_VisibilityLongRange_Area2D_body_entered"]
+[connection from="VisibilityLongRange_Area2D" signal="body_exited" to="." method="_on_VisibilityLongRange_Area2D_body_exited"]
+[connection from="VisibilityLongRange_Area2D" signal="area_entered" to="." method="_on_VisibilityLongRange_Area2D_area_entered"]
+[connection from="VisibilityLongRange_Area2D" signal="area_exited" to="." method="_on_VisibilityLongRange_Area2D_area_exited"]
+""")
+    write(ARROW, """; The war units' arrow: the projectile of every firing unit of the war scenes; what it does
+; to the unit it reaches is the war rules' (the shooter's damage step).
+[scene base="src/AppGames/Bullet"]
+
+[node name="Scene_BL_Bullet_Arrow"]
+onCollision_Explosion = false
 """)
     write(T_PLAYER, """; The war player's family template: the side with its flag picture.
 [node name="Player" class="WarPlayer"]
@@ -203,7 +241,8 @@ categoryDesc = "%s_%s"
 texture = Res( "%s" )
 """ % (mark, people, T_UNIT, mark, people, mark, people,
        "category = 0\n" if mark == "King" else "",
-       "isFiringSprite = true\nattackRangeQ = 8\n\n[node name=\"AnimationPlayer\" parent=\".\"]\n" + animations(True)
+       "isFiringSprite = true\nbulletTypeSceneObj = \"%s\"\nattackRangeQ = 8\n\n[node name=\"AnimationPlayer\" parent=\".\"]\n"
+       % ARROW + animations(True)
        if firing else "", pic))
     write(army["Army"], """; The army token of the strategy map.
 [scene base="%s"]

@@ -60,6 +60,7 @@ void Unit::_bind(mx::ClassBinder<Unit>& b) {
 #undef M
     bind_predicates(b);
     bind_orders(b);
+    bind_sight(b); bind_alarm(b); bind_combat(b); bind_lookaround(b);
     b.ready(&Unit::_ready);
 }
 
@@ -276,21 +277,11 @@ void Unit::initGameScenario(const Variant&) {
     if (useOutOfSupplyLogic) computeSupplyStatus();
     actionInProgress = Variant();
     get_state();
-    if (auto* area = dynamic_cast<mx::CanvasItem*>(node_lookAroundArea.get())) {
-        area->set_visible(false);
-        aroundUnits.clear();
-        aroundNamedCells.clear();
-        howManyNearEnemies = 0;
-        howManyNearFriends = 1;
-    }
+    resetSightArea();
     setDirectionVector(direction_vec);
     _updateAnimatedSprite();
     if (Node* app = node_app6a.get()) show_owner_flag(app->get_node("Flag"));
 }
-
-// The supply rules (supply lines to the side's cities) come with the alarm and supply
-// rules; until then a unit keeps the status it has.
-void Unit::computeSupplyStatus() {}
 
 // ---- who may act ---------------------------------------------------------------------------
 
@@ -492,28 +483,6 @@ void Unit::closeDayTurn() {
 
 // ---- life and death ------------------------------------------------------------------------
 
-void Unit::setDamage(int64_t damage) {
-    Sprite::setDamage(damage);
-    Node* s = session();
-    if (damage >= 0 && isAliveUnit()) {
-        lifeDayLastTick_hasBeenDamaged = true;
-        lifeDayLastTick_hasBeenDamagedPoints += damage;
-        moveDistancePoints = 0;
-        if (s && s->has_property("lifeDayLastTick_hasBeenDamaged")) s->set("lifeDayLastTick_hasBeenDamaged", true);
-    } else if (!isAliveUnit()) {
-        lifeDayLastTick_hasDied = true;
-        if (s && s->has_property("lifeDayLastTick_hasDied")) s->set("lifeDayLastTick_hasDied", true);
-    }
-}
-
-void Unit::die() {
-    Sprite::die();
-    if (auto* pic = dynamic_cast<mx::CanvasItem*>(node_animatedSprite.get())) pic->set_modulate(mx::Color(1, 1, 1, 1));
-    release_booking();
-    fkTargetLoc = fkUnitToFollow = fkUnitToAttack = Variant();
-    resetPlan();
-}
-
 mx::Task Unit::mem_free() {
     disabled = true;
     release_booking();
@@ -546,24 +515,5 @@ mx::Task Unit::mem_free() {
 
 // ---- later rules' steps and the attack hooks -----------------------------------------------
 
-void Unit::actionLookAround(double) {}
 void Unit::actionFollowUnit(double) {}
 void Unit::actionMoveToTargetLoc(double) {}
-bool Unit::actionAttack(double) { return false; }
-
-void Unit::_updateAnimatedSpriteAttack() { lifeDayLastTick_hasAttacked_Animation = true; }
-void Unit::_updateAnimatedSpriteFireBullet() {
-    if (lifeDayLastTick_hasAttacked_Fired) return;
-    lifeDayLastTick_hasAttacked_Fired = true;
-    last_fired_bullet_time_ms = mx::Clock::system_time_msecs();
-}
-void Unit::_updateAnimatedSpriteSoundEffect() { lifeDayLastTick_hasAttacked_SoundEffect = true; }
-void Unit::_updateAnimatedSpriteDamageEffect() { lifeDayLastTick_hasAttacked_DamageEffect = true; }
-
-// ---- state ---------------------------------------------------------------------------------
-
-Dictionary Unit::get_state() {
-    Dictionary d = Sprite::get_state();
-    d["type"] = type;
-    return d;
-}

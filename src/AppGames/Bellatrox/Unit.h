@@ -4,6 +4,9 @@
 // of the computer sides, the end of its turn, the close of turn, and its corpse.
 #pragma once
 
+#include <array>
+#include <unordered_map>
+
 #include "src/AppGames/Sprite.h"
 
 class MapCell;
@@ -171,6 +174,35 @@ public:
     // Whether this unit holds the session's action booking.
     bool holdsBooking() const;
 
+    // ---- sight, selection, damage and state (Unit_sight.cpp) --------------------------------
+    void _on_VisibilityLongRange_Area2D_body_entered(mx::Node* body);
+    void _on_VisibilityLongRange_Area2D_body_exited(mx::Node* body);
+    void _on_VisibilityLongRange_Area2D_area_entered(mx::Node* area);
+    void _on_VisibilityLongRange_Area2D_area_exited(mx::Node* area);
+    void actionLookAround_In(mx::Node* obj) override;
+    void actionLookAround_Out(mx::Node* obj) override;
+    bool _is_colliding() const;
+    void _selectUnit(const mx::Variant& zoomToSet) override;
+    void _deselectUnit() override;
+    void setLifePoints(int64_t value) override;
+    void spriteIsDead(mx::Node* sprite) override;
+    void _updateAnimatedSpriteDamage() override;
+    void set_state(const mx::Dictionary& data) override;
+    // Scenario start: the sight area emptied, sized to `lookAroundDistance` cells and what is
+    // inside it seen anew.
+    void resetSightArea();
+    // ---- alarm and supply (Unit_alarm.cpp) --------------------------------------------------
+    void updateAlarmLevel();
+    void updateOutOfSupplyStatus();
+    // ---- combat (Unit_combat.cpp) -----------------------------------------------------------
+    // The damage an attack on `target` deals now, without effects.
+    int64_t actionAttack_DamageEval(mx::Node* target, bool considerBackSideAttack) const;
+    // One attack on `target`, with its effects; the damage dealt (by name it answers this).
+    int64_t actionAttack_DamageApply(mx::Node* target, bool considerBackSideAttack);
+    void actionAttack_DamageLogic(mx::Node* target, bool considerBackSideAttack) override;
+    int64_t getStrenghtEvaluation() const;
+    int64_t getTacticalPriorityEvaluation() const;
+
 protected:
     void _ready();
 
@@ -194,4 +226,32 @@ private:
     void set_grid_marker();
     void setup_path_engine();
     void setup_bookmark();
+    // Sight, combat, alarm and look-around (their files).
+    static void bind_sight(mx::ClassBinder<Unit>& b);
+    static void bind_alarm(mx::ClassBinder<Unit>& b);
+    static void bind_combat(mx::ClassBinder<Unit>& b);
+    static void bind_lookaround(mx::ClassBinder<Unit>& b);
+    // The relation each unit in sight was counted with (1 friend, -1 enemy, 0 neither).
+    std::unordered_map<mx::ObjectID, int> sightCounted_;
+    // Look-arounds in a row that found the unit idle (for the return home).
+    int64_t idleLookArounds_ = 0;
+    void sight_uncount(mx::Node* other);
+    // isEnemyOf and isAlliedOf of the actor, asked of the two owners directly.
+    bool enemy_unit(mx::Node* other) const;
+    bool allied_unit(mx::Node* other) const;
+    // The relation another unit is counted with in sight: 1 allied, -1 enemy, 0 neither.
+    int sight_relation(mx::Node* other) const;
+    // A cell seen at squared distance `d`: the named-cell list and the preferred cell.
+    void sight_cell(MapCell* cell, int64_t d);
+    // Where each unit key stood in data_dict at the last refresh (-1: unknown).
+    std::array<int, 26> unit_state_slots_ = [] {
+        std::array<int, 26> a;
+        a.fill(-1);
+        return a;
+    }();
+    void session_flag(const char* name);
+    void lookaround_scan();
+    mx::Node* lookaround_choose_enemy();
+    void lookaround_call_help(Unit* enemy);
+    void lookaround_place(bool idleHome);
 };

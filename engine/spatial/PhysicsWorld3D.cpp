@@ -163,7 +163,7 @@ void PhysicsWorld3D::remove_body(RigidBody3D* body) {
 }
 
 void PhysicsWorld3D::rebuild(RigidBody3D* body) {
-    Vector3 lin = body->get_linear_velocity(), ang = body->get_angular_velocity();
+    Vector3 lin = body->get_linear_velocity(), ang = body->get_angular_velocity();  // kept by the node until now
     if (btRigidBody* old = body->_body()) {
         bt_->world.removeRigidBody(old);
         delete_body_shapes(old->getCollisionShape());

@@ -49,8 +49,7 @@ void RigidBody3D::_notification(int what) {
         if (auto* w = PhysicsWorld3D::of(get_tree())) w->add_body(this);
     } else if (what == NOTIFICATION_EXIT_TREE) {
         if (body_) {
-            linear_velocity_ = get_linear_velocity();
-            angular_velocity_ = get_angular_velocity();
+            mark_rebuild();
             sleeping_ = is_sleeping();
         }
         if (auto* w = PhysicsWorld3D::of(get_tree(), false)) w->remove_body(this);
@@ -69,7 +68,16 @@ void RigidBody3D::_shapes_changed() {
     shapes_dirty_ = true;  // also when the body only moved: the world compares the shapes
 }
 
-void RigidBody3D::mark_rebuild() { rebuild_ = true; }
+// Until the world rebuilds the body, the velocities kept here are the body's.
+void RigidBody3D::mark_rebuild() {
+    if (body_ && !rebuild_ && !body_->isStaticOrKinematicObject()) {
+        linear_velocity_ = mx_vec(body_->getLinearVelocity());
+        angular_velocity_ = mx_vec(body_->getAngularVelocity());
+    }
+    rebuild_ = true;
+}
+
+bool RigidBody3D::live() const { return body_ && !rebuild_; }
 
 void RigidBody3D::set_mode(int mode) {
     if (mode < MODE_RIGID || mode > MODE_KINEMATIC) {
@@ -78,13 +86,9 @@ void RigidBody3D::set_mode(int mode) {
         return;
     }
     if (mode == mode_) return;
-    if (body_ && (mode_ == MODE_RIGID || mode_ == MODE_CHARACTER)) {
-        linear_velocity_ = get_linear_velocity();
-        angular_velocity_ = get_angular_velocity();
-    }
+    mark_rebuild();
     if (mode == MODE_STATIC || mode == MODE_KINEMATIC) linear_velocity_ = angular_velocity_ = Vector3();
     mode_ = mode;
-    mark_rebuild();
 }
 
 void RigidBody3D::set_mass(real_t m) {
@@ -142,25 +146,25 @@ void RigidBody3D::_apply_settings() {
     }
 }
 
-Vector3 RigidBody3D::get_linear_velocity() const { return body_ ? mx_vec(body_->getLinearVelocity()) : linear_velocity_; }
+Vector3 RigidBody3D::get_linear_velocity() const { return live() ? mx_vec(body_->getLinearVelocity()) : linear_velocity_; }
 
 void RigidBody3D::set_linear_velocity(Vector3 v) {
     if (refuse_non_finite(this, "linear_velocity", v)) return;
     linear_velocity_ = v;
-    if (body_ && !body_->isStaticOrKinematicObject()) {
+    if (live() && !body_->isStaticOrKinematicObject()) {
         body_->setLinearVelocity(bt(v));
         body_->activate(true);
     }
 }
 
 Vector3 RigidBody3D::get_angular_velocity() const {
-    return body_ ? mx_vec(body_->getAngularVelocity()) : angular_velocity_;
+    return live() ? mx_vec(body_->getAngularVelocity()) : angular_velocity_;
 }
 
 void RigidBody3D::set_angular_velocity(Vector3 w) {
     if (refuse_non_finite(this, "angular_velocity", w)) return;
     angular_velocity_ = w;
-    if (body_ && !body_->isStaticOrKinematicObject()) {
+    if (live() && !body_->isStaticOrKinematicObject()) {
         body_->setAngularVelocity(bt(w));
         body_->activate(true);
     }
@@ -169,7 +173,7 @@ void RigidBody3D::set_angular_velocity(Vector3 w) {
 void RigidBody3D::apply_central_impulse(Vector3 impulse) {
     if (refuse_non_finite(this, "impulse", impulse)) return;
     if (mode_ == MODE_STATIC || mode_ == MODE_KINEMATIC) return;
-    if (!body_) {
+    if (!live()) {
         linear_velocity_ += impulse / mass_;
         return;
     }
@@ -180,7 +184,7 @@ void RigidBody3D::apply_central_impulse(Vector3 impulse) {
 void RigidBody3D::apply_impulse(Vector3 offset, Vector3 impulse) {
     if (refuse_non_finite(this, "impulse", impulse) || refuse_non_finite(this, "offset", offset)) return;
     if (mode_ == MODE_STATIC || mode_ == MODE_KINEMATIC) return;
-    if (!body_) {
+    if (!live()) {
         linear_velocity_ += impulse / mass_;
         return;
     }

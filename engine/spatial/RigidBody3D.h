@@ -71,6 +71,7 @@ protected:
 
 private:
     void mark_rebuild();
+    bool live() const;  // the Bullet body is current
     int mode_ = MODE_RIGID;
     real_t mass_ = 1, friction_ = 1, bounce_ = 0, gravity_scale_ = 1, linear_damp_ = -1, angular_damp_ = -1;
     bool can_sleep_ = true, sleeping_ = false;  // sleeping_: asked for outside a world

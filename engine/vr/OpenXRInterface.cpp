@@ -3,6 +3,7 @@
 
 #include <openxr/openxr.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Print.h"
@@ -29,6 +30,8 @@ OpenXRInterface::~OpenXRInterface() { uninitialize(); }
 
 bool OpenXRInterface::initialize() {
     if (initialized_) return true;
+    // The loader's own error lines stay off unless the user asks for them.
+    setenv("XR_LOADER_DEBUG", "none", 0);
     XrInstanceCreateInfo info{XR_TYPE_INSTANCE_CREATE_INFO};
     std::strncpy(info.applicationInfo.applicationName, "Motorix", XR_MAX_APPLICATION_NAME_SIZE - 1);
     std::strncpy(info.applicationInfo.engineName, "Motorix", XR_MAX_ENGINE_NAME_SIZE - 1);

@@ -117,6 +117,7 @@ void HandCore::teleport_aim() {
     if (!ray) return;
     ray->force_raycast_update();
     if (!ray->is_colliding()) return;
+
     if (!teleport_target_ok(ray->get_collider(), ray->get_collision_normal())) return;
     teleport_pos = ray->get_collision_point();
     if (Node3D* m = marker_.get()) m->set_global_translation(ray->get_collision_point());

@@ -190,25 +190,30 @@ void PhysicsWorld3D::rebuild(RigidBody3D* body) {
         compound->addChildShape(bt(local), shape);
     }
     if (compound->getNumChildShapes() == 0) return;  // nothing to collide with: physics leaves it alone
+    // One shape at the body's centre goes to Bullet as it is (a compound costs more per contact).
+    btCollisionShape* shape = compound.get();
+    auto centred = [](const btTransform& t) {
+        const btMatrix3x3& m = t.getBasis();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(m[r][c] - (r == c ? 1 : 0)) > 1e-5f) return false;
+        return t.getOrigin().length2() < 1e-10f;
+    };
+    if (compound->getNumChildShapes() == 1 && centred(compound->getChildTransform(0))) {
+        shape = compound->getChildShape(0);
+        compound->removeChildShapeByIndex(0);
+        compound.reset();
+    }
     int mode = body->get_mode();
     bool fixed = mode == RigidBody3D::MODE_STATIC || mode == RigidBody3D::MODE_KINEMATIC;
     btScalar mass = fixed ? 0 : btScalar(body->get_mass());
     btVector3 inertia(0, 0, 0);
-    if (!fixed) compound->calculateLocalInertia(mass, inertia);
-    // Swept tests for fast bodies, so a falling prop never sinks into the floor.
-    btVector3 lo, hi;
-    compound->getAabb(btTransform::getIdentity(), lo, hi);
-    btVector3 half = (hi - lo) * 0.5;
-    btScalar smallest = std::min({half.x(), half.y(), half.z()});
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+    if (!fixed) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = bt(g);
     auto* rb = new btRigidBody(info);
     compound.release();
     rb->setUserPointer(body);
-    if (smallest > 0) {
-        rb->setCcdMotionThreshold(smallest * 0.2f);
-        rb->setCcdSweptSphereRadius(smallest * 0.9f);
-    }
     if (mode == RigidBody3D::MODE_KINEMATIC) {
         rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else if (mode == RigidBody3D::MODE_STATIC) {

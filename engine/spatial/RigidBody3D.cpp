@@ -65,7 +65,9 @@ void RigidBody3D::_global_transform_changed() {
 
 void RigidBody3D::_shapes_changed() {
     CollisionObject3D::_shapes_changed();
-    shapes_dirty_ = true;  // also when the body only moved: the world compares the shapes
+    // The world's own write-back moves the shapes with the body; anything else may have
+    // changed them (the world compares before rebuilding).
+    if (!_writing_back) shapes_dirty_ = true;
 }
 
 // Until the world rebuilds the body, the velocities kept here are the body's.
@@ -126,9 +128,11 @@ void RigidBody3D::_apply_settings() {
     if (!body_) return;
     body_->setFriction(btScalar(friction_));
     body_->setRestitution(btScalar(bounce_));
-    // A little rolling resistance, so a ball on level ground comes to rest.
-    body_->setRollingFriction(btScalar(friction_ * 0.02));
-    body_->setSpinningFriction(btScalar(friction_ * 0.02));
+    // A little rolling resistance for balls, so one on level ground comes to rest (boxes do
+    // not roll, and the extra contact rows cost time).
+    const bool rolls = body_->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE;
+    body_->setRollingFriction(rolls ? btScalar(friction_ * 0.02) : 0);
+    body_->setSpinningFriction(rolls ? btScalar(friction_ * 0.02) : 0);
     body_->setDamping(btScalar(linear_damp_ < 0 ? PhysicsWorld3D::DEFAULT_LINEAR_DAMP : linear_damp_),
                       btScalar(angular_damp_ < 0 ? PhysicsWorld3D::DEFAULT_ANGULAR_DAMP : angular_damp_));
     PhysicsWorld3D* w = PhysicsWorld3D::of(get_tree(), false);

@@ -32,7 +32,8 @@ bool OpenXRInterface::initialize() {
     if (initialized_) return true;
     // The loader's own error lines stay off unless the user asks for them.
     setenv("XR_LOADER_DEBUG", "none", 0);
-    XrInstanceCreateInfo info{XR_TYPE_INSTANCE_CREATE_INFO};
+    XrInstanceCreateInfo info{};
+    info.type = XR_TYPE_INSTANCE_CREATE_INFO;
     std::strncpy(info.applicationInfo.applicationName, "Motorix", XR_MAX_APPLICATION_NAME_SIZE - 1);
     std::strncpy(info.applicationInfo.engineName, "Motorix", XR_MAX_ENGINE_NAME_SIZE - 1);
     info.applicationInfo.applicationVersion = 1;
@@ -45,7 +46,8 @@ bool OpenXRInterface::initialize() {
         print_line("OpenXR: no headset runtime answered (" + last_error_ + "); VR stays off.");
         return false;
     }
-    XrSystemGetInfo sys{XR_TYPE_SYSTEM_GET_INFO};
+    XrSystemGetInfo sys{};
+    sys.type = XR_TYPE_SYSTEM_GET_INFO;
     sys.formFactor = XR_FORM_FACTOR_HEAD_MOUNTED_DISPLAY;
     XrSystemId system = XR_NULL_SYSTEM_ID;
     r = xrGetSystem(instance, &sys, &system);

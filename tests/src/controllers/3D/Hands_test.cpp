@@ -224,7 +224,9 @@ TEST_F(HandsTest, TriggerAndMenuRules) {
         h->button_pressed(HandCore::BUTTON_TRIGGER);
         EXPECT_EQ(h->teleport_button_down, c.aims);
         EXPECT_EQ(marker_->is_visible(), c.aims);
-        if (auto* pp = dynamic_cast<ProtocolProp*>(p)) EXPECT_EQ(pp->interacts, c.interacts);
+        if (auto* pp = dynamic_cast<ProtocolProp*>(p)) {
+            EXPECT_EQ(pp->interacts, c.interacts);
+        }
         h->button_released(HandCore::BUTTON_TRIGGER);
         EXPECT_FALSE(marker_->is_visible());
         h->queue_free();

@@ -10,6 +10,7 @@ MX_PACKAGES=(
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglm-dev
   python3 python3-cryptography
   mosquitto mosquitto-clients
+  libbullet-dev libopenxr-dev
 )
 # The fuzz targets (scripts/fuzz.sh, CI) build with clang and its libFuzzer.
 MX_PACKAGES+=(clang libclang-rt-14-dev)

@@ -361,6 +361,7 @@ void global_var::setVRMode(bool value) {
         }
     } else {
         auto iface = mx::VRServer::find_interface("OpenVR");
+        if (!iface) print_line("setVRMode: no VR interface is installed; the first-person view stays");
         if (iface && iface->initialize()) {
             VR = Variant(std::static_pointer_cast<mx::Object>(iface));
             // Vertical sync off and 90 frames a second belong to the VR runtime's window.

@@ -63,7 +63,7 @@ public:
         box = box_;
         return true;
     }
-    void _shapes_changed() { box_state_ = BOX_DIRTY; }
+    virtual void _shapes_changed() { box_state_ = BOX_DIRTY; }
     // The velocity a body standing on this one is carried by.
     virtual Vector3 get_carry_velocity() const { return Vector3(); }
     // Areas only watch: nothing moving or casting a ray meets them.

@@ -19,8 +19,8 @@ void MeshInstance3D::_bind(ClassBinder<MeshInstance3D>& b) {
 }
 
 void MeshInstance3D::set_mesh(const String& kind) {
-    if (kind != "box" && kind != "plane") {
-        print_error("MeshInstance3D " + get_name() + ": mesh \"" + kind + "\" is not \"box\" or \"plane\"; ignored.");
+    if (kind != "box" && kind != "plane" && kind != "sphere") {
+        print_error("MeshInstance3D " + get_name() + ": mesh \"" + kind + "\" is not \"box\", \"plane\" or \"sphere\"; ignored.");
         return;
     }
     mesh_ = kind;

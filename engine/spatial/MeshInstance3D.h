@@ -13,7 +13,7 @@ class MeshInstance3D : public Node3D {
     MX_CLASS(MeshInstance3D, Node3D)
 public:
     const String& get_mesh() const { return mesh_; }
-    void set_mesh(const String& kind);  // "box" or "plane" (a square on the x/z plane, facing up)
+    void set_mesh(const String& kind);  // "box", "plane" (a square on the x/z plane, facing up) or "sphere" (inside the box)
     Vector3 get_size() const { return size_; }
     void set_size(Vector3 s);
     Color get_color() const { return color_; }

@@ -69,7 +69,7 @@ void main() {
 }
 )";
 
-enum MeshKind { MESH_BOX = 0, MESH_PLANE = 1 };
+enum MeshKind { MESH_BOX = 0, MESH_PLANE = 1, MESH_SPHERE = 2, MESH_KINDS = 3 };
 
 struct Instance {
     float m[16];
@@ -121,8 +121,8 @@ struct View3D::Impl {
     SDL_Window* sdl_window = nullptr;
     SDL_GLContext sdl_context = nullptr;
     // Objects.
-    GLuint program = 0, vao[2] = {0, 0}, mesh_vbo[2] = {0, 0}, mesh_ibo[2] = {0, 0}, instance_vbo = 0;
-    int mesh_indices[2] = {0, 0};
+    GLuint program = 0, vao[MESH_KINDS] = {}, mesh_vbo[MESH_KINDS] = {}, mesh_ibo[MESH_KINDS] = {}, instance_vbo = 0;
+    int mesh_indices[MESH_KINDS] = {};
     GLuint fbo = 0, color_rb = 0, depth_rb = 0;
     int fb_w = 0, fb_h = 0;
     GLint u_view_proj = -1, u_parent = -1, u_tex = -1, u_textured = -1, u_unshaded = -1, u_light_dir = -1,
@@ -147,10 +147,10 @@ struct View3D::Impl {
         glDeleteFramebuffers(1, &fbo);
         glDeleteRenderbuffers(1, &color_rb);
         glDeleteRenderbuffers(1, &depth_rb);
-        glDeleteBuffers(2, mesh_vbo);
-        glDeleteBuffers(2, mesh_ibo);
+        glDeleteBuffers(MESH_KINDS, mesh_vbo);
+        glDeleteBuffers(MESH_KINDS, mesh_ibo);
         glDeleteBuffers(1, &instance_vbo);
-        glDeleteVertexArrays(2, vao);
+        glDeleteVertexArrays(MESH_KINDS, vao);
         glDeleteProgram(program);
         if (egl_context != EGL_NO_CONTEXT) {
             eglMakeCurrent(egl_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -265,15 +265,16 @@ struct View3D::Impl {
         u_light_color = glGetUniformLocation(program, "u_light_color");
         u_ambient = glGetUniformLocation(program, "u_ambient");
         glGenBuffers(1, &instance_vbo);
-        glGenVertexArrays(2, vao);
-        glGenBuffers(2, mesh_vbo);
-        glGenBuffers(2, mesh_ibo);
+        glGenVertexArrays(MESH_KINDS, vao);
+        glGenBuffers(MESH_KINDS, mesh_vbo);
+        glGenBuffers(MESH_KINDS, mesh_ibo);
         build_meshes();
         ok = true;
         return true;
     }
 
-    // Unit box (-0.5 .. 0.5) and unit square (y = 0, facing up): position, normal, uv.
+    // Unit box (-0.5 .. 0.5), unit square (y = 0, facing up) and the sphere inside the unit
+    // box: position, normal, uv.
     void build_meshes() {
         struct Face {
             Vector3 n, u, v;
@@ -285,10 +286,11 @@ struct View3D::Impl {
         };
         const float corner_uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         const float corner_sign[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (int mesh = 0; mesh < 2; ++mesh) {
+        for (int mesh = 0; mesh < MESH_KINDS; ++mesh) {
             std::vector<float> verts;
             std::vector<uint32_t> idx;
-            for (int f = 0; f < (mesh == MESH_BOX ? 6 : 1); ++f) {
+            if (mesh == MESH_SPHERE) sphere_mesh(verts, idx);
+            for (int f = 0; f < (mesh == MESH_BOX ? 6 : mesh == MESH_PLANE ? 1 : 0); ++f) {
                 const Face& face = faces[mesh == MESH_BOX ? f : 2];
                 Vector3 centre = mesh == MESH_BOX ? face.n * 0.5 : Vector3();
                 uint32_t base = uint32_t(verts.size() / 8);
@@ -323,6 +325,26 @@ struct View3D::Impl {
             }
         }
         glBindVertexArray(0);
+    }
+
+    static void sphere_mesh(std::vector<float>& verts, std::vector<uint32_t>& idx) {
+        const int rings = 12, segments = 20;
+        for (int r = 0; r <= rings; ++r) {
+            double lat = MX_PI * double(r) / rings;  // 0 at the top
+            for (int sg = 0; sg <= segments; ++sg) {
+                double lon = 2 * MX_PI * double(sg) / segments;
+                Vector3 n(std::sin(lat) * std::cos(lon), std::cos(lat), -std::sin(lat) * std::sin(lon));
+                float v[8] = {float(n.x * 0.5), float(n.y * 0.5), float(n.z * 0.5), float(n.x), float(n.y), float(n.z),
+                              float(sg) / segments, float(r) / rings};
+                verts.insert(verts.end(), v, v + 8);
+            }
+        }
+        for (int r = 0; r < rings; ++r)
+            for (int sg = 0; sg < segments; ++sg) {
+                uint32_t a = uint32_t(r * (segments + 1) + sg), b = a + uint32_t(segments + 1);
+                const uint32_t tri[6] = {a, b, a + 1, a + 1, b, b + 1};
+                idx.insert(idx.end(), tri, tri + 6);
+            }
     }
 
     void ensure_framebuffer(int w, int h) {
@@ -505,7 +527,7 @@ Ref<Image> View3D::render(World3D& world, int w, int h) {
         std::vector<Group> groups;
         for (MeshInstance3D* m : world.get_meshes()) {
             if (!m->is_visible_in_tree()) continue;
-            int mesh = m->get_mesh() == "plane" ? MESH_PLANE : MESH_BOX;
+            int mesh = m->get_mesh() == "plane" ? MESH_PLANE : m->get_mesh() == "sphere" ? MESH_SPHERE : MESH_BOX;
             Vector3 size = m->get_size();
             if (mesh == MESH_PLANE) size.y = 1;
             Transform3D t = m->get_global_transform() * Transform3D(Basis::from_scale(size), Vector3());

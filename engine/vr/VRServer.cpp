@@ -10,6 +10,10 @@ std::vector<Ref<VRInterface>>& interfaces() {
     static std::vector<Ref<VRInterface>> list;
     return list;
 }
+WeakRef<VRInterface>& primary() {
+    static WeakRef<VRInterface> p;
+    return p;
+}
 }  // namespace
 
 MX_REGISTER_CLASS(VRInterface)
@@ -22,8 +26,21 @@ void VRInterface::_bind(ClassBinder<VRInterface>& b) {
 
 bool VRInterface::initialize() {
     initialized_ = true;
+    VRServer::_set_primary(this);
     return true;
 }
+
+bool VRInterface::get_tracker(int, Tracker&) const { return false; }
+
+Ref<VRInterface> VRServer::get_primary_interface() {
+    VRInterface* p = primary().get();
+    if (!p || !p->is_initialized()) return nullptr;
+    for (const auto& i : interfaces())
+        if (i.get() == p) return i;
+    return nullptr;
+}
+
+void VRServer::_set_primary(VRInterface* iface) { primary() = iface; }
 
 void VRServer::add_interface(const Ref<VRInterface>& iface) {
     if (iface && find_interface(iface->get_name()) != iface) interfaces().push_back(iface);

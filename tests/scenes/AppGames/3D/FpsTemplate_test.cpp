@@ -1,7 +1,8 @@
 // The first-person template level run headless with --screenshot: the sky above the
 // horizon, the grass under the unit, the walls and each prop's colour where the head's
 // camera sees it; and, run as a tree of its own, the unit walking ahead through its legs and
-// turning with the pointer.
+// turning with the pointer; the desktop hand picking up the ball, throwing it so that it
+// lands and rests, switching the lantern, and E held and released teleporting the unit.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +18,9 @@
 #include "engine/spatial/Camera3D.h"
 #include "engine/spatial/MeshInstance3D.h"
 #include "src/AppGames/3D/Sprite3D.h"
+#include "engine/spatial/RigidBody3D.h"
+#include "scenes/AppGames/3D/Prop_Lamp.h"
+#include "src/controllers/3D/Hand_Controller.h"
 #include "src/controllers/3D/Head_Controller.h"
 #include "src/global_var.h"
 #include "tests/support/DemoRun.h"
@@ -103,6 +107,67 @@ TEST(FpsTemplate, TheUnitWalksAheadWithTheKeysAndTurnsWithThePointer) {
     level.tree->step_frames(30);
     in->release_key(KEY_UP);
     EXPECT_LT(unit->getPosition().x, turned.x - 1.5) << "ahead is now west";
+    in->release_all();
+}
+
+TEST(FpsTemplate, TheHandThrowsTheBallSwitchesTheLanternAndTeleports) {
+    ASSERT_EQ(ProjectSettings::get_singleton().load(), OK);
+    ProjectSettings::get_singleton().register_input_actions();
+    Level level;
+    ASSERT_TRUE(level.scene);
+    auto* unit = level.at<Sprite3D>("World/Units/FpsPlayerUnit");
+    auto* hand = level.at<Hand_Controller>("World/Units/FpsPlayerUnit/Hand_Controller");
+    auto* ball = level.at<RigidBody3D>("World/Props/Ball");
+    auto* lamp = level.at<Prop_Lamp>("World/Props/Lamp");
+    ASSERT_TRUE(unit && hand && ball && lamp);
+    Input* in = Input::get_singleton();
+    auto tap = [&](int key) {
+        in->press_key(key);
+        level.tree->step_frames(2);
+        in->release_key(key);
+        level.tree->step_frames(2);
+    };
+    tap(KEY_R);
+    ASSERT_EQ(hand->held_object(), ball) << "the ball lies within the hand's reach";
+    const double ball_z = ball->get_global_translation().z;
+    // Walking north with it, letting go on the way: it flies on, lands and rests.
+    in->press_key(KEY_UP);
+    level.tree->step_frames(20);
+    in->press_key(KEY_R);
+    level.tree->step_frames(2);
+    in->release_key(KEY_R);
+    in->release_key(KEY_UP);
+    EXPECT_EQ(hand->held_object(), nullptr);
+    EXPECT_LT(ball->get_linear_velocity().z, -2) << "thrown with the hand's speed";
+    level.tree->step_frames(600);
+    EXPECT_NEAR(ball->get_global_translation().y, 0.25, 0.05) << "on the grass";
+    EXPECT_LT(ball->get_global_translation().z, ball_z - 3);
+    EXPECT_LT(ball->get_linear_velocity().length(), 0.1);
+
+    // The lantern: taken with R, switched with E while held.
+    unit->set_global_translation(lamp->get_global_translation() + Vector3(-0.3, 0.35, 0.6));
+    unit->set_rotation(Vector3());
+    level.tree->step_frames(2);
+    tap(KEY_R);
+    ASSERT_EQ(hand->held_object(), lamp);
+    EXPECT_FALSE(lamp->lit);
+    tap(KEY_E);
+    EXPECT_TRUE(lamp->lit);
+    EXPECT_FALSE(hand->teleport_button_down) << "a held prop takes the trigger";
+    tap(KEY_R);
+
+    // E held aims at the grass ahead; letting go jumps there.
+    level.tree->step_frames(30);
+    const Vector3 before = unit->get_global_translation();
+    in->press_key(KEY_E);
+    level.tree->step_frames(2);
+    ASSERT_FALSE(hand->teleport_pos.is_nil());
+    auto* marker = level.at<MeshInstance3D>("Teleport_Mesh");
+    ASSERT_TRUE(marker && marker->is_visible());
+    in->release_key(KEY_E);
+    level.tree->step_frames(2);
+    EXPECT_FALSE(marker->is_visible());
+    EXPECT_LT(unit->get_global_translation().z, before.z - 5) << "the unit stands over the marked point";
     in->release_all();
 }
 

@@ -41,10 +41,17 @@ void WarUnitsDemoSession::startTurns() {
 void WarUnitsDemoSession::give_turn(int index) {
     current_ = index;
     currentPlayer = index < int(players.size()) ? dynamic_cast<mx::Node*>(players[size_t(index)].to_object()) : nullptr;
-    // Each unit of the side keeps a standing order for this turn, so it holds the booking
-    // for its whole tick budget and the hand-over from unit to unit can be seen.
+    // Each unit of the side keeps a standing order for this turn (an enemy chosen), so it
+    // holds the booking for its whole tick budget and the hand-over from unit to unit can be
+    // seen.
+    mx::Variant enemy;
+    for (int i = 0; i < int(players.size()) && enemy.is_nil(); ++i)
+        if (i != index) {
+            mx::Array theirs = units_of(dynamic_cast<mx::Node*>(players[size_t(i)].to_object()));
+            if (!theirs.empty()) enemy = theirs[0];
+        }
     for (const mx::Variant& v : units_of(currentPlayer.get()))
-        if (auto* u = dynamic_cast<Unit*>(v.to_object())) u->fkTargetLoc = mx::Variant(u->getLoc());
+        if (auto* u = dynamic_cast<Unit*>(v.to_object())) u->fkUnitToAttack = enemy;
 }
 
 void WarUnitsDemoSession::close_turn() {

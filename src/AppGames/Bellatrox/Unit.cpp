@@ -60,6 +60,7 @@ void Unit::_bind(mx::ClassBinder<Unit>& b) {
 #undef M
     bind_predicates(b);
     bind_orders(b);
+    bind_cellchange(b);
     b.ready(&Unit::_ready);
 }
 
@@ -547,8 +548,6 @@ mx::Task Unit::mem_free() {
 // ---- later rules' steps and the attack hooks -----------------------------------------------
 
 void Unit::actionLookAround(double) {}
-void Unit::actionFollowUnit(double) {}
-void Unit::actionMoveToTargetLoc(double) {}
 bool Unit::actionAttack(double) { return false; }
 
 void Unit::_updateAnimatedSpriteAttack() { lifeDayLastTick_hasAttacked_Animation = true; }

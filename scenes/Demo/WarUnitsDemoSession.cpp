@@ -15,6 +15,7 @@ void WarUnitsDemoSession::_bind(mx::ClassBinder<WarUnitsDemoSession>& b) {
                &WarUnitsDemoSession::turnBasedCurrentSpriteActionBookingTimeStart);
     b.property("clockCycleForEachTurnDefault", &WarUnitsDemoSession::clockCycleForEachTurnDefault);
     b.property("currentUnitsMoved", &WarUnitsDemoSession::currentUnitsMoved);
+    b.property("standingOrders", &WarUnitsDemoSession::standingOrders);
     b.method("startTurns", &WarUnitsDemoSession::startTurns);
     b.process(&WarUnitsDemoSession::_process);
 }
@@ -41,6 +42,7 @@ void WarUnitsDemoSession::startTurns() {
 void WarUnitsDemoSession::give_turn(int index) {
     current_ = index;
     currentPlayer = index < int(players.size()) ? dynamic_cast<mx::Node*>(players[size_t(index)].to_object()) : nullptr;
+    if (!standingOrders) return;
     // Each unit of the side keeps a standing order for this turn (an enemy chosen), so it
     // holds the booking for its whole tick budget and the hand-over from unit to unit can be
     // seen.

@@ -15,6 +15,9 @@ public:
     int64_t turnBasedCurrentSpriteActionBookingTimeStart = 0;
     int64_t clockCycleForEachTurnDefault = 60;
     int64_t currentUnitsMoved = 0;
+    // Each side's units get a standing order at the start of its turn (off: the units keep
+    // the orders they have).
+    bool standingOrders = true;
 
     // Gives the turn to the first side.
     void startTurns();

@@ -137,7 +137,8 @@ void Unit::handleChangeLoc(Vector2 newPos) {
         loc_last = Variant(cell);
         if (!cell_of(loc_last_last)) loc_last_last = loc_last;
         capture_cell(cell);
-        if (const int64_t bonus = cell->getMoveVelocityAddedPoints(); bonus < 0) {
+        // No step costs points in real time, and no close of turn gives them back there.
+        if (const int64_t bonus = cell->getMoveVelocityAddedPoints(); bonus < 0 && turn_mode()) {
             const int64_t before = moveDistancePoints;
             moveDistancePoints = std::max<int64_t>(0, moveDistancePoints + bonus);
             if (!isStaticUnit() && before == moveDistancePointsDefault && moveDistancePoints == 0 &&

@@ -72,7 +72,12 @@ void Unit::actionFollowUnit(double) {
 
 void Unit::actionMoveToTargetLoc(double delta) {
     MapCell* target = cell_of(fkTargetLoc);
-    if (!target || moveDistancePoints <= 0) return;
+    if (!target) return;
+    if (moveDistancePoints <= 0) {
+        // Without points the unit stands: in real time the commit would carry it on.
+        if (!turn_mode()) velocity_vec = Vector2();
+        return;
+    }
     const double d = get_position().distance_to(target->getPositionCenter());
     if (d <= speed * delta && fkTargetListLoc.is_nil()) {
         freeFromBusyStatus();

@@ -174,6 +174,13 @@ TEST_F(UnitCellChangeTest, SlowingCellAtTheStartWalkedIntoAndInALaterTurn) {
         EXPECT_EQ(u->moveDistancePoints, k.points) << k.name;
         ++col;
     }
+    // Real time spends no points, on a slowing cell neither.
+    gv->realtimeMode = true;
+    Unit* fast = unit_at("Celer", 1, 6);
+    fast->moveDistancePoints = 3;
+    go(fast, place("SilvaCeler", "Forest", 1, 7));
+    EXPECT_EQ(fast->moveDistancePoints, 3);
+    gv->realtimeMode = false;
     // A bonus cell marks the unit and is remembered.
     Unit* u = unit_at("Sextus", 0, 0);
     MapCell* tower = place("Turris", "PlusDefend", 0, 1);

@@ -92,6 +92,12 @@ TEST_F(UnitMoveTest, WalkStepArrivesStaysWithoutPointsAndWalksToTheTarget) {
     for (int i = 0; i < 30; ++i) u->actionMoveToTargetLoc(1.0 / 60);
     EXPECT_EQ(u->get_position(), was);
     EXPECT_EQ(target(u), at(2, 6));
+    // In real time a unit left without points stands instead of drifting on.
+    gv->realtimeMode = true;
+    u->velocity_vec = Vector2(400, 0);
+    u->actionMoveToTargetLoc(1.0 / 60);
+    EXPECT_EQ(u->velocity_vec, Vector2());
+    gv->realtimeMode = false;
     // With points for the three cells: the unit plans, walks and arrives, its orders ended.
     u->moveDistancePoints = 3;
     for (int i = 0; i < 200 && target(u); ++i) u->actionMoveToTargetLoc(1.0 / 60);

@@ -180,6 +180,11 @@ void Unit::handleCollision(Node* collider, Vector2 where) {
             problemsWhileFollowingPathToTargetLoc = MAX_ATTEMPTS_APPROACH_NOTFREECELL;
             refresh_local_overlay(false);
         }
+        if (global_var* g = get_global_var(); g && g->DEBUG && g->debugMoveMode && m) {
+            printDebug("handleCollision: unmapped obstacle at " + mx::str(Variant(where)));
+            m->collisionsToDrawDebugMode.push_back(Variant(where));
+            m->update();
+        }
         moveBackUnit(whereLoc);
         MapCell* here = getLoc();
         if (here && here->isAccessible()) {

@@ -140,6 +140,7 @@ Variant Unit::approachTargetLoc(double delta, bool findPath) {
         if (WarMap* m = war_map()) {
             const Vector2 c = m->world_to_map(get_position());
             _move_and_collide_to_target(Variant(m->map_to_world(c) + m->_half_cell_size));
+            m->update();
         }
     }
     if (fkTargetListLoc.is_array() && !fkTargetListLoc.to_array().empty()) {

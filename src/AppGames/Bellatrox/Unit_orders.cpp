@@ -40,6 +40,7 @@ int64_t Unit::getAttackPoints(Node*) const {
 void Unit::resetPlan() {
     fkTargetListLoc = Variant();
     problemsWhileFollowingPathToTargetLoc = 0;
+    if (global_var* g = get_global_var(); g && g->DEBUG && g->debugMoveMode) printDebug("resetPlan()");
 }
 
 // ---- orders --------------------------------------------------------------------------------

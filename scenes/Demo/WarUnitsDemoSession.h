@@ -6,6 +6,9 @@
 
 #include "src/AppGames/GameSession.h"
 
+class WarMap;
+class global_var;
+
 class WarUnitsDemoSession : public GameSession {
     MX_CLASS(WarUnitsDemoSession, GameSession)
 public:
@@ -29,3 +32,14 @@ private:
     mx::Array units_of(mx::Node* player) const;
     int current_ = -1;
 };
+
+// What the war demos' directors work with: global_var, the war map, the demo session and the
+// players container; `ok` is false when the scene lacks one of them.
+struct WarDemoParts {
+    global_var* g = nullptr;
+    WarMap* war = nullptr;
+    WarUnitsDemoSession* session = nullptr;
+    mx::Node* players = nullptr;
+    bool ok = false;
+};
+WarDemoParts war_demo_parts();

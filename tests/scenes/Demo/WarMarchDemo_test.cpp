@@ -98,15 +98,21 @@ MarchRun run_march(const char* scene_path) {
     return r;
 }
 
-TEST(WarMarchDemo, InTurnsTheLegionGoesAroundTheGuardsAndTakesAlesia) {
-    const MarchRun r = run_march("scenes/Demo/WarMarchDemo");
-    ASSERT_TRUE(r.loaded);
+// In both modes: Alesia Roman with its flag, the legion in it, the leader at his cell and his
+// companion beside him.
+void expect_march_ended(const MarchRun& r) {
     EXPECT_EQ(r.city_owner, "ROMAN");
     EXPECT_TRUE(r.city_flag_roman);
     EXPECT_EQ(r.at.at("LegioI"), Cell(4, 14));
     EXPECT_EQ(r.at.at("Dux"), Cell(1, 13));
     const auto [cr, cc] = r.at.at("Comes");
     EXPECT_LE((cr - 1) * (cr - 1) + (cc - 13) * (cc - 13), 2) << "the companion beside his leader";
+}
+
+TEST(WarMarchDemo, InTurnsTheLegionGoesAroundTheGuardsAndTakesAlesia) {
+    const MarchRun r = run_march("scenes/Demo/WarMarchDemo");
+    ASSERT_TRUE(r.loaded);
+    expect_march_ended(r);
     for (auto [name, cell] : {std::pair{"CustosI", Cell(3, 10)}, {"CustosII", Cell(4, 10)}, {"CustosIII", Cell(5, 10)}}) {
         EXPECT_EQ(r.at.at(name), cell) << name;
         EXPECT_EQ(r.walked.at(name).size(), 1u) << name;
@@ -128,12 +134,7 @@ TEST(WarMarchDemo, InTurnsTheLegionGoesAroundTheGuardsAndTakesAlesia) {
 TEST(WarMarchDemo, InRealTimeTheSameMarchEndsWithNoCellOccupied) {
     const MarchRun r = run_march("scenes/Demo/WarMarchDemoRealtime");
     ASSERT_TRUE(r.loaded);
-    EXPECT_EQ(r.city_owner, "ROMAN");
-    EXPECT_TRUE(r.city_flag_roman);
-    EXPECT_EQ(r.at.at("LegioI"), Cell(4, 14));
-    EXPECT_EQ(r.at.at("Dux"), Cell(1, 13));
-    const auto [cr, cc] = r.at.at("Comes");
-    EXPECT_LE((cr - 1) * (cr - 1) + (cc - 13) * (cc - 13), 2);
+    expect_march_ended(r);
     EXPECT_EQ(r.at.count("CustosI"), 0u);
     EXPECT_EQ(r.dynamic_marks, 0u);
     EXPECT_EQ(r.points.at("Dux"), 3) << "no points spent in real time, forest included";

@@ -164,6 +164,10 @@ void Unit::handleChangeLoc(Vector2 newPos) {
 
 void Unit::handleCollision(Node* collider, Vector2 where) {
     if (!collider || collider == this) return;
+    // A dead unit takes part in no contact; a projectile reaching one still marks its shot landed.
+    auto* other = dynamic_cast<Unit*>(collider);
+    const String type = collider->has_method("getType") ? collider->call("getType").to_string() : String();
+    if ((other && !other->isAliveUnit()) || (!isAliveUnit() && type != "Bullet")) return;
     WarMap* m = war_map();
     MapCell* whereLoc = m ? m->getLocFromWorldCoord(where) : nullptr;
     auto* ray = dynamic_cast<mx::RayCast2D*>(node_rayCast.get());
@@ -171,7 +175,7 @@ void Unit::handleCollision(Node* collider, Vector2 where) {
     const bool front = ray && ray->is_colliding() && ray->get_collider() == collider;
     const bool turns = turn_mode();
     if (turns && getCpu()) moveDistancePoints = std::max<int64_t>(0, moveDistancePoints - 1);
-    if (!collider->has_method("getType")) {
+    if (type.empty()) {
         // An obstacle the map did not know of: learned once, in this cell's row or column.
         MapCell* last = cell_of(loc_last);
         if (last && whereLoc && whereLoc != last && whereLoc->isAccessible() &&
@@ -195,7 +199,6 @@ void Unit::handleCollision(Node* collider, Vector2 where) {
         }
         return;
     }
-    const String type = collider->call("getType").to_string();
     if (type == "Bullet") {
         const Variant owner_ref = prop(collider, "sprite_owner");
         Node* shooter = node_of(owner_ref);
@@ -218,9 +221,7 @@ void Unit::handleCollision(Node* collider, Vector2 where) {
         }
         return;
     }
-    if (type != "Unit") return;
-    auto* other = dynamic_cast<Unit*>(collider);
-    if (!other || !other->isAliveUnit() || !isAliveUnit()) return;
+    if (type != "Unit" || !other) return;
     if (isEnemyOf(other)) {
         setUnitToAttack(Variant(other));
     } else if (turns) {

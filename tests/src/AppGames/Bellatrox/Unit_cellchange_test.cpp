@@ -350,7 +350,9 @@ TEST_F(UnitCellChangeTest, ProjectilesWithAndWithoutShooterAndTheDead) {
     // A dead unit touched: nothing.
     Unit* corpse = unit_at("Cadaver", 3, 2);
     corpse->lifePoints = 0;
+    target->moveDistancePoints = 2;
     target->handleCollision(corpse, corpse->get_position());
+    EXPECT_EQ(target->moveDistancePoints, 2) << "not even a point";
     EXPECT_TRUE(target->fkUnitToAttack.is_nil());
     EXPECT_EQ(target->getLoc(), at(2, 2));
 }

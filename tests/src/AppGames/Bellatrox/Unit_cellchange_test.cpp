@@ -9,6 +9,7 @@
 
 #include "engine/canvas/Node2D.h"
 #include "engine/canvas/Sprite2D.h"
+#include "engine/physics2d/RayCast2D.h"
 #include "engine/tilemap/TileMap.h"
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/AppGames/Player.h"
@@ -270,6 +271,7 @@ TEST_F(UnitCellChangeTest, PathStepCollisionCostsAComputerUnitTwoPointsAndAHuman
         EXPECT_EQ(mover->moveDistancePoints, k.points) << k.cpu;
         EXPECT_EQ(mover->get_position(), at(row, 2)->getPositionCenter()) << "moved back";
         EXPECT_TRUE(mover->fkTargetListLoc.is_nil());
+        EXPECT_EQ(mover->fkTargetLoc.to_object(), at(row, 4)) << "the target stays for a new plan";
         EXPECT_EQ(blocker->getLoc(), at(row, 3));
         row += 2;
     }
@@ -315,6 +317,38 @@ TEST_F(UnitCellChangeTest, TouchedUnitsEnemiesFollowersAndMovesBack) {
     leader->set_position(off);
     leader->moveBackUnit(at(4, 4));
     EXPECT_EQ(leader->get_position(), off);
+}
+
+TEST_F(UnitCellChangeTest, RealTimeBumpsKeepAnOffsetMakeRoomOrSwapInFront) {
+    begin();
+    gv->realtimeMode = true;
+    Unit* leader = unit_at("Dux", 2, 3);
+    Unit* near = unit_at("Proximus", 2, 2);
+    Unit* other = unit_at("Alter", 4, 3);
+    Unit* ahead = unit_at("Antecessor", 2, 4);
+    for (Unit* u : {near, other, ahead}) u->setUnitToFollow(Variant(leader));
+    // A follower bumping into its leader stops and keeps its present offset.
+    near->setTargetLoc(Variant(at(2, 5)));
+    near->handleCollision(leader, leader->get_position());
+    EXPECT_TRUE(near->fkTargetLoc.is_nil());
+    EXPECT_EQ(near->fkUnitToFollowRowOffset, 0);
+    EXPECT_EQ(near->fkUnitToFollowColOffset, -1);
+    // Two followers of one leader: the one bumping into an idle one stops.
+    other->setTargetLoc(Variant(at(0, 0)));
+    other->handleCollision(near, near->get_position());
+    EXPECT_TRUE(other->fkTargetLoc.is_nil());
+    // The leader meeting a follower in front of it: the two trade their exact places.
+    // The actor's ray sees only the other sides' units: here it is made to see its own.
+    leader->setDirectionStr("E");
+    dynamic_cast<mx::RayCast2D*>(leader->node_rayCast.get())->set_collision_mask(ahead->get_collision_layer());
+    printed([&] { tree()->step_frames(1); });  // the bodies in the physics space for the ray
+    const Vector2 mine = leader->get_position(), theirs = ahead->get_position();
+    leader->handleCollision(ahead, theirs);
+    EXPECT_EQ(leader->get_position(), theirs);
+    EXPECT_EQ(ahead->get_position(), mine);
+    // Nothing else happens in real time: the friend behind is left alone.
+    leader->handleCollision(near, near->get_position());
+    EXPECT_EQ(leader->get_position(), theirs);
 }
 
 TEST_F(UnitCellChangeTest, ProjectilesWithAndWithoutShooterAndTheDead) {

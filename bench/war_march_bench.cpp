@@ -3,7 +3,7 @@
 // the same end cells, in the same run; and n units each walking a 10-cell plan in turns,
 // every cell change marking and releasing its cell in the map's and three local engines, with
 // the growth of that turn's time from 100 to 1,000 units. The program ends with one goal line
-// per goal.
+// per goal; each time is the median of three runs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -112,7 +112,7 @@ void BM_UnitPlans1000(benchmark::State& state) {
         benchmark::DoNotOptimize(cells);
     }
 }
-BENCHMARK(BM_UnitPlans1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnitPlans1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 void BM_EnginePaths1000(benchmark::State& state) {
     Field& f = field();
@@ -126,7 +126,7 @@ void BM_EnginePaths1000(benchmark::State& state) {
         benchmark::DoNotOptimize(points);
     }
 }
-BENCHMARK(BM_EnginePaths1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnginePaths1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // One turn of n units each walking a 10-cell plan along its row (east in one turn, back
 // west in the next), one path step a cell, then the close of turn.
@@ -161,10 +161,10 @@ void march(benchmark::State& state, int n) {
 }
 
 void BM_MarchTurnOf1000Units(benchmark::State& state) { march(state, 1000); }
-BENCHMARK(BM_MarchTurnOf1000Units)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarchTurnOf1000Units)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 void BM_MarchTurnOf100Units(benchmark::State& state) { march(state, 100); }
-BENCHMARK(BM_MarchTurnOf100Units)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarchTurnOf100Units)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 // The unit's cell change and contacts: capture of cities and plain cells with the trace line
 // and the building's flag, allied cities and supply, slowing cells at the start, walked into
 // and in a later turn, occupancy in turns held per unit (swaps, a unit entering as another
-// leaves, a dead one), none in real time, the grid marker, contacts with units, projectiles
-// and unmapped obstacles, and the moves back.
+// leaves, a dead one), none in real time, the grid marker, the selected unit's overlay,
+// contacts with units, projectiles and unmapped obstacles, and the moves back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -240,6 +240,17 @@ TEST_F(UnitCellChangeTest, OccupancyInTurnsIsHeldPerUnitAndNoneInRealTime) {
     go(f, at(4, 7));
     EXPECT_FALSE(blocked(3, 6));
     EXPECT_EQ(marks(3, 6), 0);
+    // The selected unit's local overlay is shown when it changes cell in turns.
+    auto* overlay = new mx::Node2D();
+    overlay->set_name("UnitOverlay");
+    scene->get_node("World")->add_child(overlay);
+    overlay->set_visible(false);
+    gv->current_unit_tileMap = overlay;
+    go(a, at(1, 1));
+    EXPECT_FALSE(overlay->is_visible()) << "not the selected unit";
+    war->userSelectedUnit = a;
+    go(a, at(1, 2));
+    EXPECT_TRUE(overlay->is_visible());
     // Real time, and the mixed mode: nothing marked, no step counted.
     for (bool mixed : {false, true}) {
         gv->realtimeMode = true;
@@ -250,6 +261,9 @@ TEST_F(UnitCellChangeTest, OccupancyInTurnsIsHeldPerUnitAndNoneInRealTime) {
         EXPECT_FALSE(blocked(1, mixed ? 7 : 5)) << mixed;
         EXPECT_EQ(r->moveTurnSteps, 0) << mixed;
     }
+    overlay->set_visible(false);
+    go(a, at(1, 1));
+    EXPECT_FALSE(overlay->is_visible()) << "real time leaves it as it is";
 }
 
 TEST_F(UnitCellChangeTest, PathStepCollisionCostsAComputerUnitTwoPointsAndAHumanOne) {

@@ -52,11 +52,12 @@ constexpr Placed UNITS[] = {
 }  // namespace
 
 void WarUnitsDemo::_on_Scene_Loaded() {
-    global_var* g = get_global_var();
-    auto* war = g ? dynamic_cast<WarMap*>(g->map.get()) : nullptr;
-    auto* session = g ? dynamic_cast<WarUnitsDemoSession*>(g->gameSession.get()) : nullptr;
-    mx::Node* players = g ? g->playersNodeContainer.get() : nullptr;
-    if (!war || !session || !players) {
+    const WarDemoParts parts = war_demo_parts();
+    global_var* g = parts.g;
+    WarMap* war = parts.war;
+    WarUnitsDemoSession* session = parts.session;
+    mx::Node* players = parts.players;
+    if (!parts.ok) {
         mx::print_line("WarUnitsDemo:_on_Scene_Loaded() the scene has no war map, demo session or players");
         return;
     }
@@ -82,9 +83,9 @@ void WarUnitsDemo::_on_Scene_Loaded() {
 }
 
 void WarUnitsDemo::_process(double) {
-    global_var* g = get_global_var();
-    auto* session = g ? dynamic_cast<WarUnitsDemoSession*>(g->gameSession.get()) : nullptr;
-    auto* war = g ? dynamic_cast<WarMap*>(g->map.get()) : nullptr;
+    const WarDemoParts parts = war_demo_parts();
+    WarUnitsDemoSession* session = parts.session;
+    WarMap* war = parts.war;
     mx::Node* scene = get_parent();
     if (!session || !war || !scene) return;
     auto* holder = dynamic_cast<Unit*>(session->turnBasedCurrentSpriteActionBooking.to_object());

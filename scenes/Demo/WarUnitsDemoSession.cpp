@@ -3,6 +3,7 @@
 
 #include "engine/core/Print.h"
 #include "src/AppGames/Bellatrox/Unit.h"
+#include "src/AppGames/Bellatrox/WarMap.h"
 #include "src/AppGames/MapCell.h"
 #include "src/global_var.h"
 
@@ -15,6 +16,7 @@ void WarUnitsDemoSession::_bind(mx::ClassBinder<WarUnitsDemoSession>& b) {
                &WarUnitsDemoSession::turnBasedCurrentSpriteActionBookingTimeStart);
     b.property("clockCycleForEachTurnDefault", &WarUnitsDemoSession::clockCycleForEachTurnDefault);
     b.property("currentUnitsMoved", &WarUnitsDemoSession::currentUnitsMoved);
+    b.property("standingOrders", &WarUnitsDemoSession::standingOrders);
     b.method("startTurns", &WarUnitsDemoSession::startTurns);
     b.process(&WarUnitsDemoSession::_process);
 }
@@ -41,10 +43,18 @@ void WarUnitsDemoSession::startTurns() {
 void WarUnitsDemoSession::give_turn(int index) {
     current_ = index;
     currentPlayer = index < int(players.size()) ? dynamic_cast<mx::Node*>(players[size_t(index)].to_object()) : nullptr;
-    // Each unit of the side keeps a standing order for this turn, so it holds the booking
-    // for its whole tick budget and the hand-over from unit to unit can be seen.
+    if (!standingOrders) return;
+    // Each unit of the side keeps a standing order for this turn (an enemy chosen), so it
+    // holds the booking for its whole tick budget and the hand-over from unit to unit can be
+    // seen.
+    mx::Variant enemy;
+    for (int i = 0; i < int(players.size()) && enemy.is_nil(); ++i)
+        if (i != index) {
+            mx::Array theirs = units_of(dynamic_cast<mx::Node*>(players[size_t(i)].to_object()));
+            if (!theirs.empty()) enemy = theirs[0];
+        }
     for (const mx::Variant& v : units_of(currentPlayer.get()))
-        if (auto* u = dynamic_cast<Unit*>(v.to_object())) u->fkTargetLoc = mx::Variant(u->getLoc());
+        if (auto* u = dynamic_cast<Unit*>(v.to_object())) u->fkUnitToAttack = enemy;
 }
 
 void WarUnitsDemoSession::close_turn() {
@@ -68,4 +78,15 @@ void WarUnitsDemoSession::_process(double) {
     }
     close_turn();
     give_turn(0);
+}
+
+WarDemoParts war_demo_parts() {
+    WarDemoParts p;
+    p.g = get_global_var();
+    if (!p.g) return p;
+    p.war = dynamic_cast<WarMap*>(p.g->map.get());
+    p.session = dynamic_cast<WarUnitsDemoSession*>(p.g->gameSession.get());
+    p.players = p.g->playersNodeContainer.get();
+    p.ok = p.war && p.session && p.players;
+    return p;
 }

@@ -6,6 +6,9 @@
 
 #include "src/AppGames/GameSession.h"
 
+class WarMap;
+class global_var;
+
 class WarUnitsDemoSession : public GameSession {
     MX_CLASS(WarUnitsDemoSession, GameSession)
 public:
@@ -15,6 +18,9 @@ public:
     int64_t turnBasedCurrentSpriteActionBookingTimeStart = 0;
     int64_t clockCycleForEachTurnDefault = 60;
     int64_t currentUnitsMoved = 0;
+    // Each side's units get a standing order at the start of its turn (off: the units keep
+    // the orders they have).
+    bool standingOrders = true;
 
     // Gives the turn to the first side.
     void startTurns();
@@ -26,3 +32,14 @@ private:
     mx::Array units_of(mx::Node* player) const;
     int current_ = -1;
 };
+
+// What the war demos' directors work with: global_var, the war map, the demo session and the
+// players container; `ok` is false when the scene lacks one of them.
+struct WarDemoParts {
+    global_var* g = nullptr;
+    WarMap* war = nullptr;
+    WarUnitsDemoSession* session = nullptr;
+    mx::Node* players = nullptr;
+    bool ok = false;
+};
+WarDemoParts war_demo_parts();

@@ -26,7 +26,7 @@ public:
     bool actionMoveAndModulateVelocity(V vec, double intensity, double delta);
     void fireBullet(const mx::Variant& bulletTypeScene_Class, mx::Node* attackedUnit, V destPosition);
     void fireBulletDirection(const mx::Variant& bulletTypeScene_Class, V direction);
-    void handleCollision(mx::Node* collider, V where);
+    virtual void handleCollision(mx::Node* collider, V where);
 
     void isAttackedBy(mx::Node* attacker) override;
     void actionAttackFkSprite(double delta) override;

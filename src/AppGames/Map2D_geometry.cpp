@@ -22,8 +22,10 @@ namespace mg = map_geometry;
 
 namespace {
 
-int64_t mask_of(Node* actor, const char* field) {
-    return actor && actor->has_property(field) ? actor->get(field).to_int() : 0;
+// One property lookup, by a name made once: asked for every cell a path or a choice considers.
+int64_t mask_of(Node* actor, const mx::String& field) {
+    const mx::PropertyInfo* pi = actor ? actor->get_class_info().find_property(field) : nullptr;
+    return pi ? pi->get(actor).to_int() : 0;
 }
 
 // The solid body of a building: a body child on some layer with at least one shape on.
@@ -79,7 +81,8 @@ bool Map::isAccessibleForSprite(Vector2 pos, Node* actor) const {
 }
 
 bool Map::isAccessibleForSprite_CellType(int cell_type, Node* actor) const {
-    const int64_t denied = mask_of(actor, "moveAccessDenied");
+    static const mx::String DENIED = "moveAccessDenied";
+    const int64_t denied = mask_of(actor, DENIED);
     if (denied == 0) return true;
     const int ids[9] = {cell_type_editor_terrain_WaterDeep, cell_type_editor_terrain_Water,
                         cell_type_editor_terrain_Grass,     cell_type_editor_terrain_Forest,
@@ -106,7 +109,8 @@ bool Map::isNeededBySprite_CellTypeName(const String& name, Node* actor) const {
 }
 
 bool Map::isNeededBySprite_CellType(int cell_type, Node* actor) const {
-    const int64_t needs = mask_of(actor, "placeNeeds");
+    static const mx::String NEEDS = "placeNeeds";
+    const int64_t needs = mask_of(actor, NEEDS);
     if (needs == 0) return true;
     const int ids[9] = {cell_type_editor_terrain_WaterDeep, cell_type_editor_terrain_Water,
                         cell_type_editor_terrain_Grass,     cell_type_editor_terrain_Forest,

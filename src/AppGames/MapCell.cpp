@@ -446,9 +446,9 @@ bool MapCell::isAccessibleForUnitType(Node* unit) const {
     if (m && cell_type_index >= 0 && cell_type_index < m->editor_cell_type_array.size())
         cell_type = int(m->editor_cell_type_array[cell_type_index].to_int());
     if (m && !m->isAccessibleForSprite_CellType(cell_type, unit)) return false;
-    int64_t only = unit && unit->has_property("accessOnlySpecificCellCategory")
-                       ? unit->get("accessOnlySpecificCellCategory").to_int()
-                       : -1;
+    static const mx::String ONLY = "accessOnlySpecificCellCategory";
+    const mx::PropertyInfo* pi = unit ? unit->get_class_info().find_property(ONLY) : nullptr;
+    const int64_t only = pi ? pi->get(unit).to_int() : -1;
     return only == -1 || only == category;
 }
 

@@ -53,7 +53,7 @@ public:
 
     // ---- animation and facing ---------------------------------------------------------------
     void _updateAnimatedSprite() override;
-    void setDirectionVector(mx::Vector2 vec);
+    virtual void setDirectionVector(mx::Vector2 vec);
 
     // ---- movement and paths -----------------------------------------------------------------
     bool actionJump(double delta) override;
@@ -63,7 +63,7 @@ public:
     mx::Variant findPathWorld(mx::Vector2 end);
     void actionFallForGravity(double delta);
     void actionCommit(double delta) override;
-    void handleChangeLoc(mx::Vector2 newPos);
+    virtual void handleChangeLoc(mx::Vector2 newPos);
     mx::Vector2 getMovementFwdProjection() const;
     mx::Task _move_to_target(mx::Vector2 end, mx::Vector2 start);
     mx::Variant _move_and_collide_to_target(const mx::Variant& targetPos);

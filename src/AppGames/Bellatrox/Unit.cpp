@@ -61,6 +61,7 @@ void Unit::_bind(mx::ClassBinder<Unit>& b) {
     bind_predicates(b);
     bind_orders(b);
     bind_sight(b); bind_alarm(b); bind_combat(b); bind_lookaround(b);
+    bind_cellchange(b);
     b.ready(&Unit::_ready);
 }
 
@@ -513,7 +514,4 @@ mx::Task Unit::mem_free() {
     co_return;
 }
 
-// ---- later rules' steps and the attack hooks -----------------------------------------------
 
-void Unit::actionFollowUnit(double) {}
-void Unit::actionMoveToTargetLoc(double) {}

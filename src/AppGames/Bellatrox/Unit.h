@@ -202,6 +202,20 @@ public:
     void actionAttack_DamageLogic(mx::Node* target, bool considerBackSideAttack) override;
     int64_t getStrenghtEvaluation() const;
     int64_t getTacticalPriorityEvaluation() const;
+    // ---- facing, cell change, capture and collisions (Unit_move.cpp, Unit_cellchange.cpp) ----
+    // The compass facing, the APP-6A symbol turned to it and the ray one cell ahead.
+    void setDirectionVector(mx::Vector2 vec) override;
+    // A compass name ("N", "NE", "E", "SE", "S", "SO", "O", "NO"); any other: one line, facing kept.
+    void setDirectionStr(const mx::String& dir) override;
+    void handleChangeLoc(mx::Vector2 newPos) override;
+    void handleCollision(mx::Node* collider, mx::Vector2 where) override;
+    void moveBackUnit(mx::Node* whereLoc);
+    void swapUnit(mx::Node* whereLoc, mx::Node* unitSwap);
+    void swapUnitPos(mx::Node* unitSwap);
+    // The cell this unit holds as an obstacle of the path engines in turns, or null.
+    MapCell* occupiedCell() const;
+    // Gives the held cell back; it stays an obstacle while another living unit stands on it.
+    void releaseOccupiedCell();
 
 protected:
     void _ready();
@@ -254,4 +268,11 @@ private:
     mx::Node* lookaround_choose_enemy();
     void lookaround_call_help(Unit* enemy);
     void lookaround_place(bool idleHome);
+    // Cell change and occupancy helpers (Unit_cellchange.cpp).
+    static void bind_cellchange(mx::ClassBinder<Unit>& b);
+    void capture_cell(MapCell* cell);
+    void occupy_cell(MapCell* cell);
+    void refresh_local_overlay(bool show);
+    mx::Vector2 return_point(mx::Node* whereLoc) const;
+    mx::WeakRef<MapCell> occupied_;
 };

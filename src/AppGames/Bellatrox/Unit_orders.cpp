@@ -7,6 +7,7 @@
 #include "src/AppGames/Bellatrox/WarMap.h"
 #include "src/AppGames/MapCell.h"
 #include "src/global_var.h"
+#include "engine/ai/AStar.h"
 #include "src/lib/AI/Lib_AI_Astar.h"
 
 using mx::Array;
@@ -39,6 +40,7 @@ int64_t Unit::getAttackPoints(Node*) const {
 void Unit::resetPlan() {
     fkTargetListLoc = Variant();
     problemsWhileFollowingPathToTargetLoc = 0;
+    if (global_var* g = get_global_var(); g && g->DEBUG && g->debugMoveMode) printDebug("resetPlan()");
 }
 
 // ---- orders --------------------------------------------------------------------------------
@@ -138,11 +140,14 @@ Variant Unit::findPathMap(Node* endMapCell) {
     auto* engine = dynamic_cast<Lib_AI_Astar*>(AI_Astar.to_object());
     if (!engine) engine = m->AI_Astar.get();
     Array plan;
-    if (!engine || !engine->astar_inited) return Variant(plan);
-    const Variant points = engine->astar_calculatedPath(start->getPositionCenter(), end->getPositionCenter());
-    if (!points.is_array()) return Variant(plan);
-    for (const Variant& p : points.to_array())
-        if (MapCell* c = m->getLocFromWorldCoord(p.to_vector2()); c && c != here) plan.push_back(Variant(c));
+    mx::AStar* graph = engine && engine->astar_inited ? engine->get_graph() : nullptr;
+    if (!graph) return Variant(plan);
+    // The engine's route between the two cells' centres, read as grid points (x column, y row).
+    const int64_t from = engine->calculate_point_index(Vector2(start->col.to_int(), start->row.to_int()));
+    const int64_t to = engine->calculate_point_index(Vector2(end->col.to_int(), end->row.to_int()));
+    if (from < 0 || to < 0) return Variant(plan);
+    for (const mx::Vector3& p : graph->get_point_path(from, to))
+        if (MapCell* c = m->getLoc(int64_t(p.y), int64_t(p.x)); c && c != here) plan.push_back(Variant(c));
     return Variant(plan);
 }
 

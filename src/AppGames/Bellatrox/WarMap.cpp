@@ -185,7 +185,8 @@ MapCell* WarMap::getStoredLoc(int64_t row, int64_t col) const {
     if (row < 0 || col < 0 || row >= int64_t(mapCellArray.size())) return nullptr;
     const auto& line = mapCellArray[size_t(row)];
     if (col >= int64_t(line.size())) return nullptr;
-    return line[size_t(col)].get();
+    // The grid only ever holds cells (ids are never reused): no checked cast on this hot path.
+    return static_cast<MapCell*>(mx::ObjectDB::get_instance(line[size_t(col)].id()));
 }
 
 void WarMap::store_cell(int64_t row, int64_t col, MapCell* cell) {

@@ -275,7 +275,11 @@ void WarMap::update_obstacle(MapCell* cell, bool accessible, Array& list) {
     int64_t row, col;
     if (!cell_pos(cell, row, col) || !isValidMapCell(row, col)) return;
     const Vector2 at{double(col), double(row)};
-    if (accessible) list.erase(at);
+    // A mark is released soon after it was made: looked for from the newest.
+    auto release = [&at](Array& marks) {
+        if (const int i = marks.rfind(at); i >= 0) marks.remove(i);
+    };
+    if (accessible) release(list);
     else list.push_back(at);
     AI_Astar->astar_update_single_cell(col, row, accessible);
     for (const Variant& v : AI_Astar_local_engines) {
@@ -285,7 +289,8 @@ void WarMap::update_obstacle(MapCell* cell, bool accessible, Array& list) {
             localObstaclesOf(v).push_back(at);
             e->astar_update_single_cell(col, row, false);
         } else {
-            localObstaclesOf(v).erase(at);
+            Array own = localObstaclesOf(v);
+            release(own);
             if (cell->isAccessibleForUnitType(template_unit(e))) e->astar_update_single_cell(col, row, true);
         }
     }

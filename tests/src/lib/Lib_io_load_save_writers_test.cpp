@@ -76,7 +76,8 @@ protected:
 TEST_F(ScenarioWritersTest, TheFirstBattleWrittenAndReadBackIsTheSameBattle) {
     read_and_build(VETERA);
     const String before = battle_state();
-    ASSERT_EQ(war_test::count_of(before, " ROMAN"), 2 + 9);
+    // Two cities, the hill and the forest that two units stand on (captured when placed), nine units.
+    ASSERT_EQ(war_test::count_of(before, " ROMAN"), 2 + 2 + 9);
     ASSERT_TRUE(lib()->save_game_xmlWargame(path("vetera.xml"), "BellatroxVetera", gv->sharedMemoryDictionary, war));
     WarMapQueriesTest::TearDown();
     WarMapQueriesTest::SetUp();

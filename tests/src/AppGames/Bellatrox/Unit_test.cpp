@@ -91,6 +91,13 @@ protected:
         return u;
     }
     void frames(int n) { printed([&] { tree_->step_frames(n); }); }
+    // A computer unit sent to a far cell really walks there: it needs the map's path engines
+    // (set up before the units are placed) and points for more cells than its 60-tick budget
+    // lets it walk, so that it is still on its way when the budget runs out.
+    void send_far(Unit* u, int row, int col) {
+        u->moveDistancePoints = 20;
+        u->fkTargetLoc = Variant(war->getLoc(row, col));
+    }
 
     std::unique_ptr<mx::SceneTree> tree_;
     global_var* gv = nullptr;
@@ -164,9 +171,10 @@ TEST_F(UnitTest, RestrictedKindsShareOneEnginePerMapAndGetANewOneOnALaterMap) {
 
 TEST_F(UnitTest, OneComputerUnitActsAtATimeAndAnIdleOneEndsAfterOneTick) {
     WarPlayerDouble* rome = player("ROMAN", true);
+    war->setupPathEngines();
     Unit* walker = unit("Walker", "Soldier_ROMAN", rome, 1, 1);
     Unit* idle = unit("Idle", "Soldier_ROMAN", rome, 1, 3);
-    walker->fkTargetLoc = Variant(war->getLoc(4, 6));  // on its way: keeps acting
+    send_far(walker, 4, 6);  // on its way: keeps acting
     frames(1);
     EXPECT_EQ(session->turnBasedCurrentSpriteActionBooking.to_object(), walker);
     EXPECT_EQ(walker->clockCycleForEachTurn, 1);
@@ -178,6 +186,7 @@ TEST_F(UnitTest, OneComputerUnitActsAtATimeAndAnIdleOneEndsAfterOneTick) {
     frames(1);  // the 60-tick budget: the walker gives the booking back, keeping its target
     EXPECT_TRUE(walker->isEndedTheTurn());
     EXPECT_EQ(walker->fkTargetLoc.to_object(), war->getLoc(4, 6));
+    EXPECT_NE(walker->getLoc(), war->getLoc(1, 1));  // it has walked part of the way
     // In the same frame the idle unit books, has nothing to do and ends in its one tick.
     EXPECT_EQ(idle->clockCycleForEachTurn, 60);
     EXPECT_TRUE(idle->isEndedTheTurn());
@@ -306,9 +315,10 @@ TEST_F(UnitTest, MixedModeDropsToTurnsAtTheFirstAttackOrHit) {
 
 TEST_F(UnitTest, ADeadUnitGivesTheBookingBackAndBecomesACorpse) {
     WarPlayerDouble* rome = player("ROMAN", true);
+    war->setupPathEngines();
     Unit* u = unit("Fallen", "Soldier_ROMAN", rome, 1, 1);
     Unit* other = unit("Other", "Soldier_ROMAN", rome, 1, 3);
-    u->fkTargetLoc = Variant(war->getLoc(4, 4));
+    send_far(u, 4, 4);
     frames(1);
     ASSERT_EQ(session->turnBasedCurrentSpriteActionBooking.to_object(), u);
     printed([&] { u->setDamage(1000); });
@@ -331,9 +341,10 @@ TEST_F(UnitTest, ADeadUnitGivesTheBookingBackAndBecomesACorpse) {
 
 TEST_F(UnitTest, AUnitFreedWhileHoldingTheBookingLeavesItFree) {
     WarPlayerDouble* rome = player("ROMAN", true);
+    war->setupPathEngines();
     Unit* u = unit("Gone", "Soldier_ROMAN", rome, 1, 1);
     Unit* other = unit("Stays", "Soldier_ROMAN", rome, 1, 3);
-    u->fkTargetLoc = Variant(war->getLoc(4, 4));
+    send_far(u, 4, 4);
     frames(1);
     ASSERT_EQ(session->turnBasedCurrentSpriteActionBooking.to_object(), u);
     u->get_parent()->remove_child(u);

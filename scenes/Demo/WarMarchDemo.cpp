@@ -104,7 +104,11 @@ void WarMarchDemo::_on_Scene_Loaded() {
         auto* u = box ? dynamic_cast<Unit*>(box->get_node(m.name)) : nullptr;
         if (!u) continue;
         if (m.follows) u->setUnitToFollow(mx::Variant(box->get_node(m.follows)));
-        if (m.to_row >= 0) u->setTargetLoc(mx::Variant(war->getLoc(m.to_row, m.to_col)));
+        if (m.to_row < 0) continue;
+        u->setTargetLoc(mx::Variant(war->getLoc(m.to_row, m.to_col)));
+        // The march's end is the unit's new post: once idle there it does not walk back to
+        // where it started.
+        u->fkHomeLoc = u->fkTargetLoc;
     }
     session->standingOrders = false;
     g->GAME_PAUSE = false;

@@ -75,6 +75,9 @@ void WarUnitsDemo::_on_Scene_Loaded() {
         mx::Node* owner = players->get_node(p.side);
         auto* u = dynamic_cast<Unit*>(war->buildMapSingleUnit(mx::String(p.name), p.type, owner, p.row, p.col, mx::Variant(p.dir)));
         if (u) {
+            // The sides hold their ground: their standing orders keep them on the booking,
+            // and without move points no unit advances on its enemy (WarCombatDemo fights).
+            u->moveDistancePointsDefault = 0;
             u->initGameScenario(mx::Variant());
         }
     }

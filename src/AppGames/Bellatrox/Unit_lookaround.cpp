@@ -60,7 +60,9 @@ void Unit::actionLookAround(double) {
         isNearAddedPointLoc = true;
         if (here->isStrategicCityCell()) isNearFriendCity = true;
         nearAddedPointLoc = Variant(here);
-    } else if (MapCell* pref = cell_of(nearAddedPointLoc); pref && !pref->isFree()) {
+    } else if (MapCell* pref = cell_of(nearAddedPointLoc);
+               pref && (!pref->isFree() || distanceLocQ(pref) > lookAroundDistance * lookAroundDistance)) {
+        // Taken, or left behind out of sight (a bonus cell walked through on the way).
         nearAddedPointLoc = Variant();
     }
     // 4. Cell scan.

@@ -4,6 +4,8 @@
 // city in sight, and the return home of a long idle unit.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/src/AppGames/Bellatrox/UnitRulesFixture.h"
 
 using mx::Variant;
@@ -203,6 +205,26 @@ TEST_F(UnitLookAroundTest, AnIdleUnitTakesACityInSightAndGoesBackHome) {
     look(v);
     EXPECT_EQ(target(v), at(0, 0));
     EXPECT_EQ(v->debugTrace.back().to_string(), "actionLookAround: decides to go back home.");
+}
+
+TEST_F(UnitLookAroundTest, ABonusCellLeftBehindOutOfSightIsForgotten) {
+    start_battle();
+    // A bonus cell the unit walked through became its preferred cell; once idle, the unit
+    // walks back onto it only while it is still in sight (two cells).
+    const struct {
+        int row, col;
+        bool in_sight;
+    } cases[] = {{2, 4, true}, {0, 4, false}, {5, 2, false}};
+    for (const auto& c : cases) {
+        Unit* u = unit(("Dux" + std::to_string(c.row) + std::to_string(c.col)).c_str(), 2, 2, roman);
+        MapCell* forest = at(c.row, c.col);
+        forest->defendAddedPoints = 1;
+        u->nearAddedPointLoc = Variant(forest);
+        look(u);
+        EXPECT_EQ(target(u), c.in_sight ? forest : nullptr) << c.row << "," << c.col;
+        EXPECT_EQ(node(u->nearAddedPointLoc), c.in_sight ? forest : nullptr) << c.row << "," << c.col;
+        forest->defendAddedPoints = 0;
+    }
 }
 
 }  // namespace

@@ -85,12 +85,27 @@ bool empty_args(const Variant& a) {
     return a.is_nil() || (a.is_array() && a.to_array().empty()) || (a.is_string() && a.to_string().empty());
 }
 
-Node* current_scene_root(const Node* any) {
+}  // namespace
+
+Node* network_current_scene(const Node* any) {
     mx::SceneTree* tree = any ? any->get_tree() : nullptr;
     return tree ? tree->get_current_scene() : nullptr;
 }
 
-}  // namespace
+bool network_new_node_allowed(const Node* scene, const Dictionary& info) {
+    const Variant parent = info.get("parent", Variant()), filename = info.get("filename", Variant());
+    return scene && parent.is_string() && filename.is_string() &&
+           network_path_inside(parent.to_string(), scene->get_path() + "/World") &&
+           Scene::is_project_scene(filename.to_string());
+}
+
+bool network_turn_of(const String& local_player_name) {
+    global_var* g = get_global_var();
+    Node* session = g ? g->gameSession.get() : nullptr;
+    if (!session || !session->has_property("currentPlayer")) return true;
+    Node* current = dynamic_cast<Node*>(session->get("currentPlayer").to_object());
+    return !current || local_player_name == current->get_name();
+}
 
 bool network_path_inside(const String& path, const String& base) {
     if (base.empty() || path.size() < base.size() || path.compare(0, base.size(), base) != 0) return false;
@@ -234,14 +249,7 @@ bool Lib_network_Multiplayer::isServer() const {
     return p && p->is_server() && p->get_connection_status() == mx::NetworkedMultiplayerENet::CONNECTION_CONNECTED;
 }
 
-bool Lib_network_Multiplayer::isMyNetworkTurn() const {
-    global_var* g = get_global_var();
-    Node* session = g ? g->gameSession.get() : nullptr;
-    if (!session || !session->has_property("currentPlayer")) return true;
-    Node* current = dynamic_cast<Node*>(session->get("currentPlayer").to_object());
-    if (!current) return true;
-    return network_player_name == current->get_name();
-}
+bool Lib_network_Multiplayer::isMyNetworkTurn() const { return network_turn_of(network_player_name); }
 
 // ---- hosting and joining ----------------------------------------------------------------
 
@@ -448,22 +456,18 @@ bool Lib_network_Multiplayer::fits(const char* message) const {
 }
 
 bool Lib_network_Multiplayer::path_in_scene(const String& path) const {
-    Node* scene = current_scene_root(this);
+    Node* scene = network_current_scene(this);
     return scene && network_path_inside(path, scene->get_path());
 }
 
 bool Lib_network_Multiplayer::state_acceptable(int64_t sender_id, const String& path, const Dictionary& info) const {
     global_var* g = get_global_var();
-    Node* scene = current_scene_root(this);
+    Node* scene = network_current_scene(this);
     Node* node = scene ? scene->get_tree()->get_root()->get_node(path) : nullptr;
     if (!node) {
-        // A node to be made: under the world of the scene, from a scene of the project.
-        const String parent = info.get("parent", Variant()).to_string();
-        const String filename = info.get("filename", Variant()).to_string();
-        if (!info.get("parent", Variant()).is_string() || !network_path_inside(parent, scene->get_path() + "/World") ||
-            !info.get("filename", Variant()).is_string() || !Scene::is_project_scene(filename)) {
-            print_line("Lib_network_Multiplayer:RPC_set_node_info: dropped, no node " + path +
-                       " and it may not be made from " + filename + " under " + parent);
+        if (!network_new_node_allowed(scene, info)) {
+            print_line("Lib_network_Multiplayer:RPC_set_node_info: dropped, no node " + path + " and it may not be made from " +
+                       mx::str(info.get("filename", "")) + " under " + mx::str(info.get("parent", "")));
             return false;
         }
         return true;

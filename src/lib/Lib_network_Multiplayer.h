@@ -88,3 +88,11 @@ private:
 
 // A node path under `base` ("/root/Scene" itself or below it), with no "." or ".." steps.
 bool network_path_inside(const mx::String& path, const mx::String& base);
+// A state for a node the receiver lacks may make it only under the world of the current
+// scene `scene`, from a scene file of the project's resources.
+bool network_new_node_allowed(const mx::Node* scene, const mx::Dictionary& info);
+// True when `local_player_name` plays the game session's current player, or when there is
+// no session or no current player.
+bool network_turn_of(const mx::String& local_player_name);
+// The current scene's root, seen from a node of the tree.
+mx::Node* network_current_scene(const mx::Node* any);

@@ -24,6 +24,7 @@ void UI_NetworkGameList::_bind(mx::ClassBinder<UI_NetworkGameList>& b) {
 
 void UI_NetworkGameList::_ready() {
     wr::data_layer();  // pointed at TECH_WEBSITE
+    if (auto* l = dynamic_cast<List*>(get_node("UserInterface/ListContainer_Panel"))) l->setData({}, {});
     request();
 }
 

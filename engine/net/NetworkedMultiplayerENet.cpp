@@ -98,6 +98,7 @@ void NetworkedMultiplayerENet::close_connection() {
 
 void NetworkedMultiplayerENet::drop_links() {
     if (host_) {
+        enet_host_flush(host_);  // what was put before the close still leaves
         // Each link is dropped at once; the other side gets a notice if it arrives.
         for (size_t i = 0; i < host_->peerCount; ++i) {
             ENetPeer* p = &host_->peers[i];
@@ -249,8 +250,13 @@ bool NetworkedMultiplayerENet::put_packet(int target_peer, const PackedByteArray
         if (target_peer != TARGET_PEER_SERVER && target_peer != TARGET_PEER_BROADCAST) return false;
         send_raw(server_peer_, bytes);
     }
-    enet_host_flush(host_);
     return true;
+}
+
+bool NetworkedMultiplayerENet::has_peer(int id) const {
+    if (server_) return clients_.count(id) > 0;
+    return id == TARGET_PEER_SERVER ? status_ == CONNECTION_CONNECTED
+                                    : std::find(other_clients_.begin(), other_clients_.end(), id) != other_clients_.end();
 }
 
 std::vector<int> NetworkedMultiplayerENet::get_peer_ids() const {

@@ -46,7 +46,7 @@ public:
     void poll();
     bool get_next_event(Event& out);
     // Sends over the reliable channel: the host to a client or to all (0); a client only to
-    // the host (1 or 0). False when it cannot go.
+    // the host (1 or 0). It leaves with the next poll(). False when it cannot go.
     bool put_packet(int target_peer, const PackedByteArray& data);
 
     int get_unique_id() const { return unique_id_; }
@@ -54,6 +54,7 @@ public:
     ConnectionStatus get_connection_status() const { return status_; }
     // The clients known here (on the host its clients; on a client the others the host told of).
     std::vector<int> get_peer_ids() const;
+    bool has_peer(int id) const;
 
 private:
     void drop_links();

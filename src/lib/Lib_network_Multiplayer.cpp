@@ -426,7 +426,7 @@ bool Lib_network_Multiplayer::from_host_or_client(const char* message) const {
     const int sender = a ? a->get_rpc_sender_id() : 0;
     bool ok = false;
     if (isServer()) {
-        for (int id : peer()->get_peer_ids()) ok |= id == sender;
+        ok = sender > HOST_ID && peer()->has_peer(sender);
     } else {
         ok = sender == HOST_ID && own_id() > HOST_ID;
     }

@@ -116,6 +116,10 @@ struct Peer {
         mx::SceneTree::Active active(tree);
         f();
     }
+    bool my_turn() {
+        mx::SceneTree::Active active(tree);
+        return mp->isMyNetworkTurn();
+    }
 };
 
 struct Loopback : testing::Test {
@@ -266,8 +270,8 @@ TEST_F(Multiplayer, SessionStatesFromEveryPeerAndTheSessionToANewcomer) {
     ASSERT_TRUE(mx::test::step_until(trees, [&] { return a.events->count("+" + a.ids() + " Blue") == 1; }));
     // The host answered the newcomer with the session's state under peer 1.
     EXPECT_GE(a.events->count("state 1 " + kScene + "/World/GameSession"), 1);
-    EXPECT_FALSE(a.mp->isMyNetworkTurn());  // red's turn
-    EXPECT_TRUE(host.mp->isMyNetworkTurn());
+    EXPECT_FALSE(a.my_turn());  // red's turn
+    EXPECT_TRUE(host.my_turn());
     // Blue's session state (blue's turn now) is taken by the host as well.
     a.in([&] {
         auto* s = dynamic_cast<GameSession*>(a.gv->gameSession.get());
@@ -312,7 +316,7 @@ TEST_F(Loopback, LocalAddressesFromTheInterfaces) {
 TEST_F(Loopback, PanelTextsTurnsAndABusyPort) {
     const int port = mx::test::free_udp_port();
     Peer first("Red", port), second("Blue", port);
-    EXPECT_TRUE(first.mp->isMyNetworkTurn());  // no current player
+    EXPECT_TRUE(first.my_turn());  // no current player
     EXPECT_EQ(first.mp->toString(), "NetworkMultiplayer:127.0.0.1:" + std::to_string(port) + " ()");
     first.host();
     EXPECT_EQ(first.mp->toString(), "NetworkMultiplayer:127.0.0.1:" + std::to_string(port) + " (1,)");
@@ -424,6 +428,58 @@ TEST_F(Discovery, NoHostAFailedRequestAndAddressesThatAreNotAddresses) {
     testing::internal::CaptureStdout();
     a.mp->connect_to_server_HttpHandler(Variant());
     EXPECT_NE(testing::internal::GetCapturedStdout().find("connect_to_server_HttpHandler:parameters null!!!"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// One side's turn as a battle plays it: its order (the piece moves), the end of the day
+// for its player (state, then the relayed call), and the session handed to the other side.
+void play_turn(Peer& p, const String& other) {
+    p.in([&] {
+        p.node(kUnits + "/" + p.me + "Piece")->call("step");
+        auto* own = dynamic_cast<Player*>(p.node(kScene + "/World/Players/" + p.me));
+        own->endOfTurn = true;
+        own->execNetworkSync();
+        p.mp->exec_method_network_node(String(own->get_path()), "closeDayTurn", Variant());
+        auto* s = dynamic_cast<GameSession*>(p.gv->gameSession.get());
+        s->setCurrentPlayer(p.node(kScene + "/World/Players/" + other));
+        s->execNetworkSync();
+    });
+}
+
+TEST_F(Multiplayer, ScriptedTurnsAlternateAndOrdersWaitForTheTurn) {
+    const int port = mx::test::free_udp_port();
+    Peer host("Red", port), a("Blue", port);
+    auto trees = {&host.tree, &a.tree};
+    host.in([&] {
+        dynamic_cast<GameSession*>(host.gv->gameSession.get())->setCurrentPlayer(host.node(kScene + "/World/Players/Red"));
+    });
+    host.host();
+    a.join();
+    ASSERT_TRUE(mx::test::step_until(trees, [&] { return a.events->count("+" + a.ids() + " Blue") == 1; }));
+    ASSERT_TRUE(mx::test::step_until(trees, [&] { return !a.my_turn(); }));
+    std::vector<String> turns;
+    for (int round = 0; round < 6; ++round) {
+        // Exactly one side may give orders; the other's script waits.
+        ASSERT_NE(host.my_turn(), a.my_turn()) << round;
+        Peer& mover = host.my_turn() ? host : a;
+        Peer& waiter = &mover == &host ? a : host;
+        const String other = waiter.me;
+        turns.push_back(mover.me);
+        play_turn(mover, other);
+        EXPECT_FALSE(mover.my_turn());
+        ASSERT_TRUE(mx::test::step_until(trees, [&] { return waiter.my_turn(); })) << round;
+        // The mover's day closed on the other side too, through the relayed call.
+        EXPECT_FALSE(dynamic_cast<Player*>(waiter.node(kScene + "/World/Players/" + mover.me))->endOfTurn) << round;
+    }
+    EXPECT_EQ(turns, (std::vector<String>{"Red", "Blue", "Red", "Blue", "Red", "Blue"}));
+    mx::test::step_rounds(trees, 20);
+    for (Peer* p : {&host, &a}) {
+        EXPECT_EQ(p->node(kUnits + "/RedPiece")->get("position").to_vector2(), mx::Vector2(96 + 3 * 64, 176)) << p->me;
+        EXPECT_EQ(p->node(kUnits + "/BluePiece")->get("position").to_vector2(), mx::Vector2(96 + 3 * 64, 288)) << p->me;
+    }
 }
 
 }  // namespace

@@ -169,18 +169,19 @@ void Lib_network_Multiplayer::setDefaultIP(const String& value) {
     set_label("Label_IP", DEFAULT_IP);
 }
 
-void Lib_network_Multiplayer::show_connected(bool server) {
+void network_show_panel(Node* panel, const String& player_name, const String& address, bool server) {
     global_var* g = get_global_var();
-    set_label("HBoxContainer/TextureRect_LocalPlayerIcon/Label_LocalPlayerName", network_player_name);
-    set_label("Label_IP", DEFAULT_IP);
+    if (auto* l = dynamic_cast<mx::Label*>(panel->get_node("HBoxContainer/TextureRect_LocalPlayerIcon/Label_LocalPlayerName")))
+        l->set_text(player_name);
+    if (auto* l = dynamic_cast<mx::Label*>(panel->get_node("Label_IP"))) l->set_text(address);
     Node* players = g ? g->playersNodeContainer.get() : nullptr;
-    Node* own = players ? players->get_node(network_player_name) : nullptr;
+    Node* own = players && !player_name.empty() ? players->get_node(player_name) : nullptr;
     auto* flag = own ? dynamic_cast<mx::TextureRect*>(own->get_node("TextureRect")) : nullptr;
-    if (auto* icon = dynamic_cast<mx::TextureRect*>(get_node("HBoxContainer/TextureRect_LocalPlayerIcon")); icon && flag)
+    if (auto* icon = dynamic_cast<mx::TextureRect*>(panel->get_node("HBoxContainer/TextureRect_LocalPlayerIcon")); icon && flag)
         icon->set_texture(flag->get_texture());
-    set_node_visible(get_node("HBoxContainer/TextureRect_Status_Server"), server);
-    set_node_visible(get_node("HBoxContainer/TextureRect_Status_Client"), !server);
-    set_visible(true);
+    set_node_visible(panel->get_node("HBoxContainer/TextureRect_Status_Server"), server);
+    set_node_visible(panel->get_node("HBoxContainer/TextureRect_Status_Client"), !server);
+    set_node_visible(panel, true);
 }
 
 void Lib_network_Multiplayer::_on_TextureRect_Status_Server_gui_input(const mx::InputEventRef& event) {
@@ -273,7 +274,7 @@ void Lib_network_Multiplayer::create_server(const String& player_nickname, const
     }
     api()->set_network_peer(p);
     if (g && g->SEND_STATS) post_host_announcement(scenario_key);
-    show_connected(true);
+    network_show_panel(this, network_player_name, DEFAULT_IP, true);
 }
 
 void Lib_network_Multiplayer::post_host_announcement(const String& key) {
@@ -354,7 +355,7 @@ void Lib_network_Multiplayer::join() {
         return;
     }
     api()->set_network_peer(p);
-    show_connected(false);
+    network_show_panel(this, network_player_name, DEFAULT_IP, false);
 }
 
 void Lib_network_Multiplayer::_connected_to_server() {

@@ -71,7 +71,6 @@ private:
     void keep_player(const mx::String& player_nickname, const mx::Dictionary& node_player_data_dict);
     void join();
     void set_player_info(int64_t id, const mx::Dictionary& info);
-    void show_connected(bool server);
     void set_label(const mx::String& path, const mx::String& text);
     void post_host_announcement(const mx::String& scenario_key);
     bool rpc(int target, const mx::String& method, const mx::Array& args);
@@ -94,5 +93,8 @@ bool network_new_node_allowed(const mx::Node* scene, const mx::Dictionary& info)
 // True when `local_player_name` plays the game session's current player, or when there is
 // no session or no current player.
 bool network_turn_of(const mx::String& local_player_name);
+// The panel shown as connected: the player's name, the address, the player's flag as the
+// icon, the host's or the client's status image.
+void network_show_panel(mx::Node* panel, const mx::String& player_name, const mx::String& address, bool server);
 // The current scene's root, seen from a node of the tree.
 mx::Node* network_current_scene(const mx::Node* any);

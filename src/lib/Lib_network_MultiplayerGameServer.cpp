@@ -5,9 +5,7 @@
 #include "engine/core/Print.h"
 #include "engine/scene/SceneTree.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/TextureRect.h"
 #include "src/AuthenticatedUser.h"
-#include "src/NodeVisibility.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_network_Multiplayer.h"
 
@@ -130,21 +128,6 @@ mx::Task Lib_network_MultiplayerGameServer::create_server(String player_nickname
     co_await connect_and_join(player_nickname, node_player_data_dict, true);
 }
 
-void Lib_network_MultiplayerGameServer::show_status(bool host) {
-    global_var* g = get_global_var();
-    const String name = local_player_name();
-    set_label(this, "HBoxContainer/TextureRect_LocalPlayerIcon/Label_LocalPlayerName", name);
-    set_label(this, "Label_IP", DEFAULT_IP);
-    Node* players = g ? g->playersNodeContainer.get() : nullptr;
-    Node* own = players && !name.empty() ? players->get_node(name) : nullptr;
-    auto* flag = own ? dynamic_cast<mx::TextureRect*>(own->get_node("TextureRect")) : nullptr;
-    if (auto* icon = dynamic_cast<mx::TextureRect*>(get_node("HBoxContainer/TextureRect_LocalPlayerIcon")); icon && flag)
-        icon->set_texture(flag->get_texture());
-    set_node_visible(get_node("HBoxContainer/TextureRect_Status_Server"), host);
-    set_node_visible(get_node("HBoxContainer/TextureRect_Status_Client"), !host);
-    set_visible(true);
-}
-
 mx::Task Lib_network_MultiplayerGameServer::connect_and_join(String player_nickname, Dictionary dict, bool host) {
     // The password leaves the caller's dictionary before anything else happens.
     const String login = mx::str(dict.get("userLogin", ""));
@@ -171,7 +154,7 @@ mx::Task Lib_network_MultiplayerGameServer::connect_and_join(String player_nickn
         code = int(answer.get("code", GameServerClient::CODE_NOT_RESPONDING).to_int());
         if (code == GameServerClient::CODE_OK) {
             print_line(String(PREFIX) + "connect_to_server: realtime connection open");
-            show_status(false);
+            network_show_panel(this, local_player_name(), DEFAULT_IP, false);
             co_await wait_answer(c->get_main_match(), &answer);
             const String match = mx::str(answer.get("match_id", ""));
             if (answer.get("code", 8).to_int() == GameServerClient::CODE_OK && !match.empty()) {
@@ -192,7 +175,7 @@ mx::Task Lib_network_MultiplayerGameServer::connect_and_join(String player_nickn
         if (g) g->alertWindow("Network error n." + std::to_string(code) + ":" + reason);
     } else if (host) {
         server = true;
-        show_status(true);
+        network_show_panel(this, local_player_name(), DEFAULT_IP, true);
     }
     lastResultCode = code;
     emit_signal("_on_connection_finished", code);
@@ -294,6 +277,7 @@ void Lib_network_MultiplayerGameServer::_on_player_presence(const Dictionary& ne
         print_line(String(PREFIX) + "_on_player_presence: left " + id);
         network_players.erase(id);
     }
+    set_label(this, "Label_ConnectedUsers", std::to_string(network_players.size()));
 }
 
 void Lib_network_MultiplayerGameServer::_on_connected() { print_line(String(PREFIX) + "_on_connected"); }

@@ -63,6 +63,5 @@ private:
     mx::Task connect_and_join(mx::String player_nickname, mx::Dictionary node_player_data_dict, bool host);
     mx::Task wait_answer(int64_t request_id, mx::Dictionary* out);
     void send(int op_code, const mx::String& path, const mx::String& dataDict);
-    void show_status(bool host);
     mx::String local_player_name() const;
 };

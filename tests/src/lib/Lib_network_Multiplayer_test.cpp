@@ -330,6 +330,19 @@ TEST_F(Loopback, PanelTextsTurnsAndABusyPort) {
     EXPECT_NE(out.find("alertWindow:Network error."), std::string::npos) << out;
     EXPECT_FALSE(second.mp->is_visible());
     EXPECT_FALSE(second.mp->isServer());
+    for (int bad : {0, 70000}) {
+        Peer odd("Green", bad);
+        testing::internal::CaptureStdout();
+        odd.host();
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("alertWindow:Network error."), std::string::npos) << bad;
+        EXPECT_FALSE(odd.mp->is_visible()) << bad;
+    }
+    // The default port: the host is known at once, whether or not the port is free here.
+    Peer usual("Green", 6375);
+    testing::internal::CaptureStdout();
+    usual.host();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(usual.mp->toString(), "NetworkMultiplayer:127.0.0.1:6375 (1,)");
     // The server image shows the interfaces on a left release, not while a modal is up.
     first.in([&] {
         auto release = std::make_shared<mx::InputEventMouseButton>();
@@ -480,6 +493,57 @@ TEST_F(Multiplayer, ScriptedTurnsAlternateAndOrdersWaitForTheTurn) {
         EXPECT_EQ(p->node(kUnits + "/RedPiece")->get("position").to_vector2(), mx::Vector2(96 + 3 * 64, 176)) << p->me;
         EXPECT_EQ(p->node(kUnits + "/BluePiece")->get("position").to_vector2(), mx::Vector2(96 + 3 * 64, 288)) << p->me;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the session and player tests check with the recording stand-in, over the real relay.
+TEST_F(Multiplayer, SessionAndPlayersPushTheirStatesOverTheRelay) {
+    const int port = mx::test::free_udp_port();
+    Peer host("Red", port), a("Blue", port);
+    auto trees = {&host.tree, &a.tree};
+    host.host();
+    a.join();
+    ASSERT_TRUE(mx::test::step_until(trees, [&] { return a.events->count("+" + a.ids() + " Blue") == 1; }));
+    const String session = kScene + "/World/GameSession";
+    auto session_of = [](Peer& p) { return dynamic_cast<GameSession*>(p.gv->gameSession.get()); };
+    // In real time only the host speaks for the session.
+    host.gv->realtimeMode = a.gv->realtimeMode = true;
+    mx::test::step_rounds(trees, 10);
+    const int from_a = host.events->count("state " + a.ids() + " " + session);
+    const int from_host = a.events->count("state 1 " + session);
+    a.in([&] {
+        session_of(a)->turnNumber = 41;
+        session_of(a)->execNetworkSync();
+    });
+    host.in([&] {
+        session_of(host)->turnNumber = 42;
+        session_of(host)->execNetworkSync();
+    });
+    ASSERT_TRUE(mx::test::step_until(trees, [&] { return a.events->count("state 1 " + session) > from_host; }));
+    mx::test::step_rounds(trees, 20);
+    EXPECT_EQ(host.events->count("state " + a.ids() + " " + session), from_a);
+    EXPECT_EQ(session_of(a)->turnNumber, 42);
+    // In turns every peer does.
+    host.gv->realtimeMode = a.gv->realtimeMode = false;
+    a.in([&] {
+        session_of(a)->turnNumber = 43;
+        session_of(a)->execNetworkSync();
+    });
+    ASSERT_TRUE(mx::test::step_until(trees, [&] { return session_of(host)->turnNumber == 43; }));
+    // A player's state goes out only from the peer whose side it is.
+    const String red = kScene + "/World/Players/Red", blue = kScene + "/World/Players/Blue";
+    session_of(host)->gameInited = session_of(a)->gameInited = true;  // as the start options leave it
+    const int blue_before = host.events->count("state " + a.ids() + " " + blue);
+    dynamic_cast<Player*>(a.node(blue))->money = 777;
+    dynamic_cast<Player*>(a.node(red))->money = 555;
+    ASSERT_TRUE(mx::test::step_until(trees, [&] { return dynamic_cast<Player*>(host.node(blue))->money == 777; }));
+    mx::test::step_rounds(trees, 60);
+    EXPECT_GT(host.events->count("state " + a.ids() + " " + blue), blue_before);
+    EXPECT_EQ(host.events->count("state " + a.ids() + " " + red), 0);
+    EXPECT_NE(dynamic_cast<Player*>(host.node(red))->money, 555);
 }
 
 }  // namespace

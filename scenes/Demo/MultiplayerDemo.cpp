@@ -78,6 +78,7 @@ void MultiplayerDemo::_on_NetworkMultiplayer_notify_player_connected(const Varia
         own->call("step");
         moved_ = true;
         log(side + " moves");
+        if (role != "join") refresh_host_list();
     }
 }
 
@@ -91,12 +92,16 @@ void MultiplayerDemo::_on_NetworkMultiplayer_notify_node_changes(const Variant& 
         log(otherPiece + " moved by peer " + mx::str(id));
         if (role == "join" && !joined_) {
             joined_ = true;
-            // The host list again, now that the host has announced itself.
-            if (mx::Node* list = get_node("../UserInterface/UserInterfaceCanvasLayer/NetworkGameList"))
-                list->call("_on_RefreshButton_button_up");
+            refresh_host_list();
             finish_in(90);
         }
     }
+}
+
+// The host list again, now that the host has announced itself.
+void MultiplayerDemo::refresh_host_list() {
+    if (mx::Node* list = get_node("../UserInterface/UserInterfaceCanvasLayer/NetworkGameList"))
+        list->call("_on_RefreshButton_button_up");
 }
 
 void MultiplayerDemo::finish_in(int frames) {

@@ -26,6 +26,7 @@ private:
     void _process(double delta);
     void log(const mx::String& line);
     void finish_in(int frames);
+    void refresh_host_list();
     mx::Node* piece(const mx::String& name) const;
     mx::Node* multiplayer() const;
 

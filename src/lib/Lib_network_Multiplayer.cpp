@@ -378,8 +378,9 @@ void Lib_network_Multiplayer::_on_player_disconnected(int id) {
     const Variant key = int64_t(id);
     if (!network_players.has(key)) return;
     const Dictionary info = network_players[key].to_dictionary();
-    if (!info.empty()) emit_signal("notify_player_disconnected", int64_t(id), mx::str(info.get("name", "")));
     network_players.erase(key);
+    set_label("Label_ConnectedUsers", std::to_string(network_players.size()));
+    if (!info.empty()) emit_signal("notify_player_disconnected", int64_t(id), mx::str(info.get("name", "")));
 }
 
 void Lib_network_Multiplayer::_on_server_disconnected() {

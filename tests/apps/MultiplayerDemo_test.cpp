@@ -45,11 +45,9 @@ TEST(MultiplayerDemo, BothSidesSeeBothMovesAndTheClientListsTheHost) {
         EXPECT_GT(mx::test::colour_pixels_in(*img, 76, 380, 40, 40, green), 600) << side;
         EXPECT_GT(mx::test::light_pixels(*img, 36, 20, 120, 20), 40) << side << ": the address on the panel";
         EXPECT_GT(mx::test::light_pixels(*img, 682, 126, 290, 18), 40) << side << ": the local game row";
+        // The list, asked again once the sides met, holds the host's announcement.
+        EXPECT_GT(mx::test::light_pixels(*img, 682, 149, 290, 18), 40) << side << ": the host's row";
     }
-    // The client's list, asked again once it had joined, holds the host's announcement.
-    auto join = mx::Image::load_from_file(out + "/join.png");
-    ASSERT_TRUE(join);
-    EXPECT_GT(mx::test::light_pixels(*join, 682, 149, 290, 18), 40) << "the host's row";
     const mx::Array rows = service.query("SELECT IP, IP_COUNTRY FROM SWD_USER_STATS WHERE IP_COUNTRY <> ''");
     EXPECT_EQ(rows.size(), 1);
 }

@@ -121,11 +121,11 @@ mx::Task Lib_network_MultiplayerGameServer::wait_answer(int64_t request_id, Dict
 }
 
 mx::Task Lib_network_MultiplayerGameServer::connect_to_server(String player_nickname, Dictionary node_player_data_dict) {
-    co_await connect_and_join(player_nickname, node_player_data_dict, false);
+    return connect_and_join(player_nickname, node_player_data_dict, false);
 }
 
 mx::Task Lib_network_MultiplayerGameServer::create_server(String player_nickname, Dictionary node_player_data_dict) {
-    co_await connect_and_join(player_nickname, node_player_data_dict, true);
+    return connect_and_join(player_nickname, node_player_data_dict, true);
 }
 
 mx::Task Lib_network_MultiplayerGameServer::connect_and_join(String player_nickname, Dictionary dict, bool host) {
@@ -137,12 +137,15 @@ mx::Task Lib_network_MultiplayerGameServer::connect_and_join(String player_nickn
     GameServerClient* c = client();
     if (!c) co_return;
     if (!c->initialised) c->initialise(this, DEFAULT_KEY, DEFAULT_IP, DEFAULT_PORT);
+    // Each request is made before its wait: no temporary lives across a suspension.
     Dictionary answer;
-    co_await wait_answer(c->authenticate(login, password, true), &answer);
+    int64_t rid = c->authenticate(login, password, true);
+    co_await wait_answer(rid, &answer);
     int code = int(answer.get("code", GameServerClient::CODE_NOT_RESPONDING).to_int());
     if (code == GameServerClient::CODE_NOT_FOUND) {
         print_line(String(PREFIX) + "connect_to_server: login not found, registering " + login);
-        co_await wait_answer(c->register_account(login, password, true), &answer);
+        rid = c->register_account(login, password, true);
+        co_await wait_answer(rid, &answer);
         code = int(answer.get("code", GameServerClient::CODE_NOT_RESPONDING).to_int());
     }
     if (code == GameServerClient::CODE_OK) {
@@ -150,15 +153,19 @@ mx::Task Lib_network_MultiplayerGameServer::connect_and_join(String player_nickn
         userId_GameServer = c->get_user_id();
         dict["userId_GameServer"] = userId_GameServer;
         AuthenticatedUser* u = g ? g->authenticatedUser : nullptr;
-        co_await wait_answer(c->connect_realtime(local_player_name(), u ? u->data_dict : Dictionary()), &answer);
+        const Dictionary user = u ? u->data_dict : Dictionary();
+        rid = c->connect_realtime(local_player_name(), user);
+        co_await wait_answer(rid, &answer);
         code = int(answer.get("code", GameServerClient::CODE_NOT_RESPONDING).to_int());
         if (code == GameServerClient::CODE_OK) {
             print_line(String(PREFIX) + "connect_to_server: realtime connection open");
             network_show_panel(this, local_player_name(), DEFAULT_IP, false);
-            co_await wait_answer(c->get_main_match(), &answer);
+            rid = c->get_main_match();
+            co_await wait_answer(rid, &answer);
             const String match = mx::str(answer.get("match_id", ""));
             if (answer.get("code", 8).to_int() == GameServerClient::CODE_OK && !match.empty()) {
-                co_await wait_answer(c->join_match(match), &answer);
+                rid = c->join_match(match);
+                co_await wait_answer(rid, &answer);
                 code = int(answer.get("code", GameServerClient::CODE_NOT_RESPONDING).to_int());
                 if (code == GameServerClient::CODE_OK) {
                     dict["userJoinedMatch"] = c->get_match_id();
@@ -185,7 +192,8 @@ mx::Task Lib_network_MultiplayerGameServer::get_game_matches() {
     GameServerClient* c = client();
     if (!c) co_return;
     Dictionary answer;
-    co_await wait_answer(c->list_matches(), &answer);
+    const int64_t rid = c->list_matches();
+    co_await wait_answer(rid, &answer);
     lastAnswer = answer.get("matches", Array());
     emit_signal("_on_answer", lastAnswer);
 }
@@ -194,7 +202,8 @@ mx::Task Lib_network_MultiplayerGameServer::create_game_match(String) {
     GameServerClient* c = client();
     if (!c) co_return;
     Dictionary answer;
-    co_await wait_answer(c->create_match(), &answer);
+    const int64_t rid = c->create_match();
+    co_await wait_answer(rid, &answer);
     lastAnswer = answer;
     emit_signal("_on_answer", lastAnswer);
 }

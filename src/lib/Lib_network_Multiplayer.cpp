@@ -256,7 +256,9 @@ bool Lib_network_Multiplayer::isMyNetworkTurn() const { return network_turn_of(n
 
 void Lib_network_Multiplayer::keep_player(const String& player_nickname, const Dictionary& node_player_data_dict) {
     network_player_name = player_nickname;
-    network_player_data = node_player_data_dict;
+    // The info goes to every peer: a game-server password handed along stays here.
+    network_player_data = node_player_data_dict.duplicate();
+    network_player_data.erase("userPwd");
 }
 
 void Lib_network_Multiplayer::create_server(const String& player_nickname, const Dictionary& node_player_data_dict) {

@@ -266,8 +266,17 @@ TEST_F(Multiplayer, SessionStatesFromEveryPeerAndTheSessionToANewcomer) {
         s->setCurrentPlayer(host.node(kScene + "/World/Players/Red"));
     });
     host.host();
-    a.join();
+    // A password handed along with the player's info (the start options give the game
+    // server's) never leaves the device.
+    a.in([&] {
+        Dictionary info = a.info_of("Blue");
+        info["userPwd"] = "blue-secret";
+        a.mp->setDefaultIP("127.0.0.1");
+        a.mp->connect_to_server("Blue", info);
+        EXPECT_EQ(info["userPwd"].to_string(), "blue-secret");
+    });
     ASSERT_TRUE(mx::test::step_until(trees, [&] { return a.events->count("+" + a.ids() + " Blue") == 1; }));
+    EXPECT_FALSE(host.mp->network_players[Variant(int64_t(a.id()))].to_dictionary().has("userPwd"));
     // The host answered the newcomer with the session's state under peer 1.
     EXPECT_GE(a.events->count("state 1 " + kScene + "/World/GameSession"), 1);
     EXPECT_FALSE(a.my_turn());  // red's turn

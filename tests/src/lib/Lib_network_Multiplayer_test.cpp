@@ -553,6 +553,11 @@ TEST_F(Multiplayer, SessionAndPlayersPushTheirStatesOverTheRelay) {
     EXPECT_GT(host.events->count("state " + a.ids() + " " + blue), blue_before);
     EXPECT_EQ(host.events->count("state " + a.ids() + " " + red), 0);
     EXPECT_NE(dynamic_cast<Player*>(host.node(red))->money, 555);
+    // The scene leaving the tree closes the device's peer: the host sees blue go.
+    const String gone = "-" + a.ids() + " Blue";
+    a.in([&] { a.tree.get_root()->remove_child(a.scene); });
+    ASSERT_TRUE(mx::test::step_until(trees, [&] { return host.events->count(gone) == 1; }));
+    a.in([&] { a.tree.get_root()->add_child(a.scene); });
 }
 
 }  // namespace

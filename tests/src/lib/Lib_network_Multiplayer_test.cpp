@@ -243,6 +243,15 @@ TEST_F(Multiplayer, HostAndTwoClientsJoinRelayAndLeave) {
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     }
 
+    // On demand the host tells a client of every other player, never of itself.
+    const int red_seen = a.events->count("+1 Red"), green_seen = a.events->count("+" + b.ids() + " Green");
+    const int self_seen = a.events->count("+" + a.ids() + " Blue");
+    a.raw(1, "RPC_get_ALL_player_info", Array{int64_t(a.id())});
+    ASSERT_TRUE(mx::test::step_until(trees, [&] {
+        return a.events->count("+1 Red") == red_seen + 1 && a.events->count("+" + b.ids() + " Green") == green_seen + 1;
+    }));
+    EXPECT_EQ(a.events->count("+" + a.ids() + " Blue"), self_seen);
+
     // Leaving: a client goes, then the host.
     const String green = "-" + b.ids() + " Green";
     b.in([&] { b.mp->_on_server_disconnected(); });  // closes at once, as when the host is lost

@@ -1,11 +1,19 @@
 // The game-server client over JSON lines; see GameServerClient.h.
 #include "engine/net/GameServerClient.h"
 
-#include "engine/core/Clock.h"
+#include <chrono>
+
 #include "engine/core/Json.h"
 #include "engine/core/Print.h"
 
 namespace mx {
+
+namespace {
+// A server's silence is measured in real time, whatever clock the tree runs on.
+int64_t real_msecs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
 
 MX_REGISTER_CLASS(GameServerClient)
 MX_REGISTER_CLASS(GameServerClientTCP)
@@ -38,7 +46,7 @@ void GameServerClient::notify_owner(const String& method, const Array& args) {
 int64_t GameServerClientTCP::request(Dictionary call) {
     const int64_t rid = next_rid_++;
     const String op = call["op"].to_string();
-    open_[rid] = {op, Clock::system_time_msecs() + answer_timeout_ms};
+    open_[rid] = {op, real_msecs() + answer_timeout_ms};
     if (!stream_ || stream_->get_status() == StreamPeer::STATUS_NONE || stream_->get_status() == StreamPeer::STATUS_ERROR) {
         stream_ = std::make_shared<StreamPeerTCP>();
         buffer_.clear();
@@ -164,7 +172,7 @@ void GameServerClientTCP::poll() {
             fail_all();
         }
     }
-    const int64_t now = Clock::system_time_msecs();
+    const int64_t now = real_msecs();
     std::vector<int64_t> late;
     for (const auto& e : open_)
         if (now >= e.second.second) late.push_back(e.first);

@@ -7,8 +7,8 @@
 //
 // GameServerClientTCP speaks to the server in JSON lines over TCP: requests
 // {"rid", "op", ...}, answers {"rid", "code", ...}, notices {"event", ...}. A server that
-// closes, sends what is not JSON, or does not answer within `answer_timeout_ms` answers
-// every open request with CODE_NOT_RESPONDING.
+// closes, sends what is not JSON, or does not answer within `answer_timeout_ms` (real
+// time) answers every open request with CODE_NOT_RESPONDING.
 #pragma once
 
 #include <map>

@@ -35,7 +35,7 @@ inline int free_udp_port() {
 // One frame of each tree in turn, until `done` or `max_rounds` rounds (a pause of a
 // millisecond between rounds lets the loopback carry the datagrams); false on the bound.
 inline bool step_until(std::initializer_list<SceneTree*> trees, const std::function<bool()>& done,
-                       int max_rounds = 3000) {
+                       int max_rounds = 10000) {
     for (int i = 0; i < max_rounds; ++i) {
         if (done()) return true;
         for (SceneTree* t : trees) t->step_frames(1);

@@ -48,7 +48,7 @@ struct Player_ {
         mp = scene->get_node_as<Lib_network_MultiplayerGameServer>("UserInterface/UserInterfaceCanvasLayer/NetworkMultiplayer");
         EXPECT_NE(mp, nullptr);
         mp->DEFAULT_PORT = game_server().port;
-        dynamic_cast<mx::GameServerClientTCP*>(mp->client())->answer_timeout_ms = 10000;  // of the virtual clock: 600 frames
+        dynamic_cast<mx::GameServerClientTCP*>(mp->client())->answer_timeout_ms = 2500;  // real time
         account = Dictionary{{"userName", side}, {"userLogin", login}, {"userPwd", password}};
     }
     Node* node(const String& path) const { return tree.get_root()->get_node(path); }
@@ -57,7 +57,7 @@ struct Player_ {
         mp->lastResultCode = -1;
         mp->connect_to_server(account["userName"].to_string(), account);
     }
-    bool finished() { return mx::test::step_until({&tree}, [&] { return mp->lastResultCode != -1; }); }
+    bool finished() { return mx::test::step_until({&tree}, [&] { return mp->lastResultCode != -1; }, 30000); }
     template <class F>
     void in(F f) {
         mx::SceneTree::Active active(tree);

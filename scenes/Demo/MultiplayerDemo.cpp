@@ -105,7 +105,16 @@ void MultiplayerDemo::refresh_host_list() {
 }
 
 void MultiplayerDemo::finish_in(int frames) {
-    if (quit_in_ < 0 && mx::Clock::is_virtual()) quit_in_ = frames;
+    if (quit_in_ < 0 && finish_at_ < 0 && mx::Clock::is_virtual()) {
+        finish_frames_ = frames;
+        finish_at_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
+    }
+}
+
+// Rows of the host list beyond the local game.
+int MultiplayerDemo::hosts_listed() const {
+    mx::Node* list = get_node("../UserInterface/UserInterfaceCanvasLayer/NetworkGameList/UserInterface/ListContainer_Panel");
+    return list ? std::max(0, list->get("ItemListLabels").to_array().size() - 1) : 0;
 }
 
 void MultiplayerDemo::_process(double) {
@@ -117,6 +126,9 @@ void MultiplayerDemo::_process(double) {
         log("no peer within " + std::to_string(waitLimitMs) + " ms");
         quit_in_ = 1;
     }
+    // The end waits for the host list's answer, a few seconds at most.
+    if (quit_in_ < 0 && finish_at_ >= 0 && (hosts_listed() > 0 || waited.count() - finish_at_ > 5000))
+        quit_in_ = finish_frames_;
     if (quit_in_ > 0 && --quit_in_ == 0) {
         if (role == "join")
             if (auto peer = mx::MultiplayerAPI::of(get_tree())->get_network_peer()) peer->close_connection();

@@ -2,7 +2,8 @@
 // 127.0.0.1 as blue), moves its own piece when the other side is there, and shows what
 // arrives; the host list lists today's hosts. Headless runs end by themselves once the
 // exchange is over: the client after the host's move has reached it, the host after the
-// client has left (within `waitLimitMs` of real time in any case).
+// client has left, each once its host list has answered (within `waitLimitMs` of real time
+// in any case).
 #pragma once
 
 #include <chrono>
@@ -27,11 +28,14 @@ private:
     void log(const mx::String& line);
     void finish_in(int frames);
     void refresh_host_list();
+    int hosts_listed() const;
     mx::Node* piece(const mx::String& name) const;
     mx::Node* multiplayer() const;
 
     bool moved_ = false;
     bool joined_ = false;
     int quit_in_ = -1;
+    int finish_frames_ = 0;
+    int64_t finish_at_ = -1;  // ms after the start when the exchange was over
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };

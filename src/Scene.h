@@ -75,6 +75,9 @@ public:
     static bool is_decimal_version(const mx::String& v);
     // Such a version read as a decimal number; anything else reads as 0.
     static double version_number(const mx::String& v);
+    // A scene path inside the project's resources ("scenes/Units/Archer"), never a user or
+    // OS path, a path that climbs out, or a bare class name: what a peer may have made.
+    static bool is_project_scene(const mx::String& path);
 
 private:
     void _enter_tree();

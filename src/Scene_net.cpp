@@ -242,9 +242,9 @@ bool inside_containers(global_var* g, const Node* n, bool include_container_itse
     return false;
 }
 
-// A scene path inside the project's resources ("scenes/Units/Archer"), never a user or
-// OS path, a path that climbs out, or a bare class name.
-bool is_project_scene(const String& path) {
+}  // namespace
+
+bool Scene::is_project_scene(const String& path) {
     if (path.empty() || (path.find("://") != String::npos && path.rfind("res://", 0) != 0)) return false;
     if (mx::Paths::is_os_path(path)) return false;
     String n = mx::Paths::normalize(path.rfind("res://", 0) == 0 ? path : "res://" + path);
@@ -252,6 +252,8 @@ bool is_project_scene(const String& path) {
     String file = mx::Paths::get_extension(n) == "scene" ? n : n + ".scene";
     return mx::FileAccess::file_exists(file);
 }
+
+namespace {
 
 Variant owner_of(const Node* n) { return n->get_meta(NETWORK_MASTER_META); }
 
@@ -308,14 +310,17 @@ void Scene::_on_NetworkMultiplayer_notify_node_changes(const Variant& networkMas
         }
         node = get_node(node_path_name);
     }
+    // The session is every peer's in turn-based games: it takes the state of whoever sends
+    // it and belongs to nobody.
+    const bool session = node && node == g->gameSession.get();
     if (!node) {
         print_line("Scene.g:notify_node_changes: node_path_name NOT FOUND! =" + node_path_name);
-    } else if (!inside_containers(g, node, false)) {
+    } else if (!session && !inside_containers(g, node, false)) {
         print_line("Scene.g:notify_node_changes: refused, not a node of the world's containers: " + node_path_name);
-    } else if (Variant owner = owner_of(node); !owner.is_nil() && !same_peer(owner, networkMasterId)) {
+    } else if (Variant owner = owner_of(node); !session && !owner.is_nil() && !same_peer(owner, networkMasterId)) {
         print_line("Scene.g:notify_node_changes: refused, " + node_path_name + " belongs to peer " + id_text(owner));
     } else {
-        if (networkMasterId.is_num() && networkMasterId.to_real() == double(networkMasterId.to_int()))
+        if (!session && networkMasterId.is_num() && networkMasterId.to_real() == double(networkMasterId.to_int()))
             node->set_meta(NETWORK_MASTER_META, int64_t(networkMasterId.to_int()));
         if (node->has_method("set_state")) {
             node->call("set_state", info);

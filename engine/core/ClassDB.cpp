@@ -162,6 +162,10 @@ void report_property_type_error(Object* o, const String& name, const Variant& v,
                 detail::value_type_name(v));
 }
 
+void report_unknown_remote(const String& class_name, const String& method) {
+    print_error(class_name + ": remote(" + method + "): no such method registered before it");
+}
+
 // ---- the registry entry of Object itself --------------------------------------------------
 
 namespace {

@@ -58,6 +58,7 @@ struct MethodInfo {
     int arg_count = 0;              // declared parameters
     std::vector<Variant> defaults;  // for the trailing parameters
     MethodFn fn;
+    bool remote = false;            // a network peer may call it (MultiplayerAPI)
 };
 
 struct PropertyInfo {
@@ -405,6 +406,8 @@ struct VariantCaster<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Obje
 
 // ---- registration ------------------------------------------------------------------------
 
+void report_unknown_remote(const String& class_name, const String& method);
+
 class ClassBinderBase {
 public:
     explicit ClassBinderBase(ClassInfo& info) : info_(info) {}
@@ -583,6 +586,14 @@ public:
     }
     ClassBinder& signal(const String& name, std::vector<String> args = {}) {
         ClassBinderBase::signal(name, std::move(args));
+        return *this;
+    }
+    // Marks a method this class registered as one that network peers may call; a peer's
+    // call of any other method is dropped.
+    ClassBinder& remote(const String& name) {
+        auto it = info_.methods.find(name);
+        if (it == info_.methods.end()) report_unknown_remote(info_.name, name);
+        else it->second.remote = true;
         return *this;
     }
 

@@ -23,13 +23,18 @@ std::vector<SceneTree*>& live_trees() {
     static std::vector<SceneTree*> trees;
     return trees;
 }
+SceneTree* active_tree = nullptr;
 constexpr double TIME_EPSILON = 1e-9;
 }  // namespace
 
 SceneTree* SceneTree::get_singleton() {
+    if (active_tree) return active_tree;
     auto& t = live_trees();
     return t.empty() ? nullptr : t.back();
 }
+
+SceneTree::Active::Active(SceneTree& tree) : previous_(active_tree) { active_tree = &tree; }
+SceneTree::Active::~Active() { active_tree = previous_; }
 
 SceneTree::SceneTree() {
     live_trees().push_back(this);
@@ -40,12 +45,15 @@ SceneTree::SceneTree() {
 }
 
 SceneTree::~SceneTree() {
-    if (root_) {
-        Node* root = root_;
-        root->free();  // every node leaves the tree, children first
-        root_ = nullptr;
+    {
+        Active active(*this);  // the leaving nodes see this tree
+        if (root_) {
+            Node* root = root_;
+            root->free();  // every node leaves the tree, children first
+            root_ = nullptr;
+        }
+        flush_deletes();
     }
-    flush_deletes();
     modules_.clear();
     deferred_.clear();
     input_queue_.clear();
@@ -53,6 +61,7 @@ SceneTree::~SceneTree() {
     groups_.clear();
     auto& t = live_trees();
     t.erase(std::remove(t.begin(), t.end(), this), t.end());
+    if (active_tree == this) active_tree = nullptr;
 }
 
 // ---- scenes and groups -------------------------------------------------------------------
@@ -277,6 +286,7 @@ void SceneTree::deliver_input(const InputEventRef& e) {
 // ---- the frame ---------------------------------------------------------------------------
 
 bool SceneTree::iteration(double delta) {
+    Active active(*this);
     ++frame_;
     process_delta_ = delta;
 

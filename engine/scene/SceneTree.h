@@ -37,8 +37,20 @@ public:
 
     SceneTree();
     ~SceneTree() override;
-    // The tree of the running program (the last one constructed and not yet destroyed).
+    // The tree of the running program: the one running a frame (or made active by an
+    // Active scope), else the last one constructed and not yet destroyed. Several trees in
+    // one process (network peers in a test) each see their own while they run.
     static SceneTree* get_singleton();
+    class Active {
+    public:
+        explicit Active(SceneTree& tree);
+        ~Active();
+        Active(const Active&) = delete;
+        Active& operator=(const Active&) = delete;
+
+    private:
+        SceneTree* previous_;
+    };
 
     Node* get_root() const { return root_; }  // named "root"
     // The current scene: by default the root's last child.

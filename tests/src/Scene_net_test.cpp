@@ -438,6 +438,16 @@ TEST_F(RelayTest, NodeStatesRestoreExistingNodesAndCreateOnlyFromProjectScenes) 
     EXPECT_FALSE(run->scene->node_tree_locked);
 }
 
+TEST_F(RelayTest, TheSessionTakesTheStateOfEveryConnectedPeerAndBelongsToNone) {
+    const String path = "/root/Scene/World/GameSession";
+    state(int64_t(2), path, info("", "/root/Scene/World", "GameSession", 1));
+    state(int64_t(3), path, info("", "/root/Scene/World", "GameSession", 2));
+    state(int64_t(9), path, info("", "/root/Scene/World", "GameSession", 3));  // not connected
+    EXPECT_EQ(run->session->states, 2);
+    EXPECT_EQ(run->session->last_state["hp"].to_int(), 2);
+    EXPECT_FALSE(run->session->has_meta("network_master"));
+}
+
 TEST_F(RelayTest, DayTurnRunsOnlyForAConnectedPeerOnAUnitOrPlayer) {
     auto call = [&](const Variant& peer, const String& path, const String& method, const Variant& args) {
         mp->emit_signal("notify_node_exec_method", peer, path, method, args);

@@ -307,16 +307,16 @@ def export_page(name, form):
     return reply_table(rows[page * 50:(page + 1) * 50])
 
 
-def store_field(form):
+def store_field(form, client=""):
     if form.get("OP") != "STORE":
         return "Error: unknown OP"
     pts = form.get("PTS")
     with db_lock:
-        db.execute("INSERT INTO SWD_USER_STATS (CRT_DATE, APPLICATION, VERSION, DEVICE_ID, GAME_SCENARIO, POINTS) "
-                   "VALUES (?, ?, ?, ?, ?, ?)",
+        db.execute("INSERT INTO SWD_USER_STATS (CRT_DATE, APPLICATION, VERSION, DEVICE_ID, GAME_SCENARIO, POINTS, "
+                   "IP, IP_COUNTRY) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                    (datetime.date.today().strftime("%Y%m%d"), form.get("FILTER", ""), form.get("VERSION", ""),
                     form.get("DEID", ""), form.get("SCEN") or None,
-                    int(pts) if pts and re.fullmatch(r"-?\d+", pts) else None))
+                    int(pts) if pts and re.fullmatch(r"-?\d+", pts) else None, client, form.get("COUN", "")))
     return OK_TEXT
 
 
@@ -364,6 +364,25 @@ OPERATIONS = {
     },
 }
 
+# Host discovery over the statistics rows: a host's announcement carries its local-network
+# address in IP_COUNTRY (ordinary posts leave it empty). "client": True binds the request's
+# source address first (?1), then the values (?2 ...); the scenario key matches by prefix.
+TODAY = "strftime('%Y%m%d', 'now', 'localtime')"
+OPERATIONS.update({
+    "MULTIPLAYER_HOST_ADDRESS": {
+        "values": ("text",),
+        "client": True,
+        "statement": "SELECT IP_COUNTRY FROM SWD_USER_STATS WHERE IP = ?1 AND CRT_DATE = " + TODAY + " "
+                     "AND IP_COUNTRY <> '' AND substr(GAME_SCENARIO, 1, length(?2)) = ?2 ORDER BY ID DESC",
+    },
+    "MULTIPLAYER_HOST_LIST": {
+        "values": ("text",),
+        "statement": "SELECT IP, IP_COUNTRY FROM SWD_USER_STATS WHERE CRT_DATE = " + TODAY + " "
+                     "AND IP_COUNTRY <> '' AND substr(GAME_SCENARIO, 1, length(?1)) = ?1 "
+                     "GROUP BY IP, IP_COUNTRY ORDER BY MAX(ID) DESC",
+    },
+})
+
 WHOLE = re.compile(r"\d{1,18}")
 
 
@@ -400,7 +419,7 @@ def bound_values(kinds, values):
     return out
 
 
-def run_operation(request):
+def run_operation(request, client=""):
     """The reply of a named operation: a reply table, "Executed successfully" or "Error:"."""
     name = request.get("operation")
     op = OPERATIONS.get(name) if isinstance(name, str) else None
@@ -417,6 +436,8 @@ def run_operation(request):
             if not isinstance(user, str) or not user or row is None or not str(row[0]).startswith(user + "_"):
                 return "Error: %s: the problem is not the caller's" % name
         statement = op["statement"]
+        if op.get("client"):
+            values = [client] + values
         if isinstance(statement, str):
             return reply_table(db.execute(statement, values).fetchall())
         delete, insert = statement
@@ -439,7 +460,7 @@ def run_request(text, client):
     except ValueError:
         request = None
     if isinstance(request, dict) and "operation" in request:
-        return run_operation(request)
+        return run_operation(request, client)
     return run_statements(text, client)
 
 
@@ -542,7 +563,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path.startswith("/php/SoftwareDistribution/"):
             name = path.rsplit("/", 1)[1]
             if name == "viewApplicationField.php":
-                out = store_field(form)
+                out = store_field(form, self.client_address[0])
             elif name in PAGES:
                 out = export_page(name, form)
         elif path in BUSINESS_PAGES:

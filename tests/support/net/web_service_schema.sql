@@ -69,7 +69,10 @@ CREATE TABLE SWD_USER_STATS (
   VERSION TEXT,
   DEVICE_ID TEXT,
   GAME_SCENARIO TEXT,
-  POINTS INTEGER
+  POINTS INTEGER,
+  -- The public address the post came from, and "COUN": a host's local-network address.
+  IP TEXT,
+  IP_COUNTRY TEXT
 );
 
 -- The business-data site of the expert system. A problem's LABEL is its owner's device id,

@@ -58,11 +58,13 @@ bool WarGameSession::isOwnStateKey(const String& key) const {
 }
 
 void WarGameSession::set_state(const Dictionary& data) {
-    GameSession::set_state(data);
+    // Read first: the dictionary may be the session's own, which the base's refresh rewrites.
+    const bool has = data.has("clockCycleForEachTurn");
     const Variant v = data.get("clockCycleForEachTurn");
+    GameSession::set_state(data);
     if (v.is_num() && v.to_real() == double(v.to_int()))
         clockCycleForEachTurn = v.to_int();
-    else if (data.has("clockCycleForEachTurn"))
+    else if (has)
         print_line("WarGameSession:set_state() \"clockCycleForEachTurn\" is not a whole number; it stays " +
                    std::to_string(clockCycleForEachTurn));
     get_state();

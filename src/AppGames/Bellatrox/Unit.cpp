@@ -60,6 +60,7 @@ void Unit::_bind(mx::ClassBinder<Unit>& b) {
 #undef M
     bind_predicates(b);
     bind_orders(b);
+    bind_texts(b);
     b.ready(&Unit::_ready);
 }
 
@@ -381,6 +382,7 @@ void Unit::_processAsyncTasks(double) {
         bm->set_visible(m->userSelectedUnit.get() == nullptr);
     global_var* g = get_global_var();
     if ((g && (g->GAME_PAUSE || g->GAME_END)) || disabled) return;
+    if (m && m->userSelectedUnit.get() == this && is_visible()) _handle_ui_controller();
     if (g && !g->realtimeMode) {
         // turn mode: nothing to switch
     } else if (mixed_mode() && (lifeDayLastTick_hasAttacked || lifeDayLastTick_hasBeenDamaged)) {

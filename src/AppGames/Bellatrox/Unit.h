@@ -171,12 +171,23 @@ public:
     // Whether this unit holds the session's action booking.
     bool holdsBooking() const;
 
+    // ---- descriptions, trace and the debug panel (Unit_texts.cpp) ---------------------------
+    mx::String toString() const override;
+    mx::String toStringManifest() const;
+    mx::String toStringDebug() override;
+    void printDebug(const mx::String& text) override;
+    // Z shows the debug panel with the selected unit's dump and trace, X hides it.
+    void _handle_ui_controller();
+    void fight(mx::Node* collider);
+    mx::Variant getTexture() const override;
+
 protected:
     void _ready();
 
 private:
     static void bind_predicates(mx::ClassBinder<Unit>& b);
     static void bind_orders(mx::ClassBinder<Unit>& b);
+    static void bind_texts(mx::ClassBinder<Unit>& b);
     // Whole cells of range added by the unit's cell, for a firing unit on a range-bonus cell; else -1.
     int64_t range_bonus_cells() const;
     template <int64_t V>

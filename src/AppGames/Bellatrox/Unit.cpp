@@ -31,6 +31,7 @@ void Unit::_bind(mx::ClassBinder<Unit>& b) {
 #undef C
     b.property("DRAW_COLOR_DEFAULT", &Unit::get_DRAW_COLOR_DEFAULT);
     b.property("DRAW_COLOR_BLOOD_ARRAY", &Unit::get_DRAW_COLOR_BLOOD_ARRAY);
+    b.property("peerMethods", &Unit::get_peerMethods);
 #define F(n) b.property(#n, &Unit::n)
     F(DAYSOFBUSY_BEFORELOOKAROUND); F(DAYSOFIDLE_BEFORERETURNINGHOME); F(MAX_ATTEMPTS_APPROACH_NOTFREECELL);
     F(MINIMUM_LIFEPOINTS_ALARM); F(MEDIUM_LIFEPOINTS_ALARM);

@@ -194,6 +194,8 @@ private:
     int64_t k_() const { return V; }
     mx::String get_DRAW_COLOR_DEFAULT() const { return DRAW_COLOR_DEFAULT; }
     mx::Array get_DRAW_COLOR_BLOOD_ARRAY() const;
+    // The one method a network peer may have this unit run.
+    mx::Array get_peerMethods() const { return mx::Array{mx::String("closeDayTurn")}; }
     WarMap* war_map() const;
     mx::Node* session() const;
     bool turn_mode() const;

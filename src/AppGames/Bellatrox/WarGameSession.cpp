@@ -117,10 +117,3 @@ void WarGameSession::populationDecreaseForWar(Node* cell) {
 void WarGameSession::_on_NetworkMultiplayer__on_player_connected(const Variant& playerId, const String& playerName) {
     print_line("WaGameSession:_on_NetworkMultiplayer__on_player_connected" + mx::str(playerId) + " " + playerName);
 }
-
-bool WarGameSession::isPeerMethodAllowed(const String& method) {
-    if (method == PEER_METHOD) return true;
-    print_line("WarGameSession: a peer may run only " + PEER_METHOD + " on units and war sides; \"" + method +
-               "\" refused");
-    return false;
-}

@@ -50,10 +50,6 @@ public:
 
     void _on_NetworkMultiplayer__on_player_connected(const mx::Variant& playerId, const mx::String& playerName);
 
-    // Whether a peer may run `method` on a unit or a war side: only PEER_METHOD; any other
-    // name is refused with one line.
-    static bool isPeerMethodAllowed(const mx::String& method);
-
     // Whether a side has finished its turn: its own test when it has one, else its flag or
     // every living unit at its command done (a side whose units cannot act is done).
     static bool playerEndedTheTurn(Player* p);

@@ -249,9 +249,7 @@ TEST_F(WarGameSessionTest, TheCloseOfTurnRelaysUnitsThenSidesToThePeers) {
                                           "call ROMAN closeDayTurn"}));
     (void)a;
     (void)b;
-    EXPECT_TRUE(WarGameSession::isPeerMethodAllowed("closeDayTurn"));
-    const String said = printed([&] { EXPECT_FALSE(WarGameSession::isPeerMethodAllowed("die")); });
-    EXPECT_EQ(count_of(said, "\"die\" refused"), 1) << said;
+    EXPECT_EQ(a->get("peerMethods"), Variant(mx::Array{String("closeDayTurn")}));
     gv->netGameMode = false;
     gv->networkMultiplayer.reset();
 }

@@ -45,13 +45,30 @@ void set_label_text(Node* label, const String& text) {
 
 }  // namespace
 
+namespace {
+
+// A trace line's text without a copy when it is one.
+void append_line(String& s, const Variant& line) {
+    if (line.is_string()) s.append(line.as_string_ref());
+    else s.append(mx::str(line));
+    s.push_back('\n');
+}
+
+}  // namespace
+
 String WarGameSession::turnReportText() {
+    auto* plain = dynamic_cast<Map*>(war_map());
+    const Array units = plain ? plain->getUnits() : Array();
+    // The whole text is sized once: a report of many traces is not grown step by step.
+    size_t size = 256;
+    for (const Variant& v : units)
+        if (auto* u = dynamic_cast<Unit*>(v.to_object()))
+            for (const Variant& line : u->debugTrace) size += (line.is_string() ? line.as_string_ref().size() : 16) + 1;
     String s;
-    s.reserve(4096);
+    s.reserve(size + 256 * players.size());
     s.append("TURN ").append(std::to_string(turnNumber)).append(" REPORT:\n");
     s.append(45, '-').append(" \n");
     auto* m = dynamic_cast<WarMap*>(war_map());
-    auto* plain = dynamic_cast<Map*>(war_map());
     const Array sides = plain ? plain->getPlayers() : players;
     for (const Variant& v : sides) {
         auto* p = dynamic_cast<Player*>(v.to_object());
@@ -75,10 +92,9 @@ String WarGameSession::turnReportText() {
             }
         s.append("\n");
     }
-    if (plain)
-        for (const Variant& v : plain->getUnits())
-            if (auto* u = dynamic_cast<Unit*>(v.to_object()))
-                for (const Variant& line : u->debugTrace) s.append(mx::str(line)).append("\n");
+    for (const Variant& v : units)
+        if (auto* u = dynamic_cast<Unit*>(v.to_object()))
+            for (const Variant& line : u->debugTrace) append_line(s, line);
     s.append("\n");
     return s;
 }

@@ -385,6 +385,9 @@ void BattleStandInScreen::_process(double) {
         return;
     }
     if (!started) return;
+    // The turn report pauses the game; the pause panel stays hidden under it.
+    if (Node* report = g->reportWindow.get(); report && is_node_visible(report))
+        set_node_visible(g->mainMenu.get(), false);
     // The scene's label for the turn, beside the session's number.
     if (WarGameSession* s = session(); s && !ended_)
         if (Node* label = ui_node(g, "ToolbarDesktop/Label_Turn_Title")) {

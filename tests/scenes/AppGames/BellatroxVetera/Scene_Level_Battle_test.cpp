@@ -226,6 +226,29 @@ TEST_F(BattleTest, AMissingScenarioShowsOneLineAndAMessageAndCloseLeavesTheBattl
     EXPECT_TRUE(t->tree.is_quit_requested() || gv->current_scene.get() != root) << "gone back (to an empty stack here)";
 }
 
+TEST_F(BattleTest, WhenTheEnemySidesHaveNoUnitsTheEndPanelShowsAndItsExitLeaves) {
+    testing::internal::CaptureStdout();
+    start(BATTLE);
+    ASSERT_TRUE(screen && screen->started);
+    for (const char* side : {"CELTIC", "GERMANIC"}) {
+        auto* p = dynamic_cast<Player*>(gv->playersNodeContainer.get()->get_node(side));
+        ASSERT_NE(p, nullptr);
+        for (const mx::Variant& v : p->unitsAtCommand.duplicate())
+            if (auto* u = dynamic_cast<Unit*>(v.to_object())) u->setDamage(u->lifePoints + 1);
+    }
+    Node* win = gv->screenYouWin.get();
+    ASSERT_NE(win, nullptr);
+    for (int f = 0; f < 1200 && !is_node_visible(win); ++f) frames(1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(is_node_visible(win)) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_TRUE(gv->GAME_END);
+    EXPECT_EQ(mx::str(win->get_node("Label")->get("text")).rfind("ROMAN has won the battle", 0), 0u);
+    EXPECT_NE(out.find("BattleStandInScreen: end of the battle at turn 0: ROMAN has won the battle"), std::string::npos);
+    win->call("_on_Exit_button_up");
+    frames(2);
+    EXPECT_TRUE(t->tree.is_quit_requested() || gv->current_scene.get() != root) << "gone back (to an empty stack here)";
+}
+
 TEST_F(BattleTest, NewGameOpensTheBattleAndMenuGoesBackToTheTitle) {
     testing::internal::CaptureStdout();
     start(TITLE);

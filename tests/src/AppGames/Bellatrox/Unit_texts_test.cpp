@@ -9,7 +9,7 @@
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/NodeVisibility.h"
 #include "tests/src/AppGames/Bellatrox/WarDoubles.h"
-#include "tests/src/AppGames/Bellatrox/WarMapFixture.h"
+#include "tests/src/AppGames/Bellatrox/WarSessionFixture.h"
 
 using mx::Node;
 using mx::String;
@@ -20,21 +20,12 @@ namespace {
 
 constexpr const char* INFANTRY = "scenes/AppGames/Bellatrox/BellatroxVetera/Scene_BL_Unit_Infantry_Roman";
 
-class UnitTextsTest : public war_test::WarMapQueriesTest {
+class UnitTextsTest : public war_test::WarSessionSceneTest {
 protected:
     void SetUp() override {
-        WarMapQueriesTest::SetUp();
-        start(false, "tests/src/AppGames/Bellatrox/fixtures/WarSessionTest");
-        gv->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
-        gv->realtimeMode = false;
-        gv->GAME_PAUSE = false;
-        war = dynamic_cast<WarMap*>(map);
-        ASSERT_NE(war, nullptr);
-        printed([&] {
-            u = dynamic_cast<Unit*>(war->buildMapSingleUnit("Legio", "Soldier_ROMAN",
-                                                            gv->playersNodeContainer.get()->get_node("ROMAN"), 2, 3,
-                                                            Variant("E")));
-        });
+        WarSessionSceneTest::SetUp();
+        start_session_scene();
+        u = place_unit("Legio", "Soldier_ROMAN", "ROMAN", 2, 3);
         ASSERT_NE(u, nullptr);
         u->lifePoints = u->lifePointsDefault = 10;
         u->attackPoints = 4;
@@ -42,7 +33,7 @@ protected:
     }
     void TearDown() override {
         mx::Input::get_singleton()->release_all();
-        WarMapQueriesTest::TearDown();
+        WarSessionSceneTest::TearDown();
     }
     static std::vector<String> lines(const String& s) {
         std::vector<String> out;

@@ -9,7 +9,7 @@
 #include "src/AppGames/Bellatrox/WarGameSession.h"
 #include "src/NodeVisibility.h"
 #include "tests/src/AppGames/Bellatrox/WarDoubles.h"
-#include "tests/src/AppGames/Bellatrox/WarMapFixture.h"
+#include "tests/src/AppGames/Bellatrox/WarSessionFixture.h"
 #include "tests/support/RecordingMultiplayer.h"
 
 using mx::Node;
@@ -20,14 +20,10 @@ using war_test::printed;
 
 namespace {
 
-class WarGameSessionTest : public war_test::WarMapQueriesTest {
+class WarGameSessionTest : public war_test::WarSessionSceneTest {
 protected:
     void begin(bool oneHuman = true) {
-        start(false, "tests/src/AppGames/Bellatrox/fixtures/WarSessionTest");
-        gv->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
-        gv->realtimeMode = false;
-        war = dynamic_cast<WarMap*>(map);
-        ASSERT_NE(war, nullptr);
+        start_session_scene();
         gv->GAME_SAVE_PATH = "user://save_session_test.json";
         if (mx::FileAccess::file_exists(gv->GAME_SAVE_PATH)) mx::DirAccess::remove(gv->GAME_SAVE_PATH);
         s = dynamic_cast<WarGameSession*>(gv->gameSession.get());
@@ -56,12 +52,7 @@ protected:
         return seen;
     }
     Unit* unit(const char* name, const char* type, const char* owner, int row, int col) {
-        Unit* u = nullptr;
-        printed([&] {
-            u = dynamic_cast<Unit*>(war->buildMapSingleUnit(name, type, side(owner), row, col, Variant("E")));
-        });
-        EXPECT_NE(u, nullptr) << name;
-        return u;
+        return place_unit(name, type, owner, row, col);
     }
     WarGameSession* s = nullptr;
     String out;

@@ -9,7 +9,7 @@
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/AppGames/Bellatrox/WarMapCanvas.h"
 #include "tests/src/AppGames/Bellatrox/WarDoubles.h"
-#include "tests/src/AppGames/Bellatrox/WarMapFixture.h"
+#include "tests/src/AppGames/Bellatrox/WarSessionFixture.h"
 
 using mx::Array;
 using mx::Node;
@@ -49,16 +49,11 @@ void WingedPlayerDouble::_bind(mx::ClassBinder<WingedPlayerDouble>& b) {
 
 namespace {
 
-class WarMapCanvasTest : public war_test::WarMapQueriesTest {
+class WarMapCanvasTest : public war_test::WarSessionSceneTest {
 protected:
     void SetUp() override {
-        WarMapQueriesTest::SetUp();
-        start(false, "tests/src/AppGames/Bellatrox/fixtures/WarSessionTest");
-        gv->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
-        gv->realtimeMode = false;
-        gv->GAME_PAUSE = false;
-        war = dynamic_cast<WarMap*>(map);
-        ASSERT_NE(war, nullptr);
+        WarSessionSceneTest::SetUp();
+        start_session_scene();
         canvas = dynamic_cast<WarMapCanvas*>(war->get_node("Canvas"));
         ASSERT_NE(canvas, nullptr);
     }
@@ -92,16 +87,7 @@ protected:
             ++i;
         }
     }
-    Unit* unit(const char* name, int row, int col) {
-        Unit* u = nullptr;
-        printed([&] {
-            u = dynamic_cast<Unit*>(war->buildMapSingleUnit(name, "Soldier_ROMAN",
-                                                            gv->playersNodeContainer.get()->get_node("ROMAN"), row,
-                                                            col, Variant("E")));
-        });
-        EXPECT_NE(u, nullptr);
-        return u;
-    }
+    Unit* unit(const char* name, int row, int col) { return place_unit(name, "Soldier_ROMAN", "ROMAN", row, col); }
     WarMapCanvas* canvas = nullptr;
 };
 

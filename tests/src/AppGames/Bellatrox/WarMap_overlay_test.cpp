@@ -8,7 +8,7 @@
 #include "src/AppGames/Player.h"
 #include "src/NodeVisibility.h"
 #include "tests/src/AppGames/Bellatrox/WarDoubles.h"
-#include "tests/src/AppGames/Bellatrox/WarMapFixture.h"
+#include "tests/src/AppGames/Bellatrox/WarSessionFixture.h"
 
 using mx::Node;
 using mx::String;
@@ -17,30 +17,20 @@ using war_test::printed;
 
 namespace {
 
-class WarMapOverlayTest : public war_test::WarMapQueriesTest {
+class WarMapOverlayTest : public war_test::WarSessionSceneTest {
 protected:
     void SetUp() override {
-        WarMapQueriesTest::SetUp();
-        start(false, "tests/src/AppGames/Bellatrox/fixtures/WarSessionTest");
-        gv->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
-        gv->realtimeMode = false;
-        gv->GAME_PAUSE = false;
+        WarSessionSceneTest::SetUp();
+        start_session_scene();
         gv->DEBUG = false;
         gv->debugMapMode = gv->debugMoveMode = gv->debugAttackDefendMode = false;
-        war = dynamic_cast<WarMap*>(map);
-        ASSERT_NE(war, nullptr);
         overlay = dynamic_cast<mx::TileMap*>(war->unitOverlayLayer.get());
         ASSERT_NE(overlay, nullptr);
         printed([&] { war->setupPathEngines(); });
         u = unit("Legio", "Soldier_ROMAN", "ROMAN", 2, 3);
     }
     Unit* unit(const char* name, const char* type, const char* owner, int row, int col) {
-        Unit* made = nullptr;
-        printed([&] {
-            made = dynamic_cast<Unit*>(war->buildMapSingleUnit(name, type, gv->playersNodeContainer.get()->get_node(owner),
-                                                               row, col, Variant("E")));
-        });
-        EXPECT_NE(made, nullptr) << name;
+        Unit* made = place_unit(name, type, owner, row, col);
         if (made) made->initGameScenario(Variant());
         return made;
     }

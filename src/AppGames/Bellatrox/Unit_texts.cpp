@@ -66,7 +66,7 @@ String Unit::toStringManifest() const {
     const int64_t range = has_property("attackRange") ? get("attackRange").to_int()
                                                        : int64_t(std::sqrt(double(std::max<int64_t>(attackRangeQ, 0))));
     s.append("attackRange=").append(num(range));
-    if (placed && isFiringUnit() && cell->getAttackRangeQAddedPoints() > 0)
+    if (placed && isFiringUnit() && cell->attackRange_AddedPoints > 0)
         s.append("+").append(num(cell->attackRange_AddedPoints)).append("(cell)");
     if (attackRangeSkipLineOfFire) s.append("[^]");
     s.append("\n");

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEvents.h"
 #include "engine/input/Keys.h"
+#include "engine/ui/Label.h"
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/NodeVisibility.h"
 #include "tests/src/AppGames/Bellatrox/WarDoubles.h"
@@ -156,12 +157,19 @@ TEST_F(UnitTextsTest, ZShowsTheDebugPanelWithTheSelectedUnitAndXHidesIt) {
 }
 
 TEST_F(UnitTextsTest, FightSpeaksOnlyWithAnOwnerAndThePictureIsTheSheets) {
+    auto* balloon = new mx::Label();
+    balloon->set_name("LabelSpeak");
+    u->add_child(balloon);
+    u->node_labelSpeak = balloon;
     u->enableSpeakBaloon = true;
-    Node* balloon = u->node_labelSpeak.get();
     u->fight(nullptr);
-    if (balloon) {
-        EXPECT_EQ(mx::str(balloon->get("text")), "Legio fight  owned by ROMAN Fire!");
-    }
+    EXPECT_EQ(mx::str(balloon->get("text")), "Legio fight  owned by ROMAN Fire!");
+    EXPECT_TRUE(balloon->is_visible());
+    // Without an owner there is nothing to say.
+    balloon->set_text("");
+    u->setPlayerOwner(nullptr);
+    u->fight(nullptr);
+    EXPECT_EQ(mx::str(balloon->get("text")), "");
     EXPECT_TRUE(u->getTexture().to_object());
     EXPECT_EQ(u->getTexture().to_object(), u->get_node("AnimatedSpriteSheet")->get("texture").to_object());
 }

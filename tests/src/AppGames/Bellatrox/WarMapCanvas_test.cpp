@@ -168,9 +168,9 @@ TEST_F(WarMapCanvasTest, TheSelectedUnitsCirclesPathOrdersAndLabelUnderTheDebugS
     EXPECT_EQ(blue, 1) << "to the target cell";
     EXPECT_EQ(green, 32) << "the sight circle";
     EXPECT_EQ(red, 32 + 1) << "the attack circle and the line to the enemy";
-    if (Node* label = u->node_label.get()) {
-        EXPECT_EQ(mx::str(label->get("text")), "Legio [Ad+=True Fcty+=False]");
-    }
+    Node* label = u->node_label.get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(mx::str(label->get("text")), "Legio [Ad+=True Fcty+=False]");
     u->lifePoints = 0;
     EXPECT_TRUE(only(redraw(), "circle").empty()) << "a dead unit gets nothing";
     gv->DEBUG = false;

@@ -32,6 +32,7 @@ void Unit::_bind(mx::ClassBinder<Unit>& b) {
     b.property("DRAW_COLOR_DEFAULT", &Unit::get_DRAW_COLOR_DEFAULT);
     b.property("DRAW_COLOR_BLOOD_ARRAY", &Unit::get_DRAW_COLOR_BLOOD_ARRAY);
     b.property("peerMethods", &Unit::get_peerMethods);
+    bind_texts(b);
 #define F(n) b.property(#n, &Unit::n)
     F(DAYSOFBUSY_BEFORELOOKAROUND); F(DAYSOFIDLE_BEFORERETURNINGHOME); F(MAX_ATTEMPTS_APPROACH_NOTFREECELL);
     F(MINIMUM_LIFEPOINTS_ALARM); F(MEDIUM_LIFEPOINTS_ALARM);
@@ -61,7 +62,6 @@ void Unit::_bind(mx::ClassBinder<Unit>& b) {
 #undef M
     bind_predicates(b);
     bind_orders(b);
-    bind_texts(b);
     b.ready(&Unit::_ready);
 }
 

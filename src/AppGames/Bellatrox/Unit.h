@@ -150,6 +150,16 @@ public:
     void computeSupplyStatus();
     mx::Dictionary get_state() override;
 
+    // ---- descriptions, trace and the debug panel (Unit_texts.cpp) ---------------------------
+    mx::String toString() const override;
+    mx::String toStringManifest() const;
+    mx::String toStringDebug() override;
+    void printDebug(const mx::String& text) override;
+    // Z shows the debug panel with the selected unit's dump and trace, X hides it.
+    void _handle_ui_controller();
+    void fight(mx::Node* collider);
+    mx::Variant getTexture() const override;
+
     // ---- orders and path steps (Unit_orders.cpp) --------------------------------------------
     void setTargetLoc(const mx::Variant& locationDest);
     void setUnitToAttack(const mx::Variant& value);
@@ -170,16 +180,6 @@ public:
 
     // Whether this unit holds the session's action booking.
     bool holdsBooking() const;
-
-    // ---- descriptions, trace and the debug panel (Unit_texts.cpp) ---------------------------
-    mx::String toString() const override;
-    mx::String toStringManifest() const;
-    mx::String toStringDebug() override;
-    void printDebug(const mx::String& text) override;
-    // Z shows the debug panel with the selected unit's dump and trace, X hides it.
-    void _handle_ui_controller();
-    void fight(mx::Node* collider);
-    mx::Variant getTexture() const override;
 
 protected:
     void _ready();

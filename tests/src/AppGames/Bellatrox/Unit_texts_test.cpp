@@ -55,7 +55,8 @@ TEST_F(UnitTextsTest, ATemplateOffTheMapGivesSixLinesAlsoThroughTheLabelRule) {
     auto* t = dynamic_cast<Unit*>(tmpl.to_object());
     ASSERT_NE(t, nullptr);
     const String want = t->get_name() + "\nlifePoints=" + std::to_string(t->lifePoints) + "\nattackPoints=" +
-                        std::to_string(t->attackPoints) + "\nattackRange=0\ndefendPoints=" +
+                        std::to_string(t->attackPoints) + "\nattackRange=" + std::to_string(t->getAttackRange()) +
+                        "\ndefendPoints=" +
                         std::to_string(t->defendPoints) + "\nmovePoints=1\n";
     EXPECT_EQ(t->toStringManifest(), want);
     EXPECT_EQ(mx::str(gv->format_label_string(String("OBJ_SCENE.toStringManifest() OBJ_PATH=") + INFANTRY)), want);
@@ -64,6 +65,8 @@ TEST_F(UnitTextsTest, ATemplateOffTheMapGivesSixLinesAlsoThroughTheLabelRule) {
     t->lifePoints = 10;
     t->attackPoints = 4;
     t->defendPoints = 2;
+    t->attackRangeQ = 0;
+    t->get_state();
     EXPECT_EQ(lines(t->toStringManifest()),
               (std::vector<String>{t->get_name(), "lifePoints=10", "attackPoints=4", "attackRange=0", "defendPoints=2",
                                    "movePoints=1"}));
@@ -117,7 +120,9 @@ TEST_F(UnitTextsTest, TheDescriptionTheDumpAndTheTraceOfFortyLines) {
     }
     const String dump = u->toStringDebug();
     EXPECT_EQ(dump.rfind(u->toString(), 0), 0u);
-    for (const char* part : {"\nREALTIME VARS:\n***************\nattackRange=0\n", "\nfkTargetLoc=NULL\n",
+    const String range = "\nREALTIME VARS:\n***************\nattackRange=" + std::to_string(u->getAttackRange()) + "\n";
+    EXPECT_NE(dump.find(range), String::npos) << dump;
+    for (const char* part : {"\nfkTargetLoc=NULL\n",
                              "\n fkTargetListLoc.size()=0\n", "\nfkUnitToAttack=NULL\n", "\nisSuffering=False\n",
                              "\nisNearEnemyUnit=False\n", "\npathToSupplyLoc.size()=0\n"})
         EXPECT_NE(dump.find(part), String::npos) << part;

@@ -308,6 +308,8 @@ position = Vector2( 32, 32 )
         for i, k in enumerate(names):
             look = k.rstrip("23") if k.startswith(("Sand", "PlusRange")) else k
             f.write('[%s]\nid = %d\ntexture = "%s"\nregion = Rect2( 0, 0, 64, 64 )\n\n' % (k, i, cell_picture(look)))
+    import make_war_overlay_tiles
+    make_war_overlay_tiles.main()
     print(len(done), "scenes", file=sys.stderr)
 
 

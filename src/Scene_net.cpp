@@ -336,12 +336,19 @@ void Scene::_on_NetworkMultiplayer_notify_node_exec_method(const Variant& networ
     print_line("Scene:notify_node_exec_method: " + methodName + " node_path_name=" + node_path_name + " from " +
         id_text(networkMasterId));
     global_var* g = get_global_var();
-    if (!g || methodName != "closeDayTurn" || !is_connected_peer(g, networkMasterId)) return;
+    if (!g || !is_connected_peer(g, networkMasterId)) return;
     Node* node = get_node(node_path_name);
     Node* units = g->unitArmyNodeContainer.get();
     Node* players = g->playersNodeContainer.get();
     if (!node) {
         print_line("Scene.g:notify_node_exec_method: node_path_name NOT FOUND! =" + node_path_name);
+        return;
+    }
+    // A node names the methods a peer may run on it ("peerMethods"); else only the day turn.
+    const Variant allowed = node->has_property("peerMethods") ? node->get("peerMethods") : Variant();
+    if (allowed.is_array() ? !allowed.to_array().has(Variant(methodName)) : methodName != "closeDayTurn") {
+        print_line("Scene.g:notify_node_exec_method: refused, a peer may not run " + methodName + " on " +
+                   node_path_name);
         return;
     }
     Node* parent = node->get_parent();

@@ -147,7 +147,7 @@ public:
     void test();
 
     // ---- selection and state ----------------------------------------------------------------
-    void setUserSelectedUnit(mx::Node* unit);
+    virtual void setUserSelectedUnit(mx::Node* unit);
     void setUserSelectedPos(const mx::Variant& pos);
     void setUserSelectedObject(mx::Node* obj);
     void setUserSelectedMapCell(mx::Node* cell);

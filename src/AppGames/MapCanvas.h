@@ -53,7 +53,7 @@ public:
     mx::Vector2 pixel2tileRelativeCoord(double x, double y) const;
     void draw_empty_circle(mx::Vector2 center, const mx::Variant& radius, const mx::Variant& color,
                            const mx::Variant& resolution);
-    void _draw_SpriteInfo(mx::Node* sprite);
+    virtual void _draw_SpriteInfo(mx::Node* sprite);
     // Hands the redraw's record to the block items that draw it (after the whole drawing
     // step, the war overlay's part included).
     void _on_draw_recorded();

@@ -472,6 +472,18 @@ TEST_F(RelayTest, DayTurnRunsOnlyForAConnectedPeerOnAUnitOrPlayer) {
     EXPECT_EQ(unit->states, 0);
 }
 
+TEST_F(RelayTest, AnotherMethodIsRefusedWithOneLine) {
+    testing::internal::CaptureStdout();
+    mp->emit_signal("notify_node_exec_method", int64_t(2), "/root/Scene/World/Units/Unit1", "queue_free", Variant());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Scene.g:notify_node_exec_method: refused, a peer may not run queue_free on "
+                       "/root/Scene/World/Units/Unit1\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(unit->day_turns, 0);
+    EXPECT_NE(run->scene->get_node("World/Units/Unit1"), nullptr);
+}
+
 TEST_F(RelayTest, OnlyTheLocalPlayersOwnConfirmationStartsOrPausesTheGame) {
     mp->emit_signal("notify_player_connected", int64_t(3), "eve");
     EXPECT_EQ(run->session->game_starts, 0);

@@ -22,6 +22,8 @@ void TreeView::_bind(mx::ClassBinder<TreeView>& b) {
     b.property("label", &TreeView::getLabel, &TreeView::setLabel);
     b.property("treeCollapsedDefault", &TreeView::treeCollapsedDefault);
     b.property("nodeTexture", &TreeView::nodeTexture);
+    b.property("nodeTextureObj", &TreeView::get_nodeTextureObj);
+    b.property("nodeSelectedTextureObj", &TreeView::get_nodeSelectedTextureObj);
     b.property("nodeSelectedTexture", &TreeView::nodeSelectedTexture);
     b.property("folderTexture", &TreeView::folderTexture);
     b.property("jsonVersion", &TreeView::jsonVersion);
@@ -188,4 +190,12 @@ void TreeView::setLabel(const String& text) {
 String TreeView::getLabel() const {
     auto* l = get_node_as<mx::Label>("Label");
     return l ? l->get_text() : String();
+}
+
+mx::Variant TreeView::get_nodeTextureObj() const {
+    return nodeTex_ ? mx::Variant(std::static_pointer_cast<mx::Object>(nodeTex_)) : mx::Variant();
+}
+
+mx::Variant TreeView::get_nodeSelectedTextureObj() const {
+    return nodeSelectedTex_ ? mx::Variant(std::static_pointer_cast<mx::Object>(nodeSelectedTex_)) : mx::Variant();
 }

@@ -48,4 +48,7 @@ private:
     mx::Tree* tree() const;
     void takePick(bool toggleFolder);
     mx::Ref<mx::Texture> nodeTex_, nodeSelectedTex_, folderTex_;
+    // The plain and the selected icon by name ("nodeTextureObj", "nodeSelectedTextureObj").
+    mx::Variant get_nodeTextureObj() const;
+    mx::Variant get_nodeSelectedTextureObj() const;
 };

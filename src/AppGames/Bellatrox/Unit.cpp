@@ -31,6 +31,8 @@ void Unit::_bind(mx::ClassBinder<Unit>& b) {
 #undef C
     b.property("DRAW_COLOR_DEFAULT", &Unit::get_DRAW_COLOR_DEFAULT);
     b.property("DRAW_COLOR_BLOOD_ARRAY", &Unit::get_DRAW_COLOR_BLOOD_ARRAY);
+    b.property("peerMethods", &Unit::get_peerMethods);
+    bind_texts(b);
 #define F(n) b.property(#n, &Unit::n)
     F(DAYSOFBUSY_BEFORELOOKAROUND); F(DAYSOFIDLE_BEFORERETURNINGHOME); F(MAX_ATTEMPTS_APPROACH_NOTFREECELL);
     F(MINIMUM_LIFEPOINTS_ALARM); F(MEDIUM_LIFEPOINTS_ALARM);
@@ -373,6 +375,7 @@ void Unit::_processAsyncTasks(double) {
         bm->set_visible(m->userSelectedUnit.get() == nullptr);
     global_var* g = get_global_var();
     if ((g && (g->GAME_PAUSE || g->GAME_END)) || disabled) return;
+    if (m && m->userSelectedUnit.get() == this && is_visible()) _handle_ui_controller();
     if (g && !g->realtimeMode) {
         // turn mode: nothing to switch
     } else if (mixed_mode() && (lifeDayLastTick_hasAttacked || lifeDayLastTick_hasBeenDamaged)) {

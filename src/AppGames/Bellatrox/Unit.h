@@ -153,6 +153,16 @@ public:
     void computeSupplyStatus();
     mx::Dictionary get_state() override;
 
+    // ---- descriptions, trace and the debug panel (Unit_texts.cpp) ---------------------------
+    mx::String toString() const override;
+    mx::String toStringManifest() const;
+    mx::String toStringDebug() override;
+    void printDebug(const mx::String& text) override;
+    // Z shows the debug panel with the selected unit's dump and trace, X hides it.
+    void _handle_ui_controller();
+    void fight(mx::Node* collider);
+    mx::Variant getTexture() const override;
+
     // ---- orders and path steps (Unit_orders.cpp) --------------------------------------------
     void setTargetLoc(const mx::Variant& locationDest);
     void setUnitToAttack(const mx::Variant& value);
@@ -223,12 +233,15 @@ protected:
 private:
     static void bind_predicates(mx::ClassBinder<Unit>& b);
     static void bind_orders(mx::ClassBinder<Unit>& b);
+    static void bind_texts(mx::ClassBinder<Unit>& b);
     // Whole cells of range added by the unit's cell, for a firing unit on a range-bonus cell; else -1.
     int64_t range_bonus_cells() const;
     template <int64_t V>
     int64_t k_() const { return V; }
     mx::String get_DRAW_COLOR_DEFAULT() const { return DRAW_COLOR_DEFAULT; }
     mx::Array get_DRAW_COLOR_BLOOD_ARRAY() const;
+    // The one method a network peer may have this unit run.
+    mx::Array get_peerMethods() const { return mx::Array{mx::String("closeDayTurn")}; }
     WarMap* war_map() const;
     mx::Node* session() const;
     bool turn_mode() const;

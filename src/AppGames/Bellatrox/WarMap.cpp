@@ -53,6 +53,7 @@ void WarMap::_bind(mx::ClassBinder<WarMap>& b) {
     b.method("setupPathEngines", &WarMap::setupPathEngines);
     b.method("toStringDebug", &WarMap::toStringDebug);
     bind_queries(b);
+    bind_overlay(b);
 }
 
 WarMap::WarMap() = default;

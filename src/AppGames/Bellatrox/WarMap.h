@@ -109,6 +109,19 @@ public:
     mx::Array localObstaclesOf(const mx::Variant& engine);
     mx::Dictionary local_obstacles;  // local engine -> its own obstacle list
 
+    // ---- the unit overlay (WarMap_overlay.cpp) ----------------------------------------------
+    // Selecting a unit in turns (or with DEBUG) paints and shows the overlay; none hides it.
+    void setUserSelectedUnit(mx::Node* unit) override;
+    // The square of overlay cells round the unit: reach, forbidden cells, supply line, king
+    // home, the firing range's outer band and the enemies it can attack now.
+    void updateUnitLocalTileMap(mx::Node* unit);
+    void updateUnitLocalTileMap_showRectangle(int64_t rowMin, int64_t rowMax, int64_t colMin, int64_t colMax);
+    void updateUnitLocalTileMap_showCircle(int64_t rowCenter, int64_t colCenter, int64_t radium);
+    void printNavigationNodes();
+    void printProvinceOf();
+    // The overlay tile's id by name (looked up once in the indicator layer's tile set), or -1.
+    int overlayTile(const mx::String& name);
+
 private:
     bool built_ = false;  // a later build (a restore) never adds the dictionary's units again
     // The grid of plain cells and the weight table for the present map_size.
@@ -117,6 +130,8 @@ private:
     void build_dictionary_unit(const mx::Dictionary& entry);
     void update_obstacle(MapCell* cell, bool accessible, mx::Array& list);
     static void bind_queries(mx::ClassBinder<WarMap>& b);
+    static void bind_overlay(mx::ClassBinder<WarMap>& b);
+    mx::Dictionary overlay_tiles_;  // tile name -> id
     bool table_loaded_ = false;
     std::vector<mx::WeakRef<MapCell>> own_cells_;  // plain cells, outside the tree
     void store_cell(int64_t row, int64_t col, MapCell* cell);

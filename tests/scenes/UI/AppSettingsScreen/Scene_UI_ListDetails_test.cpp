@@ -1,5 +1,5 @@
 // The list-details and tree-to-list screens headless: the nodes they bind, New game
-// through the fade, and Back to the scene they came from.
+// through the fade to the battle and back, and Back to the scene they came from.
 #include "scenes/UI/AppSettingsScreen/Scene_UI_ListDetails.h"
 #include "scenes/UI/AppSettingsScreen/Scene_UI_TreeToList.h"
 
@@ -42,7 +42,12 @@ TEST_F(ScreensTest, ListDetailsBindsItsNodesStartsANewGameAndGoesBack) {
     click(newGame->get_node("TextureButton"));
     EXPECT_EQ(gv_->scene_path_to_load, Scene_UI_ListDetails::NEW_GAME_SCENE);
     EXPECT_TRUE(gv_->effectFadeIn.get()->get("visible").to_bool());
-    run_ms(800);  // the fade ends; that battle scene is not in these resources, so it stays
+    run_ms(800);  // the fade ends: the battle opens, the list waits on the stack
+    mx::Node* battle = gv_->current_scene.get();
+    ASSERT_TRUE(battle);
+    EXPECT_EQ(battle->get_filename(), Scene_UI_ListDetails::NEW_GAME_SCENE);
+    gv_->goback_scene_deferred(true);
+    frames(1);
     EXPECT_EQ(gv_->current_scene.get(), scene);
 
     click(scene->get_node(UI + "HSeparator/Bottom/ButtonToolbar/Buttons/Back_Button/TextureButton"));

@@ -105,6 +105,9 @@ TEST_F(TreeViewWidget, PlainDictionaryAndMarkedKeys) {
     EXPECT_EQ(item(v, 1)->get_icon(0), icon("tree_leaf"));
     EXPECT_EQ(item(v, 2)->get_icon(0), icon("tree_leaf"));  // folders unmarked get the leaf icon
     EXPECT_EQ(item(v, 3)->get_icon(0), icon("tree_leaf_selected"));  // a list's first element
+    // The two icons by name, as the screens read them.
+    EXPECT_EQ(v->get("nodeTextureObj").to_object(), icon("tree_leaf").get());
+    EXPECT_EQ(v->get("nodeSelectedTextureObj").to_object(), icon("tree_leaf_selected").get());
     // Picking a plain leaf gives -1 and its value.
     click(at(v, item(v, 1)));
     EXPECT_EQ(v->selectedItemIndex.to_int(), -1);

@@ -1,0 +1,78 @@
+// `BattleStandInScreen`: the battle scene's small screen until the battle screens come. When
+// the scene has loaded it reads the scenario, builds the war map, starts the battle with one
+// human side and the others played by the computer, and shows the toolbar. A click selects
+// a unit of the human side, a click on a cell sends it there (`setTargetLoc`), a click on an
+// enemy attacks it (`setUnitToAttack`); Play hands the turn on (`execPlayNextTurn`). The
+// report's Exit resumes the game; the end panel's Exit, and Menu, go back to the main menu.
+// With `order_script` set the human side is played by that file of orders per turn, which
+// gives the same calls, closes the report and presses Play; the run stops at `turn_limit`.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/scene/Node.h"
+
+class Unit;
+class WarGameSession;
+class WarMap;
+
+class BattleStandInScreen : public mx::Node {
+    MX_CLASS(BattleStandInScreen, mx::Node)
+public:
+    mx::String scenario_file = "assets/data/BellatroxVetera/gameMap_BellatroxVetera.xml";
+    mx::String scenario_title = "BellatroxVetera";
+    mx::String human_side = "ROMAN";
+    mx::String order_script = "";
+    int64_t turn_limit = 30;
+
+    // One entry a hand-over seen: "turn:player:hash".
+    mx::Array handOvers;
+    bool started = false;
+
+    void _on_Scene_Loaded();
+    void _on_GameSession__on_GameOver();
+    void _on_Play_Button_button_up();
+    void _on_Menu_Button_button_up();
+    void _on_Continue_Button_button_up();
+    void _on_ReportWindow_Exit_button_up();
+
+    // The clicks' calls, which the order script gives too.
+    bool selectUnit(mx::Node* unit);
+    bool orderTargetCell(int64_t row, int64_t col);
+    bool orderAttack(mx::Node* enemy);
+
+    // Reads the order script's lines; a bad line is reported with one line and skipped.
+    void loadOrderScript(const mx::String& path);
+    int64_t ordersCount() const;
+
+    // The battle's state as text and its hash: the session, the sides, every unit with the
+    // corpses, and the owned cells.
+    mx::String battleStateText() const;
+    mx::String battleStateHash() const;
+
+private:
+    void _process(double delta);
+    void _unhandled_input(const mx::InputEventRef& event);
+    void fail(const mx::String& line);
+    void start_battle();
+    void play_script_turn();
+    void watch_hand_over();
+    void show_manifest(Unit* u);
+    WarGameSession* session() const;
+    WarMap* war_map() const;
+    Unit* unit_named(const mx::String& name) const;
+    bool human_turn() const;
+
+    struct Order {
+        int line = 0;
+        mx::String unit, verb, target;
+        int64_t row = -1, col = -1;
+    };
+    std::map<int64_t, std::vector<Order>> orders_;
+    int64_t scripted_turn_ = -1;  // the turn whose orders were given
+    int64_t wait_frames_ = 0, still_frames_ = 0;
+    mx::Vector2 last_positions_;
+    bool failed_ = false, ended_ = false, limit_reached_ = false;
+    mx::String last_turn_key_;
+};

@@ -1,0 +1,276 @@
+// The first battle of Bellatrox Vetera: the picture of the scene run headless; the battle with
+// the Roman side played by its order script on the virtual clock (the hand-over order of every
+// turn, the autosaves, the same final state in two runs, a turn-5 autosave loaded back to the
+// state of its hand-over); bad orders and a missing scenario; New Game of the title opening the
+// battle and Menu going back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "engine/io/DirAccess.h"
+#include "engine/io/FileAccess.h"
+#include "engine/io/ResourceLoader.h"
+#include "engine/render/Image.h"
+#include "engine/scene/PackedScene.h"
+#include "scenes/AppGames/BellatroxVetera/BattleStandInScreen.h"
+#include "scenes/UI/ScreenMainMenu/ScreenMainMenu.h"
+#include "src/AppGames/Bellatrox/Unit.h"
+#include "src/AppGames/Bellatrox/WarGameSession.h"
+#include "src/AppGames/Player.h"
+#include "src/NodeVisibility.h"
+#include "src/global_var.h"
+#include "src/lib/Lib_io_load_save.h"
+#include "tests/support/NetQueueTree.h"
+#include "tests/support/PictureChecks.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestEnv.h"
+
+using mx::Node;
+using mx::String;
+
+namespace {
+
+constexpr const char* BATTLE = "scenes/AppGames/BellatroxVetera/Scene_Level_Battle_Template";
+constexpr const char* SCRIPTED = "scenes/AppGames/BellatroxVetera/Scene_Level_Battle_Scripted";
+constexpr const char* TITLE = "scenes/Motorix/Scene_UI_ScreenMainMenu";
+constexpr const char* SAVE = "user://save_BellatroxVetera.json";
+
+int count_of(const std::string& out, const std::string& part) {
+    int n = 0;
+    for (size_t p = out.find(part); p != std::string::npos; p = out.find(part, p + 1)) ++n;
+    return n;
+}
+
+class BattleTest : public testing::Test {
+protected:
+    void TearDown() override {
+        t.reset();
+        ::unsetenv("MOTORIX_TECH_WEBSITE");
+    }
+    // The scene in a tree of its own with global_var and the network queue (the statistics of
+    // a game start go to a closed port); `before` sets the scene up before it enters.
+    void start(const char* scene, const std::function<void(Node*)>& before = {}) {
+        t.reset();
+        ::setenv("MOTORIX_TECH_WEBSITE", ("http://127.0.0.1:" + std::to_string(mx::test::closed_port())).c_str(), 1);
+        t = std::make_unique<mx::test::NetQueueTree>();
+        t->add_network_queue();
+        gv = t->gv;
+        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(scene);
+        ASSERT_TRUE(packed) << scene;
+        root = packed->instance();
+        screen = dynamic_cast<BattleStandInScreen*>(root->get_node("UserInterface/BattleStandInScreen"));
+        if (before) before(root);
+        t->tree.get_root()->add_child(root);
+        frames(2);
+    }
+    void frames(int n) { t->tree.step_frames(n, 1.0 / 60); }
+    WarGameSession* session() const { return dynamic_cast<WarGameSession*>(gv->gameSession.get()); }
+
+    std::unique_ptr<mx::test::NetQueueTree> t;
+    global_var* gv = nullptr;
+    Node* root = nullptr;
+    BattleStandInScreen* screen = nullptr;
+};
+
+struct ScriptedRun {
+    std::vector<String> handOvers;
+    String finalHash, turn5Save, out;
+    bool sidesAct = false;
+};
+
+class ScriptedBattleTest : public BattleTest {
+protected:
+    ScriptedRun run() {
+        ScriptedRun r;
+        if (mx::FileAccess::file_exists(SAVE)) mx::DirAccess::remove(SAVE);
+        testing::internal::CaptureStdout();
+        start(SCRIPTED);
+        size_t seen = 0;
+        for (int f = 0; f < 60000 && screen && !gv->GAME_END; ++f) {
+            frames(1);
+            for (; seen < size_t(screen->handOvers.size()); ++seen) {
+                const String e = mx::str(screen->handOvers[seen]);
+                if (e.rfind("5:CELTIC:", 0) == 0) r.turn5Save = mx::FileAccess::get_file_as_string(SAVE);
+            }
+        }
+        r.out = testing::internal::GetCapturedStdout();
+        if (!screen) return r;
+        for (const mx::Variant& v : screen->handOvers) r.handOvers.push_back(mx::str(v));
+        r.finalHash = screen->battleStateHash();
+        Node* roman = gv->playersNodeContainer.get()->get_node("ROMAN");
+        r.sidesAct = roman && roman->has_method("isMyDayTurn");
+        return r;
+    }
+};
+
+TEST(BattlePicture, HeadlessRunShowsTheFieldTheThreeSidesAndTheToolbar) {
+    const mx::test::ProgramShot run = mx::test::run_program_screenshot(BATTLE, 30, "battle");
+    ASSERT_EQ(run.code, 0) << run.out;
+    ASSERT_TRUE(run.image) << run.out;
+    const mx::Image& a = *run.image;
+    ASSERT_EQ(a.get_width(), 1024);
+    EXPECT_NE(run.out.find("BattleStandInScreen: the battle BellatroxVetera starts, ROMAN played by the user"),
+              std::string::npos) << run.out;
+    // Three quarters: a cell is 48 pixels; the river is column 8, the bridges rows 3 and 8.
+    auto centre = [&](int col, int row) { return a.get_pixel(col * 48 + 24, row * 48 + 24); };
+    auto bluish = [](mx::Color c) { return c.b > c.r + 0.3 && c.b > c.g + 0.15; };
+    for (int row : {0, 2, 5, 10}) EXPECT_TRUE(bluish(centre(8, row))) << row;
+    for (int row : {3, 8}) EXPECT_FALSE(bluish(centre(8, row))) << row;
+    auto reddish = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < 576; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const mx::Color c = a.get_pixel(x, y);
+                n += c.r > 0.6 && c.g < 0.35 && c.b < 0.35;
+            }
+        return n;
+    };
+    EXPECT_GT(reddish(0, 384), 1500) << "the Roman units";
+    EXPECT_EQ(reddish(432, 768), 0);
+    EXPECT_GT(mx::test::light_pixels(a, 776, 8, 240, 24), 40) << "the turn line";
+    EXPECT_GT(mx::test::light_pixels(a, 776, 44, 240, 40), 40) << "Play and Menu";
+    EXPECT_GT(mx::test::light_pixels(a, 8, 579, 600, 20), 40) << "the current player";
+}
+
+TEST_F(ScriptedBattleTest, TheOrderScriptPlaysTheBattleToItsEndTheSameWayTwice) {
+    const ScriptedRun first = run();
+    ASSERT_TRUE(screen);
+    ASSERT_GE(first.handOvers.size(), 4u) << first.out;
+    // Turn 0 is Rome's alone; then every turn: the Celts, the Germans, Rome, the close.
+    static const char* order[] = {"CELTIC", "GERMANIC", "ROMAN"};
+    EXPECT_EQ(first.handOvers[0].substr(0, 8), "0:ROMAN:");
+    for (size_t i = 1; i < first.handOvers.size(); ++i) {
+        const String want = std::to_string((i - 1) / 3 + 1) + ":" + order[(i - 1) % 3] + ":";
+        EXPECT_EQ(first.handOvers[i].substr(0, want.size()), want) << i;
+    }
+    // Every hand-over saved; the run ended by a winner or at turn 30.
+    EXPECT_EQ(count_of(first.out, "WarGameSession:execPlayNextTurn():Game Save:user://save_BellatroxVetera.json"),
+              int(first.handOvers.size()) - 1);
+    const bool limit = first.out.find("BattleStandInScreen: turn 30 reached") != std::string::npos;
+    const bool winner = first.out.find("BattleStandInScreen: end of the battle") != std::string::npos;
+    EXPECT_TRUE(limit || winner) << first.out.substr(first.out.size() > 3000 ? first.out.size() - 3000 : 0);
+    if (limit) {
+        EXPECT_EQ(first.handOvers.back().substr(0, 10), "30:CELTIC:");
+    }
+    // Each turn's report was read and closed; while no unit falls, no order is refused.
+    EXPECT_EQ(count_of(first.out, "GameSession:closeDayTurn()"), int(first.handOvers.size() - 1 + 2) / 3);
+    if (!first.sidesAct) {
+        EXPECT_EQ(first.out.find("order skipped"), std::string::npos);
+    }
+    ASSERT_FALSE(first.turn5Save.empty()) << "the battle lasted past turn 5";
+
+    const ScriptedRun second = run();
+    EXPECT_EQ(second.handOvers, first.handOvers);
+    EXPECT_EQ(second.finalHash, first.finalHash);
+    // The recorded end of the battle while the sides' units stand idle (before the war
+    // player lets them act); with acting sides the two runs above still agree.
+    if (!first.sidesAct) {
+        EXPECT_EQ(first.finalHash, "10784966461136994354") << screen->battleStateText();
+    }
+
+    // The autosave of the turn-5 hand-over, loaded into a fresh battle, gives that state.
+    String turn5Hash;
+    for (const String& e : first.handOvers)
+        if (e.rfind("5:CELTIC:", 0) == 0) turn5Hash = e.substr(9);
+    testing::internal::CaptureStdout();
+    start(BATTLE);
+    ASSERT_TRUE(screen && screen->started);
+    ASSERT_EQ(mx::FileAccess::write_file_atomic(SAVE, first.turn5Save), mx::OK);
+    gv->lib_IoLoadSave.get()->call("load_game");
+    const std::string loaded = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(screen->battleStateHash(), turn5Hash) << screen->battleStateText() << loaded;
+    EXPECT_EQ(session()->turnNumber, 5);
+    EXPECT_EQ(session()->currentPlayer.get()->get_name(), "CELTIC");
+}
+
+TEST_F(BattleTest, BadOrdersAreSkippedWithOneLineEachAndTheGameGoesOn) {
+    const String script = mx::test::make_temp_dir("orders") + "/orders.txt";
+    ASSERT_EQ(mx::FileAccess::write_file_atomic(script, "# notes\n0 Legio_I move 3 7\n0 Nemo move 3 7\n"
+                                                        "0 Legio_II move 40 2\nmarch on Rome\n0 Equites attack Nemo\n"
+                                                        "0 Legio_III fly 2 2\n1 Legio_I move 3 8\n"),
+              mx::OK);
+    testing::internal::CaptureStdout();
+    start(BATTLE, [&](Node* r) {
+        r->get_node("UserInterface/BattleStandInScreen")->set("order_script", script);
+        r->get_node("World/GameSession")->set("timeTriggerMs", int64_t(250));
+    });
+    ASSERT_TRUE(screen && screen->started);
+    EXPECT_EQ(screen->ordersCount(), 5);
+    for (int f = 0; f < 3000 && session()->turnNumber < 2; ++f) frames(1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count_of(out, "orders.txt:5: not an order"), 1) << out;
+    EXPECT_EQ(count_of(out, "orders.txt:7: not an order"), 1) << out;
+    EXPECT_EQ(count_of(out, "orders.txt:3: no unit Nemo of ROMAN on the map; order skipped"), 1) << out;
+    EXPECT_EQ(count_of(out, "orders.txt:4: the cell (40, 2) is off the map; order skipped"), 1) << out;
+    EXPECT_EQ(count_of(out, "orders.txt:6: no enemy unit Nemo on the map; order skipped"), 1) << out;
+    EXPECT_GE(session()->turnNumber, 2) << "the game goes on";
+}
+
+TEST_F(BattleTest, AMissingScenarioShowsOneLineAndAMessageAndCloseLeavesTheBattle) {
+    testing::internal::CaptureStdout();
+    start(BATTLE, [](Node* r) {
+        r->get_node("UserInterface/BattleStandInScreen")->set("scenario_file", String("assets/data/BellatroxVetera/nothing.xml"));
+    });
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->started);
+    Node* box = gv->msgBox.get();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(is_node_visible(box));
+    EXPECT_EQ(mx::str(box->call("getText")), "The scenario assets/data/BellatroxVetera/nothing.xml cannot be read.");
+    frames(3);
+    EXPECT_TRUE(is_node_visible(box)) << "the battle waits for Close";
+    box->call("_on_Close_Button_button_up");
+    frames(2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count_of(out, "BattleStandInScreen: The scenario assets/data/BellatroxVetera/nothing.xml cannot be read."), 1)
+        << out;
+    EXPECT_TRUE(t->tree.is_quit_requested() || gv->current_scene.get() != root) << "gone back (to an empty stack here)";
+}
+
+TEST_F(BattleTest, WhenTheEnemySidesHaveNoUnitsTheEndPanelShowsAndItsExitLeaves) {
+    testing::internal::CaptureStdout();
+    start(BATTLE);
+    ASSERT_TRUE(screen && screen->started);
+    for (const char* side : {"CELTIC", "GERMANIC"}) {
+        auto* p = dynamic_cast<Player*>(gv->playersNodeContainer.get()->get_node(side));
+        ASSERT_NE(p, nullptr);
+        for (const mx::Variant& v : p->unitsAtCommand.duplicate())
+            if (auto* u = dynamic_cast<Unit*>(v.to_object())) u->setDamage(u->lifePoints + 1);
+    }
+    Node* win = gv->screenYouWin.get();
+    ASSERT_NE(win, nullptr);
+    for (int f = 0; f < 1200 && !is_node_visible(win); ++f) frames(1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(is_node_visible(win)) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_TRUE(gv->GAME_END);
+    EXPECT_EQ(mx::str(win->get_node("Label")->get("text")).rfind("ROMAN has won the battle", 0), 0u);
+    EXPECT_NE(out.find("BattleStandInScreen: end of the battle at turn 0: ROMAN has won the battle"), std::string::npos);
+    win->call("_on_Exit_button_up");
+    frames(2);
+    EXPECT_TRUE(t->tree.is_quit_requested() || gv->current_scene.get() != root) << "gone back (to an empty stack here)";
+}
+
+TEST_F(BattleTest, NewGameOpensTheBattleAndMenuGoesBackToTheTitle) {
+    testing::internal::CaptureStdout();
+    start(TITLE);
+    Node* title = root;
+    auto* menu = dynamic_cast<ScreenMainMenu*>(title->get_node("UserInterface/UserInterfaceCanvasLayer/ScreenMainMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->sceneToLoad_NewGame, BATTLE);
+    menu->_on_NewGame_Button_button_up();
+    for (int f = 0; f < 240 && gv->current_scene.get() == title; ++f) frames(1);
+    Node* battle = gv->current_scene.get();
+    ASSERT_NE(battle, title);
+    EXPECT_EQ(battle->get_filename(), BATTLE);
+    frames(2);
+    auto* s = dynamic_cast<BattleStandInScreen*>(battle->get_node("UserInterface/BattleStandInScreen"));
+    ASSERT_TRUE(s && s->started);
+    EXPECT_EQ(gv->playersNodeContainer.get()->get_child_count(), 3);
+    s->_on_Menu_Button_button_up();
+    frames(3);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gv->current_scene.get(), title);
+}
+
+}  // namespace

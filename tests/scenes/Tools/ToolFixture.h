@@ -58,9 +58,14 @@ inline std::string make_tool_project(const std::string& label, const std::vector
         fs::path at;
         for (const fs::path& part : fs::path(rel)) {
             at /= part;
+            if (!fs::exists(root / at) && !fs::is_symlink(root / at)) {
+                fs::create_directories(root / at);
+                break;
+            }
             if (!fs::is_symlink(root / at)) continue;
             fs::remove(root / at);
             fs::create_directory(root / at);
+            if (!fs::exists(src / at)) break;
             if (at == fs::path(rel)) {
                 fs::copy(src / at, root / at, fs::copy_options::recursive);
                 break;

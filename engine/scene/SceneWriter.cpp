@@ -147,30 +147,72 @@ struct Writer {
     }
     bool inside(const Node* n) const { return n == root || (n && root->is_a_parent_of(n)); }
 
-    void properties(Node* n, Node* ref) {
-        const Array names = n->get_property_list();
+    // What a class writes: its properties with a getter and a setter, once each, and the
+    // values a default node of it has (in scene form; nil where it has none).
+    struct Plan {
+        std::vector<std::pair<String, const PropertyInfo*>> props;
+        std::vector<std::pair<bool, Variant>> defaults;  // filled on first use
+        bool has_defaults = false;
+        std::vector<String> signals;  // sorted
+    };
+    std::unordered_map<const ClassInfo*, Plan> plans;
+
+    Plan& plan_of(Node* n) {
+        const ClassInfo& cls = n->get_class_info();
+        auto [it, made] = plans.try_emplace(&cls);
+        Plan& plan = it->second;
+        if (!made) return plan;
         std::set<String> seen;
-        for (const Variant& nv : names) {
+        const bool control = cls.find_property("margin_left") != nullptr;
+        for (const Variant& nv : n->get_property_list()) {
             const String& name = nv.as_string_ref();
             if (skipped_property(name) || !seen.insert(name).second) continue;
-            const PropertyInfo* p = n->get_class_info().find_property(name);
-            if (!p || !p->get || !p->set) continue;
             // A control's rectangle follows from its anchors and margins, which are written.
-            if ((name == "rect_position" || name == "rect_size") && n->get_class_info().find_property("margin_left"))
-                continue;
+            if (control && (name == "rect_position" || name == "rect_size")) continue;
+            const PropertyInfo* p = cls.find_property(name);
+            if (p && p->get && p->set) plan.props.push_back({name, p});
+        }
+        for (const ClassInfo* level : cls.chain())
+            for (const auto& [sig, info] : level->signals) plan.signals.push_back(sig);
+        std::sort(plan.signals.begin(), plan.signals.end());
+        plan.signals.erase(std::unique(plan.signals.begin(), plan.signals.end()), plan.signals.end());
+        return plan;
+    }
+
+    static bool ref_value(Node* ref, const String& name, const PropertyInfo* p, Variant& out) {
+        const PropertyInfo* rp = ref->get_class_info().find_property(name);
+        bool l = false;
+        return rp && rp->get && scene_value(rp->get(ref), out, l, p->type == Variant::NIL);
+    }
+
+    void properties(Node* n, Node* ref) {
+        Plan& plan = plan_of(n);
+        // A default node of the class is compared through the values kept for it.
+        const bool by_default = ref && ref == defaults[&n->get_class_info()];
+        if (by_default && !plan.has_defaults) {
+            for (const auto& [name, p] : plan.props) {
+                Variant v;
+                bool ok = ref_value(ref, name, p, v);
+                plan.defaults.push_back({ok, v});
+            }
+            plan.has_defaults = true;
+        }
+        for (size_t i = 0; i < plan.props.size(); ++i) {
+            const auto& [name, p] = plan.props[i];
             Variant value;
             bool lossy = false;
-            const bool untyped = p->type == Variant::NIL;
-            if (!scene_value(p->get(n), value, lossy, untyped)) continue;
+            if (!scene_value(p->get(n), value, lossy, p->type == Variant::NIL)) continue;
             if (ref) {
-                if (const PropertyInfo* rp = ref->get_class_info().find_property(name); rp && rp->get) {
-                    Variant rv;
-                    bool l = false;
-                    if (scene_value(rp->get(ref), rv, l, untyped) && rv == value && rv.get_type() == value.get_type()) continue;
-                }
+                Variant rv;
+                bool ok = by_default ? plan.defaults[i].first : ref_value(ref, name, p, rv);
+                const Variant& r = by_default ? plan.defaults[i].second : rv;
+                if (ok && r.get_type() == value.get_type() && r == value) continue;
             }
             if (lossy) print_line("SceneWriter: " + path_of(n) + "." + name + " holds objects made in code; saved as null");
-            out += name + " = " + var_to_str(value) + "\n";
+            out += name;
+            out += " = ";
+            out += var_to_str(value);
+            out += '\n';
         }
     }
 
@@ -259,18 +301,19 @@ struct Writer {
     }
 
     void connections(Node* n, Node* ref) {
-        std::set<Key> known = connection_keys(ref);
-        std::vector<String> signals;
-        for (const ClassInfo* level : n->get_class_info().chain())
-            for (const auto& [sig, info] : level->signals) signals.push_back(sig);
-        std::sort(signals.begin(), signals.end());
-        signals.erase(std::unique(signals.begin(), signals.end()), signals.end());
+        const std::vector<String>& signals = plan_of(n).signals;
+        std::set<Key> known;
+        bool known_made = false;
         for (const String& sig : signals)
             for (const Variant& cv : n->get_signal_connection_list(sig)) {
                 Dictionary c = cv.to_dictionary();
                 auto* target = dynamic_cast<Node*>(c["target"].to_object());
                 if (!target || !inside(target)) continue;
                 const String method = c["method"].to_string();
+                if (!known_made) {
+                    known = connection_keys(ref);
+                    known_made = true;
+                }
                 if (known.count({sig, method, n->get_path_to(target)})) continue;
                 String line = "[connection from=" + quoted(path_of(n)) + " signal=" + quoted(sig) +
                               " to=" + quoted(path_of(target)) + " method=" + quoted(method);

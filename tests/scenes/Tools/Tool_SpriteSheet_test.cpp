@@ -10,6 +10,7 @@
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/canvas/Sprite2D.h"
+#include "engine/io/DirAccess.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Image.h"
@@ -147,6 +148,7 @@ TEST_F(SpriteSheetTool, SingleFramesGoToAFolderPerAnimation) {
 
 TEST_F(SpriteSheetTool, StopsOnMissingFilesAndRefusesASheetOffItsGrid) {
     // Without the strips: the first animation stops the run.
+    for (const char* d : Tool_SpriteSheet::DIRECTIONS) mx::DirAccess::remove(mx::String(FOLDER) + "/pack_" + d + ".png");
     auto lines = import_all();
     EXPECT_TRUE(mx::EditorHost::take_job_failed());
     EXPECT_EQ(count_of(lines, "Stop tool error: file does not exists:" + mx::String(FOLDER) + "/pack_Left.png"), 1);

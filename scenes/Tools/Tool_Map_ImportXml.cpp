@@ -147,37 +147,23 @@ Array Tool_Map_ImportXml::splitAlsoBlankToken(const String& source, const String
 
 // ---- the switches ------------------------------------------------------------------------
 
-void Tool_Map_ImportXml::run_tool(bool value) {
+void Tool_Map_ImportXml::run_switch(bool value, bool& flag, bool needs_editor_layer, void (Tool_Map_ImportXml::*job)()) {
     if (!EditorHost::is_in_editor()) return;
-    if (!sceneRoot_.get()) init_tool();
+    if (!sceneRoot_.get() || (needs_editor_layer && !services_.gv->mapEditor.get())) init_tool();
     if (value && sceneRoot_.get()) {
-        run = true;
-        import();
+        flag = true;
+        (this->*job)();
     }
-    run = false;
+    flag = false;
     print_line("Stop tool");
 }
 
+void Tool_Map_ImportXml::run_tool(bool value) { run_switch(value, run, false, &Tool_Map_ImportXml::import); }
 void Tool_Map_ImportXml::runExport_tool(bool value) {
-    if (!EditorHost::is_in_editor()) return;
-    if (!sceneRoot_.get() || !services_.gv->mapEditor.get()) init_tool();
-    if (value && sceneRoot_.get()) {
-        runexport = true;
-        export_scenario();
-    }
-    runexport = false;
-    print_line("Stop tool");
+    run_switch(value, runexport, true, &Tool_Map_ImportXml::export_scenario);
 }
-
 void Tool_Map_ImportXml::runConvert_Motorix4(bool value) {
-    if (!EditorHost::is_in_editor()) return;
-    if (!sceneRoot_.get() || !services_.gv->mapEditor.get()) init_tool();
-    if (value && sceneRoot_.get()) {
-        runConvertMotorix4 = true;
-        dump_tiles();
-    }
-    runConvertMotorix4 = false;
-    print_line("Stop tool");
+    run_switch(value, runConvertMotorix4, true, &Tool_Map_ImportXml::dump_tiles);
 }
 
 // ---- import ------------------------------------------------------------------------------

@@ -50,6 +50,8 @@ public:
 
 private:
     void _ready();
+    // A switch's setter: binds when needed, runs the job when switched on, then the end.
+    void run_switch(bool value, bool& flag, bool needs_editor_layer, void (Tool_Map_ImportXml::*job)());
     void import();
     void export_scenario();
     void dump_tiles();

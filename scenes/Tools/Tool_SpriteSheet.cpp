@@ -89,19 +89,24 @@ String Tool_SpriteSheet::sheet_folder() const {
     return slash == String::npos ? String() : path.substr(0, slash);
 }
 
-void Tool_SpriteSheet::runExport(bool value) {
+void Tool_SpriteSheet::run_switch(bool value, bool& flag, bool (Tool_SpriteSheet::*job)(), const char* end_line) {
     if (!EditorHost::is_in_editor()) return;
     if (!sheet_.get()) init_tool();
     if (value) {
-        runExport_ = true;
-        if (!export_frames()) {
-            runExport_ = false;
+        flag = true;
+        if (!(this->*job)()) {  // stopped: the switch goes off without the end line
+            flag = false;
             return;
         }
     }
-    runExport_ = false;
-    print_line("Stop run_exportFramesPng");
+    flag = false;
+    print_line(end_line);
 }
+
+void Tool_SpriteSheet::runExport(bool value) {
+    run_switch(value, runExport_, &Tool_SpriteSheet::export_frames, "Stop run_exportFramesPng");
+}
+void Tool_SpriteSheet::run_tool(bool value) { run_switch(value, run, &Tool_SpriteSheet::import_frames, "Stop tool"); }
 
 bool Tool_SpriteSheet::export_frames() {
     print_line("Run run_exportFramesPng on background on " + spriteSheetNodeToImport);
@@ -150,20 +155,6 @@ bool Tool_SpriteSheet::export_frames() {
                  folder + "/pack_" + DIRECTIONS[d] + ".png");
     s->set_frame(shown);
     return true;
-}
-
-void Tool_SpriteSheet::run_tool(bool value) {
-    if (!EditorHost::is_in_editor()) return;
-    if (!sheet_.get()) init_tool();
-    if (value) {
-        run = true;
-        if (!import_frames()) {
-            run = false;
-            return;
-        }
-    }
-    run = false;
-    print_line("Stop tool");
 }
 
 bool Tool_SpriteSheet::import_frames() {

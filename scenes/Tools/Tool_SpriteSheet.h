@@ -38,6 +38,8 @@ public:
 
 private:
     void _ready();
+    // A switch's setter: runs the job when switched on, then turns the switch off.
+    void run_switch(bool value, bool& flag, bool (Tool_SpriteSheet::*job)(), const char* end_line);
     // The frame size and the size line; false (with one line) when the sheet cannot be cut.
     bool frame_size(mx::Vector2& size);
     mx::String sheet_folder() const;

@@ -255,7 +255,8 @@ void Tool_Map_ImportXml::build_units(const Dictionary& units) {
             print_line("Can not find " + name + " in unitArmyNodeContainer node.");
             if (import_units && box)
                 if (Node* unit = buildMapSingleUnit(name, mx::str(e["extends"]), owner, row, col, e.get("direction"))) {
-                    if (!owner) unit->set("ownerPlayerName", player);
+                    // An owner not added to the scene only stood in: the unit keeps the scenario's name.
+                    if (!owner_kept) unit->set("ownerPlayerName", player);
                     box->add_child(unit);
                     unit->set_owner(sceneRoot_.get());
                     print_line("Added " + name + " in unitArmyNodeContainer node.");
@@ -412,10 +413,17 @@ Node* Tool_Map_ImportXml::buildMapSingleCell(const String& cell_name, const Stri
             if (!owner.empty() && cell->has_property("ownerPlayerName")) cell->set("ownerPlayerName", owner);
             if (cell->has_property("categoryDesc")) cell->set("categoryDesc", type);
             if (Node* label = cell->get_node("Label"); label && label->has_property("text")) label->set("text", cell_name);
+            // At its cell's origin, the top-left corner, where the war map's own build puts a
+            // cell (the cell scenes draw their pictures from there).
             const mx::Vector2 cs = warMapModel->get_cell_size();
             const mx::Vector2 at(double(col) * cs.x, double(row) * cs.y);
-            if (auto* mc = dynamic_cast<MapCell*>(cell)) mc->setPosition(at);
-            else if (cell->has_property("position")) cell->set("position", at);
+            if (auto* mc = dynamic_cast<MapCell*>(cell)) {
+                mc->setPosition(at);
+                mc->row = row;
+                mc->col = col;
+            } else if (cell->has_property("position")) {
+                cell->set("position", at);
+            }
         }
     }
     if (auto* editor = dynamic_cast<mx::TileMap*>(services_.gv->mapEditor.get()))

@@ -125,6 +125,26 @@ TEST_F(XmlTool, ImportAddsPlayersUnitsAndBuildingsOnceAndPaintsTheCells) {
     EXPECT_FALSE(mx::EditorHost::take_job_failed());
 }
 
+TEST_F(XmlTool, ImportSwitchesLeaveTheirPartOut) {
+    tool->import_players = false;
+    tool->import_mapcells_ini = false;
+    import();
+    EXPECT_EQ(host->root->get_node("World/Players")->get_child_count(), 0);
+    mx::Node* legio = host->root->get_node("World/Units/Legio_I");
+    ASSERT_TRUE(legio);
+    EXPECT_EQ(legio->get("ownerPlayerName").to_string(), "ROMAN");  // the scenario's name
+    EXPECT_EQ(tile(5, 3), -1);                                      // no cell list
+    EXPECT_EQ(tile(7, 3), id("Water"));
+    open();
+    tool->import_units = false;
+    tool->import_mapcells_xml = false;
+    import();
+    EXPECT_EQ(host->root->get_node("World/Units")->get_child_count(), 0);
+    EXPECT_EQ(host->root->get_node("World/Map/TileMap/MapBuildings")->get_child_count(), 0);
+    EXPECT_EQ(tile(7, 3), id("Sand"));  // the list alone
+    EXPECT_EQ(host->root->get_node("World/Players")->get_child_count(), 2);
+}
+
 TEST_F(XmlTool, CellTypesAndNames) {
     printed_lines([&] { tool->init_tool(); });
     struct Case {

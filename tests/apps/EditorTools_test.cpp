@@ -111,6 +111,15 @@ TEST(EditorTools, XmlImportSavedSceneShowsTheScenario) {
     const std::string saved = r.out + "/MapImportXml.scene";
     std::string o = r.tool("scenes/Tools/MapImportXml", "Tools/Tool_Map_ImportXml", "run", saved, &code);
     ASSERT_EQ(code, 0) << o;
+    // Every node the import added is in the saved file, sub-scenes as instances.
+    const std::string text = mx::test::read_file(saved);
+    for (const char* node : {"[node name=\"ROMAN\" parent=\"World/Players\" instance=",
+                             "[node name=\"CELTIC\" parent=\"World/Players\" instance=",
+                             "[node name=\"Legio_I\" parent=\"World/Units\" instance=",
+                             "[node name=\"Caesar\" parent=\"World/Units\" instance=",
+                             "[node name=\"Celts_I\" parent=\"World/Units\" instance=",
+                             "[node name=\"Tower1\" parent=\"World/Map/TileMap/MapBuildings\" instance="})
+        EXPECT_NE(text.find(node), std::string::npos) << node << "\n" << text;
     auto shot = r.shot(saved, 3);
     ASSERT_TRUE(shot);
     auto tiles = mx::Image::load_from_file(std::string(MOTORIX_SOURCE_DIR) + "/assets/images/map/map_tiles.png");

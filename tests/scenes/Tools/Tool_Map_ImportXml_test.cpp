@@ -218,6 +218,16 @@ TEST_F(XmlTool, BookmarksForElitesAndKingsOnly) {
     EXPECT_EQ(bookmark("Caesar"), mx::Paths::normalize(folder + "Bookmark_ROMAN_Caesar.png"));
     EXPECT_EQ(bookmark("Elite_I"), mx::Paths::normalize(folder + "Bookmark_ROMAN.png"));
     EXPECT_EQ(bookmark("Legio_I"), "");
+    // A unit name unfit for a file name never reaches the path: the owner's picture is taken.
+    write("res://assets/data/Tools/test.xml",
+          "<Content name=\"B\"><Units><Unit name=\"../Caesar\" row=\"1\" col=\"1\" player=\"ROMAN\" "
+          "extends=\"King_ROMAN\" /></Units></Content>");
+    open();
+    import();
+    mx::Node* odd = host->root->get_node("World/Units")->get_child(0);
+    ASSERT_TRUE(odd);
+    auto* t = dynamic_cast<mx::Resource*>(odd->get("bookmarkTexture").to_object());
+    EXPECT_EQ(t ? t->get_path() : String(), mx::Paths::normalize(folder + "Bookmark_ROMAN.png"));
 }
 
 TEST_F(XmlTool, ExportGivesBackTheScenarioAndTheDumpListsTheCells) {

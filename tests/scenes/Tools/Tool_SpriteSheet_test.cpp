@@ -144,6 +144,14 @@ TEST_F(SpriteSheetTool, SingleFramesGoToAFolderPerAnimation) {
     EXPECT_EQ(frames->get_frame_count("Move_Right"), 6);
     EXPECT_EQ(frames->get_frame(("Move_Right"), 1)->get_path(), mx::String(FOLDER) + "/Move_Right/1.png");
     EXPECT_NEAR(frames->get_animation_speed("Move_Right"), 6 / 1.0, 1e-9);
+    // An animation name unfit for a folder name: no folder made outside the sheet's, and the
+    // import stops there.
+    ASSERT_EQ(player->add_animation("../Escape", mx::Animation::from_dictionary(player->get_animation("Move_Right")->to_dictionary(), "../Escape")), mx::OK);
+    auto lines = export_all();
+    EXPECT_EQ(count_of(lines, "Tool_SpriteSheet: the animation name ../Escape is unfit for a folder; skipped"), 1);
+    EXPECT_FALSE(std::filesystem::exists(mx::Paths::globalize("res://assets/images/SPRITES/Tools/Escape")));
+    lines = import_all();
+    EXPECT_TRUE(mx::EditorHost::take_job_failed());
 }
 
 TEST_F(SpriteSheetTool, StopsOnMissingFilesAndRefusesASheetOffItsGrid) {

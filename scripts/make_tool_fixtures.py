@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The pictures the editor tools' demo and tests read: a painted map in the PNG import's
-eight terrain colours, and a sprite sheet of the eight direction columns."""
+eight terrain colours (with a colour of no terrain and the deep-water colour at alpha 128),
+and a sprite sheet of the eight direction columns."""
 import os
 import sys
 
@@ -20,10 +21,11 @@ COLOURS = {
     "r": (100, 113, 84),   # mountain rocks
     "s": (232, 231, 201),  # sand
     "x": (200, 40, 40),    # a colour of no terrain
+    "a": (152, 179, 202, 128),  # deep water at alpha 128: no terrain either
 }
 
 MAP = [
-    "~~~~~~~~~~~~~~~~",
+    "~~~~~~~~~~~~~~~a",
     "~~~ssgggss~~~~~~",
     "~~sgggffggs~~~~~",
     "~sggffffhhgs~~~~",
@@ -40,7 +42,7 @@ def painted_map(path):
     px = []
     for row in MAP:
         for c in row:
-            px += list(COLOURS[c]) + [255]
+            px += list(COLOURS[c]) + ([255] if len(COLOURS[c]) == 3 else [])
     png(path, w, h, px)
 
 

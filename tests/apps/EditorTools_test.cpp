@@ -77,6 +77,7 @@ TEST(EditorTools, PngImportSavedSceneShowsThePaintedMap) {
     std::string o = r.tool("scenes/Tools/MapImportPng", "Tools/Tool_Map_ImportPng", "run", saved, &code);
     ASSERT_EQ(code, 0) << o;
     EXPECT_NE(o.find("UNKNOWN (12, 6) ffc82828"), std::string::npos) << o;
+    EXPECT_NE(o.find("UNKNOWN (15, 0) 8098b3ca"), std::string::npos) << o;
     auto shot = r.shot(saved, 3);
     ASSERT_TRUE(shot);
     auto painted = mx::Image::load_from_file(std::string(MOTORIX_SOURCE_DIR) + "/assets/images/MAPS/Tools/painted_map.png");
@@ -88,12 +89,12 @@ TEST(EditorTools, PngImportSavedSceneShowsThePaintedMap) {
     int checked = 0, water = 0;
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 16; ++x) {
-            const uint32_t c = rgb(*painted, x, y);
+            const uint32_t rgba = painted->get_pixel_rgba32(x, y), c = rgba >> 8;
             int id = 10;  // GenericNotAccessible
             for (auto [colour, tile] : kinds)
                 if (c == colour) id = tile;
             const int sx = x * 64 + 20, sy = y * 64 + 20;
-            if (c == 0x98b3ca) {  // deep water: the cell stays empty
+            if (rgba == 0x98b3caff) {  // deep water: the cell stays empty
                 EXPECT_NE(rgb(*shot, sx, sy), rgb(*tiles, 20, 20)) << x << "," << y;
                 ++water;
                 continue;

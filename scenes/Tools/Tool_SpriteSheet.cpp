@@ -1,6 +1,7 @@
 #include "scenes/Tools/Tool_SpriteSheet.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/canvas/Sprite2D.h"
@@ -149,10 +150,17 @@ bool Tool_SpriteSheet::export_frames() {
             }
         }
     }
-    if (splitForDirection)
+    // The strips go beside the sheet; with single frames too, also into each animation's
+    // folder, where the import then reads them.
+    std::vector<String> strip_folders;
+    if (splitForDirection) strip_folders.push_back(folder);
+    if (splitForDirection && splitSingleFrame)
+        for (const Variant& nv : player()->get_animation_list())
+            if (Lib_io_load_save::is_scenario_file_name(nv.to_string())) strip_folders.push_back(folder + "/" + nv.to_string());
+    for (const String& dir : strip_folders)
         for (int d = 0; d < 8; ++d)
             save(gv->crop_texture(texture, mx::Rect2(d * fs.x, 0, fs.x, s->get_texture()->get_height())),
-                 folder + "/pack_" + DIRECTIONS[d] + ".png");
+                 dir + "/pack_" + DIRECTIONS[d] + ".png");
     s->set_frame(shown);
     return true;
 }

@@ -144,6 +144,14 @@ TEST_F(SpriteSheetTool, SingleFramesGoToAFolderPerAnimation) {
     EXPECT_EQ(frames->get_frame_count("Move_Right"), 6);
     EXPECT_EQ(frames->get_frame(("Move_Right"), 1)->get_path(), mx::String(FOLDER) + "/Move_Right/1.png");
     EXPECT_NEAR(frames->get_animation_speed("Move_Right"), 6 / 1.0, 1e-9);
+    // Both on: the strip frames come first, then the single frames, from each animation's folder.
+    tool->splitForDirection = true;
+    export_all();
+    EXPECT_TRUE(mx::FileAccess::file_exists(mx::String(FOLDER) + "/Move_Right/pack_Right.png"));
+    import_all();
+    EXPECT_FALSE(mx::EditorHost::take_job_failed());
+    EXPECT_EQ(frames->get_frame_count("Move_Right"), 12);
+    EXPECT_EQ(tool->get_sprite_frames()->get_frame_count("Move_Right"), 12);
     // An animation name unfit for a folder name: no folder made outside the sheet's, and the
     // import stops there.
     ASSERT_EQ(player->add_animation("../Escape", mx::Animation::from_dictionary(player->get_animation("Move_Right")->to_dictionary(), "../Escape")), mx::OK);

@@ -223,18 +223,15 @@ struct Writer {
         return groups.empty() ? String() : " groups=" + var_to_str(groups);
     }
 
-    bool differs(Node* n, Node* ref) {
-        // An override is written only when it changes something.
+    // The property lines of `n` against `ref`.
+    String body_of(Node* n, Node* ref) {
         String saved = std::move(out);
         out.clear();
         properties(n, ref);
-        bool any = !out.empty() || !groups_attr(n, ref).empty();
         String body = std::move(out);
         out = std::move(saved);
-        pending_body = std::move(body);
-        return any;
+        return body;
     }
-    String pending_body;
 
     void section(Node* n, const String& kind, Node* diff_ref) {
         String head = "[node name=" + quoted(n->get_name());
@@ -269,10 +266,10 @@ struct Writer {
             Node* counterpart = ref ? ref->get_node(c->get_name()) : nullptr;
             if (counterpart && (overrides(c, counterpart) || !in_base)) {
                 refs[c] = counterpart;
-                if (differs(c, counterpart)) {
-                    out += "\n[node name=" + quoted(c->get_name()) + " parent=" + quoted(path_of(n)) +
-                           groups_attr(c, counterpart) + "]\n" + pending_body;
-                }
+                // An override is written only when it changes something.
+                const String body = body_of(c, counterpart), groups = groups_attr(c, counterpart);
+                if (!body.empty() || !groups.empty())
+                    out += "\n[node name=" + quoted(c->get_name()) + " parent=" + quoted(path_of(n)) + groups + "]\n" + body;
                 children(c, counterpart, in_base);
                 continue;
             }

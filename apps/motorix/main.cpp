@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/main/MainLoop.h"
+#include "engine/main/ToolRunner.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ const char* USAGE =
     "  --user-dir DIR     the per-user data directory\n"
     "  --res-dir DIR      the project's resources (the folder holding project.cfg)\n"
     "  --screenshot FILE  save a picture of the last frame\n"
+    "  --tool SCENE NODE SWITCH  open SCENE as the editor does, turn on SWITCH of the tool\n"
+    "                     node NODE (its job runs once), save the scene (exit 0; 1 when\n"
+    "                     the job fails, the scene then left as it was)\n"
+    "  --save OUT         with --tool: save the scene to OUT instead of its own file\n"
     "  --help             show this text\n";
 
 int usage_error(const std::string& line) {
@@ -27,8 +32,26 @@ int usage_error(const std::string& line) {
 
 int main(int argc, char** argv) {
     mx::RunOptions options;
+    mx::ToolOptions tool;
+    bool tool_mode = false, save_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--tool") {
+            for (std::string* v : {&tool.scene, &tool.node, &tool.switch_name}) {
+                if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0 || !*argv[i + 1])
+                    return usage_error("--tool needs SCENE NODE SWITCH");
+                *v = argv[++i];
+            }
+            tool_mode = true;
+            continue;
+        }
+        if (arg == "--save") {
+            if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0 || !*argv[i + 1])
+                return usage_error("missing value for --save");
+            tool.save = argv[++i];
+            save_given = true;
+            continue;
+        }
         std::string value;
         bool inline_value = false;
         if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -68,6 +91,12 @@ int main(int argc, char** argv) {
         } else {
             options.screenshot = value;
         }
+    }
+    if (save_given && !tool_mode) return usage_error("--save goes with --tool");
+    if (tool_mode) {
+        tool.res_dir = options.res_dir;
+        tool.user_dir = options.user_dir;
+        return mx::run_tool(tool);
     }
     return mx::run_main(options);
 }

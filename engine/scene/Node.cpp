@@ -404,6 +404,13 @@ Array Node::get_groups() const {
     return out;
 }
 
+Array Node::get_persistent_groups() const {
+    Array out;
+    for (const auto& g : groups_)
+        if (g.persistent) out.push_back(g.name);
+    return out;
+}
+
 Node* Node::get_owner() const { return dynamic_cast<Node*>(ObjectDB::get_instance(owner_)); }
 
 void Node::set_owner(Node* owner) {

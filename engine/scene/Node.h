@@ -77,6 +77,8 @@ public:
     void remove_from_group(const String& group);
     bool is_in_group(const String& group) const;
     Array get_groups() const;
+    // The groups added as persistent (those a scene file gives), which a saved scene keeps.
+    Array get_persistent_groups() const;
 
     Node* get_owner() const;
     void set_owner(Node* owner);

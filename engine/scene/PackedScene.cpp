@@ -9,6 +9,7 @@
 #include "engine/io/Paths.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/io/SectionText.h"
+#include "engine/render/Texture.h"
 
 namespace mx {
 
@@ -73,6 +74,18 @@ bool resolve_resources(Variant& v, String& error) {
                 return false;
             }
             v = Variant(std::static_pointer_cast<Object>(res));
+            return true;
+        }
+        // A region of a texture: { "__atlas__": Res( "path" ), "region": Rect2( ... ) }.
+        if (d.size() == 2 && d.has("__atlas__") && d.has("region")) {
+            Variant atlas = d["__atlas__"];
+            if (!resolve_resources(atlas, error)) return false;
+            auto tex = std::dynamic_pointer_cast<Texture>(atlas.to_shared_object());
+            if (!tex || d["region"].get_type() != Variant::RECT2) {
+                error = "__atlas__ needs a texture and a Rect2 region";
+                return false;
+            }
+            v = Variant(std::static_pointer_cast<Object>(AtlasTexture::make(tex, d["region"].to_rect2())));
             return true;
         }
         Array keys = d.keys();
@@ -458,6 +471,12 @@ const ClassInfo* PackedScene::get_root_class() const {
     if (base_) return base_->get_root_class();
     for (const Entry& e : entries_)
         if (e.is_root) return e.instance ? e.instance->get_root_class() : e.cls;
+    return nullptr;
+}
+
+Ref<PackedScene> PackedScene::get_root_instance() const {
+    for (const Entry& e : entries_)
+        if (e.is_root) return e.instance;
     return nullptr;
 }
 

@@ -23,6 +23,8 @@ public:
     // The scene's path as nodes record it in `filename`: "scenes/UI/Bar" (no extension).
     const String& get_scene_path() const { return scene_path_; }
     const Ref<PackedScene>& get_base() const { return base_; }
+    // The sub-scene the root is instanced from (`instance=` on the root), nullptr for none.
+    Ref<PackedScene> get_root_instance() const;
     // The class a new tree's root would have, read without making it; nullptr for none.
     const ClassInfo* get_root_class() const;
 

@@ -246,8 +246,10 @@ void GridMap::set_mesh_library_value(const Variant& v) {
         set_mesh_library(lib);
         return;
     }
+    // The inline form a saved scene gives: { "type": "MeshLibrary", "items": ... }.
+    const bool described = v.is_dictionary() && v.to_dictionary().get("type", "").to_string() == "MeshLibrary";
     auto lib = std::make_shared<MeshLibrary>();
-    if (lib->set_items(v, "GridMap " + get_name() + ": mesh_library")) set_mesh_library(lib);
+    if (lib->set_items(described ? v.to_dictionary().get("items", Dictionary()) : v, "GridMap " + get_name() + ": mesh_library")) set_mesh_library(lib);
 }
 
 bool GridMap::valid_cell(int x, int y, int z) const {

@@ -102,7 +102,8 @@ void UI_Screen_LevelBattleTemplate::_on_Scene__on_Scene_Loaded() {
             io->load_game_xmlWargame(defaultScenarioFile,
                                      defaultScenarioTitle.empty() ? defaultScenarioFile : defaultScenarioTitle);
     // 1.1
-    if (auto* m = dynamic_cast<Map*>(g->map.get())) m->build();
+    if (auto* war = dynamic_cast<WarMap*>(g->map.get())) war->build();
+    else if (auto* m = dynamic_cast<Map*>(g->map.get())) m->build();
     // 1.2
     if (WarGameSession* s = session_of(g)) {
         if (Node* legend = layer_node(g, "MapLegend"); legend && g->current_camera.get()) {

@@ -27,6 +27,11 @@ void BattleDemo::startBattle(int64_t index) {
     if (!chosen) return;
     s->setCurrentPlayer(dynamic_cast<Player*>(players->get_child(0)));
     s->initGameScenario(g->gameSession_initDate);
+    // Sides that name no enemies fight each other.
+    for (const mx::Variant& a : s->players)
+        for (const mx::Variant& b : s->players)
+            if (auto* pa = dynamic_cast<Player*>(a.to_object()); pa && a != b && pa->playersEnemy.empty())
+                pa->setEnemy(dynamic_cast<mx::Node*>(b.to_object()));
     if (index == 0) {
         s->setPlayerModeAllHumans();
     } else {

@@ -450,7 +450,11 @@ Node* Bellatrox_Screen_Position2D::createSpriteIn(const Variant& objClass, Node*
     if (!m || !objClassTemplate) return nullptr;
     const String D = category_of(objClassTemplate);
     const Vector2 cell = m->world_to_map(destPosition);
-    Node* unit = m->buildMapSingleUnit(D + now_ms(), typeKeyOf(D, objClass), nullptr, int64_t(cell.y), int64_t(cell.x),
+    // A unit scene that names no owner is the buyer's.
+    Node* buyer = prop(objClassTemplate, "ownerPlayerName").to_string().empty()
+                      ? node_of(prop(gameSession.get(), "currentPlayer"))
+                      : nullptr;
+    Node* unit = m->buildMapSingleUnit(D + now_ms(), typeKeyOf(D, objClass), buyer, int64_t(cell.y), int64_t(cell.x),
                                        String("S"));
     if (!unit) return nullptr;
     call_if_has(unit, "initGameScenario", prop(gameSession.get(), "historyStartDate"));

@@ -1,6 +1,8 @@
 // The battle screen; see UI_Screen_LevelBattleTemplate.h.
 #include "src/AppGames/Bellatrox/UI_Screen_LevelBattleTemplate.h"
 
+#include <filesystem>
+
 #include "engine/core/Print.h"
 #include "engine/input/Input.h"
 #include "engine/io/FileAccess.h"
@@ -263,7 +265,11 @@ void UI_Screen_LevelBattleTemplate::updateSharedMem() {
     summary["Units"] = units;
     meta["ContentGameOver"] = summary;
     const String text = jsonParser()->dictionary_2_json(Variant(summary), "");
-    if (mx::FileAccess::write_file_atomic(SUMMARY_FILE, text) != mx::OK)
+    // In the working directory, not the project's resources.
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    const String path = ec ? SUMMARY_FILE : (here / "templateGameOver.json").string();
+    if (mx::FileAccess::write_file_atomic(path, text) != mx::OK)
         print_line("Lib_AutomaticTextParser: Error writing file:" + SUMMARY_FILE);
 }
 

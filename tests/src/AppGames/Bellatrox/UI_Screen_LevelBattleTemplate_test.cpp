@@ -197,3 +197,17 @@ TEST_F(BattleDemoTest, AJoiningPeerHidesItsSidesButtonAndTheManifestTouchOpensTh
 }
 
 }  // namespace
+
+namespace {
+
+using battle_test::BattleDemoTest;
+
+TEST_F(BattleDemoTest, TheSummaryFileOfTheDemoBeforeAnySideIsChosenIsTheGoldenOne) {
+    load();
+    screen->updateSharedMem();
+    const std::string golden = std::string(MOTORIX_SOURCE_DIR) + "/tests/src/AppGames/Bellatrox/fixtures/templateGameOver.json";
+    if (std::getenv("MX_WRITE_GOLDEN")) mx::test::write_file(golden, mx::test::read_file("templateGameOver.json"));
+    EXPECT_EQ(mx::test::read_file("templateGameOver.json"), mx::test::read_file(golden));
+}
+
+}  // namespace

@@ -149,7 +149,8 @@ Bellatrox_Screen_Position2D::Touch Bellatrox_Screen_Position2D::takeTouch() {
     t.row = int64_t(cell.y);
     t.inside = m->isValidMapCell(t.row, t.col);
     t.cell = m->getLoc(t.row, t.col);
-    if (t.inside) t.unit = m->get_unit_fromMapCoord(cell);
+    if (t.inside)
+        if (global_var* gv = get_global_var()) t.unit = first_in_cell(*m, gv->unitArmyNodeContainer.get(), cell, true);
     return t;
 }
 

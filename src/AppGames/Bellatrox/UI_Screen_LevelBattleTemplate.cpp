@@ -8,6 +8,7 @@
 #include "engine/io/FileAccess.h"
 #include "scenes/UI/Counter/Counter.h"
 #include "scenes/UI/Counter/Counter_Toolbar.h"
+#include "src/AppGames/ActorCore.h"
 #include "src/AppGames/Bellatrox/WarGameSession.h"
 #include "src/AppGames/Bellatrox/WarMap.h"
 #include "src/AppGames/MapCell.h"
@@ -257,7 +258,8 @@ void UI_Screen_LevelBattleTemplate::updateSharedMem() {
     if (Node* box = g->unitArmyNodeContainer.get())
         for (int i = 0; i < box->get_child_count(); ++i) {
             Node* u = box->get_child(i);
-            units[u->get_name()] = u->has_property("data_dict") ? u->get("data_dict") : Variant(Dictionary());
+            if (auto* actor = dynamic_cast<ActorCore*>(u)) units[u->get_name()] = actor->data_dict;
+            else units[u->get_name()] = u->has_property("data_dict") ? u->get("data_dict") : Variant(Dictionary());
         }
     Dictionary summary;
     for (const Variant& k : content.keys()) summary[k] = content[k];

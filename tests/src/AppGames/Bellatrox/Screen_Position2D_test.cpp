@@ -117,7 +117,9 @@ TEST_F(BattleDemoTest, ATouchTellsTheCellFirstThenTheUnitThenTheOrder) {
     screen->inputActionLog.clear();
     touch(5, 7);
     EXPECT_EQ(log(), (Log{"TOUCH:MAPCELL:5,7", "TOUCH:SPRITE:Rifle_3", "ATTACK:SPRITE:Rifle_3"}));
-    if (g3->getAttackPoints(rifle) > 0) EXPECT_EQ(g3->fkUnitToAttack.to_object(), rifle);
+    if (g3->getAttackPoints(rifle) > 0) {
+        EXPECT_EQ(g3->fkUnitToAttack.to_object(), rifle);
+    }
 }
 
 TEST_F(BattleDemoTest, ASecondTouchTurnsAUsableOwnUnitAndNeverOneThatMayNotTurn) {

@@ -40,14 +40,17 @@ void Bellatrox_Screen_Position2D::_bind(mx::ClassBinder<Bellatrox_Screen_Positio
 
 namespace {
 
-String type_of(Node* n) {
-    if (has_method_of(n, "getType")) return n->call("getType").to_string();
-    return prop(n, "type").to_string();
+// The scene path of a chosen class: a path, or a loaded scene's own path.
+String class_path_of(const Variant& cls) {
+    if (cls.is_string()) return cls.to_string();
+    if (auto scene = std::dynamic_pointer_cast<mx::PackedScene>(cls.to_shared_object())) return scene->get_scene_path();
+    return String();
 }
 
-String category_of(Node* n) {
-    if (has_method_of(n, "getCategoryDesc")) return n->call("getCategoryDesc").to_string();
-    return prop(n, "categoryDesc").to_string();
+// Puts the unit on the centre of the cell.
+void place_at(Node* unit, Vector2 centre) {
+    if (unit->has_method("setPosition")) unit->call("setPosition", centre);
+    else unit->set("position", centre);
 }
 
 String now_ms() { return std::to_string(mx::Clock::ticks_msec()); }
@@ -306,9 +309,7 @@ void Bellatrox_Screen_Position2D::handleEditorInputEvent(const mx::InputEventRef
     Node* selected = m->userSelectedUnit.get();
     if (!t.unit && t.inside) {
         if (selected) {
-            const Vector2 centre = m->map_to_world(Vector2(double(t.col), double(t.row))) + m->get_cell_size() / 2.0;
-            if (selected->has_method("setPosition")) selected->call("setPosition", centre);
-            else selected->set("position", centre);
+            place_at(selected, m->map_to_world(Vector2(double(t.col), double(t.row))) + m->get_cell_size() / 2.0);
         } else {
             editorPaint(t);
         }
@@ -380,8 +381,7 @@ void Bellatrox_Screen_Position2D::handleStartGameSetupModeInputEvent(const mx::I
     Node* selected = m->userSelectedUnit.get();
     if (!t.unit && t.inside && selected) {
         const Vector2 centre = m->map_to_world(Vector2(double(t.col), double(t.row))) + m->get_cell_size() / 2.0;
-        if (selected->has_method("setPosition")) selected->call("setPosition", centre);
-        else selected->set("position", centre);
+        place_at(selected, centre);
         call_if_has(selected, "handleChangeLoc", centre);
     } else if (t.unit) {
         if (t.unit != selected) {
@@ -404,9 +404,7 @@ void Bellatrox_Screen_Position2D::handleInGameSpriteCreateModeInputEvent(const m
     m->setUserSelectedLoc(t.cell);
     if (!t.inside || m->userSelectedUnit.get() || gv->editorSelectedObjectType.empty()) return;
     const Variant cls = gv->editorSelectedObjectClass;
-    String path;
-    if (cls.is_string()) path = cls.to_string();
-    else if (auto scene = std::dynamic_pointer_cast<mx::PackedScene>(cls.to_shared_object())) path = scene->get_scene_path();
+    const String path = class_path_of(cls);
     Node* tmpl = path.empty() ? nullptr : node_of(gv->getClassTemplateFromShareMem(path));
     const String type = type_of(tmpl);
     if (tmpl && (type == "Object" || type == "Bullet")) {
@@ -437,9 +435,7 @@ void Bellatrox_Screen_Position2D::handleInGameSpriteCreateModeInputEvent(const m
 String Bellatrox_Screen_Position2D::typeKeyOf(const String& category, const Variant& objClass) const {
     WarMap* m = warMap();
     if (!m || m->class_mapping_dict.has(Variant(category))) return category;
-    String path;
-    if (objClass.is_string()) path = objClass.to_string();
-    else if (auto scene = std::dynamic_pointer_cast<mx::PackedScene>(objClass.to_shared_object())) path = scene->get_scene_path();
+    const String path = class_path_of(objClass);
     for (const Variant& k : m->class_mapping_dict.keys())
         if (!path.empty() && m->class_mapping_dict[k].is_string() && m->class_mapping_dict[k].to_string() == path)
             return k.to_string();

@@ -18,6 +18,7 @@
 #include "src/global_var.h"
 #include "src/lib/Lib_io_jsonParser.h"
 #include "src/lib/Lib_io_load_save.h"
+#include "src/ui/Screen_Position2D_support.h"
 
 using mx::Array;
 using mx::Dictionary;
@@ -63,10 +64,6 @@ Node* layer_node(global_var* g, const char* path) {
 }
 void set_text(Node* n, const String& text) {
     if (n && n->has_property("text")) n->set("text", text);
-}
-String category_of(Node* n) {
-    if (n && n->has_method("getCategoryDesc")) return n->call("getCategoryDesc").to_string();
-    return n && n->has_property("categoryDesc") ? n->get("categoryDesc").to_string() : String();
 }
 Variant texture_of(Node* n) { return n && n->has_property("texture") ? n->get("texture") : Variant(); }
 
@@ -322,7 +319,7 @@ bool UI_Screen_LevelBattleTemplate::armBuy(Node* toolbar, Node* counter, const V
         if (auto* t = dynamic_cast<Counter_Toolbar*>(toolbar)) t->setSelectedIndex(counter);
         g->inGameSpriteCreateMode = true;
         if (auto* m = dynamic_cast<Map*>(g->map.get())) m->userSelectedUnit.reset();
-        raiseToolbarAction("TOOLBAR:" + category_of(tmpl));
+        raiseToolbarAction("TOOLBAR:" + pointer_support::category_of(tmpl));
         return true;
     }
     leaveBuyMode();

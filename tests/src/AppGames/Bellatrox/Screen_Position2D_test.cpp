@@ -325,3 +325,57 @@ TEST_F(BattleDemoTest, EditorPaintsAndPlacesOnFreeCellsSelectsTurnsAndMovesPlace
 }
 
 }  // namespace
+
+namespace {
+
+using battle_test::BattleDemoTest;
+
+TEST_F(BattleDemoTest, ABoughtItemIsPutOnTheMapAndARefusedBuildingLeavesNoCellRecord) {
+    load();
+    start();
+    Player* germany = side("GERMANY");
+    // A plain item: in the objects container at the touched cell's centre, paid.
+    const String item = "src/AppGames/Object";
+    Node* tmpl = dynamic_cast<Node*>(gv->getClassTemplateFromShareMem(item).to_object());
+    ASSERT_TRUE(tmpl);
+    tmpl->set("cost", 7);
+    const int64_t money = germany->money;
+    Node* made = layer->createObjectIn(gv->getClassFromShareMem(item), tmpl, centre(2, 2) + mx::Vector2(5, 9));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->get_parent(), gv->objectsNodeContainer.get());
+    EXPECT_EQ(dynamic_cast<mx::Node2D*>(made)->get_position(), centre(2, 2));
+    EXPECT_EQ(germany->money, money - 7);
+    tmpl->set("cost", 0);
+    // A building the side cannot pay: nothing built, the cell's record is the one before.
+    const String city = "scenes/AppGames/Bellatrox/MapBuildings/Scene_MapCell_StrategicCity1";
+    Node* ctmpl = dynamic_cast<Node*>(gv->getClassTemplateFromShareMem(city).to_object());
+    ASSERT_TRUE(ctmpl);
+    ctmpl->set("cost", 1000000);
+    MapCell* before = war->getLoc(10, 2);
+    Node* building = nullptr;
+    printed([&] { building = layer->createMapCellIn(gv->getClassFromShareMem(city), ctmpl, centre(10, 2)); });
+    EXPECT_EQ(building, nullptr);
+    EXPECT_EQ(war->getLoc(10, 2), before);
+    EXPECT_EQ(germany->money, money - 7);
+    ctmpl->set("cost", 0);
+}
+
+TEST_F(BattleDemoTest, AScenarioWithBadEntriesBuildsWhatItCanWithOneLineEach) {
+    std::string out;
+    out = printed([&] {
+        load([](Node* r) {
+            r->get_node("UserInterface")
+                ->set("defaultScenarioFile", String("tests/src/AppGames/Bellatrox/fixtures/battle_bad.xml"));
+        });
+    });
+    EXPECT_TRUE(unit("Kaiser"));
+    EXPECT_FALSE(unit("Lost"));
+    EXPECT_FALSE(unit("Nobody"));
+    for (const char* line : {"the unit type Unknown_TYPE has no entry in the type table; nothing placed",
+                             "at row 40, column 2 lies outside the grid; nothing placed",
+                             "the entry MapCell lacks a whole \"row\", \"col\" or \"extends\"; skipped"})
+        EXPECT_EQ(war_test::count_of(out, line), 1) << line << "\n" << out;
+    EXPECT_TRUE(is_node_visible(gv->gameStartOption.get())) << "the battle screen goes on";
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // config.cfg and a blank user id that is not stored.
 #include <gtest/gtest.h>
 
+#include "engine/io/Paths.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
 #include "src/AppGames/Bellatrox/UI_Settings.h"
@@ -75,6 +76,26 @@ TEST_F(SettingsTest, ThePreviewTheRoundTripThroughTheSettingsFileAndAnEmptyIdKep
         << out;
     EXPECT_EQ(gv->USERABSOLUTEID_HW, "player-42");
     EXPECT_EQ(mx::str(gv->authenticatedUser->userId), "player-42");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsTest, ASwitchOfTheWrongTypeInTheFileKeepsItsValueWithOneLine) {
+    load();
+    gv->VIDEO_BLOOD = true;
+    gv->save_settings();
+    const std::string file = mx::Paths::globalize(global_var::CONFIGFILE_SAVE_PATH);
+    std::string text = mx::test::read_file(file);
+    const size_t at = text.find("VIDEO_BLOOD=true");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 16, "VIDEO_BLOOD=\"yes\"");
+    mx::test::write_file(file, text);
+    const std::string out = printed([&] { gv->load_settings(); });
+    EXPECT_EQ(war_test::count_of(out, "global_var: the setting video/VIDEO_BLOOD is not a switch; it stays true"), 1)
+        << out;
+    EXPECT_TRUE(gv->VIDEO_BLOOD);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // peer's turn), the map-view cycle at zoom 2, the camera button and its icon.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "src/AuthenticatedUser.h"
 #include "src/NodeVisibility.h"
 #include "tests/src/AppGames/Bellatrox/BattleDemoFixture.h"
@@ -77,6 +79,31 @@ TEST_F(BattleDemoTest, TheCameraButtonTogglesAutoZoomAndTheIconAndPinchFollowWit
     EXPECT_FALSE(gv->VIDEO_AUTOZOOM);
     EXPECT_TRUE(is_node_visible(icon));
     EXPECT_FALSE(gv->pinchDetector.get()->get("disabled").to_bool());
+}
+
+}  // namespace
+
+namespace {
+
+using battle_test::BattleDemoTest;
+
+TEST_F(BattleDemoTest, SettingsPushesTheBattleWritingTheSummaryAndBackResumesIt) {
+    load();
+    start();
+    gv->current_scene = root;
+    ASSERT_FALSE(gv->GAME_PAUSE);
+    toolbar->_on_Button_Settings_button_up();
+    for (int f = 0; f < 240 && gv->current_scene.get() == root; ++f) frames(1);
+    Node* settings = gv->current_scene.get();
+    ASSERT_NE(settings, root);
+    ASSERT_TRUE(settings->get_node("UI_Settings"));
+    EXPECT_TRUE(std::filesystem::exists("templateGameOver.json")) << "written when the battle left the tree";
+    settings->get_node("UI_Settings")->call("_on_Back_Button_button_up");
+    for (int f = 0; f < 60 && gv->current_scene.get() != root; ++f) frames(1);
+    ASSERT_EQ(gv->current_scene.get(), root);
+    frames(2);
+    EXPECT_FALSE(gv->GAME_PAUSE) << "a side was chosen: the battle resumes";
+    EXPECT_EQ(session()->getCurrentPlayer()->get_name(), "GERMANY");
 }
 
 }  // namespace

@@ -145,8 +145,9 @@ void Bellatrox_Screen_Position2D::showManifest(Node* unit) {
 Bellatrox_Screen_Position2D::Touch Bellatrox_Screen_Position2D::takeTouch() {
     Touch t;
     WarMap* m = warMap();
-    t.point = get_global_position();
     if (!m) return t;
+    // In the map's own coordinates, which are the world's: the battle scenes scale the world.
+    t.point = m->to_local(get_global_position());
     const Vector2 cell = m->world_to_map(t.point);
     t.col = int64_t(cell.x);
     t.row = int64_t(cell.y);

@@ -92,7 +92,7 @@ protected:
         return war->map_to_world(mx::Vector2(col, row)) + war->get_cell_size() / 2.0;
     }
     void touch(int row, int col) {
-        layer->set_global_position(centre(row, col));
+        layer->set_global_position(war->to_global(centre(row, col)));
         layer->handleInputEvent(mx::InputEventRef());
     }
     // The unit's cell as "row,col".

@@ -4,7 +4,9 @@
 // map, a freed unit, the modal mode).
 #include <gtest/gtest.h>
 
+#include "engine/canvas/Viewport.h"
 #include "engine/core/Print.h"
+#include "engine/input/Input.h"
 #include "src/AppGames/MapCell.h"
 #include "src/NodeVisibility.h"
 #include "tests/src/AppGames/Bellatrox/BattleDemoFixture.h"
@@ -376,6 +378,27 @@ TEST_F(BattleDemoTest, AScenarioWithBadEntriesBuildsWhatItCanWithOneLineEach) {
                              "the entry MapCell lacks a whole \"row\", \"col\" or \"extends\"; skipped"})
         EXPECT_EQ(war_test::count_of(out, line), 1) << line << "\n" << out;
     EXPECT_TRUE(is_node_visible(gv->gameStartOption.get())) << "the battle screen goes on";
+}
+
+}  // namespace
+
+namespace {
+
+using battle_test::BattleDemoTest;
+
+// A click of the mouse on the screen reaches the cell under it on the world drawn at 3/4.
+TEST_F(BattleDemoTest, AMouseClickOnTheScreenTouchesTheCellUnderIt) {
+    load();
+    start();
+    mx::Viewport* vp = mx::Viewport::get_singleton();
+    vp->set_canvas_transform(mx::Transform2D());
+    mx::Input* in = mx::Input::get_singleton();
+    in->release_all();
+    const mx::Vector2 screen = centre(5, 5) * 0.75;  // 48-pixel cells on the screen
+    in->press_mouse_button(mx::BUTTON_LEFT, screen);
+    in->release_mouse_button(mx::BUTTON_LEFT, screen);
+    frames(1);
+    EXPECT_EQ(log(), (Log{"TOUCH:MAPCELL:5,5", "TOUCH:SPRITE:Grenadier_3"}));
 }
 
 }  // namespace

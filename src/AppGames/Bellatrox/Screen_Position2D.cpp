@@ -350,7 +350,8 @@ void Bellatrox_Screen_Position2D::editorPaint(const Touch& t) {
         m->set_cell(int(t.col), int(t.row), tile);
         m->update_bitmask_area(Vector2(double(t.col), double(t.row)));
         mx::Dictionary shared = gv->sharedMemoryDictionary;
-        if (shared.has("GAME_METADATA") && !prop(m, "backGroundImage").is_nil()) {
+        Node* background = gv->mapBackground.get();
+        if (shared.has("GAME_METADATA") && background && !prop(background, "texture").is_nil()) {
             mx::Dictionary content = shared["GAME_METADATA"].to_dictionary()["Content"].to_dictionary();
             content.erase("backGroundImage");
             content.erase("mapDescription_obj");
@@ -467,8 +468,9 @@ Node* Bellatrox_Screen_Position2D::createSpriteIn(const Variant& objClass, Node*
     return unit;
 }
 
-// The item is put on the map: a bomb among the projectiles by its firing, a plain item in the
-// objects container at the touched cell; an item that cannot be placed is not charged.
+// The item is put on the map at the touched cell: a bomb among the projectiles (its firing
+// aims it), a plain item in the objects container; an item that cannot be placed is not
+// charged.
 Node* Bellatrox_Screen_Position2D::createObjectIn(const Variant& objClass, Node* objClassTemplate, Vector2 destPosition) {
     global_var* gv = get_global_var();
     WarMap* m = warMap();
@@ -485,8 +487,7 @@ Node* Bellatrox_Screen_Position2D::createObjectIn(const Variant& objClass, Node*
     const Vector2 cell = m->world_to_map(destPosition);
     const Vector2 at = m->map_to_world(cell) + m->get_cell_size() / 2.0;
     item->set("position", at);
-    if (!bullet) box->add_child(item);
-    else item->run_ready();
+    box->add_child(item);
     call_if_has(node_of(prop(gameSession.get(), "currentPlayer")), "payCost", Variant(objClassTemplate));
     call_if_has(gameSession.get(), "updateUI");
     raise(G::INPUT_ACTION_TYPE_CREATE, G::INPUT_ACTION_TYPETARGET_SPRITE, Variant(category_of(objClassTemplate)));

@@ -7,6 +7,8 @@
 #include "engine/canvas/Viewport.h"
 #include "engine/core/Print.h"
 #include "engine/input/Input.h"
+#include "scenes/UI/Counter/Counter.h"
+#include "scenes/UI/Counter/Counter_Toolbar.h"
 #include "src/AppGames/MapCell.h"
 #include "src/NodeVisibility.h"
 #include "tests/src/AppGames/Bellatrox/BattleDemoFixture.h"
@@ -360,6 +362,25 @@ TEST_F(BattleDemoTest, ABoughtItemIsPutOnTheMapAndARefusedBuildingLeavesNoCellRe
     EXPECT_EQ(war->getLoc(10, 2), before);
     EXPECT_EQ(germany->money, money - 7);
     ctmpl->set("cost", 0);
+}
+
+TEST_F(BattleDemoTest, ABoughtBombIsFiredAtTheTouchedUnitAmongTheProjectiles) {
+    load();
+    start();
+    auto* bar = dynamic_cast<Counter_Toolbar*>(gv->counter_Toolbar.get());
+    bar->objectToCreateSceneClass[2] = String("src/AppGames/Bullet");
+    screen->_on_Counter_Toolbar__on_Click(bar->getSlot(3));
+    ASSERT_TRUE(gv->inGameSpriteCreateMode);
+    EXPECT_EQ(gv->editorSelectedObjectType, "Bullet");
+    const int before = gv->bulletsNodeContainer.get()->get_child_count();
+    screen->inputActionLog.clear();
+    touch(5, 10);
+    ASSERT_EQ(gv->bulletsNodeContainer.get()->get_child_count(), before + 1);
+    Node* bomb = gv->bulletsNodeContainer.get()->get_child(before);
+    EXPECT_EQ(bomb->get("attackedUnit").to_object(), unit("Rifle_3"));
+    EXPECT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].rfind("CREATE:SPRITE:", 0), 0u) << log()[0];
+    EXPECT_FALSE(gv->inGameSpriteCreateMode);
 }
 
 TEST_F(BattleDemoTest, AScenarioWithBadEntriesBuildsWhatItCanWithOneLineEach) {

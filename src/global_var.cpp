@@ -670,6 +670,8 @@ void global_var::members_from_settings() {
         if (!has_setting(section, key)) return;
         Variant v = get_setting(section, key);
         if (v.get_type() == Variant::BOOL || v.is_num()) member = v.to_bool();
+        else mx::print_line(String("global_var: the setting ") + section + "/" + key + " is not a switch; it stays " +
+                            (member ? "true" : "false"));
     };
     auto list = [this](const char* section, const char* key, Array& member) {
         if (!has_setting(section, key)) return;

@@ -16,17 +16,6 @@ using namespace pointer_support;
 
 namespace {
 
-// The template's kind: "Object", "Bullet", "MapCell"; any other text is an actor.
-String type_of(Node* tmpl) {
-    if (has_method_of(tmpl, "getType")) return tmpl->call("getType").to_string();
-    return prop(tmpl, "type").to_string();
-}
-
-String category_of(Node* tmpl) {
-    if (has_method_of(tmpl, "getCategoryDesc")) return tmpl->call("getCategoryDesc").to_string();
-    return prop(tmpl, "categoryDesc").to_string();
-}
-
 // The chosen class's template: a scene path, or a loaded scene by its own path.
 Node* template_of(global_var* gv, const Variant& cls) {
     String path;

@@ -29,6 +29,15 @@ inline mx::Node* owner_of(mx::Node* n) {
     if (has_method_of(n, "getOwnerPlayer")) return node_of(n->call("getOwnerPlayer"));
     return node_of(prop(n, "ownerPlayer"));
 }
+// A template's kind ("Object", "Bullet", "MapCell", an actor's type) and its category.
+inline mx::String type_of(mx::Node* n) {
+    if (has_method_of(n, "getType")) return n->call("getType").to_string();
+    return prop(n, "type").to_string();
+}
+inline mx::String category_of(mx::Node* n) {
+    if (has_method_of(n, "getCategoryDesc")) return n->call("getCategoryDesc").to_string();
+    return prop(n, "categoryDesc").to_string();
+}
 inline mx::Vector2 size_of(mx::Node* n) {
     return has_method_of(n, "get_size") ? n->call("get_size").to_vector2() : mx::Vector2();
 }

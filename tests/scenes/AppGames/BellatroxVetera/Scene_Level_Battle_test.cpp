@@ -3,7 +3,7 @@
 // turn, the autosaves, the same final state in two runs, a turn-5 autosave loaded back to the
 // state of its hand-over); bad orders and a missing scenario; New Game of the title opening the
 // battle on the battle screen, where mouse clicks select, attack and move, the toolbar's Play
-// hands the turn on and its Menu goes back.
+// hands the turn on, Settings goes and comes back, and its Menu goes back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -261,7 +261,7 @@ TEST_F(BattleTest, WhenTheEnemySidesHaveNoUnitsTheEndPanelShowsAndItsExitLeaves)
     EXPECT_TRUE(t->tree.is_quit_requested() || gv->current_scene.get() != root) << "gone back (to an empty stack here)";
 }
 
-TEST_F(BattleTest, NewGameOpensTheBattleOnTheBattleScreenWhereClicksAndPlayActAndMenuGoesBack) {
+TEST_F(BattleTest, NewGameOpensTheBattleOnTheBattleScreenWhereClicksPlayAndSettingsActAndMenuGoesBack) {
     testing::internal::CaptureStdout();
     start(TITLE);
     Node* title = root;
@@ -323,6 +323,20 @@ TEST_F(BattleTest, NewGameOpensTheBattleOnTheBattleScreenWhereClicksAndPlayActAn
     play->emit_signal("button_up");
     frames(2);
     EXPECT_NE(session()->currentPlayer.get()->get_name(), "ROMAN");
+    // Settings opens the war-game settings; Back returns to the same battle.
+    Node* sessionBefore = gv->gameSession.get();
+    battle->get_node("UserInterface/UserInterfaceCanvasLayer/ToolbarDesktop/Button_Settings")->emit_signal("button_up");
+    for (int f = 0; f < 240 && gv->current_scene.get() == battle; ++f) frames(1);
+    Node* settings = gv->current_scene.get();
+    ASSERT_NE(settings, battle);
+    EXPECT_EQ(settings->get_filename(), "src/AppGames/Bellatrox/UI_Settings");
+    ASSERT_NE(settings->get_node("UI_Settings/Back_Button"), nullptr);
+    settings->get_node("UI_Settings/Back_Button")->emit_signal("button_up");
+    for (int f = 0; f < 240 && gv->current_scene.get() != battle; ++f) frames(1);
+    ASSERT_EQ(gv->current_scene.get(), battle);
+    EXPECT_TRUE(s->started);
+    EXPECT_EQ(gv->gameSession.get(), sessionBefore);
+    EXPECT_EQ(gv->playersNodeContainer.get()->get_child_count(), 3);
     battle->get_node("UserInterface/UserInterfaceCanvasLayer/ToolbarDesktop/Button_Menu")->emit_signal("button_up");
     frames(3);
     testing::internal::GetCapturedStdout();

@@ -1,12 +1,10 @@
-// The battle scene's stand-in screen; see BattleStandInScreen.h.
+// The first battle's starter; see BattleStandInScreen.h.
 #include "scenes/AppGames/BellatroxVetera/BattleStandInScreen.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "engine/canvas/Node2D.h"
 #include "engine/core/Print.h"
-#include "engine/input/InputEvents.h"
 #include "engine/io/FileAccess.h"
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/AppGames/Bellatrox/WarGameSession.h"
@@ -35,7 +33,6 @@ void BattleStandInScreen::_bind(mx::ClassBinder<BattleStandInScreen>& b) {
 #undef P
 #undef M
     b.process(&BattleStandInScreen::_process);
-    b.unhandled_input(&BattleStandInScreen::_unhandled_input);
 }
 
 namespace {
@@ -161,7 +158,7 @@ void BattleStandInScreen::start_battle() {
                (order_script.empty() ? String("by the user") : "by " + order_script));
 }
 
-// ---- the clicks' calls ---------------------------------------------------------------------
+// ---- the orders' calls ----------------------------------------------------------------------
 
 bool BattleStandInScreen::selectUnit(Node* unit) {
     auto* u = dynamic_cast<Unit*>(unit);
@@ -201,32 +198,6 @@ void BattleStandInScreen::show_manifest(Unit* u) {
                           : String();
     set_text(panel->get_node("Label"), text);
     set_node_visible(panel, u != nullptr);
-}
-
-void BattleStandInScreen::_unhandled_input(const mx::InputEventRef& event) {
-    auto* click = dynamic_cast<mx::InputEventMouseButton*>(event.get());
-    global_var* g = get_global_var();
-    if (!click || !click->pressed || click->button_index != mx::BUTTON_LEFT || !g || g->uxModalMode || !human_turn())
-        return;
-    WarMap* m = war_map();
-    auto* world = dynamic_cast<mx::Node2D*>(m ? m->get_parent() : nullptr);
-    if (!m || !world) return;
-    const mx::Vector2 at = world->get_global_transform_with_canvas().affine_inverse().xform(click->position);
-    const mx::Vector2 c = m->world_to_map(at);
-    const int64_t row = int64_t(c.y), col = int64_t(c.x);
-    if (!m->isValidMapCell(row, col)) return;
-    Unit* there = nullptr;
-    for (const Variant& v : m->getUnits())
-        if (auto* u = dynamic_cast<Unit*>(v.to_object()); u && u->isAliveUnit() && u->getLoc() == m->getLoc(row, col))
-            there = u;
-    auto* selected = dynamic_cast<Unit*>(m->userSelectedUnit.get());
-    WarGameSession* s = session();
-    if (there && there->getOwnerPlayer() == s->currentPlayer.get())
-        selectUnit(there);
-    else if (there && selected)
-        orderAttack(there);
-    else if (selected)
-        orderTargetCell(row, col);
 }
 
 // ---- buttons and panels --------------------------------------------------------------------

@@ -1,11 +1,12 @@
-// `BattleStandInScreen`: the battle scene's small screen until the battle screens come. When
+// `BattleStandInScreen`: the battle starter under the battle screen of the first battle. When
 // the scene has loaded it reads the scenario, builds the war map, starts the battle with one
-// human side and the others played by the computer, and shows the toolbar. A click selects
-// a unit of the human side, a click on a cell sends it there (`setTargetLoc`), a click on an
-// enemy attacks it (`setUnitToAttack`); Play hands the turn on (`execPlayNextTurn`). The
-// report's Exit resumes the game; the end panel's Exit, and Menu, go back to the main menu.
-// With `order_script` set the human side is played by that file of orders per turn, which
-// gives the same calls, closes the report and presses Play; the run stops at `turn_limit`.
+// human side and the others played by the computer. The war pointer-input layer takes the
+// touches and the toolbar's Play hands the turn on; the starter keeps the turn line, shows
+// the end panel with the result and goes back to the title once it is closed. The pause
+// panel's Continue resumes the game, its Main menu goes back. With `order_script` set the
+// human side is played by that file of orders per turn, which selects, moves and attacks as
+// the touches would (`setTargetLoc`, `setUnitToAttack`), closes the turn report and presses
+// Play (`execPlayNextTurn`); the run stops at `turn_limit`.
 #pragma once
 
 #include <map>
@@ -37,7 +38,7 @@ public:
     void _on_Continue_Button_button_up();
     void _on_ReportWindow_Exit_button_up();
 
-    // The clicks' calls, which the order script gives too.
+    // The orders' calls: the unit selected, sent to a cell, set on an enemy.
     bool selectUnit(mx::Node* unit);
     bool orderTargetCell(int64_t row, int64_t col);
     bool orderAttack(mx::Node* enemy);
@@ -53,7 +54,6 @@ public:
 
 private:
     void _process(double delta);
-    void _unhandled_input(const mx::InputEventRef& event);
     void fail(const mx::String& line);
     void start_battle();
     void play_script_turn();

@@ -2,12 +2,18 @@
 // the Roman side played by its order script on the virtual clock (the hand-over order of every
 // turn, the autosaves, the same final state in two runs, a turn-5 autosave loaded back to the
 // state of its hand-over); bad orders and a missing scenario; New Game of the title opening the
-// battle and Menu going back.
+// battle on the battle screen, where mouse clicks select, attack and move, the toolbar's Play
+// hands the turn on, Settings goes and comes back, and its Menu goes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
 #include <cstdlib>
 #include <functional>
 
+#include "engine/canvas/Node2D.h"
+#include "engine/input/Input.h"
 #include "engine/io/DirAccess.h"
 #include "engine/io/FileAccess.h"
 #include "engine/io/ResourceLoader.h"
@@ -15,8 +21,12 @@
 #include "engine/scene/PackedScene.h"
 #include "scenes/AppGames/BellatroxVetera/BattleStandInScreen.h"
 #include "scenes/UI/ScreenMainMenu/ScreenMainMenu.h"
+#include "src/AppGames/Bellatrox/Screen_Position2D.h"
+#include "src/AppGames/Bellatrox/UI_Screen_LevelBattleTemplate.h"
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/AppGames/Bellatrox/WarGameSession.h"
+#include "src/AppGames/Bellatrox/WarMap.h"
+#include "src/AppGames/MapCell.h"
 #include "src/AppGames/Player.h"
 #include "src/NodeVisibility.h"
 #include "src/global_var.h"
@@ -251,7 +261,7 @@ TEST_F(BattleTest, WhenTheEnemySidesHaveNoUnitsTheEndPanelShowsAndItsExitLeaves)
     EXPECT_TRUE(t->tree.is_quit_requested() || gv->current_scene.get() != root) << "gone back (to an empty stack here)";
 }
 
-TEST_F(BattleTest, NewGameOpensTheBattleAndMenuGoesBackToTheTitle) {
+TEST_F(BattleTest, NewGameOpensTheBattleOnTheBattleScreenWhereClicksPlayAndSettingsActAndMenuGoesBack) {
     testing::internal::CaptureStdout();
     start(TITLE);
     Node* title = root;
@@ -267,7 +277,67 @@ TEST_F(BattleTest, NewGameOpensTheBattleAndMenuGoesBackToTheTitle) {
     auto* s = dynamic_cast<BattleStandInScreen*>(battle->get_node("UserInterface/BattleStandInScreen"));
     ASSERT_TRUE(s && s->started);
     EXPECT_EQ(gv->playersNodeContainer.get()->get_child_count(), 3);
-    s->_on_Menu_Button_button_up();
+    auto* ui = dynamic_cast<UI_Screen_LevelBattleTemplate*>(battle->get_node("UserInterface"));
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(dynamic_cast<Bellatrox_Screen_Position2D*>(battle->get_node("World/Position2D")), nullptr);
+    auto* war = dynamic_cast<WarMap*>(gv->map.get());
+    auto* world = dynamic_cast<mx::Node2D*>(battle->get_node("World"));
+    ASSERT_TRUE(war && world);
+    // Mouse clicks in the window: a Roman unit, an enemy set beside it (the attack order),
+    // another Roman unit, a free cell (the move order).
+    mx::Input* in = mx::Input::get_singleton();
+    in->release_all();
+    const auto centre = [&](int row, int col) {
+        return war->map_to_world(mx::Vector2(col, row)) + war->get_cell_size() / 2.0;
+    };
+    auto click = [&](int row, int col) {
+        const mx::Vector2 screen = world->get_global_transform_with_canvas().xform(centre(row, col));
+        in->press_mouse_button(mx::BUTTON_LEFT, screen);
+        in->release_mouse_button(mx::BUTTON_LEFT, screen);
+        frames(1);
+    };
+    auto unit_named = [&](const char* name) { return dynamic_cast<Unit*>(gv->unitArmyNodeContainer.get()->get_node(name)); };
+    auto cell_of = [](Unit* u) { return std::pair<int, int>(int(u->getLoc()->row.to_int()), int(u->getLoc()->col.to_int())); };
+    Unit* legio = unit_named("Legio_I");
+    Unit* enemy = unit_named("Arverni");
+    Unit* second = unit_named("Legio_II");
+    ASSERT_TRUE(legio && enemy && second);
+    const auto [row, col] = cell_of(legio);
+    click(row, col);
+    EXPECT_EQ(war->userSelectedUnit.get(), legio);
+    enemy->setPosition(centre(row, col - 1));
+    enemy->handleChangeLoc(centre(row, col - 1));
+    click(row, col - 1);
+    const auto [row2, col2] = cell_of(second);
+    click(row2, col2);
+    EXPECT_EQ(war->userSelectedUnit.get(), second);
+    click(row2, col2 + 1);
+    EXPECT_EQ(second->fkTargetPos.to_vector2(), centre(row2, col2 + 1));
+    std::vector<String> log;
+    for (const mx::Variant& v : ui->inputActionLog) log.push_back(mx::str(v));
+    for (const char* token : {"TOUCH:SPRITE:Legio_I", "ATTACK:SPRITE:Arverni", "MOVE:SPRITE:Legio_II"})
+        EXPECT_NE(std::find(log.begin(), log.end(), token), log.end()) << token;
+    // The toolbar's Play hands the turn to the computer.
+    Node* play = battle->get_node("UserInterface/UserInterfaceCanvasLayer/ToolbarDesktop/Button_Play");
+    ASSERT_NE(play, nullptr);
+    play->emit_signal("button_up");
+    frames(2);
+    EXPECT_NE(session()->currentPlayer.get()->get_name(), "ROMAN");
+    // Settings opens the war-game settings; Back returns to the same battle.
+    Node* sessionBefore = gv->gameSession.get();
+    battle->get_node("UserInterface/UserInterfaceCanvasLayer/ToolbarDesktop/Button_Settings")->emit_signal("button_up");
+    for (int f = 0; f < 240 && gv->current_scene.get() == battle; ++f) frames(1);
+    Node* settings = gv->current_scene.get();
+    ASSERT_NE(settings, battle);
+    EXPECT_EQ(settings->get_filename(), "src/AppGames/Bellatrox/UI_Settings");
+    ASSERT_NE(settings->get_node("UI_Settings/Back_Button"), nullptr);
+    settings->get_node("UI_Settings/Back_Button")->emit_signal("button_up");
+    for (int f = 0; f < 240 && gv->current_scene.get() != battle; ++f) frames(1);
+    ASSERT_EQ(gv->current_scene.get(), battle);
+    EXPECT_TRUE(s->started);
+    EXPECT_EQ(gv->gameSession.get(), sessionBefore);
+    EXPECT_EQ(gv->playersNodeContainer.get()->get_child_count(), 3);
+    battle->get_node("UserInterface/UserInterfaceCanvasLayer/ToolbarDesktop/Button_Menu")->emit_signal("button_up");
     frames(3);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(gv->current_scene.get(), title);

@@ -1,0 +1,243 @@
+// The battle list.
+#include "src/AppGames/Bellatrox/UI_Screen_ListBattles.h"
+
+#include <algorithm>
+
+#include "engine/scene/SceneTree.h"
+#include "scenes/UI/List/List.h"
+#include "scenes/UI/UiWidgetSupport.h"
+#include "src/AuthenticatedUser.h"
+#include "src/global_var.h"
+#include "src/lib/Lib_io_load_save.h"
+
+using mx::Array;
+using mx::Dictionary;
+using mx::String;
+using mx::Variant;
+using mx::print_line;
+using namespace ui_kit;
+
+MX_REGISTER_CLASS(UI_Screen_ListBattles)
+void UI_Screen_ListBattles::_bind(mx::ClassBinder<UI_Screen_ListBattles>& b) {
+    b.ready(&UI_Screen_ListBattles::initScene);
+    b.property("battle_scene_default", &UI_Screen_ListBattles::battle_scene_default);
+    b.property("battle_scene", &UI_Screen_ListBattles::battle_scene);
+    b.property("title_keyname", &UI_Screen_ListBattles::title_keyname);
+    b.property("showCount", &UI_Screen_ListBattles::showCount);
+    b.property("node_list", &UI_Screen_ListBattles::node_list);
+    b.property("node_poster", &UI_Screen_ListBattles::node_poster);
+    b.property("node_textBox", &UI_Screen_ListBattles::node_textBox);
+    b.method("initScene", &UI_Screen_ListBattles::initScene);
+    b.method("_on_ListContainer_Panel__on_ItemList_items_loaded",
+             &UI_Screen_ListBattles::_on_ListContainer_Panel__on_ItemList_items_loaded);
+    b.method("_on_ListContainer_Panel__on_ItemList_item_selected",
+             &UI_Screen_ListBattles::_on_ListContainer_Panel__on_ItemList_item_selected);
+    b.method("_on_NewGame_Button_button_up", &UI_Screen_ListBattles::_on_NewGame_Button_button_up);
+    b.method("_on_Edit_Button_button_up", &UI_Screen_ListBattles::_on_Edit_Button_button_up);
+    b.method("_on_Delete_Button_button_up", &UI_Screen_ListBattles::_on_Delete_Button_button_up);
+    b.method("_on_Back_Button_button_up", &UI_Screen_ListBattles::_on_Back_Button_button_up);
+    b.method("_on_Scene__on_Scene_Loaded", &UI_Screen_ListBattles::_on_Scene__on_Scene_Loaded);
+    b.method("_on_Scene__on_Scene_Show", &UI_Screen_ListBattles::_on_Scene__on_Scene_Show);
+    b.method("_on_Scene__on_Scene_Exit", &UI_Screen_ListBattles::_on_Scene__on_Scene_Exit);
+}
+
+namespace {
+
+const String WHO = "UI_Screen_ListBattles: ";
+
+bool starts_with(const String& s, const String& prefix) { return s.rfind(prefix, 0) == 0; }
+
+String trimmed(const String& s) {
+    const size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == String::npos) return String();
+    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+Variant texture_of_holder(mx::Node* list, const char* holder) {
+    mx::Node* n = list ? list->get_node(holder) : nullptr;
+    return n ? n->get("texture") : Variant();
+}
+
+// The battle dictionary's content, or an empty one when shared memory holds no battle.
+Dictionary battle_content(global_var* g) {
+    const Variant meta = g->sharedMemoryDictionary.get("GAME_METADATA");
+    if (!meta.is_dictionary()) return Dictionary();
+    const Variant content = meta.to_dictionary().get("Content");
+    return content.is_dictionary() ? content.to_dictionary() : Dictionary();
+}
+
+}  // namespace
+
+String UI_Screen_ListBattles::scenario_of_result(const String& entry) {
+    return trimmed(entry.substr(0, entry.find('(')));
+}
+
+void UI_Screen_ListBattles::bind_nodes() {
+    mx::Node* root = get_tree() ? get_tree()->get_root() : nullptr;
+    auto at = [root](const String& rel) { return Variant(root ? root->get_node(UI_PATH + rel) : nullptr); };
+    node_list = at("Middle/ListContainer_Panel");
+    node_poster = at("Middle/Poster");
+    node_textBox = at("Middle/TextBoxPlus");
+    node_newGame = at("Bottom/ButtonToolbar/Buttons/NewGame_Button");
+    node_edit = at("Bottom/ButtonToolbar/Buttons/Edit_Button");
+    node_delete = at("Bottom/ButtonToolbar/Buttons/Delete_Button");
+    nodesBound = true;
+}
+
+void UI_Screen_ListBattles::initScene() {
+    if (!nodesBound) bind_nodes();
+    battle_scene = battle_scene_default;
+    if (global_var* g = gv()) {
+        g->editorMode = false;
+        if (!title_keyname.empty()) g->APPLICATION_TITLE_KEYNAME = title_keyname;
+    }
+}
+
+void UI_Screen_ListBattles::_on_ListContainer_Panel__on_ItemList_items_loaded() {
+    if (!nodesBound) bind_nodes();
+    global_var* g = gv();
+    List* list = dynamic_cast<List*>(node_list.to_object());
+    if (!g || !list) return;
+    // 1.1 the user's own scenarios after the title's
+    Array labels, values;
+    for (const Variant& f : g->dir_contents(USER_DIR)) {
+        const String inside = mx::str(f).substr(USER_DIR.size());
+        if (!starts_with(inside, "editor_") || inside.size() < 11) continue;
+        const String name = inside.substr(7, inside.size() - 11);
+        labels.push_back("Custom: " + name);
+        values.push_back(Array{name, inside, "", battle_scene_default});
+    }
+    list->addData(labels, values);
+    // 1.2 won battles, then 1.3 best results
+    const Variant battleIcon = texture_of_holder(list, "IconBattle");
+    const Variant fameIcon = texture_of_holder(list, "IconHallOfFame");
+    AuthenticatedUser* user = g->authenticatedUser;
+    const Array completed = user ? user->USER_GAMES_COMPLETED : Array();
+    const String userId = user ? mx::str(user->userId) : String();
+    for (int i = 0; i < list->ItemListLabels.size(); ++i) {
+        const String name = mx::str(list->ItemListValues.get(i, Variant()).to_array().get(0, ""));
+        Variant icon;
+        for (const Variant& c : completed)
+            if (scenario_of_result(mx::str(c)) == name) icon = battleIcon;
+        if (user)
+            for (const Variant& row : g->USER_GAMES_UserStatListGroupByGameScenario) {
+                const Array r = row.to_array();
+                if (scenario_of_result(mx::str(r.get(0, ""))) == name && mx::str(r.get(2, "")) == userId)
+                    icon = fameIcon;
+            }
+        if (!icon.is_nil()) list->setRow(i, list->ItemListLabels[i], list->ItemListValues[i], icon);
+    }
+}
+
+void UI_Screen_ListBattles::_on_ListContainer_Panel__on_ItemList_item_selected(int index) {
+    global_var* g = gv();
+    List* list = dynamic_cast<List*>(node_list.to_object());
+    if (!g || !list || index < 0 || index >= list->ItemListValues.size()) return;
+    const Array row = list->ItemListValues[index].to_array();
+    const String label = mx::str(list->ItemListLabels.get(index, ""));
+    // 2.2
+    const String scene = mx::str(row.get(3, ""));
+    battle_scene = scene.empty() ? battle_scene_default : scene;
+    // 2.3
+    const String file = mx::str(row.get(1, ""));
+    if (!Lib_io_load_save::is_scenario_file_name(file)) {
+        print_line(WHO + "the row \"" + label + "\" names no scenario file: \"" + file + "\"");
+        return;
+    }
+    const bool custom = starts_with(file, "editor_");
+    const String path = custom ? USER_DIR + file : "assets/data/" + g->APPLICATION_TITLE_KEYNAME + "/" + file;
+    g->GAME_SAVE_USER_CUTOMIZED = custom;
+    ui_kit::set_visible(dynamic_cast<mx::Node*>(node_delete.to_object()), custom);
+    // 2.4
+    auto* io = dynamic_cast<Lib_io_load_save*>(g->lib_IoLoadSave.get());
+    if (!io) return;
+    io->load_game_xmlWargame(path, label);
+    // 2.5
+    const Variant meta = g->sharedMemoryDictionary.get("GAME_METADATA");
+    if (!meta.is_dictionary()) return;
+    const Dictionary content = battle_content(g);
+    if (content.has("mapDescription_obj")) {
+        call_if(node_textBox.to_object(), "setText", Array{content["mapDescription_obj"]});
+        if (showCount == 0) show_text_after_idle_frame(content["mapDescription_obj"]);
+    }
+    if (auto* poster = dynamic_cast<mx::Node*>(node_poster.to_object()))
+        poster->set("texture", content.get("backGroundImage_obj"));
+    ui_kit::set_visible(dynamic_cast<mx::Node*>(node_newGame.to_object()), true);
+    ui_kit::set_visible(dynamic_cast<mx::Node*>(node_edit.to_object()), true);
+}
+
+mx::Task UI_Screen_ListBattles::show_text_after_idle_frame(Variant text) {
+    co_await mx::next_idle_frame();
+    call_if(node_textBox.to_object(), "setText", Array{text});
+}
+
+void UI_Screen_ListBattles::_on_NewGame_Button_button_up() {
+    global_var* g = gv();
+    if (!g || battle_content(g).empty()) return;
+    if (!Lib_io_load_save::is_scenario_file_name(g->gameSession_scenarioName)) {
+        print_line(WHO + "the scenario's name \"" + g->gameSession_scenarioName + "\" cannot name a save file.");
+        return;
+    }
+    g->editorMode = false;
+    g->GAME_SAVE_PATH = USER_DIR + "save_" + g->gameSession_scenarioName + ".json";
+    g->goto_scene_fadeIn(battle_scene);
+}
+
+String UI_Screen_ListBattles::editor_file() const {
+    global_var* g = gv();
+    if (!g) return String();
+    const String file = "editor_" + g->gameSession_scenarioName + ".xml";
+    if (g->gameSession_scenarioName.empty() || !Lib_io_load_save::is_scenario_file_name(file)) {
+        print_line(WHO + "the scenario's name \"" + g->gameSession_scenarioName + "\" cannot name an editor file.");
+        return String();
+    }
+    return USER_DIR + file;
+}
+
+void UI_Screen_ListBattles::_on_Edit_Button_button_up() {
+    global_var* g = gv();
+    if (!g || battle_content(g).empty()) return;
+    const String file = editor_file();
+    if (file.empty()) return;
+    g->editorMode = true;
+    if (!g->file_exist(file)) {
+        Dictionary meta = g->sharedMemoryDictionary["GAME_METADATA"].to_dictionary();
+        Dictionary content = meta["Content"].to_dictionary();
+        content.erase("mapDescription_obj");
+        meta["Content"] = content;
+        g->sharedMemoryDictionary["GAME_METADATA"] = meta;
+    } else if (!g->GAME_SAVE_USER_CUTOMIZED) {
+        battle_scene = battle_scene_default;
+        if (auto* io = dynamic_cast<Lib_io_load_save*>(g->lib_IoLoadSave.get()))
+            io->load_game_xmlWargame(file, g->gameSession_scenarioName);
+        g->GAME_SAVE_USER_CUTOMIZED = true;
+    }
+    g->prepareUIfor_GameEditor();
+    g->goto_scene_fadeIn(battle_scene);
+}
+
+void UI_Screen_ListBattles::_on_Delete_Button_button_up() {
+    global_var* g = gv();
+    if (!g) return;
+    const String file = editor_file();
+    if (file.empty() || !g->file_exist(file)) return;
+    g->file_delete(file);
+    for (const Variant& n : {node_delete, node_newGame, node_edit}) ui_kit::set_visible(dynamic_cast<mx::Node*>(n.to_object()), false);
+    if (List* list = dynamic_cast<List*>(node_list.to_object())) list->reload();
+}
+
+void UI_Screen_ListBattles::_on_Back_Button_button_up() {
+    if (global_var* g = gv()) g->goback_scene_deferred(false);
+}
+
+void UI_Screen_ListBattles::_on_Scene__on_Scene_Loaded() { print_line(WHO + "loaded"); }
+
+void UI_Screen_ListBattles::_on_Scene__on_Scene_Show() {
+    print_line(WHO + "shown");
+    List* list = dynamic_cast<List*>(node_list.to_object());
+    if (list && showCount > 0) list->reload();
+    if (list) _on_ListContainer_Panel__on_ItemList_item_selected(std::max(0, list->getSelectedItemIndex()));
+    ++showCount;
+}
+
+void UI_Screen_ListBattles::_on_Scene__on_Scene_Exit() {}

@@ -1,7 +1,8 @@
 // The battle list of Bellatrox Vetera: its picture run headless; the title's rows from its data
 // file with a "Custom: " row for an editor file of the user, the won and best-result icons, the
 // selected battle's description, a row naming a bad file refused with one line, Delete of the
-// user's file, the reload on a return and New game opening the first battle.
+// user's file, Edit from the title's file or the user's copy, the reload on a return and New game
+// opening the first battle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,6 +169,38 @@ TEST_F(ListBattlesTest, NewGameOpensTheFirstBattleAndTheReturnReloadsTheList) {
     click(scene_->get_node(BUTTONS + "Back_Button/TextureButton"));
     frames(1);
     EXPECT_EQ(gv_->current_scene.get(), game_);
+}
+
+TEST_F(ListBattlesTest, EditOpensTheBattleInEditorModeFromTheUsersCopyWhenThereIsOne) {
+    open();
+    // No copy of the user's: the description goes, so the editor gives its own.
+    list_->setSelectedItemIndex(1);
+    click(scene_->get_node(BUTTONS + "Edit_Button/TextureButton"));
+    EXPECT_TRUE(gv_->editorMode);
+    EXPECT_FALSE(gv_->sharedMemoryDictionary["GAME_METADATA"].to_dictionary()["Content"].to_dictionary().has(
+        "mapDescription_obj"));
+    EXPECT_FALSE(gv_->GAME_SAVE_USER_CUTOMIZED);
+    EXPECT_EQ(gv_->scene_path_to_load, BATTLE_SCENE);
+    run_ms(800);
+    ASSERT_EQ(gv_->current_scene.get()->get_filename(), BATTLE_SCENE);
+    gv_->goback_scene_deferred(true);
+    frames(1);
+    ASSERT_EQ(gv_->current_scene.get(), scene_);
+
+    // The user's copy of a title battle is edited in its place.
+    mx::test::write_file(user_ + "/editor_BellatroxVetera_Pontes.xml",
+                         mx::test::read_file(mx::Paths::get_resource_root() +
+                                             "/assets/data/BellatroxVetera/gameMap_BellatroxVetera_Pontes.xml"));
+    const std::string own = mx::test::read_file(user_ + "/editor_BellatroxVetera_Pontes.xml");
+    mx::test::write_file(user_ + "/editor_BellatroxVetera_Pontes.xml",
+                         own.substr(0, own.find("The bridges")) + "My own bridges." +
+                             own.substr(own.find("</MapDescription>")));
+    list_->setSelectedItemIndex(1);
+    EXPECT_NE(description().find("The bridges decide the day"), String::npos);
+    click(scene_->get_node(BUTTONS + "Edit_Button/TextureButton"));
+    EXPECT_TRUE(gv_->GAME_SAVE_USER_CUTOMIZED);
+    EXPECT_NE(description().find("My own bridges."), String::npos) << description();
+    EXPECT_EQ(gv_->scene_path_to_load, screen_->battle_scene_default);
 }
 
 }  // namespace

@@ -108,6 +108,11 @@ String city_name(const String& file, Array& used, const String& prefix) {
     while (!lines.empty()) {
         int i = int(math()->rand(0, lines.size() - 1));
         String name = mx::str(lines[i]);
+        // A blank line (the file's last line end gives one) is no name.
+        if (name.find_first_not_of(" \t\r") == String::npos) {
+            lines.remove(i);
+            continue;
+        }
         if (!used.has(Variant(name))) {
             used.push_back(name);
             return name;

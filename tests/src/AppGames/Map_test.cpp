@@ -549,6 +549,12 @@ TEST_F(MapTest, ResourcesOfABuildingAndCityNames) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(map->getMapCellCityRndName(), "");  // every name is in use
     testing::internal::GetCapturedStdout();
+    // Blank lines, and the one after the file's last line end, are no names.
+    std::ofstream(dir + "/blank.txt") << "D\n\n \nE\n";
+    map->buildingCity_Dataset_File = dir + "/blank.txt";
+    got.clear();
+    for (int i = 0; i < 2; ++i) got.insert(map->getMapCellCityRndName());
+    EXPECT_EQ(got, (std::set<String>{"D", "E"}));
     map->buildingCity_Dataset_File = "";
     EXPECT_EQ(map->getMapCellCityRndName(), "");
 }

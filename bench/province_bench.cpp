@@ -2,8 +2,8 @@
 // 200 armies (each holding three units added through the screen) on a 128 x 128 province
 // map, against a plain loop adding the same six fields of the same cells and armies in the
 // same run, and its growth from 100 to 1,000 owned villages; and 100 armies and 50 workers
-// marching headless, in simulated seconds per wall second. The program ends with one goal
-// line per goal.
+// marching headless, in simulated seconds per wall second.
+// Ends with one "goal <name>: <measured> (target <op> <value>) met|missed" line per goal.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -1,6 +1,8 @@
 // 3D rigid bodies: props (half balls, half crates) falling onto a 64 x 64 grid-map floor for
 // 600 steps, the engine's scene tree against a bare Bullet world holding the same bodies and
-// the same floor boxes (with the engine's default materials), in the same run; and the engine's time at 100 and 1,000 props.
+// the same floor boxes (with the engine's default materials), in the same run; and the
+// engine's time at 100 and 1,000 props.
+// Ends with one "goal <name>: <measured> (target <op> <value>) met|missed" line per goal.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -116,16 +118,11 @@ BENCHMARK(BM_BulletFalling)->Arg(500)->UseManualTime()->Unit(benchmark::kMillise
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    mx::bench::TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    mx::bench::Goals goals;
-    double e500 = reporter.time_of_run("BM_EngineFalling/500/iterations:2/manual_time");
-    double b500 = reporter.time_of_run("BM_BulletFalling/500/iterations:2/manual_time");
-    double e100 = reporter.time_of_run("BM_EngineFalling/100/iterations:2/manual_time");
-    double e1000 = reporter.time_of_run("BM_EngineFalling/1000/iterations:2/manual_time");
-    goals.add("falling_500_vs_bare_bullet", e500 > 0 && b500 > 0 ? e500 / b500 : NAN, "<=", 1.25);
-    goals.add("falling_growth_100_to_1000", e100 > 0 && e1000 > 0 ? e1000 / e100 : NAN, "<=", 12.0);
-    goals.print();
-    return 0;
+    return mx::bench::run_benchmarks_with_goals(argc, argv, [](const mx::bench::TimeReporter& r, mx::bench::Goals& goals) {
+        auto run = [&r](const char* name) { return r.time_of_run(std::string(name) + "/iterations:2/manual_time"); };
+        goals.add("falling_500_vs_bare_bullet", mx::bench::ratio(run("BM_EngineFalling/500"), run("BM_BulletFalling/500")),
+                  "<=", 1.25);
+        goals.add("falling_growth_100_to_1000",
+                  mx::bench::ratio(run("BM_EngineFalling/1000"), run("BM_EngineFalling/100")), "<=", 12.0);
+    });
 }

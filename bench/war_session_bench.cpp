@@ -1,8 +1,8 @@
 // Speed of the war session and the unit overlay: the close of turn with its report for 100
 // and 1,000 units that each carry 40 trace lines (the growth from 100 to 1,000 shows text
 // built by repeated copying), and repainting an 11 x 11 unit overlay against setting the same
-// 121 tiles straight on the landed tile map, in the same run. The program ends with one goal
-// line per goal.
+// 121 tiles straight on the landed tile map, in the same run.
+// Ends with one "goal <name>: <measured> (target <op> <value>) met|missed" line per goal.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

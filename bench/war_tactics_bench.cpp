@@ -3,6 +3,7 @@
 // the same points, in the same run, and its growth from 100 to 1,000 units; and every side's
 // loss test of one frame against one plain pass over the same units (the worst case: no king,
 // every unit but the last at high alarm, so each test walks its whole army).
+// Ends with one "goal <name>: <measured> (target <op> <value>) met|missed" line per goal.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -68,6 +68,13 @@ uint64_t fnv1a(const String& s) {
 
 }  // namespace
 
+bool BattleStandInScreen::handed_over_battle(global_var* g) {
+    const Variant meta = g->sharedMemoryDictionary.get("GAME_METADATA");
+    if (!meta.is_dictionary()) return false;
+    const Variant content = meta.to_dictionary().get("Content");
+    return content.is_dictionary() && !content.to_dictionary().empty();
+}
+
 WarGameSession* BattleStandInScreen::session() const {
     global_var* g = get_global_var();
     return g ? dynamic_cast<WarGameSession*>(g->gameSession.get()) : nullptr;
@@ -114,9 +121,15 @@ void BattleStandInScreen::start_battle() {
         fail("The battle scene lacks its war session, war map, players or load-and-save node.");
         return;
     }
-    g->APPLICATION_TITLE_KEYNAME = scenario_title;
     g->realtimeMode = false;
-    io->call("load_game_xmlWargame", scenario_file, scenario_title);
+    // A battle dictionary handed over (by the battle list or the province map) is played as it
+    // stands; a scene started on its own reads its own scenario.
+    if (handed_over_battle(g)) {
+        print_line(WHO + "playing the battle dictionary handed over: " + g->gameSession_scenarioName);
+    } else {
+        g->APPLICATION_TITLE_KEYNAME = scenario_title;
+        io->call("load_game_xmlWargame", scenario_file, scenario_title);
+    }
     const Variant meta = g->sharedMemoryDictionary.get("GAME_METADATA");
     if (!meta.is_dictionary() || meta.to_dictionary().empty()) {
         fail("The scenario " + scenario_file + " cannot be read.");

@@ -1,5 +1,6 @@
 // `BattleStandInScreen`: the battle starter under the battle screen of the first battle. When
-// the scene has loaded it reads the scenario, builds the war map, starts the battle with one
+// the scene has loaded it takes the battle dictionary handed over in shared memory, or reads
+// its own scenario when none was, builds the war map, starts the battle with one
 // human side and the others played by the computer. The war pointer-input layer takes the
 // touches and the toolbar's Play hands the turn on; the starter keeps the turn line, shows
 // the end panel with the result and goes back to the title once it is closed. The pause
@@ -15,6 +16,7 @@
 #include "engine/scene/Node.h"
 
 class Unit;
+class global_var;
 class WarGameSession;
 class WarMap;
 
@@ -51,6 +53,9 @@ public:
     // corpses, and the owned cells.
     mx::String battleStateText() const;
     mx::String battleStateHash() const;
+
+    // True when shared memory already holds a battle dictionary under "GAME_METADATA".
+    static bool handed_over_battle(global_var* g);
 
 private:
     void _process(double delta);

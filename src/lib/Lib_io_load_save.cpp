@@ -153,6 +153,10 @@ void Lib_io_load_save::load_game() {
     }
     Dictionary entries = parsed.result.to_dictionary();
     print_line("Lib_io_load_save: Loading " + std::to_string(entries.size()) + " elements from " + path);
+    restore_game(entries);
+}
+
+void Lib_io_load_save::restore_game(const Dictionary& entries) {
     mx::SceneTree* tree = get_tree() ? get_tree() : mx::SceneTree::get_singleton();
     Node* root = tree ? tree->get_root() : nullptr;
     if (!root) return;

@@ -15,6 +15,8 @@ public:
     // Restores the nodes of the save file at GAME_SAVE_PATH; missing nodes are made from
     // their "filename" scene under their "parent".
     void load_game();
+    // Restores the nodes of save entries already read (node path -> state), as load_game.
+    void restore_game(const mx::Dictionary& entries);
 
     // Reads a scenario file into "GAME_METADATA" (null after a failed read) and sets the
     // scenario names of global_var.

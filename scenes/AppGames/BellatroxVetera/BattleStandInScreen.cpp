@@ -6,6 +6,7 @@
 
 #include "engine/core/Print.h"
 #include "engine/io/FileAccess.h"
+#include "src/AppGames/Bellatrox/UI_Buttons_GameStartOption.h"
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/AppGames/Bellatrox/WarGameSession.h"
 #include "src/AppGames/Bellatrox/WarMap.h"
@@ -29,7 +30,7 @@ void BattleStandInScreen::_bind(mx::ClassBinder<BattleStandInScreen>& b) {
     P(scenario_file); P(scenario_title); P(human_side); P(order_script); P(turn_limit); P(handOvers); P(started);
     M(_on_Scene_Loaded); M(_on_GameSession__on_GameOver); M(_on_Play_Button_button_up); M(_on_Menu_Button_button_up);
     M(_on_Continue_Button_button_up); M(_on_ReportWindow_Exit_button_up); M(selectUnit); M(orderTargetCell);
-    M(orderAttack); M(loadOrderScript); M(ordersCount); M(battleStateText); M(battleStateHash);
+    M(orderAttack); M(_on_GameStartOptions__on_GameStart_Chosen); M(loadOrderScript); M(ordersCount); M(battleStateText); M(battleStateHash);
 #undef P
 #undef M
     b.process(&BattleStandInScreen::_process);
@@ -142,33 +143,63 @@ void BattleStandInScreen::start_battle() {
         print_line(WHO + "the scenario's name \"" + name + "\" cannot name a save file; the game saves to " +
                    g->GAME_SAVE_PATH);
     m->build();
-    // The start panel's work: the sides the map made, the human side, the others the computer's.
+    // The sides the map made; the start panel chooses how they are played.
     s->players = Array();
-    Node* human = nullptr;
+    int human = -1;
     for (Node* p : g->playersNodeContainer.get()->get_children()) {
+        if (p->get_name() == human_side) human = int(s->players.size());
         s->players.push_back(Variant(p));
         p->add_to_group("persistent");
-        if (p->get_name() == human_side) human = p;
     }
     s->add_to_group("persistent");
-    if (!human) {
+    auto* panel = dynamic_cast<Bellatrox_UI_Buttons_GameStartOption*>(g->gameStartOption.get());
+    if (!panel) {
+        fail("The battle scene lacks its start panel.");
+        return;
+    }
+    if (!human_side.empty() && human < 0) {
         fail("The scenario has no side " + human_side + ".");
         return;
     }
-    s->setCurrentPlayer(human);
-    s->initGameScenario(g->gameSession_initDate);
     // Sides that name no enemies fight each other, as the tactical model would have them.
-    if (auto* h = dynamic_cast<Player*>(human); h && h->playersEnemy.empty())
+    if (auto* first = s->players.empty() ? nullptr : dynamic_cast<Player*>(s->players[0].to_object());
+        first && first->playersEnemy.empty())
         for (const Variant& a : s->players)
             for (const Variant& b : s->players)
                 if (auto* pa = dynamic_cast<Player*>(a.to_object()); pa && a != b)
                     pa->setEnemy(dynamic_cast<Node*>(b.to_object()));
-    s->setPlayerModeAllCpu();
-    s->setPlayerMode(human_side);
-    g->prepareUIfor_GameStart();
+    g->tutorialMode = g->gameSession_scenarioFullNameDescr.find("TUTORIAL") != String::npos;
+    if (!panel->is_connected("_on_GameStart_Chosen", this, "_on_GameStartOptions__on_GameStart_Chosen"))
+        panel->connect("_on_GameStart_Chosen", this, "_on_GameStartOptions__on_GameStart_Chosen");
+    built_ = true;
+    panel->showPanel();
+    if (human_side.empty()) {
+        print_line(WHO + "the battle " + name + " waits for the start panel");
+        return;
+    }
+    // A set side is chosen as the user would: its button, then the description closed.
+    panel->_on_Button_Player_button_up(human);
+    if (Node* report = g->reportWindow.get(); report && is_node_visible(report)) {
+        set_node_visible(report, false);
+        if (Node* ui = g->userInterface.get(); ui && ui->has_method("_on_ReportWindow__on_MsgBoxTextScrolling_Exit_Button"))
+            ui->call("_on_ReportWindow__on_MsgBoxTextScrolling_Exit_Button");
+    }
+}
+
+void BattleStandInScreen::_on_GameStartOptions__on_GameStart_Chosen(const String& mode, const String& playerName) {
+    global_var* g = get_global_var();
+    const String name = g ? g->gameSession_scenarioName : String();
     started = true;
-    print_line(WHO + "the battle " + name + " starts, " + human_side + " played " +
-               (order_script.empty() ? String("by the user") : "by " + order_script));
+    if (mode == "DEMO")
+        print_line(WHO + "the battle " + name + " starts, every side played by the computer");
+    else if (mode == "HOTSEAT")
+        print_line(WHO + "the battle " + name + " starts, every side played at this device");
+    else if (mode == "LOAD")
+        print_line(WHO + "the battle " + name + " goes on from " + (g ? g->GAME_SAVE_PATH : String()));
+    else
+        print_line(WHO + "the battle " + name + " starts, " + playerName + " played " +
+                   (order_script.empty() || playerName != human_side ? String("by the user") : "by " + order_script) +
+                   (mode == "NETWORK" ? " over the network" : ""));
 }
 
 // ---- the orders' calls ----------------------------------------------------------------------
@@ -368,7 +399,13 @@ void BattleStandInScreen::_process(double) {
         }
         return;
     }
-    if (!started) return;
+    // The start panel stays up until a way to play is chosen (the scene's first showing hides it).
+    if (!started) {
+        if (built_ && !ended_)
+            if (Node* panel = g->gameStartOption.get(); panel && !is_node_visible(panel) && panel->has_method("showPanel"))
+                panel->call("showPanel");
+        return;
+    }
     // The turn report pauses the game; the pause panel stays hidden under it.
     if (Node* report = g->reportWindow.get(); report && is_node_visible(report))
         set_node_visible(g->mainMenu.get(), false);

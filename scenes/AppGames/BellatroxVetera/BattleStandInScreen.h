@@ -39,6 +39,9 @@ public:
     void _on_Menu_Button_button_up();
     void _on_Continue_Button_button_up();
     void _on_ReportWindow_Exit_button_up();
+    // The start panel's choice: the battle has started ("DEMO", "HOTSEAT", "PLAYER",
+    // "NETWORK", "LOAD").
+    void _on_GameStartOptions__on_GameStart_Chosen(const mx::String& mode, const mx::String& playerName);
 
     // The orders' calls: the unit selected, sent to a cell, set on an enemy.
     bool selectUnit(mx::Node* unit);
@@ -78,6 +81,6 @@ private:
     int64_t scripted_turn_ = -1;  // the turn whose orders were given
     int64_t wait_frames_ = 0, still_frames_ = 0;
     mx::Vector2 last_positions_;
-    bool failed_ = false, ended_ = false, limit_reached_ = false;
+    bool failed_ = false, ended_ = false, limit_reached_ = false, built_ = false;
     mx::String last_turn_key_;
 };

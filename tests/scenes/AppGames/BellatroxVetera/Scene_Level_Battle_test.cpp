@@ -42,6 +42,7 @@ using mx::String;
 namespace {
 
 constexpr const char* BATTLE = "scenes/AppGames/BellatroxVetera/Scene_Level_Battle_Template";
+constexpr const char* ROME = "scenes/AppGames/BellatroxVetera/Scene_Level_Battle_Rome";
 constexpr const char* SCRIPTED = "scenes/AppGames/BellatroxVetera/Scene_Level_Battle_Scripted";
 constexpr const char* TITLE = "scenes/Motorix/Scene_UI_ScreenMainMenu";
 constexpr const char* SAVE = "user://save_BellatroxVetera.json";
@@ -75,6 +76,19 @@ protected:
         frames(2);
     }
     void frames(int n) { t->tree.step_frames(n, 1.0 / 60); }
+    // The start panel's button of a side pressed, as a click would, in the current scene.
+    void press_side(const char* side) {
+        Node* panel = gv->gameStartOption.get();
+        Node* button = panel ? panel->get_node(String("HBoxContainer/Button_") + side) : nullptr;
+        ASSERT_NE(button, nullptr) << side;
+        button->emit_signal("button_up");
+        frames(1);
+        // The scenario's description that the choice opens, closed.
+        if (Node* report = gv->reportWindow.get(); report && is_node_visible(report)) {
+            report->get_node("Exit")->emit_signal("button_up");
+            frames(1);
+        }
+    }
     WarGameSession* session() const { return dynamic_cast<WarGameSession*>(gv->gameSession.get()); }
 
     std::unique_ptr<mx::test::NetQueueTree> t;
@@ -115,7 +129,7 @@ protected:
 };
 
 TEST(BattlePicture, HeadlessRunShowsTheFieldTheThreeSidesAndTheToolbar) {
-    const mx::test::ProgramShot run = mx::test::run_program_screenshot(BATTLE, 30, "battle");
+    const mx::test::ProgramShot run = mx::test::run_program_screenshot(ROME, 30, "battle");
     ASSERT_EQ(run.code, 0) << run.out;
     ASSERT_TRUE(run.image) << run.out;
     const mx::Image& a = *run.image;
@@ -185,6 +199,7 @@ TEST_F(ScriptedBattleTest, TheOrderScriptPlaysTheBattleToItsEndTheSameWayTwice) 
         if (e.rfind("5:CELTIC:", 0) == 0) turn5Hash = e.substr(9);
     testing::internal::CaptureStdout();
     start(BATTLE);
+    press_side("ROMAN");
     ASSERT_TRUE(screen && screen->started);
     ASSERT_EQ(mx::FileAccess::write_file_atomic(SAVE, first.turn5Save), mx::OK);
     gv->lib_IoLoadSave.get()->call("load_game");
@@ -203,6 +218,7 @@ TEST_F(BattleTest, BadOrdersAreSkippedWithOneLineEachAndTheGameGoesOn) {
     testing::internal::CaptureStdout();
     start(BATTLE, [&](Node* r) {
         r->get_node("UserInterface/BattleStandInScreen")->set("order_script", script);
+        r->get_node("UserInterface/BattleStandInScreen")->set("human_side", String("ROMAN"));
         r->get_node("World/GameSession")->set("timeTriggerMs", int64_t(250));
     });
     ASSERT_TRUE(screen && screen->started);
@@ -241,6 +257,7 @@ TEST_F(BattleTest, AMissingScenarioShowsOneLineAndAMessageAndCloseLeavesTheBattl
 TEST_F(BattleTest, WhenTheEnemySidesHaveNoUnitsTheEndPanelShowsAndItsExitLeaves) {
     testing::internal::CaptureStdout();
     start(BATTLE);
+    press_side("ROMAN");
     ASSERT_TRUE(screen && screen->started);
     for (const char* side : {"CELTIC", "GERMANIC"}) {
         auto* p = dynamic_cast<Player*>(gv->playersNodeContainer.get()->get_node(side));
@@ -274,6 +291,7 @@ TEST_F(BattleTest, NewGameOpensTheBattleOnTheBattleScreenWhereClicksPlayAndSetti
     ASSERT_NE(battle, title);
     EXPECT_EQ(battle->get_filename(), BATTLE);
     frames(2);
+    press_side("ROMAN");
     auto* s = dynamic_cast<BattleStandInScreen*>(battle->get_node("UserInterface/BattleStandInScreen"));
     ASSERT_TRUE(s && s->started);
     EXPECT_EQ(gv->playersNodeContainer.get()->get_child_count(), 3);

@@ -98,7 +98,9 @@ void Panel::showPanel() {
     // The start panel stands in for the pause panel until the battle starts.
     set_node_visible(g->mainMenu.get(), false);
     g->uxModalMode = true;
-    if (Node* ui = g->userInterface.get(); ui && ui->has_method("updateGameStartToolbar")) ui->call("updateGameStartToolbar");
+    // The side buttons are named after the sides once; a second showing keeps them.
+    if (Node* ui = g->userInterface.get(); ui && ui->has_method("updateGameStartToolbar") && get_node("HBoxContainer/Button_Player1"))
+        ui->call("updateGameStartToolbar");
     // Each side's button shows the side's name.
     for (int i = 0; player(i); ++i)
         if (Node* button = get_node("HBoxContainer/Button_" + player(i)->get_name()); button && button->has_property("text"))
@@ -237,19 +239,17 @@ void Panel::_on_Button_Load_button_up() {
     WarGameSession* s = session_of(g);
     touch("Load");
     if (!g || !save_name_ok("load")) return;
-    if (s) s->setCurrentPlayer(player(0));
     auto* io = dynamic_cast<Lib_io_load_save*>(g->lib_IoLoadSave.get());
+    Dictionary entries;
+    // A save that does not fit is refused before anything of the battle changes.
+    if (String why; io && mx::FileAccess::file_exists(g->GAME_SAVE_PATH) && !saveFileFits(entries, why)) {
+        g->alertWindow(why);
+        return;
+    }
+    if (s) s->setCurrentPlayer(player(0));
     if (!io) {
         log_start();
         return;
-    }
-    Dictionary entries;
-    if (mx::FileAccess::file_exists(g->GAME_SAVE_PATH)) {
-        String why;
-        if (!saveFileFits(entries, why)) {
-            g->alertWindow(why);
-            return;
-        }
     }
     init_session(true);
     if (entries.empty()) io->load_game();  // says that the file does not exist

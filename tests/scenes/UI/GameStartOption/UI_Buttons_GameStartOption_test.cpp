@@ -3,6 +3,7 @@
 // multiplayer node only, never into the user record, its text or the settings file), the
 // network-mode switch, the save-file name, and continuing the saved game of the scenario.
 #include "scenes/UI/GameStartOption/UI_Buttons_GameStartOption.h"
+#include "src/AppGames/Bellatrox/UI_Buttons_GameStartOption.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,8 @@ TEST_F(GameStartTest, WithoutASessionThePlayerIsTold) {
 // left to the war game's start panel.
 TEST(GameStartName, TheGenericPanelHasARegisteredNameOfItsOwn) {
     EXPECT_EQ(mx::ClassDB::get("UI_Buttons_GameStartOptionGeneric"), &UI_Buttons_GameStartOption::static_class_info());
-    EXPECT_EQ(mx::ClassDB::get("UI_Buttons_GameStartOption"), nullptr);
+    // The name itself is the battle start panel's.
+    EXPECT_EQ(mx::ClassDB::get("UI_Buttons_GameStartOption"), &Bellatrox_UI_Buttons_GameStartOption::static_class_info());
     auto packed = mx::ResourceLoader::load_as<mx::PackedScene>("scenes/UI/GameStartOption/UI_Buttons_GameStartOption");
     ASSERT_TRUE(packed);
     mx::Node* panel = packed->instance();

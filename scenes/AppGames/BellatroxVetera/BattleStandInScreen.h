@@ -1,7 +1,8 @@
 // `BattleStandInScreen`: the battle starter under the battle screen of the first battle. When
 // the scene has loaded it takes the battle dictionary handed over in shared memory, or reads
-// its own scenario when none was, builds the war map, starts the battle with one
-// human side and the others played by the computer. The war pointer-input layer takes the
+// its own scenario when none was, builds the war map and shows the start panel, whose choice
+// starts the battle; with `human_side` set it presses that side's button itself and closes the
+// scenario's description, as the user would. The war pointer-input layer takes the
 // touches and the toolbar's Play hands the turn on; the starter keeps the turn line, shows
 // the end panel with the result and goes back to the title once it is closed. The pause
 // panel's Continue resumes the game, its Main menu goes back. With `order_script` set the

@@ -30,6 +30,8 @@
 #include "src/lib/Lib_io_load_save.h"
 #include "src/lib/Lib_network_Multiplayer.h"
 #include "tests/support/NetPeers.h"
+#include "tests/support/PictureChecks.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/NetQueueTree.h"
 #include "tests/support/TestEnv.h"
 #include "tests/src/AppGames/Bellatrox/BattleDevice.h"
@@ -50,6 +52,34 @@ std::function<void(Device&)> hand_over(const String& title, const Variant& name 
         reader.load_game_xmlWargame(SCENARIO, title);
         if (!name.is_nil()) d.gv->gameSession_scenarioName = name.to_string();
     };
+}
+
+TEST(StartPanelPicture, HeadlessRunShowsThePanelOverTheFieldWithOneButtonPerSide) {
+    const mx::test::ProgramShot run = mx::test::run_program_screenshot(BATTLE, 30, "startpanel");
+    ASSERT_EQ(run.code, 0) << run.out;
+    ASSERT_TRUE(run.image) << run.out;
+    const mx::Image& a = *run.image;
+    ASSERT_EQ(a.get_width(), 1024);
+    EXPECT_NE(run.out.find("BattleStandInScreen: the battle BellatroxVetera waits for the start panel"), std::string::npos);
+    // The panel's dark plate across the map, its hint and its captions.
+    const mx::Color plate = a.get_pixel(700, 325);
+    EXPECT_TRUE(plate.r < 0.25 && plate.g < 0.25 && plate.b < 0.3 && plate.b > plate.r) << plate.r << " " << plate.b;
+    EXPECT_GT(mx::test::light_pixels(a, 14, 216, 740, 24), 150) << "the hint";
+    EXPECT_GT(mx::test::light_pixels(a, 14, 254, 740, 48), 300) << "the captions";
+    // The three sides' flags on their buttons: red, green, brown.
+    auto count = [&](int x0, const std::function<bool(mx::Color)>& is) {
+        int n = 0;
+        for (int y = 254; y < 302; ++y)
+            for (int x = x0; x < x0 + 82; ++x) n += is(a.get_pixel(x, y));
+        return n;
+    };
+    EXPECT_GT(count(178, [](mx::Color c) { return c.r > 0.6 && c.g < 0.3 && c.b < 0.3; }), 40) << "ROMAN";
+    EXPECT_GT(count(260, [](mx::Color c) { return c.g > 0.5 && c.r < 0.35 && c.b < 0.4; }), 40) << "CELTIC";
+    // The field around it: the river at column 8 above and below the panel.
+    auto bluish = [](mx::Color c) { return c.b > c.r + 0.3 && c.b > c.g + 0.15; };
+    for (int y : {24, 504}) EXPECT_TRUE(bluish(a.get_pixel(8 * 48 + 24, y))) << y;
+    // No toolbar before the start.
+    EXPECT_EQ(mx::test::light_pixels(a, 776, 44, 240, 40), 0) << "Play and Menu";
 }
 
 class StartPanelTest : public testing::Test {

@@ -139,9 +139,11 @@ void BattleStandInScreen::start_battle() {
     const String name = g->gameSession_scenarioName;
     if (Lib_io_load_save::is_scenario_file_name(name))
         g->GAME_SAVE_PATH = "user://save_" + name + ".json";
-    else
-        print_line(WHO + "the scenario's name \"" + name + "\" cannot name a save file; the game saves to " +
-                   g->GAME_SAVE_PATH);
+    else {
+        // The path left from another battle is never written over by this one's autosaves.
+        s->autoSaveGame = false;
+        print_line(WHO + "the scenario's name \"" + name + "\" cannot name a save file; the battle is not saved");
+    }
     m->build();
     // The sides the map made; the start panel chooses how they are played.
     s->players = Array();

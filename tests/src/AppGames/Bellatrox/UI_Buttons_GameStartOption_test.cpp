@@ -255,7 +255,12 @@ TEST_F(StartPanelTest, ABattleWhoseNameCannotNameAFileSavesAndLoadsNothing) {
         d.close_description();
         d.press("Save");
         d.panel->_on_Button_Load_button_up();
+        // Rome's turn handed over: no autosave either.
+        d.screen->_on_Play_Button_button_up();
+        d.frames(5);
         const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(count_of(out, "cannot name a save file; the battle is not saved"), 1) << out;
+        EXPECT_NE(d.session()->currentPlayer.get()->get_name(), "ROMAN");
         EXPECT_EQ(count_of(out, "UI_Buttons_GameStartOption: The battle's name cannot name a save file; nothing to save."), 1)
             << out;
         EXPECT_EQ(count_of(out, "UI_Buttons_GameStartOption: The battle's name cannot name a save file; nothing to load."), 1);

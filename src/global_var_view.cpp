@@ -317,12 +317,26 @@ bool global_var::isMyInputEvent(mx::Vector2 screenPxPosition, mx::Node* node) co
     return parent && (parent == userInterfaceCanvasLayer.get() || is_node_visible(parent));
 }
 
+namespace {
+
+// No ancestor of the node below the user-interface layer is hidden: a control of a hidden
+// panel takes no touch.
+bool ancestors_shown(const mx::Node* n, const mx::Node* layer) {
+    for (const mx::Node* p = n->get_parent(); p && p != layer; p = p->get_parent())
+        if (p->has_property("visible") && !is_node_visible(p)) return false;
+    return true;
+}
+
+}  // namespace
+
 bool global_var::isUIInputEvent(mx::Vector2 screenPxPosition) const {
     if (!get_tree()) return false;
     for (mx::Node* n : get_tree()->get_nodes_in_group("UI")) {
         if (!is_node_visible(n) || !rect_holds(node_global_rect(n), screenPxPosition)) continue;
         mx::Node* parent = n->get_parent();
-        if (parent && (parent == userInterfaceCanvasLayer.get() || is_node_visible(parent))) return true;
+        if (parent && (parent == userInterfaceCanvasLayer.get() || is_node_visible(parent)) &&
+            ancestors_shown(n, userInterfaceCanvasLayer.get()))
+            return true;
     }
     return false;
 }

@@ -553,6 +553,18 @@ TEST_F(GlobalVarScene, ViewControl) {
     EXPECT_FALSE(gv_->isUIInputEvent(mx::Vector2(60, 15)));  // right edge
     EXPECT_FALSE(gv_->isUIInputEvent(mx::Vector2(105, 105)));  // its parent is hidden
     EXPECT_EQ(gv_->getUIInputEvent(mx::Vector2(105, 105)), inner);  // the parent is not tested here
+    // A control whose parent shows but whose grandparent is hidden takes no touch either.
+    auto* row = new mx::Control();
+    auto* deep = new mx::Control();
+    deep->set_position(mx::Vector2(200, 200));
+    deep->set_size(mx::Vector2(10, 10));
+    deep->add_to_group("UI");
+    row->add_child(deep);
+    box->add_child(row);
+    EXPECT_FALSE(gv_->isUIInputEvent(mx::Vector2(205, 205)));
+    box->set_visible(true);
+    EXPECT_TRUE(gv_->isUIInputEvent(mx::Vector2(205, 205)));
+    box->set_visible(false);
     EXPECT_EQ(gv_->getUINode("PlayButton"), button);
     EXPECT_TRUE(gv_->isMyInputEvent(mx::Vector2(20, 20), button));
     EXPECT_TRUE(gv_->isMyInputEvent(mx::Vector2(-5, -5), gv_->position2D_node.get()));

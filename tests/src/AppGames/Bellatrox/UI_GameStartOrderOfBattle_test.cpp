@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
+#include "engine/canvas/Node2D.h"
+#include "engine/input/Input.h"
 #include "engine/tilemap/TileMap.h"
+#include "src/AppGames/Bellatrox/Unit.h"
 #include "src/AppGames/Bellatrox/WarMap.h"
 #include "src/AppGames/MapCell.h"
 #include "tests/src/AppGames/Bellatrox/BattleDevice.h"
@@ -106,6 +110,55 @@ TEST_F(OrderOfBattleTest, BeginMarksTheRectangleAndTheKingCircleEndRestoresAutoZ
         EXPECT_EQ(ob->getLabel(), "End Placement") << "the caption is not set back";
         EXPECT_EQ(d->session()->gameCompletedKey(), "BellatroxVetera(ROMAN) R");
     }
+}
+
+TEST_F(OrderOfBattleTest, DuringPlacementClicksMoveAnOwnUnitInsideTheAreaOnly) {
+    testing::internal::CaptureStdout();
+    auto d = rome();
+    UI_GameStartOrderOfBattle* ob = button(*d);
+    ASSERT_NE(ob, nullptr);
+    click(ob->get_node("TextureButton"));
+    auto* m = dynamic_cast<WarMap*>(d->gv->map.get());
+    auto* world = dynamic_cast<mx::Node2D*>(d->root->get_node("World"));
+    Node* allied = dynamic_cast<Node*>(m->mapTacticalModelNode.get()->get("alliedArmyNode").to_object());
+    const Array rows = allied->get("Row_avg_min_max").to_array(), cols = allied->get("Col_avg_min_max").to_array();
+    mx::Input* in = mx::Input::get_singleton();
+    in->release_all();
+    auto press = [&](int64_t row, int64_t col) {
+        const mx::Vector2 at = world->get_global_transform_with_canvas().xform(
+            m->map_to_world(mx::Vector2(double(col), double(row))) + m->get_cell_size() / 2.0);
+        in->move_mouse(at);
+        d->frames(1);
+        in->press_mouse_button(mx::BUTTON_LEFT, at);
+        in->release_mouse_button(mx::BUTTON_LEFT, at);
+        d->frames(1);
+    };
+    auto* legio = dynamic_cast<Unit*>(d->root->get_node("World/Units/Legio_I"));
+    ASSERT_NE(legio, nullptr);
+    auto cell = [&] { return std::pair{legio->getLoc()->row.to_int(), legio->getLoc()->col.to_int()}; };
+    std::set<std::pair<int64_t, int64_t>> taken;
+    Node* units = d->gv->unitArmyNodeContainer.get();
+    for (int i = 0; i < units->get_child_count(); ++i)
+        if (auto* u = dynamic_cast<Unit*>(units->get_child(i)); u && u->getLoc())
+            taken.insert({u->getLoc()->row.to_int(), u->getLoc()->col.to_int()});
+    auto free_cell = [&](int64_t r, int64_t c) {
+        return m->isValidMapCell(r, c) && m->getLoc(r, c)->isAccessible() && !taken.count({r, c});
+    };
+    const auto [r0, c0] = cell();
+    // A free cell inside the rectangle, away from the enemy king, and one just outside it.
+    std::pair<int64_t, int64_t> inside{-1, -1};
+    for (int64_t r = rows[1].to_int(); r <= rows[2].to_int() && inside.first < 0; ++r)
+        for (int64_t c = cols[1].to_int(); c <= cols[2].to_int() && inside.first < 0; ++c)
+            if (free_cell(r, c) && (r != r0 || c != c0)) inside = {r, c};
+    ASSERT_GE(inside.first, 0);
+    press(r0, c0);
+    EXPECT_EQ(m->userSelectedUnit.get(), legio);
+    const int64_t outside = cols[2].to_int() + 1;
+    press(r0, outside);
+    EXPECT_EQ(cell(), (std::pair{r0, c0})) << "outside the area the unit stays";
+    press(inside.first, inside.second);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(cell(), inside) << mx::str(d->root->get_node("UserInterface")->get("inputActionLog"));
 }
 
 TEST_F(OrderOfBattleTest, KeepingTheScenariosPlacementResumesWithoutR) {

@@ -2,7 +2,8 @@
 // seat, each side, a tutorial), save and load back to the same state, loads refused, a
 // battle name that cannot name a file, network mode without a node and with a port that
 // cannot be opened, and two battles on 127.0.0.1, the first side hosting and the second
-// joining, each starting when its side connects and the day turn's close relayed.
+// joining, each starting when its side connects, a unit's day-turn close relayed and Rome's Play
+// handing the turn to the guest's side.
 #include "src/AppGames/Bellatrox/UI_Buttons_GameStartOption.h"
 
 #include <gtest/gtest.h>
@@ -395,8 +396,24 @@ TEST_F(BattleOnLoopback, TwoBattlesTheFirstSideHostsTheSecondJoinsEachStartsWhen
         hmp->exec_method_network_node(legio->get_path(), "closeDayTurn", Variant());
     }
     const bool relayed = mx::test::step_until({&host.t.tree, &guest.t.tree}, [&] { return legioThere->moveTurnSteps == 0; }, 3000);
+    // Rome's Play on the host hands the turn to the guest's side on both devices (the guest
+    // learnt from the host's session that the turn was Rome's).
+    EXPECT_TRUE(mx::test::step_until({&host.t.tree, &guest.t.tree}, [&] {
+        Node* there = guest.session()->currentPlayer.get();
+        return there && there->get_name() == "ROMAN";
+    }, 3000));
+    {
+        mx::SceneTree::Active active(host.t.tree);
+        host.screen->_on_Play_Button_button_up();
+    }
+    const bool handed = mx::test::step_until({&host.t.tree, &guest.t.tree}, [&] {
+        Node* here = host.session()->currentPlayer.get();
+        Node* there = guest.session()->currentPlayer.get();
+        return here && there && here->get_name() == "CELTIC" && there->get_name() == "CELTIC";
+    }, 3000);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(relayed) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    EXPECT_TRUE(handed);
     EXPECT_EQ(count_of(out, "Scene:notify_node_exec_method: closeDayTurn node_path_name=/root/Scene/World/Units/Legio_I from 1"), 1);
     EXPECT_EQ(count_of(out, "the battle BellatroxVetera starts, ROMAN played by the user over the network"), 1);
     EXPECT_EQ(count_of(out, "the battle BellatroxVetera starts, CELTIC played by the user over the network"), 1);

@@ -300,3 +300,57 @@ TEST_F(ProvinceClashTest, MergeWithoutALoserCostsTheHumanItsArmyAndABadSummaryCh
 }
 
 }  // namespace
+
+namespace {
+
+// The whole road: a human army meets a computer army, the battle scene plays the hand-over
+// with its order script, goes back, and the province map merges the summary it wrote.
+TEST_F(ProvinceClashTest, HumanClashOpensTheScriptedBattleAndItsResultComesBack) {
+    screen->battle_scene_default = Variant(String("scenes/AppGames/Bellatrox/BellatroxVetera4X/Scene_Level_Battle_Province"));
+    gv->current_scene = scene;
+    recruit(legio, INFANTRY, "UnitsInfantry", roman, 2);
+    recruit(legio, CAVALRY, "UnitsCavalry", roman, 1);
+    recruit(celtae, ARCHER, "UnitsArcher", celtic, 1);
+    placeAt(legio, 8, 2);
+    placeAt(celtae, 8, 3);
+    const int64_t romanBefore = roman->gamePoints, celticBefore = celtic->gamePoints;
+    std::filesystem::remove("templateGameOver.json");
+    collide(legio, celtae);
+    Node* battle = nullptr;
+    for (int i = 0; i < 200 && !battle; ++i) {
+        frames(1);
+        if (gv->current_scene.get() != scene) battle = gv->current_scene.get();
+    }
+    ASSERT_TRUE(battle) << output();
+    EXPECT_EQ(battle->get_filename(), "scenes/AppGames/Bellatrox/BellatroxVetera4X/Scene_Level_Battle_Province");
+    for (int i = 0; i < 400 && gv->current_scene.get() != scene; ++i) frames(50);
+    const String out = output();
+    ASSERT_EQ(gv->current_scene.get(), scene) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    EXPECT_NE(out.find("BattleStandInScreen: playing the battle dictionary handed over"), String::npos);
+    EXPECT_NE(out.find("Battle has been fought!!!"), String::npos);
+    // The summary the battle wrote, against what the province map kept.
+    const Variant summary = mx::JSON::parse(
+        mx::FileAccess::get_file_as_string((std::filesystem::current_path() / "templateGameOver.json").string())).result;
+    ASSERT_TRUE(summary.is_dictionary());
+    const Dictionary players = summary.to_dictionary()["Players"].to_dictionary();
+    const Dictionary units = summary.to_dictionary()["Units"].to_dictionary();
+    const bool romanLost = players["ROMAN"].to_dictionary()["lostGame"].to_bool();
+    const bool celticLost = players["CELTIC"].to_dictionary()["lostGame"].to_bool();
+    EXPECT_EQ(roman->gamePoints - romanBefore, romanLost ? 0 : players["ROMAN"].to_dictionary()["gamePoints"].to_int());
+    EXPECT_EQ(celtic->gamePoints - celticBefore, celticLost ? 0 : players["CELTIC"].to_dictionary()["gamePoints"].to_int());
+    // The human's army goes with a lost battle or one nobody lost; the Celts' with their loss.
+    EXPECT_EQ(alive(legio), !romanLost && celticLost);
+    EXPECT_EQ(alive(celtae), !celticLost);
+    for (Node* army : {legio, celtae}) {
+        if (!alive(army)) continue;
+        for (const char* list : {"UnitsInfantry", "UnitsArcher", "UnitsCavalry"})
+            for (const auto& [k, v] : army_list(army, list)) {
+                EXPECT_TRUE(units.has(k)) << mx::str(k);
+                EXPECT_TRUE(v.to_dictionary().has("filename")) << mx::str(k);
+            }
+    }
+    EXPECT_FALSE(gv->GAME_END);
+    std::filesystem::remove("templateGameOver.json");
+}
+
+}  // namespace

@@ -59,6 +59,52 @@ TEST(ProvinceWarDemo, TheComputerSidesPlanTheRomanClashGoesToBattleAndComesBack)
     EXPECT_NE(demo->resultText.find("Legio2: "), String::npos);
 }
 
+// The sides, the actors with their lists and cells, and the villages with their owners.
+String provinceState(global_var* gv) {
+    String t;
+    for (Node* n : gv->playersNodeContainer->get_children())
+        if (auto* p = dynamic_cast<Player*>(n))
+            t += p->get_name() + " money=" + std::to_string(p->money) + " food=" + std::to_string(p->resource_Food) +
+                 " wood=" + std::to_string(p->resource_Wood) + " points=" + std::to_string(p->gamePoints) +
+                 " units=" + std::to_string(p->unitsAtCommand.size()) + "\n";
+    auto* map = dynamic_cast<WarMap*>(gv->map.get());
+    for (Node* box : {gv->unitArmyNodeContainer.get(), gv->mapBuildingsNodeContainer.get()})
+        for (Node* n : box->get_children()) {
+            t += n->get_name() + " at " + mx::str(mx::Variant(map->world_to_map(n->get("position").to_vector2())));
+            if (ActorCore* a = ActorCore::of(n)) {
+                t += a->isAliveUnit() ? " alive" : " dead";
+                for (const char* list : {"UnitsWorkers", "UnitsInfantry", "UnitsArcher", "UnitsCavalry"})
+                    t += " " + std::to_string(army_list(n, list).size());
+            } else if (auto* c = dynamic_cast<MapCell*>(n)) {
+                Node* owner = c->getPlayerOwnerOfTheCell();
+                t += String(" owner=") + (owner ? owner->get_name() : String("-"));
+            }
+            t += "\n";
+        }
+    return t;
+}
+
+TEST(ProvinceWarDemo, TwentyFourMonthsOfTheComputerSidesRepeatWithOneSeed) {
+    String states[2];
+    for (String& state : states) {
+        mx::Viewport::get_singleton()->set_size(mx::Vector2(1024, 600));
+        mx::Viewport::get_singleton()->set_canvas_transform(mx::Transform2D());
+        auto tree = std::make_unique<mx::SceneTree>();
+        global_var* gv = mx::test::add_global_var(*tree);
+        testing::internal::CaptureStdout();
+        Node* scene = mx::test::instance_scene("scenes/Demo/ProvinceWarDemo");
+        ASSERT_TRUE(scene);
+        scene->get_node("ProvinceWarDemo")->set("autoplay", false);
+        tree->get_root()->add_child(scene);
+        // 24 months of a day every quarter second, at 60 frames a second.
+        tree->step_frames(24 * 31 * 15);
+        testing::internal::GetCapturedStdout();
+        state = provinceState(gv);
+    }
+    EXPECT_EQ(states[0], states[1]);
+    EXPECT_NE(states[0].find("GERMANIC"), String::npos);
+}
+
 TEST(ProvinceWarDemo, HeadlessScreenshotShowsTheResultOverTheProvinceMap) {
     mx::Ref<mx::Image> img = mx::test::run_demo_screenshot("scenes/Demo/ProvinceWarDemo", 3000, true);
     ASSERT_TRUE(img);

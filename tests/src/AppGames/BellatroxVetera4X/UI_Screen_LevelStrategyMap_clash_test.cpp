@@ -105,6 +105,9 @@ TEST_F(ProvinceClashTest, ArmiesClashOnlyOnOpenGroundAndTheReporterWinsATie) {
     EXPECT_FALSE(alive(legio));
     EXPECT_EQ(celtic->gamePoints - before, 5 + draw);
     EXPECT_TRUE(roman->isEnemyOf(celtic));
+    // The month's healing leaves the fallen army dead.
+    session->execCashFlow();
+    EXPECT_FALSE(alive(legio));
 }
 
 TEST_F(ProvinceClashTest, ArmiesKillWorkersAndTakeEnemyCellsBySiege) {

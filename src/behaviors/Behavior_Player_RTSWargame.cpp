@@ -2,6 +2,8 @@
 #include "src/behaviors/Behavior_Player_RTSWargame.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Print.h"
 #include "engine/io/DirAccess.h"
@@ -295,8 +297,14 @@ void Behavior_Player_RTSWargame::actionLookAround(double) {
         if (auto* owner = dynamic_cast<Player*>(t->getPlayerOwnerOfTheCell()); owner && owner->isAlliedOf(p)) {
             p->fkLocToAttack.reset();
         }
+    // The models' kinds, looked up once a step.
+    std::vector<std::optional<String>> buildingKinds, unitKinds;
+    for (const Variant& model : building_models)
+        buildingKinds.push_back(templateOf(model) ? std::optional<String>(mx::str(desc_of(templateOf(model)))) : std::nullopt);
+    for (const Variant& model : unit_models)
+        unitKinds.push_back(templateOf(model) ? std::optional<String>(mx::str(desc_of(templateOf(model)))) : std::nullopt);
+    std::vector<int64_t> buildingCounts(buildingKinds.size(), 0), unitCounts(unitKinds.size(), 0);
     // Buildings.
-    for (int i = 0; i < building_models_counter.size(); ++i) building_models_counter[i] = int64_t(0);
     Node* generating = p->playerHome.get();
     for (const Variant& v : m->getMapCellBuildings()) {
         auto* b = dynamic_cast<MapCell*>(v.to_object());
@@ -307,9 +315,10 @@ void Behavior_Player_RTSWargame::actionLookAround(double) {
             trace("actionLookAround():decided to conquer " + b->get_name());
         }
         if (owner != p) continue;
-        for (int i = 0; i < building_models.size(); ++i)
-            if (Node* t = templateOf(building_models[i]); t && desc_of(t) == desc_of(b)) {
-                building_models_counter[i] = building_models_counter[i].to_int() + 1;
+        const String& kind = b->categoryDesc;
+        for (size_t i = 0; i < buildingKinds.size(); ++i)
+            if (buildingKinds[i] && *buildingKinds[i] == kind) {
+                ++buildingCounts[i];
                 break;
             }
         if (!generating && b->isStrategicCell() && cellFree(m->world_to_map(b->get_position()))) {
@@ -318,20 +327,24 @@ void Behavior_Player_RTSWargame::actionLookAround(double) {
         }
     }
     // Units.
-    for (int i = 0; i < unit_models_counter.size(); ++i) unit_models_counter[i] = int64_t(0);
     unit_module_counter = 0;
     Node* candidate = nullptr;
     for (const Variant& v : p->unitsAtCommand) {
         ActorCore* a = ActorCore::of(v);
         if (!a || !a->isAliveUnit()) continue;
-        for (int i = 0; i < unit_models.size(); ++i)
-            if (Node* t = templateOf(unit_models[i]); t && desc_of(t) == desc_of(a->node())) {
-                unit_models_counter[i] = unit_models_counter[i].to_int() + 1;
+        const String& kind = a->categoryDesc;
+        for (size_t i = 0; i < unitKinds.size(); ++i)
+            if (unitKinds[i] && *unitKinds[i] == kind) {
+                ++unitCounts[i];
                 break;
             }
         if (isArmyReady(a->node())) ++unit_module_counter;
         else candidate = a->node();
     }
+    building_models_counter = Array();
+    unit_models_counter = Array();
+    for (int64_t c : buildingCounts) building_models_counter.push_back(c);
+    for (int64_t c : unitCounts) unit_models_counter.push_back(c);
     // Priorities.
     std::vector<double> pr;
     for (int i = 0; i < building_models.size(); ++i)

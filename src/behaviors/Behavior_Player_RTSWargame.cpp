@@ -589,9 +589,7 @@ bool Behavior_Player_RTSWargame::isArmyReady(Node* unit) const {
 void Behavior_Player_RTSWargame::_on_unit_LookAround_In(Node*, Node* sprite, Node* targetObj) {
     Player* p = player();
     if (!p || !sprite || !targetObj) return;
-    trace("_on_unit_LookAround_In:" + p->get_name() + " sprite=" + sprite->get_name() + " targetObj=" +
-          targetObj->get_name() + " (" + mx::str(Lib_AI_WorldAction::kindOf(targetObj)) + " - " +
-          std::to_string(Lib_AI_WorldAction::categoryOf(targetObj)) + ")");
+    traceLookAround("_on_unit_LookAround_In:", sprite, targetObj);
     ActorCore* a = ActorCore::of(sprite);
     auto* cell = dynamic_cast<MapCell*>(targetObj);
     if (!a || !cell || a->getCategoryDesc() != "Army") return;
@@ -601,10 +599,12 @@ void Behavior_Player_RTSWargame::_on_unit_LookAround_In(Node*, Node* sprite, Nod
 }
 
 void Behavior_Player_RTSWargame::_on_unit_LookAround_Out(Node*, Node* sprite, Node* targetObj) {
-    Player* p = player();
-    if (!p || !sprite || !targetObj) return;
-    trace("_on_unit_LookAround_Out:" + p->get_name() + " sprite=" + sprite->get_name() + " targetObj=" +
-          targetObj->get_name() + " (" + mx::str(Lib_AI_WorldAction::kindOf(targetObj)) + " - " +
+    if (player() && sprite && targetObj) traceLookAround("_on_unit_LookAround_Out:", sprite, targetObj);
+}
+
+void Behavior_Player_RTSWargame::traceLookAround(const char* handler, Node* sprite, Node* targetObj) const {
+    trace(handler + player()->get_name() + " sprite=" + sprite->get_name() + " targetObj=" + targetObj->get_name() +
+          " (" + mx::str(Lib_AI_WorldAction::kindOf(targetObj)) + " - " +
           std::to_string(Lib_AI_WorldAction::categoryOf(targetObj)) + ")");
 }
 

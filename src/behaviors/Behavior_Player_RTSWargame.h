@@ -88,6 +88,7 @@ private:
     mx::Vector2 cellCentre(mx::Vector2 cell) const;
     mx::Node* firstIdleWorker() const;
     void trace(const mx::String& text) const;
+    void traceLookAround(const char* handler, mx::Node* sprite, mx::Node* targetObj) const;
     // The task parts of a planning step.
     void createBuilding(mx::Node* generating);
     void defend();

@@ -16,6 +16,7 @@ using mx::Node;
 using mx::String;
 
 TEST(ProvinceWarDemo, TheComputerSidesPlanTheRomanClashGoesToBattleAndComesBack) {
+    OwnWorkingDirectory cwd("provincewar");
     mx::Viewport* vp = mx::Viewport::get_singleton();
     vp->set_size(mx::Vector2(1024, 600));
     vp->set_canvas_transform(mx::Transform2D());
@@ -85,6 +86,7 @@ String provinceState(global_var* gv) {
 }
 
 TEST(ProvinceWarDemo, TwentyFourMonthsOfTheComputerSidesRepeatWithOneSeed) {
+    OwnWorkingDirectory cwd("provincewar24");
     String states[2];
     for (String& state : states) {
         mx::Viewport::get_singleton()->set_size(mx::Vector2(1024, 600));
@@ -106,6 +108,7 @@ TEST(ProvinceWarDemo, TwentyFourMonthsOfTheComputerSidesRepeatWithOneSeed) {
 }
 
 TEST(ProvinceWarDemo, HeadlessScreenshotShowsTheResultOverTheProvinceMap) {
+    OwnWorkingDirectory cwd("provincewarshot");
     mx::Ref<mx::Image> img = mx::test::run_demo_screenshot("scenes/Demo/ProvinceWarDemo", 3000, true);
     ASSERT_TRUE(img);
     // The report's texts in its panel, the province's grass around it.

@@ -75,6 +75,7 @@ protected:
         }
     }
     static constexpr const char* DUMP = "goToBattle.json";
+    OwnWorkingDirectory cwd{"provinceclash"};
     Node *legio = nullptr, *celtae = nullptr;
 };
 
@@ -206,6 +207,7 @@ TEST_F(ProvinceClashTest, WithoutTheBattleMapTheClashIsDecidedOnTheMap) {
     EXPECT_TRUE(alive(celtae));
     EXPECT_EQ(mx::str(gv->sharedMemoryDictionary["GAME_METADATA"].to_dictionary()["Content"].to_dictionary()["name"]), before);
     EXPECT_FALSE(std::filesystem::exists(DUMP));
+    EXPECT_FALSE(gv->sharedMemoryDictionary["GAME_METADATA"].to_dictionary()["Content"].to_dictionary().has("Armies"));
     // An army without any list dies at the hand-over.
     screen->battle_map_file = "";
     Node* legio1 = unit("Legio1");

@@ -179,7 +179,12 @@ TEST_F(ProvinceClashTest, HandOverPlacesTheHumanBelowWritesTheDumpAndKeepsEqualN
     ASSERT_TRUE(dump.is_dictionary());
     Dictionary reduced = dump.to_dictionary().duplicate();
     for (const char* side : {"Players", "Armies"}) reduced[side] = reduced[side].to_dictionary().keys();
-    EXPECT_TRUE(reduced.has("geoMap_tile_offset_x") && reduced.has("geoMap_TileMap_Editor_node"));
+    // The battle terrain at the Celts' cell (3, 8): 16 px geographic cells at editor scale 4
+    // give the world point (3.5, 8.5), battle tiles (35, 85) of 32 px, main cells (17, 42).
+    EXPECT_EQ(reduced["geoMap_tile_offset_x"].to_int(), 17 - 20);
+    EXPECT_EQ(reduced["geoMap_tile_offset_y"].to_int(), 42 - 20);
+    EXPECT_TRUE(reduced["geoMap_editorgen_build"].to_bool());
+    EXPECT_TRUE(reduced.has("geoMap_TileMap_Editor_node"));
     for (const char* k : {"geoMap_editorgen_build", "geoMap_procgen_build", "geoMap_procgen_seed", "geoMap_octaves",
                           "geoMap_tile_offset_x", "geoMap_tile_offset_y", "geoMap_TileMap_Editor_node"})
         reduced.erase(k);

@@ -194,6 +194,21 @@ TEST_F(ProvinceClashTest, HandOverPlacesTheHumanBelowWritesTheDumpAndKeepsEqualN
     EXPECT_EQ(mx::JSON::print(Variant(reduced), " ", true) + "\n", golden);
 }
 
+TEST_F(ProvinceClashTest, ADumpThatCannotBeWrittenLeavesTheBattleInSharedMemory) {
+    recruit(legio, INFANTRY, "UnitsInfantry", roman, 1);
+    recruit(celtae, INFANTRY, "UnitsInfantry", celtic, 1);
+    std::filesystem::create_directory(DUMP);  // a folder where the file would go
+    placeAt(legio, 8, 2);
+    placeAt(celtae, 8, 3);
+    output();
+    collide(legio, celtae);
+    EXPECT_NE(output().find("Lib_AutomaticTextParser: Error writing file:"), String::npos);
+    const Dictionary content = gv->sharedMemoryDictionary["GAME_METADATA"].to_dictionary()["Content"].to_dictionary();
+    EXPECT_EQ(mx::str(content.get("name")), "Battle");
+    EXPECT_EQ(content.get("Units").to_dictionary().size(), 2u);
+    EXPECT_TRUE(alive(legio) && alive(celtae));
+}
+
 TEST_F(ProvinceClashTest, WithoutTheBattleMapTheClashIsDecidedOnTheMap) {
     recruit(legio, INFANTRY, "UnitsInfantry", roman, 1);
     recruit(celtae, CAVALRY, "UnitsCavalry", celtic, 3);

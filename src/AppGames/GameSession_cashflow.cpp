@@ -116,11 +116,12 @@ void GameSession::execCashFlow() {
             Income in = income_of(a, owners, true);
             if (!in.owner) continue;
             credit(in.owner, in);
-            if (in.lifePoints && *in.lifePoints < in.lifePointsDefault)
+            // The dead are not healed back to life.
+            if (in.lifePoints && *in.lifePoints > 0 && *in.lifePoints < in.lifePointsDefault)
                 *in.lifePoints = std::min(*in.lifePoints + MONTHLY_HEALING, in.lifePointsDefault);
             else if (!in.lifePoints && a->has_property("lifePoints") && a->has_property("lifePointsDefault")) {
                 const int64_t life = a->get("lifePoints").to_int(), full = a->get("lifePointsDefault").to_int();
-                if (life < full) a->set("lifePoints", std::min(life + MONTHLY_HEALING, full));
+                if (life > 0 && life < full) a->set("lifePoints", std::min(life + MONTHLY_HEALING, full));
             }
         }
     if (Node* box = playersNode.get())

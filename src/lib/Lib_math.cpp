@@ -87,6 +87,7 @@ void Lib_math::_bind(mx::ClassBinder<Lib_math>& b) {
     b.property("DEBUG", &Lib_math::DEBUG);
     b.property("DEBUG_CLUSTER", &Lib_math::DEBUG_CLUSTER);
     b.method("rand", &Lib_math::rand);
+    b.method("seed", &Lib_math::seed);
     b.method("newMatrix_3D", &Lib_math::newMatrix_3D);
     b.method("matrix3D_2_Array", &Lib_math::matrix3D_2_Array);
     b.method("newMatrix_3D_duplicate", &Lib_math::newMatrix_3D_duplicate);

@@ -21,6 +21,8 @@ public:
 
     // vmin + (a 32-bit random number modulo (vmax - vmin + 1)); vmin when vmax < vmin.
     int64_t rand(int64_t vmin, int64_t vmax);
+    // Restarts the random numbers from a seed, so a run can be repeated.
+    void seed(int64_t value) { rng_.seed(uint32_t(uint64_t(value))); }
     mx::Array newMatrix_3D(int dim, const mx::Variant& value) const;
     mx::Array matrix3D_2_Array(const mx::Array& cube, int low, int high) const;
     mx::Array newMatrix_3D_duplicate(const mx::Array& cube) const;

@@ -34,10 +34,10 @@ void UI_Screen_LevelStrategyMap::_bind(mx::ClassBinder<UI_Screen_LevelStrategyMa
     using S = UI_Screen_LevelStrategyMap;
 #define P(name) b.property(#name, &S::name)
 #define M(name) b.method(#name, &S::name)
-    P(xmlDataFile); P(battle_scene_default); P(gotoBattleSceneDisabled);
+    P(xmlDataFile); P(battle_scene_default); P(gotoBattleSceneDisabled); P(battle_map_file);
     M(_on_Scene__on_Scene_Loaded); M(_on_Scene__on_Scene_Show); M(readStrategicScenario); M(showScenarioDescription);
     M(returnFromBattle); M(_on_GameSession__on_TimeProgressionMonthTrigger); M(_on_GameSession__on_ChangeLocType);
-    M(_on_GameSession__on_CreateMapCell);
+    M(_on_GameSession__on_CreateMapCell); M(_on_GameSession__on_Collision); M(gotoBattleScene);
     M(_on_Position2D__on_Input_Action); M(_on_Position2D__on_SelectMapCell); M(_on_Position2D__on_DeselectMapCell);
     M(_on_Position2D__on_SelectSprite); M(_on_Position2D__on_DeselectSprite);
     M(_on_Position2D__on_UserSelectedSpriteChangeLoc); M(reselectMapCell);

@@ -23,6 +23,9 @@ public:
     mx::String xmlDataFile = "";
     mx::Variant battle_scene_default;
     bool gotoBattleSceneDisabled = false;
+    // The battle-map scenario of a hand-over; "" for "gameBattleMap.xml" of the title's
+    // data folder.
+    mx::String battle_map_file = "";
 
     // ---- scene --------------------------------------------------------------------------
     void _on_Scene__on_Scene_Loaded() override;
@@ -30,8 +33,8 @@ public:
     // Reads the strategic scenario and names the save file (every entry into the tree).
     void readStrategicScenario();
     void showScenarioDescription();
-    // The merge of a battle's result; the clash rules fill it in.
-    virtual void returnFromBattle() {}
+    // The merge of a battle's result ("GAME_METADATA" / "ContentGameOver").
+    virtual void returnFromBattle();
 
     // ---- session events -----------------------------------------------------------------
     void _on_GameSession__on_TimeProgressionMonthTrigger() {}
@@ -74,6 +77,35 @@ public:
     void updateArmyResourceCashFlow(mx::Node* armyUnit, mx::Node* objClassTemplate);
     // The manifest text of an army: name, cell and one line per list it holds.
     static mx::String armyManifestText(mx::Node* army, mx::Vector2 cell);
+
+    // ---- clashes and the battle hand-over ----------------------------------------------------
+    inline static const mx::String BATTLE_DUMP_FILE = "./goToBattle.json";
+    inline static const mx::String BATTLE_MAP_FILE = "gameBattleMap.xml";
+    static constexpr int64_t BATTLE_MAP_SIZE = 40, BATTLE_CENTRE = 20, BATTLE_CELL_PX = 128, BATTLE_FIRST_ZOOM = 2;
+    static constexpr double BATTLE_GEO_SCALE = 10, BATTLE_GEO_CELL_PX = 32;
+
+    void _on_GameSession__on_Collision(const mx::Variant& source, const mx::Variant& colliderType,
+                                       const mx::Variant& collider, const mx::Variant& where);
+    // A clash decided on the map; A is the army that reported it.
+    mx::Task gotoBattleSceneCpu(mx::Node* armyA, mx::Node* armyB);
+    // A clash handed to the battle scene; A is the army that reported it.
+    void gotoBattleScene(mx::Node* armyA, mx::Node* armyB);
+    // An army laying siege to an enemy map cell.
+    mx::Task siegeMapCell(mx::Node* army, mx::Node* cell);
+    // The battle dictionary of two armies (no file read, nothing stored).
+    mx::Dictionary battleDictionary(mx::Node* armyA, mx::Node* armyB);
+    static mx::Vector2 worldCoords2battleGeoMapTileRelCoord(double x, double y, double procgen_scale);
+
+    // The rules' parts, for the tests.
+    static bool isClashTerrain(const mx::Variant& editorTileName);
+    // 1 a footman, 2 an archer, 3 a horseman.
+    static int64_t armyBasePower(mx::Node* army);
+    static int64_t siegeTime(int64_t cellProduction, int64_t armyProduction);
+    // ("actualCol", "actualRow") of a screen of that size in pixels.
+    static mx::Vector2 battleScreenStart(mx::Vector2 deviceResolution);
+    // The battle column of entry i of a list of n.
+    static int64_t battleColumn(int64_t i, int64_t n);
+    mx::String battleMapPath() const;
 
     // Build clicks waiting on the build popup right now.
     int pendingBuildPopups() const { return popupWaits_; }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/canvas/Viewport.h"
@@ -19,6 +21,24 @@
 #include "src/AppGames/Player.h"
 #include "src/global_var.h"
 #include "tests/support/GameTree.h"
+
+// A working directory of the test's own while it lives: the hand-over's dump and the battle
+// summary are written there, apart from other test programs running at the same time.
+struct OwnWorkingDirectory {
+    explicit OwnWorkingDirectory(const std::string& label) : before(std::filesystem::current_path()) {
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                          ("mx_" + label + "_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        here = dir;
+    }
+    ~OwnWorkingDirectory() {
+        std::error_code ec;
+        std::filesystem::current_path(before, ec);
+        std::filesystem::remove_all(here, ec);
+    }
+    std::filesystem::path before, here;
+};
 
 // An army's unit list by name, empty when it has none.
 inline mx::Dictionary army_list(mx::Node* army, const mx::String& name) {

@@ -2,6 +2,7 @@
 // the dictionary names them, units, bad entries, the path engines, and the first battle.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "src/AppGames/Bellatrox/Unit.h"
@@ -33,12 +34,17 @@ namespace {
 
 constexpr const char* SMALL = "tests/src/AppGames/Bellatrox/fixtures/battle_small.xml";
 constexpr const char* VETERA = "assets/data/BellatroxVetera/gameMap_BellatroxVetera.xml";
+constexpr const char* RESTRICTED = "tests/src/AppGames/Bellatrox/fixtures/battle_restricted.xml";
+constexpr const char* NO_FOREST_UNIT = "tests/src/AppGames/Bellatrox/fixtures/Unit_Cavalry_NoForest";
 
 class WarMapBuildTest : public war_test::WarMapQueriesTest {
 protected:
     // Reads the battle, then builds; returns what both printed.
     String read_and_build(const char* file) {
         start_war(false);
+        // The restricted kind of the fixtures.
+        war->loadClassMappingDict();
+        war->class_mapping_dict["Knight_NOFOREST"] = String(NO_FOREST_UNIT);
         return war_test::printed([&] {
             lib()->load_game_xmlWargame(file, "Battle");
             war->build();
@@ -50,6 +56,16 @@ protected:
         return s;
     }
     Unit* unit(const char* name) const { return dynamic_cast<Unit*>(units()->get_node(name)); }
+    // The cells of an engine's path from one cell to another, as "(row,col)" texts.
+    String route(Lib_AI_Astar* e, int r1, int c1, int r2, int c2) {
+        String s;
+        Variant path = e->astar_calculatedPath(war->getLoc(r1, c1)->getPositionCenter(), war->getLoc(r2, c2)->getPositionCenter());
+        for (const Variant& v : path.to_array()) {
+            MapCell* c = war->getLocFromWorldCoord(v.to_vector2());
+            s += "(" + mx::str(c->row) + "," + mx::str(c->col) + ")";
+        }
+        return s;
+    }
 };
 
 TEST_F(WarMapBuildTest, CitiesBuildingsPlayersAndUnitsFromTheDictionary) {
@@ -129,6 +145,44 @@ TEST_F(WarMapBuildTest, BadSizeReadsOnlyTheEditorLayer) {
     EXPECT_EQ(war->retrieveFromName("Roma"), nullptr);
     EXPECT_EQ(war->getRowCount(), 6);
     EXPECT_TRUE(war->AI_Astar->astar_inited);
+}
+
+TEST_F(WarMapBuildTest, ARestrictedKindPlansOnItsOwnEngine) {
+    const String out = read_and_build(RESTRICTED);
+    // Both horsemen share one local engine; the foot soldier plans on the map's.
+    EXPECT_EQ(count_of(out, "is using a local AI_Astar engine moveAccessDenied=8"), 2) << out;
+    ASSERT_EQ(war->AI_Astar_local_engines.size(), 1u);
+    const Variant ev = war->AI_Astar_local_engines[0];
+    auto* local = dynamic_cast<Lib_AI_Astar*>(ev.to_object());
+    ASSERT_NE(local, nullptr);
+    EXPECT_TRUE(local->astar_inited);
+    EXPECT_EQ(unit("EquesA")->AI_Astar.to_object(), local);
+    EXPECT_EQ(unit("EquesB")->AI_Astar.to_object(), local);
+    EXPECT_EQ(unit("Pedes")->AI_Astar.to_object(), war->AI_Astar.get());
+    // The map's obstacle is the fortified cell; the local list holds the forest, never the
+    // map's obstacle, which the local engine blocks through the merged list.
+    EXPECT_TRUE(war->obstacles == mx::Array({Vector2(5, 4)}));
+    EXPECT_TRUE(war->localObstaclesOf(ev) == mx::Array({Vector2(3, 0), Vector2(3, 1), Vector2(3, 2), Vector2(3, 3)}));
+    struct Case {
+        int row, col;
+        bool map, local;
+    } cases[] = {{1, 3, true, false}, {3, 3, true, false}, {4, 3, true, true}, {4, 5, false, false}, {1, 2, true, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(war->AI_Astar->is_reachable(c.col, c.row), c.map) << c.row << "," << c.col;
+        EXPECT_EQ(local->is_reachable(c.col, c.row), c.local) << c.row << "," << c.col;
+    }
+    // Across the wall: the map's route goes through the forest, the horsemen's round it by the gap.
+    EXPECT_EQ(route(war->AI_Astar.get(), 1, 1, 1, 5), "(1,1)(1,2)(1,3)(1,4)(1,5)");
+    EXPECT_EQ(route(local, 1, 1, 1, 5), "(1,1)(2,2)(3,2)(4,3)(3,4)(2,5)(1,5)");
+    // A dynamic mark freed on the gap opens it again for both engines; on the forest, only for the map's.
+    for (auto [r, c, local_after] : {std::tuple{4, 3, true}, std::tuple{2, 3, false}}) {
+        war->updateMapObstacleDynamicCell(war->getLoc(r, c), false, nullptr);
+        EXPECT_FALSE(local->is_reachable(c, r));
+        war->updateMapObstacleDynamicCell(war->getLoc(r, c), true, nullptr);
+        EXPECT_TRUE(war->AI_Astar->is_reachable(c, r));
+        EXPECT_EQ(local->is_reachable(c, r), local_after);
+    }
+    EXPECT_EQ(war->localObstaclesOf(ev).size(), 4);
 }
 
 TEST_F(WarMapBuildTest, TheFirstBattle) {

@@ -47,7 +47,11 @@ bool deltas(Node* a, Node* b, int64_t& dr, int64_t& dc) {
 
 MapCell* as_cell(const Variant& v) { return to_cell(v.to_object()); }
 
-Lib_AI_Astar* engine_of(const Variant& v) { return dynamic_cast<Lib_AI_Astar*>(v.to_object()); }
+Lib_AI_Astar* engine_of(const Variant& v) {
+    mx::Object* o = v.to_object();
+    if (o && typeid(*o) == typeid(Lib_AI_Astar)) return static_cast<Lib_AI_Astar*>(o);
+    return dynamic_cast<Lib_AI_Astar*>(o);
+}
 
 
 bool passes_owner(MapCell* c, Node* player) { return !player || c->getPlayerOwnerOfTheCell() == player; }
@@ -313,7 +317,7 @@ Node* WarMap::template_at(Lib_AI_Astar* e, size_t place) {
 void WarMap::update_obstacle(MapCell* cell, bool accessible, Array& list) {
     int64_t row, col;
     if (!cell_pos(cell, row, col) || !isValidMapCell(row, col)) return;
-    const Vector2 at{double(col), double(row)};
+    const Variant at(Vector2{double(col), double(row)});
     // A mark is released soon after it was made: looked for from the newest.
     auto release = [&at](Array& marks) {
         if (const int i = marks.rfind(at); i >= 0) marks.remove(i);

@@ -24,6 +24,22 @@ public:
     Vector2 get_screen_size() const { return Vector2(800, 480); }
 };
 
+// A loading bar that keeps every value it is given.
+class WarBarDouble : public mx::Node {
+    MX_CLASS(WarBarDouble, mx::Node)
+public:
+    double max_value = -1;
+    std::vector<double> values;
+    double get_value() const { return values.empty() ? -1 : values.back(); }
+    void set_value(double v) { values.push_back(v); }
+};
+
+MX_REGISTER_CLASS(WarBarDouble)
+void WarBarDouble::_bind(mx::ClassBinder<WarBarDouble>& b) {
+    b.property("max_value", &WarBarDouble::max_value);
+    b.property("value", &WarBarDouble::get_value, &WarBarDouble::set_value);
+}
+
 MX_REGISTER_CLASS(WarCameraDouble)
 void WarCameraDouble::_bind(mx::ClassBinder<WarCameraDouble>& b) {
     b.method("moveToNoAnim", &WarCameraDouble::moveToNoAnim);
@@ -113,6 +129,31 @@ TEST_F(WarMapBuildTest, CitiesBuildingsPlayersAndUnitsFromTheDictionary) {
     EXPECT_FALSE(war->AI_Astar->is_reachable(3, 2));
 }
 
+TEST_F(WarMapBuildTest, BuildingsShowTheirOwnersFlagAndTheLoadingBarCountsTheUnits) {
+    start_war(false);
+    auto* bar = new WarBarDouble();
+    scene->add_child(bar);
+    gv->progress_bar = bar;
+    war_test::printed([&] {
+        lib()->load_game_xmlWargame(SMALL, "Battle");
+        war->build();
+    });
+    // Four "Units" entries, one of them bad: the bar starts at 0 and grows by one per entry.
+    EXPECT_EQ(bar->max_value, 4);
+    EXPECT_EQ(bar->values, (std::vector<double>{0, 1, 2, 3, 4}));
+    // The camp named with its owner shows the Roman flag; the gate without one shows none.
+    Node* roman = gv->playersNodeContainer->get_node("ROMAN");
+    const Variant flag = WarMap::flagTextureOf(roman);
+    ASSERT_FALSE(flag.is_nil());
+    EXPECT_NE(mx::str(flag.to_object()->get("resource_path")).find("Flag_Roman"), String::npos);
+    Node* castra = buildings()->get_node("Castra");
+    ASSERT_NE(castra, nullptr);
+    ASSERT_NE(castra->get_node("Flag"), nullptr);
+    EXPECT_EQ(castra->get_node("Flag")->get("texture").to_object(), flag.to_object());
+    ASSERT_NE(buildings()->get_node("Porta"), nullptr);
+    EXPECT_TRUE(buildings()->get_node("Porta")->get_node("Flag")->get("texture").is_nil());
+}
+
 TEST_F(WarMapBuildTest, TheCameraStartsOneScreenFromTheOrigin) {
     start_war(false);
     auto* cam = new WarCameraDouble();
@@ -183,6 +224,13 @@ TEST_F(WarMapBuildTest, ARestrictedKindPlansOnItsOwnEngine) {
         EXPECT_EQ(local->is_reachable(c, r), local_after);
     }
     EXPECT_EQ(war->localObstaclesOf(ev).size(), 4);
+    // A camp building named without an owner takes the flag of its city's owner.
+    Node* oppidum = buildings()->get_node("Oppidum");
+    ASSERT_NE(oppidum, nullptr);
+    ASSERT_NE(oppidum->get_node("Flag"), nullptr);
+    const Variant flag = WarMap::flagTextureOf(gv->playersNodeContainer->get_node("ROMAN"));
+    ASSERT_FALSE(flag.is_nil());
+    EXPECT_EQ(oppidum->get_node("Flag")->get("texture").to_object(), flag.to_object());
 }
 
 TEST_F(WarMapBuildTest, TheFirstBattle) {

@@ -27,7 +27,6 @@ using mx::Variant;
 namespace {
 
 constexpr int SIDE = 128;
-constexpr int UNITS = 1000;
 const char* FIXTURES = "tests/src/AppGames/Bellatrox/fixtures/";
 
 // The unit kinds: type key, scene, how many. The last three are restricted.
@@ -43,8 +42,12 @@ const Kind KINDS[] = {
     {"Archer_ORDINARY", std::string(FIXTURES) + "Unit_Archer_OrdinaryPlaces", 100},
 };
 
-// The terrain of a cell off the units' rows, or "" for plain ground.
+// A city's cell: rows 24, 58 and 92, columns 10, 46, 82 and 118.
+bool city_at(int r, int c) { return (r - 24) % 34 == 0 && r <= 92 && (c - 10) % 36 == 0; }
+
+// The terrain of a cell off the units' rows and the cities, or "" for plain ground.
 const char* terrain(int r, int c) {
+    if (city_at(r, c)) return "";
     const int k = (r * 31 + c * 17) % 23;
     if (k == 0 || k == 7) return "Forest";
     if (k == 3) return "Hill";
@@ -139,25 +142,25 @@ Map* map_of(Battle& b, const Dictionary& meta) {
     return dynamic_cast<Map*>(b.g->map.get());
 }
 
-// Each program first builds its battle once untimed, so that both time warm scene caches.
-void BM_WarMapBuild128x128With1000UnitsThreeRestrictedKinds(benchmark::State& state) {
+// Builds the battle once untimed, so that both benchmarks time warm scene caches, then
+// times the build of a fresh battle scene per iteration.
+template <class Prepare>
+void time_builds(benchmark::State& state, const char* map_scene, const Dictionary& meta, Prepare prepare) {
     mx::bench::QuietStdout quiet;
-    const Dictionary meta = battle(true);
     {
-        Battle warm("src/AppGames/Bellatrox/WarMap");
-        war_map_of(warm, meta)->build();
+        Battle warm(map_scene);
+        prepare(warm, meta)->build();
     }
     size_t engines = 0;
     int units = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Battle b("src/AppGames/Bellatrox/WarMap");
-        WarMap* war = war_map_of(b, meta);
+        Battle b(map_scene);
+        auto* map = prepare(b, meta);
         state.ResumeTiming();
-        war->build();
-        engines = war->AI_Astar_local_engines.size();
+        map->build();
+        engines = map->AI_Astar_local_engines.size();
         units = b.g->unitArmyNodeContainer.get()->get_child_count();
-        benchmark::DoNotOptimize(war->buildMapSingleUnit_Counter);
         state.PauseTiming();
         b.tree.reset();
         state.ResumeTiming();
@@ -165,29 +168,15 @@ void BM_WarMapBuild128x128With1000UnitsThreeRestrictedKinds(benchmark::State& st
     state.counters["local_engines"] = double(engines);
     state.counters["units"] = units;
 }
+
+void BM_WarMapBuild128x128With1000UnitsThreeRestrictedKinds(benchmark::State& state) {
+    time_builds(state, "src/AppGames/Bellatrox/WarMap", battle(true), war_map_of);
+}
 BENCHMARK(BM_WarMapBuild128x128With1000UnitsThreeRestrictedKinds)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The reference: the landed map building the same battle.
 void BM_MapBuild128x128With1000Units(benchmark::State& state) {
-    mx::bench::QuietStdout quiet;
-    const Dictionary meta = battle(false);
-    {
-        Battle warm("src/AppGames/Map");
-        map_of(warm, meta)->build();
-    }
-    int units = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Battle b("src/AppGames/Map");
-        Map* map = map_of(b, meta);
-        state.ResumeTiming();
-        map->build();
-        units = b.g->unitArmyNodeContainer.get()->get_child_count();
-        state.PauseTiming();
-        b.tree.reset();
-        state.ResumeTiming();
-    }
-    state.counters["units"] = units;
+    time_builds(state, "src/AppGames/Map", battle(false), map_of);
 }
 BENCHMARK(BM_MapBuild128x128With1000Units)->Unit(benchmark::kMillisecond)->Iterations(3);
 

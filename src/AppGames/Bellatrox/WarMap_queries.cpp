@@ -53,7 +53,6 @@ Lib_AI_Astar* engine_of(const Variant& v) {
     return dynamic_cast<Lib_AI_Astar*>(o);
 }
 
-
 bool passes_owner(MapCell* c, Node* player) { return !player || c->getPlayerOwnerOfTheCell() == player; }
 
 

@@ -22,9 +22,9 @@ namespace mg = map_geometry;
 
 namespace {
 
-// One property lookup, by a name made once: asked for every cell a path or a choice considers.
-int64_t mask_of(Node* actor, const mx::String& field) {
-    const mx::PropertyInfo* pi = actor ? actor->get_class_info().find_property(field) : nullptr;
+// A terrain mask of the actor; 0 when its class has no such property.
+int64_t mask_of(Node* actor, const PropertyOfClass& field) {
+    const mx::PropertyInfo* pi = field.of(actor);
     return pi ? pi->get(actor).to_int() : 0;
 }
 
@@ -81,7 +81,7 @@ bool Map::isAccessibleForSprite(Vector2 pos, Node* actor) const {
 }
 
 bool Map::isAccessibleForSprite_CellType(int cell_type, Node* actor) const {
-    static const mx::String DENIED = "moveAccessDenied";
+    static const PropertyOfClass DENIED("moveAccessDenied");
     const int64_t denied = mask_of(actor, DENIED);
     if (denied == 0) return true;
     const int ids[9] = {cell_type_editor_terrain_WaterDeep, cell_type_editor_terrain_Water,
@@ -109,7 +109,7 @@ bool Map::isNeededBySprite_CellTypeName(const String& name, Node* actor) const {
 }
 
 bool Map::isNeededBySprite_CellType(int cell_type, Node* actor) const {
-    static const mx::String NEEDS = "placeNeeds";
+    static const PropertyOfClass NEEDS("placeNeeds");
     const int64_t needs = mask_of(actor, NEEDS);
     if (needs == 0) return true;
     const int ids[9] = {cell_type_editor_terrain_WaterDeep, cell_type_editor_terrain_Water,

@@ -155,7 +155,7 @@ void MapCell::_bind(mx::ClassBinder<MapCell>& b) {
     b.ready(&MapCell::_ready);
 }
 
-Map* MapCell::get_map() const { return dynamic_cast<Map*>(map.get()); }
+Map* MapCell::get_map() const { return map_cast_.of(map); }
 
 // The state dictionary's keys, shared by every cell's dictionary (a map holds thousands).
 namespace key {
@@ -446,8 +446,8 @@ bool MapCell::isAccessibleForUnitType(Node* unit) const {
     if (m && cell_type_index >= 0 && cell_type_index < m->editor_cell_type_array.size())
         cell_type = int(m->editor_cell_type_array[cell_type_index].to_int());
     if (m && !m->isAccessibleForSprite_CellType(cell_type, unit)) return false;
-    static const mx::String ONLY = "accessOnlySpecificCellCategory";
-    const mx::PropertyInfo* pi = unit ? unit->get_class_info().find_property(ONLY) : nullptr;
+    static const map_support::PropertyOfClass ONLY("accessOnlySpecificCellCategory");
+    const mx::PropertyInfo* pi = ONLY.of(unit);
     const int64_t only = pi ? pi->get(unit).to_int() : -1;
     return only == -1 || only == category;
 }

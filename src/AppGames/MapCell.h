@@ -137,6 +137,7 @@ protected:
     void _predelete() override;
 
 private:
+    mx::CastById<Map> map_cast_;  // `map` as the map class, cast once per map
     template <int V>
     int get_const() const { return V; }
     mx::String get_STR_NAME_DEFAULT() const { return STR_NAME_DEFAULT; }

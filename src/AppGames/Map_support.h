@@ -14,6 +14,28 @@
 
 namespace map_support {
 
+// A property looked up by name once per class: asked for every cell a path or a choice
+// considers, mostly of one kind of unit after another. Classes and their properties are
+// registered for the program's life, so the kept answer for a class stays right.
+class PropertyOfClass {
+public:
+    explicit PropertyOfClass(const char* name) : name_(name) {}
+    const mx::PropertyInfo* of(const mx::Object* o) const {
+        if (!o) return nullptr;
+        const mx::ClassInfo* cls = &o->get_class_info();
+        if (cls != cls_) {
+            cls_ = cls;
+            pi_ = cls->find_property(name_);
+        }
+        return pi_;
+    }
+
+private:
+    mx::String name_;
+    mutable const mx::ClassInfo* cls_ = nullptr;
+    mutable const mx::PropertyInfo* pi_ = nullptr;
+};
+
 // The editor cell kinds in the order of the editor cell-type array (Sand before Road).
 inline constexpr const char* EDITOR_CELL_NAMES[10] = {"WaterSea", "Water", "Grass", "Forest", "Hill",
                                                        "Mountain", "MountainRocks", "Sand", "Road", "Tower"};

@@ -198,8 +198,9 @@ void WarMap::store_cell(int64_t row, int64_t col, MapCell* cell) {
     line[size_t(col)] = cell;
     // A plain cell of ours that no longer stands in the grid nor in a list is freed.
     if (old && old != cell && !old->get_parent() && !cellsWithName.has(Variant(old))) {
+        const mx::ObjectID id = old->get_instance_id();  // ids are never reused: no lookup per entry
         auto it = std::find_if(own_cells_.begin(), own_cells_.end(),
-                               [&](const mx::WeakRef<MapCell>& r) { return r.get() == old; });
+                               [id](const mx::WeakRef<MapCell>& r) { return r.id() == id; });
         if (it != own_cells_.end()) {
             own_cells_.erase(it);
             removeMapCellFromArray(old);

@@ -4,10 +4,12 @@
 // and one player from a type key.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "src/AppGames/Map.h"
 
+class Lib_AI_Astar;
 class MapCell;
 
 class WarMap : public Map {
@@ -129,6 +131,11 @@ private:
     void build_dictionary_cell(const mx::String& key, const mx::Dictionary& entry);
     void build_dictionary_unit(const mx::Dictionary& entry);
     void update_obstacle(MapCell* cell, bool accessible, mx::Array& list);
+    // The own list of a local engine, looked for first at entry `place`.
+    mx::Array own_list_at(const mx::Variant& engine, int place);
+    // The template unit of the local engine at `place` of the engine list, or null.
+    mx::Node* template_at(Lib_AI_Astar* e, size_t place);
+    std::vector<std::pair<mx::ObjectID, mx::Node*>> template_memo_;  // by place in the engine list
     static void bind_queries(mx::ClassBinder<WarMap>& b);
     static void bind_overlay(mx::ClassBinder<WarMap>& b);
     mx::Dictionary overlay_tiles_;  // tile name -> id

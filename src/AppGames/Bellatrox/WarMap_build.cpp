@@ -1,5 +1,8 @@
 // The war map's build: the editor layer, the battle dictionary, the path engines and the
 // province references.
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Print.h"
 #include "engine/tilemap/TileMap.h"
 #include "src/AppGames/Map_support.h"
@@ -221,36 +224,63 @@ void WarMap::updateMapTacticalModel() {
     if (model->has_method("update")) model->call("update");
 }
 
+namespace {
+
+// The grid positions a list holds, one flag per cell: an entry counts when it is a position
+// of the grid with whole coordinates, as a search of the list for that position would find it.
+struct GridMarks {
+    int rows, cols;
+    std::vector<char> marks;
+    GridMarks(int r, int c, const Array& list) : rows(r), cols(c), marks(size_t(std::max(r * c, 0)), 0) {
+        for (const Variant& v : list) add(v);
+    }
+    void add(const Variant& v) {
+        if (v.get_type() != Variant::VECTOR2) return;
+        const Vector2 p = v.to_vector2();
+        const int c = int(p.x), r = int(p.y);
+        if (double(c) == p.x && double(r) == p.y && r >= 0 && c >= 0 && r < rows && c < cols) marks[size_t(r * cols + c)] = 1;
+    }
+    bool has(int r, int c) const { return marks[size_t(r * cols + c)] != 0; }
+};
+
+}  // namespace
+
 void WarMap::setupPathEngines() {
     if (!AI_Astar) AI_Astar = std::make_shared<Lib_AI_Astar>();
     init_engine(*AI_Astar, *this);
     AI_Astar->astar_update_walkable_cells(obstacles);
-    std::vector<Lib_AI_Astar*> locals;
+    struct Local {
+        Variant key;
+        Lib_AI_Astar* engine;
+        Node* unit;
+        Array own;
+        GridMarks listed;
+    };
+    const int rows = getRowCount(), cols = getColCount();
+    std::vector<Local> locals;
     for (const Variant& v : AI_Astar_local_engines)
         if (auto* e = dynamic_cast<Lib_AI_Astar*>(v.to_object())) {
             init_engine(*e, *this);
-            locals.push_back(e);
+            // An engine listed twice shares one own list: it is filled once.
+            if (std::any_of(locals.begin(), locals.end(), [e](const Local& l) { return l.engine == e; })) continue;
+            Array own = localObstaclesOf(v);
+            locals.push_back({v, e, dynamic_cast<Node*>(e->spriteTemplate.to_object()), own, GridMarks(rows, cols, own)});
         }
     if (locals.empty()) return;
-    const int rows = getRowCount(), cols = getColCount();
+    const GridMarks blocked(rows, cols, obstacles);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
-            const Vector2 at{double(c), double(r)};
-            if (obstacles.has(at)) continue;
+            if (blocked.has(r, c)) continue;
             MapCell* cell = getLoc(r, c);
-            for (const Variant& v : AI_Astar_local_engines) {
-                auto* e = dynamic_cast<Lib_AI_Astar*>(v.to_object());
-                if (!e) continue;
-                Array own = localObstaclesOf(v);
-                if (!cell->isAccessibleForUnitType(dynamic_cast<Node*>(e->spriteTemplate.to_object())) &&
-                    !own.has(at))
-                    own.push_back(at);
-            }
+            for (Local& l : locals)
+                if (!cell->isAccessibleForUnitType(l.unit) && !l.listed.has(r, c)) {
+                    l.own.push_back(Vector2{double(c), double(r)});
+                    l.listed.marks[size_t(r * cols + c)] = 1;
+                }
         }
-    for (const Variant& v : AI_Astar_local_engines)
-        if (auto* e = dynamic_cast<Lib_AI_Astar*>(v.to_object())) {
-            Array merged = obstacles.duplicate();
-            merged.append_array(localObstaclesOf(v));
-            e->astar_update_walkable_cells(merged);
-        }
+    for (const Local& l : locals) {
+        Array merged = obstacles.duplicate();
+        merged.append_array(l.own);
+        l.engine->astar_update_walkable_cells(merged);
+    }
 }

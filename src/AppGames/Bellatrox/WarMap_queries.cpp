@@ -1,6 +1,8 @@
 // The war map's questions about the battlefield: distances, the line of fire, straight and
 // A* paths, nearby cells and units, nearest places and provinces, and the obstacle updates.
 #include <cmath>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/core/Print.h"
 #include "src/AppGames/Bellatrox/WarMap.h"
@@ -19,8 +21,15 @@ namespace {
 
 constexpr int64_t NONE = global_var::Integer_MAX_VALUE;
 
+// A map cell, or null. Grid cells are of the cell class itself: that case skips the search
+// of the checked cast.
+MapCell* to_cell(mx::Object* n) {
+    if (n && typeid(*n) == typeid(MapCell)) return static_cast<MapCell*>(n);
+    return dynamic_cast<MapCell*>(n);
+}
+
 bool cell_pos(Node* n, int64_t& row, int64_t& col) {
-    auto* c = dynamic_cast<MapCell*>(n);
+    MapCell* c = to_cell(n);
     if (!c || !c->row.is_num() || !c->col.is_num()) return false;
     row = c->row.to_int();
     col = c->col.to_int();
@@ -36,11 +45,13 @@ bool deltas(Node* a, Node* b, int64_t& dr, int64_t& dc) {
     return true;
 }
 
-MapCell* as_cell(const Variant& v) { return dynamic_cast<MapCell*>(v.to_object()); }
+MapCell* as_cell(const Variant& v) { return to_cell(v.to_object()); }
 
-Lib_AI_Astar* engine_of(const Variant& v) { return dynamic_cast<Lib_AI_Astar*>(v.to_object()); }
-
-Node* template_unit(Lib_AI_Astar* e) { return dynamic_cast<Node*>(e->spriteTemplate.to_object()); }
+Lib_AI_Astar* engine_of(const Variant& v) {
+    mx::Object* o = v.to_object();
+    if (o && typeid(*o) == typeid(Lib_AI_Astar)) return static_cast<Lib_AI_Astar*>(o);
+    return dynamic_cast<Lib_AI_Astar*>(o);
+}
 
 bool passes_owner(MapCell* c, Node* player) { return !player || c->getPlayerOwnerOfTheCell() == player; }
 
@@ -234,47 +245,78 @@ MapCell* WarMap::retrieveFromName(const String& nameToFind) const {
 // ---- provinces -----------------------------------------------------------------------------
 
 void WarMap::updateProvinceReference() {
+    static const Variant PROVINCE_OF = String("provinceOf"), NEAREST = String("nearestStrategicCell");
+    // The named cells with a place, in registration order.
+    struct Named {
+        MapCell* cell;
+        int64_t row, col;
+        bool city;
+        Variant name;
+    };
+    std::vector<Named> named;
     for (const Variant& v : cellsWithName)
         if (MapCell* c = as_cell(v)) {
-            c->data_dict["provinceOf"] = Variant();
-            c->data_dict["nearestStrategicCell"] = Variant();
+            c->data_dict[PROVINCE_OF] = Variant();
+            c->data_dict[NEAREST] = Variant();
+            int64_t r, col;
+            if (cell_pos(c, r, col)) named.push_back({c, r, col, c->isStrategicCityCell(), Variant()});
         }
+    for (Named& n : named) n.name = n.cell->get_name();
     for (size_t r = 0; r < mapCellArray.size(); ++r)
         for (size_t col = 0; col < mapCellArray[r].size(); ++col) {
             MapCell* cell = mapCellArray[r][col].get();
             if (!cell) continue;
             cell->provinceOf = nullptr;
             cell->nearestStrategicCell = nullptr;
-            cell->data_dict["provinceOf"] = Variant();
-            cell->data_dict["nearestStrategicCell"] = Variant();
-            int64_t best = NONE;
-            for (const Variant& v : cellsWithName) {
-                MapCell* named = as_cell(v);
-                if (!named || named == cell) continue;
-                const int64_t d = distanceLocQ(named, cell);
-                if (d >= best) continue;
-                best = d;
-                cell->nearestStrategicCell = named;
-                cell->data_dict["nearestStrategicCell"] = named->get_name();
-                if (named->isStrategicCityCell()) {
-                    cell->provinceOf = named;
-                    cell->data_dict["provinceOf"] = named->get_name();
+            Variant province, nearest;
+            int64_t row_at, col_at;
+            if (cell_pos(cell, row_at, col_at)) {
+                int64_t best = NONE;
+                for (const Named& n : named) {
+                    if (n.cell == cell) continue;
+                    const int64_t dr = n.row - row_at, dc = n.col - col_at, d = dr * dr + dc * dc;
+                    if (d >= best) continue;
+                    best = d;
+                    cell->nearestStrategicCell = n.cell;
+                    nearest = n.name;
+                    if (n.city) {
+                        cell->provinceOf = n.cell;
+                        province = n.name;
+                    }
                 }
             }
+            cell->data_dict[PROVINCE_OF] = province;
+            cell->data_dict[NEAREST] = nearest;
         }
 }
 
 // ---- obstacle updates ----------------------------------------------------------------------
 
-Array WarMap::localObstaclesOf(const Variant& engine) {
-    if (!local_obstacles.has(engine)) local_obstacles[engine] = Array();
+Array WarMap::localObstaclesOf(const Variant& engine) { return own_list_at(engine, -1); }
+
+Array WarMap::own_list_at(const Variant& engine, int place) {
+    if (const Variant* own = local_obstacles.getptr_at(engine, place)) return own->to_array();
+    local_obstacles[engine] = Array();
     return local_obstacles[engine].to_array();
+}
+
+Node* WarMap::template_at(Lib_AI_Astar* e, size_t place) {
+    mx::Object* o = e->spriteTemplate.to_object();
+    if (!o) return nullptr;
+    // The checked cast once per template: ids are never reused.
+    if (template_memo_.size() <= place) template_memo_.resize(place + 1);
+    auto& [id, node] = template_memo_[place];
+    if (id != o->get_instance_id()) {
+        id = o->get_instance_id();
+        node = dynamic_cast<Node*>(o);
+    }
+    return node;
 }
 
 void WarMap::update_obstacle(MapCell* cell, bool accessible, Array& list) {
     int64_t row, col;
     if (!cell_pos(cell, row, col) || !isValidMapCell(row, col)) return;
-    const Vector2 at{double(col), double(row)};
+    const Variant at(Vector2{double(col), double(row)});
     // A mark is released soon after it was made: looked for from the newest.
     auto release = [&at](Array& marks) {
         if (const int i = marks.rfind(at); i >= 0) marks.remove(i);
@@ -282,29 +324,31 @@ void WarMap::update_obstacle(MapCell* cell, bool accessible, Array& list) {
     if (accessible) release(list);
     else list.push_back(at);
     AI_Astar->astar_update_single_cell(col, row, accessible);
-    for (const Variant& v : AI_Astar_local_engines) {
+    // The own lists usually stand in the order of the engines.
+    for (int i = 0; i < AI_Astar_local_engines.size(); ++i) {
+        const Variant& v = AI_Astar_local_engines[i];
         Lib_AI_Astar* e = engine_of(v);
         if (!e || !e->astar_inited) continue;
+        Array own = own_list_at(v, i);
         if (!accessible) {
-            localObstaclesOf(v).push_back(at);
+            own.push_back(at);
             e->astar_update_single_cell(col, row, false);
         } else {
-            Array own = localObstaclesOf(v);
             release(own);
-            if (cell->isAccessibleForUnitType(template_unit(e))) e->astar_update_single_cell(col, row, true);
+            if (cell->isAccessibleForUnitType(template_at(e, size_t(i)))) e->astar_update_single_cell(col, row, true);
         }
     }
 }
 
 void WarMap::updateMapObstacleStaticCell(Node* obstacleCell, bool accessible, Node*) {
-    auto* cell = dynamic_cast<MapCell*>(obstacleCell);
+    MapCell* cell = to_cell(obstacleCell);
     if (!AI_Astar || !AI_Astar->astar_inited || !cell) return;
     cell->isAccessible_ = accessible;
     update_obstacle(cell, accessible, obstacles);
 }
 
 void WarMap::updateMapObstacleDynamicCell(Node* obstacleCell, bool accessible, Node*) {
-    auto* cell = dynamic_cast<MapCell*>(obstacleCell);
+    MapCell* cell = to_cell(obstacleCell);
     if (!AI_Astar || !AI_Astar->astar_inited || !cell) return;
     update_obstacle(cell, accessible, obstaclesDynamic);
 }

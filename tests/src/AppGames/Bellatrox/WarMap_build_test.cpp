@@ -2,6 +2,7 @@
 // the dictionary names them, units, bad entries, the path engines, and the first battle.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "src/AppGames/Bellatrox/Unit.h"
@@ -23,6 +24,22 @@ public:
     Vector2 get_screen_size() const { return Vector2(800, 480); }
 };
 
+// A loading bar that keeps every value it is given.
+class WarBarDouble : public mx::Node {
+    MX_CLASS(WarBarDouble, mx::Node)
+public:
+    double max_value = -1;
+    std::vector<double> values;
+    double get_value() const { return values.empty() ? -1 : values.back(); }
+    void set_value(double v) { values.push_back(v); }
+};
+
+MX_REGISTER_CLASS(WarBarDouble)
+void WarBarDouble::_bind(mx::ClassBinder<WarBarDouble>& b) {
+    b.property("max_value", &WarBarDouble::max_value);
+    b.property("value", &WarBarDouble::get_value, &WarBarDouble::set_value);
+}
+
 MX_REGISTER_CLASS(WarCameraDouble)
 void WarCameraDouble::_bind(mx::ClassBinder<WarCameraDouble>& b) {
     b.method("moveToNoAnim", &WarCameraDouble::moveToNoAnim);
@@ -33,12 +50,17 @@ namespace {
 
 constexpr const char* SMALL = "tests/src/AppGames/Bellatrox/fixtures/battle_small.xml";
 constexpr const char* VETERA = "assets/data/BellatroxVetera/gameMap_BellatroxVetera.xml";
+constexpr const char* RESTRICTED = "tests/src/AppGames/Bellatrox/fixtures/battle_restricted.xml";
+constexpr const char* NO_FOREST_UNIT = "tests/src/AppGames/Bellatrox/fixtures/Unit_Cavalry_NoForest";
 
 class WarMapBuildTest : public war_test::WarMapQueriesTest {
 protected:
     // Reads the battle, then builds; returns what both printed.
     String read_and_build(const char* file) {
         start_war(false);
+        // The restricted kind of the fixtures.
+        war->loadClassMappingDict();
+        war->class_mapping_dict["Knight_NOFOREST"] = String(NO_FOREST_UNIT);
         return war_test::printed([&] {
             lib()->load_game_xmlWargame(file, "Battle");
             war->build();
@@ -50,6 +72,16 @@ protected:
         return s;
     }
     Unit* unit(const char* name) const { return dynamic_cast<Unit*>(units()->get_node(name)); }
+    // The cells of an engine's path from one cell to another, as "(row,col)" texts.
+    String route(Lib_AI_Astar* e, int r1, int c1, int r2, int c2) {
+        String s;
+        Variant path = e->astar_calculatedPath(war->getLoc(r1, c1)->getPositionCenter(), war->getLoc(r2, c2)->getPositionCenter());
+        for (const Variant& v : path.to_array()) {
+            MapCell* c = war->getLocFromWorldCoord(v.to_vector2());
+            s += "(" + mx::str(c->row) + "," + mx::str(c->col) + ")";
+        }
+        return s;
+    }
 };
 
 TEST_F(WarMapBuildTest, CitiesBuildingsPlayersAndUnitsFromTheDictionary) {
@@ -97,6 +129,31 @@ TEST_F(WarMapBuildTest, CitiesBuildingsPlayersAndUnitsFromTheDictionary) {
     EXPECT_FALSE(war->AI_Astar->is_reachable(3, 2));
 }
 
+TEST_F(WarMapBuildTest, BuildingsShowTheirOwnersFlagAndTheLoadingBarCountsTheUnits) {
+    start_war(false);
+    auto* bar = new WarBarDouble();
+    scene->add_child(bar);
+    gv->progress_bar = bar;
+    war_test::printed([&] {
+        lib()->load_game_xmlWargame(SMALL, "Battle");
+        war->build();
+    });
+    // Four "Units" entries, one of them bad: the bar starts at 0 and grows by one per entry.
+    EXPECT_EQ(bar->max_value, 4);
+    EXPECT_EQ(bar->values, (std::vector<double>{0, 1, 2, 3, 4}));
+    // The camp named with its owner shows the Roman flag; the gate without one shows none.
+    Node* roman = gv->playersNodeContainer->get_node("ROMAN");
+    const Variant flag = WarMap::flagTextureOf(roman);
+    ASSERT_FALSE(flag.is_nil());
+    EXPECT_NE(mx::str(flag.to_object()->get("resource_path")).find("Flag_Roman"), String::npos);
+    Node* castra = buildings()->get_node("Castra");
+    ASSERT_NE(castra, nullptr);
+    ASSERT_NE(castra->get_node("Flag"), nullptr);
+    EXPECT_EQ(castra->get_node("Flag")->get("texture").to_object(), flag.to_object());
+    ASSERT_NE(buildings()->get_node("Porta"), nullptr);
+    EXPECT_TRUE(buildings()->get_node("Porta")->get_node("Flag")->get("texture").is_nil());
+}
+
 TEST_F(WarMapBuildTest, TheCameraStartsOneScreenFromTheOrigin) {
     start_war(false);
     auto* cam = new WarCameraDouble();
@@ -129,6 +186,51 @@ TEST_F(WarMapBuildTest, BadSizeReadsOnlyTheEditorLayer) {
     EXPECT_EQ(war->retrieveFromName("Roma"), nullptr);
     EXPECT_EQ(war->getRowCount(), 6);
     EXPECT_TRUE(war->AI_Astar->astar_inited);
+}
+
+TEST_F(WarMapBuildTest, ARestrictedKindPlansOnItsOwnEngine) {
+    const String out = read_and_build(RESTRICTED);
+    // Both horsemen share one local engine; the foot soldier plans on the map's.
+    EXPECT_EQ(count_of(out, "is using a local AI_Astar engine moveAccessDenied=8"), 2) << out;
+    ASSERT_EQ(war->AI_Astar_local_engines.size(), 1u);
+    const Variant ev = war->AI_Astar_local_engines[0];
+    auto* local = dynamic_cast<Lib_AI_Astar*>(ev.to_object());
+    ASSERT_NE(local, nullptr);
+    EXPECT_TRUE(local->astar_inited);
+    EXPECT_EQ(unit("EquesA")->AI_Astar.to_object(), local);
+    EXPECT_EQ(unit("EquesB")->AI_Astar.to_object(), local);
+    EXPECT_EQ(unit("Pedes")->AI_Astar.to_object(), war->AI_Astar.get());
+    // The map's obstacle is the fortified cell; the local list holds the forest, never the
+    // map's obstacle, which the local engine blocks through the merged list.
+    EXPECT_TRUE(war->obstacles == mx::Array({Vector2(5, 4)}));
+    EXPECT_TRUE(war->localObstaclesOf(ev) == mx::Array({Vector2(3, 0), Vector2(3, 1), Vector2(3, 2), Vector2(3, 3)}));
+    struct Case {
+        int row, col;
+        bool map, local;
+    } cases[] = {{1, 3, true, false}, {3, 3, true, false}, {4, 3, true, true}, {4, 5, false, false}, {1, 2, true, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(war->AI_Astar->is_reachable(c.col, c.row), c.map) << c.row << "," << c.col;
+        EXPECT_EQ(local->is_reachable(c.col, c.row), c.local) << c.row << "," << c.col;
+    }
+    // Across the wall: the map's route goes through the forest, the horsemen's round it by the gap.
+    EXPECT_EQ(route(war->AI_Astar.get(), 1, 1, 1, 5), "(1,1)(1,2)(1,3)(1,4)(1,5)");
+    EXPECT_EQ(route(local, 1, 1, 1, 5), "(1,1)(2,2)(3,2)(4,3)(3,4)(2,5)(1,5)");
+    // A dynamic mark freed on the gap opens it again for both engines; on the forest, only for the map's.
+    for (auto [r, c, local_after] : {std::tuple{4, 3, true}, std::tuple{2, 3, false}}) {
+        war->updateMapObstacleDynamicCell(war->getLoc(r, c), false, nullptr);
+        EXPECT_FALSE(local->is_reachable(c, r));
+        war->updateMapObstacleDynamicCell(war->getLoc(r, c), true, nullptr);
+        EXPECT_TRUE(war->AI_Astar->is_reachable(c, r));
+        EXPECT_EQ(local->is_reachable(c, r), local_after);
+    }
+    EXPECT_EQ(war->localObstaclesOf(ev).size(), 4);
+    // A camp building named without an owner takes the flag of its city's owner.
+    Node* oppidum = buildings()->get_node("Oppidum");
+    ASSERT_NE(oppidum, nullptr);
+    ASSERT_NE(oppidum->get_node("Flag"), nullptr);
+    const Variant flag = WarMap::flagTextureOf(gv->playersNodeContainer->get_node("ROMAN"));
+    ASSERT_FALSE(flag.is_nil());
+    EXPECT_EQ(oppidum->get_node("Flag")->get("texture").to_object(), flag.to_object());
 }
 
 TEST_F(WarMapBuildTest, TheFirstBattle) {

@@ -2,8 +2,9 @@
 // the Roman side played by its order script on the virtual clock (the hand-over order of every
 // turn, the autosaves, the same final state in two runs, a turn-5 autosave loaded back to the
 // state of its hand-over); bad orders and a missing scenario; New Game of the title opening the
-// battle on the battle screen, where mouse clicks select, attack and move, the toolbar's Play
-// hands the turn on, Settings goes and comes back, and its Menu goes back.
+// battle list, whose first battle's New game opens the battle on the battle screen, where mouse
+// clicks select, attack and move, the toolbar's Play hands the turn on, Settings goes and comes
+// back, and its Menu goes back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,7 @@ namespace {
 constexpr const char* BATTLE = "scenes/AppGames/BellatroxVetera/Scene_Level_Battle_Template";
 constexpr const char* SCRIPTED = "scenes/AppGames/BellatroxVetera/Scene_Level_Battle_Scripted";
 constexpr const char* TITLE = "scenes/Motorix/Scene_UI_ScreenMainMenu";
+constexpr const char* LIST = "scenes/AppGames/BellatroxVetera/Scene_UI_ListBattles";
 constexpr const char* SAVE = "user://save_BellatroxVetera.json";
 
 int count_of(const std::string& out, const std::string& part) {
@@ -267,11 +269,22 @@ TEST_F(BattleTest, NewGameOpensTheBattleOnTheBattleScreenWhereClicksPlayAndSetti
     Node* title = root;
     auto* menu = dynamic_cast<ScreenMainMenu*>(title->get_node("UserInterface/UserInterfaceCanvasLayer/ScreenMainMenu"));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->sceneToLoad_NewGame, BATTLE);
+    EXPECT_EQ(menu->sceneToLoad_NewGame, LIST);
     menu->_on_NewGame_Button_button_up();
     for (int f = 0; f < 240 && gv->current_scene.get() == title; ++f) frames(1);
+    // New Game opens the battle list; its first battle's row, then its New game.
+    Node* list = gv->current_scene.get();
+    ASSERT_NE(list, title);
+    ASSERT_EQ(list->get_filename(), LIST);
+    frames(2);
+    const String buttons = "UserInterface/UserInterfaceCanvasLayer/HSeparator/Bottom/ButtonToolbar/Buttons/";
+    list->get_node("UserInterface/UserInterfaceCanvasLayer/HSeparator/Middle/ListContainer_Panel")
+        ->call("setSelectedItemIndex", int64_t(0));
+    ASSERT_TRUE(is_node_visible(list->get_node(buttons + "NewGame_Button")));
+    list->get_node(buttons + "NewGame_Button/TextureButton")->emit_signal("button_up");
+    for (int f = 0; f < 240 && gv->current_scene.get() == list; ++f) frames(1);
     Node* battle = gv->current_scene.get();
-    ASSERT_NE(battle, title);
+    ASSERT_NE(battle, list);
     EXPECT_EQ(battle->get_filename(), BATTLE);
     frames(2);
     auto* s = dynamic_cast<BattleStandInScreen*>(battle->get_node("UserInterface/BattleStandInScreen"));
@@ -339,7 +352,13 @@ TEST_F(BattleTest, NewGameOpensTheBattleOnTheBattleScreenWhereClicksPlayAndSetti
     EXPECT_EQ(gv->playersNodeContainer.get()->get_child_count(), 3);
     battle->get_node("UserInterface/UserInterfaceCanvasLayer/ToolbarDesktop/Button_Menu")->emit_signal("button_up");
     frames(3);
-    testing::internal::GetCapturedStdout();
+    // Menu goes back to the list, the list's Back to the title.
+    EXPECT_EQ(gv->current_scene.get(), list);
+    list->get_node(buttons + "Back_Button/TextureButton")->emit_signal("button_up");
+    frames(3);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("BattleStandInScreen: playing the battle dictionary handed over: BellatroxVetera"),
+              std::string::npos);
     EXPECT_EQ(gv->current_scene.get(), title);
 }
 

@@ -363,3 +363,58 @@ TEST_F(BattleTest, NewGameOpensTheBattleOnTheBattleScreenWhereClicksPlayAndSetti
 }
 
 }  // namespace
+
+namespace {
+
+// The other editions' battles, each under its own title keyname, its first side played by its
+// order script on the virtual clock, to their end: a winner, or turn 12 with every unit standing
+// while the sides' units stand idle (before the war player lets them act).
+TEST_F(BattleTest, EachEditionsScriptedBattleRunsToItsEnd) {
+    struct Edition {
+        const char* key;
+        const char* human;
+        const char* enemy;
+    };
+    for (const Edition& e : {Edition{"BellatroxAquilon", "FRANCE", "AUSTRIAN"},
+                             Edition{"BellatroxFerrox", "AMERICAN", "GERMANY"},
+                             Edition{"BellatroxPacterra", "ITALY-SARDINIA", "REGALIS"}}) {
+        SCOPED_TRACE(e.key);
+        const std::string scene = "scenes/AppGames/" + std::string(e.key) + "/Scene_Level_Battle_Scripted";
+        testing::internal::CaptureStdout();
+        start(scene.c_str());
+        ASSERT_TRUE(screen && screen->started) << testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gv->APPLICATION_TITLE_KEYNAME, e.key);
+        EXPECT_EQ(screen->ordersCount(), 36);
+        for (int f = 0; f < 20000 && !gv->GAME_END; ++f) frames(1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string tail = out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+        ASSERT_TRUE(gv->GAME_END) << tail;
+        auto* human = dynamic_cast<Player*>(gv->playersNodeContainer.get()->get_node(e.human));
+        auto* enemy = dynamic_cast<Player*>(gv->playersNodeContainer.get()->get_node(e.enemy));
+        ASSERT_TRUE(human && enemy);
+        EXPECT_EQ(gv->playersNodeContainer.get()->get_child_count(), 2);
+        EXPECT_FALSE(human->cpu);
+        EXPECT_TRUE(enemy->cpu);
+        // The turns alternate: the first side's turn 0, then the other's and the first's.
+        ASSERT_GE(screen->handOvers.size(), 3) << tail;
+        EXPECT_EQ(mx::str(screen->handOvers[0]).rfind("0:" + std::string(e.human) + ":", 0), 0u);
+        for (int i = 1; i < screen->handOvers.size(); ++i) {
+            const std::string want = std::to_string((i + 1) / 2) + ":" + (i % 2 ? e.enemy : e.human) + ":";
+            EXPECT_EQ(mx::str(screen->handOvers[i]).rfind(want, 0), 0u) << i << " " << mx::str(screen->handOvers[i]);
+        }
+        EXPECT_EQ(out.find("order skipped"), std::string::npos) << tail;
+        const bool winner = out.find("BattleStandInScreen: end of the battle") != std::string::npos;
+        if (winner) {
+            EXPECT_TRUE(human->lostGame != enemy->lostGame) << tail;
+        } else {
+            EXPECT_NE(out.find("BattleStandInScreen: turn 12 reached"), std::string::npos) << tail;
+            EXPECT_EQ(session()->turnNumber, 12);
+            EXPECT_FALSE(human->lostGame || enemy->lostGame);
+            EXPECT_EQ(human->unitsAtCommand.size(), 4);
+            EXPECT_EQ(enemy->unitsAtCommand.size(), 2);
+            EXPECT_EQ(gv->unitsDeadNode.get()->get_child_count(), 0);
+        }
+    }
+}
+
+}  // namespace

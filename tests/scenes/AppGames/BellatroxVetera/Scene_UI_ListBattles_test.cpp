@@ -1,10 +1,10 @@
-// The battle list of Bellatrox Vetera: its picture run headless; the title's rows from its data
-// file with a "Custom: " row for an editor file of the user, the won and best-result icons, the
-// selected battle's description, a row naming a bad file refused with one line, Delete of the
-// user's file, Edit from the title's file or the user's copy, the reload on a return and New game
-// opening the first battle; the chosen battle played (Pontes' own units, the tutorial's mode),
-// the editions' rows and battles, bad rows, bad editor files, missing scenario files, names that
-// cannot name a file, and a Delete that fails.
+// The battle list of Bellatrox Vetera: its picture run headless (the rows, the description, the
+// edition buttons); the title's rows from its data file with a "Custom: " row for an editor file
+// of the user, the won and best-result icons, the selected battle's description, a row naming a
+// bad file refused with one line, Delete of the user's file, Edit from the title's file or the
+// user's copy, the reload on a return and New game opening the first battle; the chosen battle
+// played (Pontes' own units, the tutorial's mode), the editions' rows and battles, bad rows, bad
+// editor files, missing scenario files, names that cannot name a file, and a Delete that fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +58,12 @@ TEST(ListBattlesPicture, HeadlessRunShowsTheBattlesTheDescriptionAndTheButtons) 
     };
     EXPECT_GT(light(20, 84, 340, 140), 40) << "the battle rows";
     EXPECT_GT(light(660, 56, 1004, 200), 40) << "the first battle's description";
+    // The four edition buttons along the top, each with its caption.
+    for (int x : {344, 504, 664, 824}) {
+        const mx::Color button = a.get_pixel(x + 20, 40);
+        EXPECT_GT(button.b, button.r + 0.2) << x;
+        EXPECT_GT(light(x + 30, 14, x + 130, 40), 15) << x;
+    }
     const mx::Color bg = a.get_pixel(400, 450);
     EXPECT_NEAR(bg.r, 0.16, 0.03);
     EXPECT_NEAR(bg.b, 0.09, 0.03);

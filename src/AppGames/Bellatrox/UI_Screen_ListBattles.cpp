@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/io/FileAccess.h"
+#include "engine/io/ResourceLoader.h"
 #include "engine/io/XMLParser.h"
 #include "engine/scene/SceneTree.h"
 #include "scenes/UI/List/List.h"
@@ -318,6 +319,9 @@ void UI_Screen_ListBattles::chooseEdition(const String& keyname) {
     }
     title_keyname = keyname;
     g->APPLICATION_TITLE_KEYNAME = keyname;
+    // The edition's own battle scene, when it has one, opens its battles by default.
+    const String scene = "scenes/AppGames/" + keyname + "/Scene_Level_Battle_Template";
+    if (mx::ResourceLoader::exists(scene)) battle_scene_default = scene;
     const String data = "assets/data/" + keyname + "/ListBattles.json";
     if (!g->file_exist(data)) print_line(WHO + "the edition " + keyname + " has no list of battles " + data);
     if (mx::Node* title = get_tree() && get_tree()->get_root() ? get_tree()->get_root()->get_node(UI_PATH + "Title") : nullptr;

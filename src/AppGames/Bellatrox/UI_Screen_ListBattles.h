@@ -36,7 +36,9 @@ public:
     void _on_Scene__on_Scene_Exit();
 
     // Shows the battles of the edition `keyname` (its "assets/data/" + keyname +
-    // "/ListBattles.json"), the title keyname of global_var set to it first.
+    // "/ListBattles.json"), the title keyname of global_var set to it first; the edition's
+    // "scenes/AppGames/" + keyname + "/Scene_Level_Battle_Template" becomes the default battle
+    // scene when it exists.
     void chooseEdition(const mx::String& keyname);
     void _on_Edition_Button_button_up(const mx::String& keyname);
 

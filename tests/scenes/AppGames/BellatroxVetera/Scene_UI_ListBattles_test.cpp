@@ -290,6 +290,9 @@ TEST_F(ListBattlesTest, NewGamePlaysTheChosenBattleAndATutorialRowMakesATutorial
 }
 
 TEST_F(ListBattlesTest, TheEditionsShowTheirOwnBattlesAndSetTheTitleKeynameBeforeTheBattleIsBuilt) {
+    mx::test::write_file(user_ + "/editor_Mine.xml",
+                         mx::test::read_file(mx::Paths::get_resource_root() +
+                                             "/assets/data/BellatroxAquilon/gameMap_BellatroxAquilon_Ulm.xml"));
     open();
     struct Edition {
         const char* button;
@@ -309,12 +312,15 @@ TEST_F(ListBattlesTest, TheEditionsShowTheirOwnBattlesAndSetTheTitleKeynameBefor
         click(scene_->get_node(UI + "HSeparator/Editions/Edition_" + e.button + "/TextureButton"));
         EXPECT_EQ(gv_->APPLICATION_TITLE_KEYNAME, e.key);
         EXPECT_EQ(mx::str(scene_->get_node(UI + "HSeparator/Title")->get("text")), "Battles: " + String(e.button));
-        ASSERT_EQ(list_->ItemListLabels.size(), 1);
+        ASSERT_EQ(list_->ItemListLabels.size(), 2);
         EXPECT_EQ(mx::str(list_->ItemListLabels[0]), e.label);
         EXPECT_EQ(gv_->gameSession_scenarioName, e.name);
         EXPECT_TRUE(shown("NewGame_Button") && shown("Edit_Button"));
         const String scene = "scenes/AppGames/" + String(e.key) + "/Scene_Level_Battle_Template";
         EXPECT_EQ(screen_->battle_scene, scene);
+        // The user's own scenarios open in the edition's battle scene.
+        EXPECT_EQ(Variant(list_->ItemListValues[1]).to_string(),
+                  Variant(Array{"Mine", "editor_Mine.xml", "", scene}).to_string());
         ASSERT_TRUE(start_battle(scene));
         // The map was built under the edition's keyname: its strategic cells are the edition's.
         EXPECT_EQ(gv_->APPLICATION_TITLE_KEYNAME, e.key);
@@ -334,17 +340,18 @@ TEST_F(ListBattlesTest, TheEditionsShowTheirOwnBattlesAndSetTheTitleKeynameBefor
     // Back to Vetera: its rows again.
     click(scene_->get_node(UI + "HSeparator/Editions/Edition_Vetera/TextureButton"));
     EXPECT_EQ(gv_->APPLICATION_TITLE_KEYNAME, "BellatroxVetera");
-    EXPECT_EQ(list_->ItemListLabels.size(), 3);
+    EXPECT_EQ(list_->ItemListLabels.size(), 4);
     EXPECT_EQ(gv_->gameSession_scenarioName, "BellatroxVetera");
+    EXPECT_EQ(screen_->battle_scene_default, BATTLE_SCENE);
 
     // An edition without a list: one line, no row, no battle ready to start.
     testing::internal::CaptureStdout();
     screen_->chooseEdition("BellatroxNova");
     std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(lines_with(said, "UI_Screen_ListBattles: the edition BellatroxNova has no list of battles"), 1) << said;
-    EXPECT_EQ(list_->ItemListLabels.size(), 0);
-    EXPECT_FALSE(shown("NewGame_Button") || shown("Edit_Button"));
-    EXPECT_FALSE(gv_->sharedMemoryDictionary.has("GAME_METADATA"));
+    ASSERT_EQ(list_->ItemListLabels.size(), 1) << "the user's own scenario alone";
+    EXPECT_EQ(gv_->gameSession_scenarioFullNameDescr, "Custom: Mine") << "the first battle of Vetera is not kept";
+    EXPECT_EQ(screen_->battle_scene_default, BATTLE_SCENE);
     testing::internal::CaptureStdout();
     screen_->chooseEdition("../BellatroxVetera");
     said = testing::internal::GetCapturedStdout();

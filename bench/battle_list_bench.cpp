@@ -56,7 +56,9 @@ struct ListWorld {
         tree->get_root()->add_child(g);
         g->GAME_PAUSE = false;
         // A few won battles, so the icon pass compares every row.
-        if (g->authenticatedUser) g->authenticatedUser->USER_GAMES_COMPLETED = mx::Array{"Battle_3(ROMAN)", "Battle_7(ROMAN) R", "BellatroxVetera(ROMAN)"};
+        if (g->authenticatedUser)
+            g->authenticatedUser->USER_GAMES_COMPLETED =
+                mx::Array{"Battle_3(ROMAN)", "Battle_7(ROMAN) R", "BellatroxVetera(ROMAN)"};
         mx::Node* scene =
             mx::ResourceLoader::load_as<mx::PackedScene>("scenes/AppGames/BellatroxVetera/Scene_UI_ListBattles")->instance();
         tree->get_root()->add_child(scene);

@@ -79,7 +79,9 @@ bool whole_row(const Variant& value) {
            !mx::str(row[1]).empty();
 }
 
-void set_shown(const Variant& node, bool visible) { ui_kit::set_visible(dynamic_cast<mx::Node*>(node.to_object()), visible); }
+void set_shown(const Variant& node, bool visible) {
+    ui_kit::set_visible(dynamic_cast<mx::Node*>(node.to_object()), visible);
+}
 
 }  // namespace
 
@@ -324,8 +326,8 @@ void UI_Screen_ListBattles::chooseEdition(const String& keyname) {
     if (mx::ResourceLoader::exists(scene)) battle_scene_default = scene;
     const String data = "assets/data/" + keyname + "/ListBattles.json";
     if (!g->file_exist(data)) print_line(WHO + "the edition " + keyname + " has no list of battles " + data);
-    if (mx::Node* title = get_tree() && get_tree()->get_root() ? get_tree()->get_root()->get_node(UI_PATH + "Title") : nullptr;
-        title && title->has_property("text")) {
+    mx::Node* root = get_tree() ? get_tree()->get_root() : nullptr;
+    if (mx::Node* title = root ? root->get_node(UI_PATH + "Title") : nullptr; title && title->has_property("text")) {
         const String bare = starts_with(keyname, "Bellatrox") ? keyname.substr(9) : keyname;
         title->set("text", "Battles: " + bare);
     }

@@ -304,8 +304,10 @@ TEST_F(ListBattlesTest, TheEditionsShowTheirOwnBattlesAndSetTheTitleKeynameBefor
         const char* unit;
     };
     for (const Edition& e :
-         {Edition{"Aquilon", "BellatroxAquilon", "Ulm: the encircled army", "BellatroxAquilon_Ulm", "FRANCE", "AUSTRIAN", "Mack"},
-          Edition{"Ferrox", "BellatroxFerrox", "Bastogne: the crossroads", "BellatroxFerrox_Bastogne", "AMERICAN", "GERMANY", "Sherman"},
+         {Edition{"Aquilon", "BellatroxAquilon", "Ulm: the encircled army", "BellatroxAquilon_Ulm", "FRANCE",
+                  "AUSTRIAN", "Mack"},
+          Edition{"Ferrox", "BellatroxFerrox", "Bastogne: the crossroads", "BellatroxFerrox_Bastogne", "AMERICAN",
+                  "GERMANY", "Sherman"},
           Edition{"Pacterra", "BellatroxPacterra", "Calatafimi: the terraced hill", "BellatroxPacterra_Calatafimi",
                   "ITALY-SARDINIA", "REGALIS", "Garibaldi"}}) {
         SCOPED_TRACE(e.key);
@@ -384,8 +386,10 @@ TEST_F(ListBattlesTest, BadRowsAndBadEditorFilesAreLeftOutWithOneLineEach) {
         EXPECT_EQ(lines_with(said, "the row \"" + std::string(row) + "\" lacks its scenario name or file; skipped"), 1)
             << row << said;
     for (const char* file : {"editor_Notes.xml", "editor_Other.xml", "editor_.xml", "editor_Foo.txt"})
-        EXPECT_EQ(lines_with(said, "UI_Screen_ListBattles: the file " + std::string(file) + " is no scenario XML; not listed"),
-                  2) << file << said;  // once on the first showing, once on the reload
+        EXPECT_EQ(lines_with(said, "UI_Screen_ListBattles: the file " + std::string(file) +
+                                       " is no scenario XML; not listed"),
+                  2)
+            << file << said;  // once on the first showing, once on the reload
     ASSERT_EQ(list_->ItemListLabels.size(), 3);
     EXPECT_EQ(mx::str(list_->ItemListLabels[0]), "Flumen");
     EXPECT_EQ(mx::str(list_->ItemListLabels[1]), "Lost");
@@ -403,7 +407,10 @@ TEST_F(ListBattlesTest, BadRowsAndBadEditorFilesAreLeftOutWithOneLineEach) {
     testing::internal::CaptureStdout();
     list_->setSelectedItemIndex(1);
     std::string lost = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(lines_with(lost, "UI_Screen_ListBattles: the scenario file assets/data/BellatroxVetera/gameMap_Lost.xml of the row \"Lost\" is missing"), 1) << lost;
+    EXPECT_EQ(lines_with(lost, "UI_Screen_ListBattles: the scenario file assets/data/BellatroxVetera/gameMap_Lost.xml "
+                               "of the row \"Lost\" is missing"),
+              1)
+        << lost;
     EXPECT_EQ(lines_with(lost, "UI_Screen_ListBattles:"), 1) << lost;
     EXPECT_FALSE(shown("NewGame_Button") || shown("Edit_Button"));
     EXPECT_FALSE(gv_->sharedMemoryDictionary.has("GAME_METADATA"));
@@ -422,7 +429,10 @@ TEST_F(ListBattlesTest, BadRowsAndBadEditorFilesAreLeftOutWithOneLineEach) {
     testing::internal::CaptureStdout();
     list_->setSelectedItemIndex(broken);
     lost = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(lines_with(lost, "UI_Screen_ListBattles: the scenario file user://editor_Broken.xml of the row \"Custom: Broken\" cannot be read"), 1) << lost;
+    EXPECT_EQ(lines_with(lost, "UI_Screen_ListBattles: the scenario file user://editor_Broken.xml "
+                               "of the row \"Custom: Broken\" cannot be read"),
+              1)
+        << lost;
     EXPECT_FALSE(shown("NewGame_Button") || shown("Edit_Button"));
     EXPECT_TRUE(shown("Delete_Button")) << "the user's broken file can still be deleted";
 

@@ -248,6 +248,9 @@ TEST_F(ListBattlesTest, EditOpensTheBattleInEditorModeFromTheUsersCopyWhenThereI
 }
 
 TEST_F(ListBattlesTest, NewGamePlaysTheChosenBattleAndATutorialRowMakesATutorial) {
+    mx::test::write_file(user_ + "/editor_tutorial.xml",
+                         mx::test::read_file(mx::Paths::get_resource_root() +
+                                             "/assets/data/BellatroxVetera/gameMap_BellatroxVetera_Tutorial.xml"));
     open();
     struct Case {
         int row;
@@ -258,7 +261,8 @@ TEST_F(ListBattlesTest, NewGamePlaysTheChosenBattleAndATutorialRowMakesATutorial
     };
     for (const Case& k : {Case{1, "BellatroxVetera_Pontes", "Labienus", 6, 6, false},
                           Case{2, "BellatroxVetera_Tutorial", "Arverni", 4, 6, true},
-                          Case{0, "BellatroxVetera", "Praetoriani", 7, 3, false}}) {
+                          Case{0, "BellatroxVetera", "Praetoriani", 7, 3, false},
+                          Case{3, "BellatroxVetera_Tutorial", "Arverni", 4, 6, false}}) {  // "tutorial" in lower case
         SCOPED_TRACE(k.name);
         list_->setSelectedItemIndex(k.row);
         BattleStandInScreen* s = start_battle(BATTLE_SCENE);
@@ -279,7 +283,7 @@ TEST_F(ListBattlesTest, NewGamePlaysTheChosenBattleAndATutorialRowMakesATutorial
             EXPECT_EQ(unit("Legio_I")->getLoc()->col.to_int(), 7);
             ASSERT_TRUE(war->getLoc(3, 6));
             EXPECT_EQ(war->getLoc(3, 6)->get_name(), "Via_3");
-        } else if (k.row == 2) {
+        } else if (k.row >= 2) {
             EXPECT_EQ(gv_->playersNodeContainer.get()->get_child_count(), 2);
             EXPECT_EQ(gv_->unitArmyNodeContainer.get()->get_child_count(), 5);
         } else {

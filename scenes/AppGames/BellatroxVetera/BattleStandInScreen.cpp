@@ -136,6 +136,8 @@ void BattleStandInScreen::start_battle() {
         fail("The scenario " + scenario_file + " cannot be read.");
         return;
     }
+    // A scenario listed with "TUTORIAL" in its label is played as a tutorial.
+    g->tutorialMode = g->gameSession_scenarioFullNameDescr.find("TUTORIAL") != String::npos;
     const String name = g->gameSession_scenarioName;
     if (Lib_io_load_save::is_scenario_file_name(name))
         g->GAME_SAVE_PATH = "user://save_" + name + ".json";

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "engine/io/FileAccess.h"
+#include "engine/io/ResourceLoader.h"
+#include "engine/io/XMLParser.h"
 #include "engine/scene/SceneTree.h"
 #include "scenes/UI/List/List.h"
 #include "scenes/UI/UiWidgetSupport.h"
@@ -39,6 +42,8 @@ void UI_Screen_ListBattles::_bind(mx::ClassBinder<UI_Screen_ListBattles>& b) {
     b.method("_on_Scene__on_Scene_Loaded", &UI_Screen_ListBattles::_on_Scene__on_Scene_Loaded);
     b.method("_on_Scene__on_Scene_Show", &UI_Screen_ListBattles::_on_Scene__on_Scene_Show);
     b.method("_on_Scene__on_Scene_Exit", &UI_Screen_ListBattles::_on_Scene__on_Scene_Exit);
+    b.method("chooseEdition", &UI_Screen_ListBattles::chooseEdition);
+    b.method("_on_Edition_Button_button_up", &UI_Screen_ListBattles::_on_Edition_Button_button_up);
 }
 
 namespace {
@@ -66,7 +71,27 @@ Dictionary battle_content(global_var* g) {
     return content.is_dictionary() ? content.to_dictionary() : Dictionary();
 }
 
+// A title row: a value listing at least the scenario name and its file, both texts.
+bool whole_row(const Variant& value) {
+    if (!value.is_array()) return false;
+    const Array row = value.to_array();
+    return row.size() >= 2 && row[0].is_string() && row[1].is_string() && !mx::str(row[0]).empty() &&
+           !mx::str(row[1]).empty();
+}
+
+void set_shown(const Variant& node, bool visible) {
+    ui_kit::set_visible(dynamic_cast<mx::Node*>(node.to_object()), visible);
+}
+
 }  // namespace
+
+bool UI_Screen_ListBattles::is_scenario_xml(const String& path) {
+    mx::XMLParser parser;
+    if (parser.open(path) != mx::OK) return false;
+    while (parser.read() == mx::OK)
+        if (parser.get_node_type() == mx::XMLParser::NODE_ELEMENT) return parser.get_node_name() == "Content";
+    return false;
+}
 
 String UI_Screen_ListBattles::scenario_of_result(const String& entry) {
     return trimmed(entry.substr(0, entry.find('(')));
@@ -98,11 +123,33 @@ void UI_Screen_ListBattles::_on_ListContainer_Panel__on_ItemList_items_loaded() 
     global_var* g = gv();
     List* list = dynamic_cast<List*>(node_list.to_object());
     if (!g || !list) return;
+    // The title's rows lacking their scenario name or file are left out; the list fills
+    // itself again with the others, and this step runs on those.
+    Array keptLabels, keptValues, keptIcons;
+    for (int i = 0; i < list->ItemListLabels.size(); ++i) {
+        if (whole_row(list->ItemListValues.get(i, Variant()))) {
+            keptLabels.push_back(list->ItemListLabels[i]);
+            keptValues.push_back(list->ItemListValues[i]);
+            keptIcons.push_back(list->ItemListIcons.get(i, Variant()));
+        } else {
+            print_line(WHO + "the row \"" + mx::str(list->ItemListLabels[i]) +
+                       "\" lacks its scenario name or file; skipped");
+        }
+    }
+    if (keptLabels.size() != list->ItemListLabels.size()) {
+        list->setDataAndIcons(keptLabels, keptValues, keptIcons);
+        return;
+    }
     // 1.1 the user's own scenarios after the title's
     Array labels, values;
     for (const Variant& f : g->dir_contents(USER_DIR)) {
         const String inside = mx::str(f).substr(USER_DIR.size());
-        if (!starts_with(inside, "editor_") || inside.size() < 11) continue;
+        if (!starts_with(inside, "editor_")) continue;
+        const bool xmlName = inside.size() > 11 && inside.compare(inside.size() - 4, 4, ".xml") == 0;
+        if (!xmlName || !Lib_io_load_save::is_scenario_file_name(inside) || !is_scenario_xml(USER_DIR + inside)) {
+            print_line(WHO + "the file " + inside + " is no scenario XML; not listed");
+            continue;
+        }
         const String name = inside.substr(7, inside.size() - 11);
         labels.push_back("Custom: " + name);
         values.push_back(Array{name, inside, "", battle_scene_default});
@@ -140,21 +187,35 @@ void UI_Screen_ListBattles::_on_ListContainer_Panel__on_ItemList_item_selected(i
     battle_scene = scene.empty() ? battle_scene_default : scene;
     // 2.3
     const String file = mx::str(row.get(1, ""));
+    // No battle can start from a row whose file cannot be read.
+    auto refuse = [&](const String& line) {
+        print_line(WHO + line);
+        g->sharedMemoryDictionary.erase("GAME_METADATA");
+        set_shown(node_newGame, false);
+        set_shown(node_edit, false);
+    };
     if (!Lib_io_load_save::is_scenario_file_name(file)) {
-        print_line(WHO + "the row \"" + label + "\" names no scenario file: \"" + file + "\"");
+        refuse("the row \"" + label + "\" names no scenario file: \"" + file + "\"");
         return;
     }
     const bool custom = starts_with(file, "editor_");
     const String path = custom ? USER_DIR + file : "assets/data/" + g->APPLICATION_TITLE_KEYNAME + "/" + file;
     g->GAME_SAVE_USER_CUTOMIZED = custom;
-    ui_kit::set_visible(dynamic_cast<mx::Node*>(node_delete.to_object()), custom);
+    set_shown(node_delete, custom);
+    if (!g->file_exist(path)) {
+        refuse("the scenario file " + path + " of the row \"" + label + "\" is missing");
+        return;
+    }
     // 2.4
     auto* io = dynamic_cast<Lib_io_load_save*>(g->lib_IoLoadSave.get());
     if (!io) return;
     io->load_game_xmlWargame(path, label);
     // 2.5
     const Variant meta = g->sharedMemoryDictionary.get("GAME_METADATA");
-    if (!meta.is_dictionary()) return;
+    if (!meta.is_dictionary() || battle_content(g).empty()) {
+        refuse("the scenario file " + path + " of the row \"" + label + "\" cannot be read");
+        return;
+    }
     const Dictionary content = battle_content(g);
     if (content.has("mapDescription_obj")) {
         call_if(node_textBox.to_object(), "setText", Array{content["mapDescription_obj"]});
@@ -162,8 +223,8 @@ void UI_Screen_ListBattles::_on_ListContainer_Panel__on_ItemList_item_selected(i
     }
     if (auto* poster = dynamic_cast<mx::Node*>(node_poster.to_object()))
         poster->set("texture", content.get("backGroundImage_obj"));
-    ui_kit::set_visible(dynamic_cast<mx::Node*>(node_newGame.to_object()), true);
-    ui_kit::set_visible(dynamic_cast<mx::Node*>(node_edit.to_object()), true);
+    set_shown(node_newGame, true);
+    set_shown(node_edit, true);
 }
 
 mx::Task UI_Screen_ListBattles::show_text_after_idle_frame(Variant text) {
@@ -219,10 +280,15 @@ void UI_Screen_ListBattles::_on_Edit_Button_button_up() {
 void UI_Screen_ListBattles::_on_Delete_Button_button_up() {
     global_var* g = gv();
     if (!g) return;
+    // Only the user's own file, in the per-user directory, is ever deleted.
     const String file = editor_file();
-    if (file.empty() || !g->file_exist(file)) return;
+    if (file.empty() || !mx::FileAccess::file_exists(file)) return;
     g->file_delete(file);
-    for (const Variant& n : {node_delete, node_newGame, node_edit}) ui_kit::set_visible(dynamic_cast<mx::Node*>(n.to_object()), false);
+    if (mx::FileAccess::file_exists(file)) {
+        g->alertWindow("The scenario " + g->gameSession_scenarioName + " could not be deleted.");
+        return;
+    }
+    for (const Variant& n : {node_delete, node_newGame, node_edit}) set_shown(n, false);
     if (List* list = dynamic_cast<List*>(node_list.to_object())) list->reload();
 }
 
@@ -234,6 +300,8 @@ void UI_Screen_ListBattles::_on_Scene__on_Scene_Loaded() { print_line(WHO + "loa
 
 void UI_Screen_ListBattles::_on_Scene__on_Scene_Show() {
     print_line(WHO + "shown");
+    // The list's edition stays the title's, whatever a battle set meanwhile.
+    if (global_var* g = gv(); g && !title_keyname.empty()) g->APPLICATION_TITLE_KEYNAME = title_keyname;
     List* list = dynamic_cast<List*>(node_list.to_object());
     if (list && showCount > 0) list->reload();
     if (list) _on_ListContainer_Panel__on_ItemList_item_selected(std::max(0, list->getSelectedItemIndex()));
@@ -241,3 +309,34 @@ void UI_Screen_ListBattles::_on_Scene__on_Scene_Show() {
 }
 
 void UI_Screen_ListBattles::_on_Scene__on_Scene_Exit() {}
+
+void UI_Screen_ListBattles::chooseEdition(const String& keyname) {
+    if (!nodesBound) bind_nodes();
+    global_var* g = gv();
+    List* list = dynamic_cast<List*>(node_list.to_object());
+    if (!g || !list) return;
+    if (!Lib_io_load_save::is_scenario_file_name(keyname)) {
+        print_line(WHO + "\"" + keyname + "\" names no edition");
+        return;
+    }
+    title_keyname = keyname;
+    g->APPLICATION_TITLE_KEYNAME = keyname;
+    // The edition's own battle scene, when it has one, opens its battles by default.
+    const String scene = "scenes/AppGames/" + keyname + "/Scene_Level_Battle_Template";
+    if (mx::ResourceLoader::exists(scene)) battle_scene_default = scene;
+    const String data = "assets/data/" + keyname + "/ListBattles.json";
+    if (!g->file_exist(data)) print_line(WHO + "the edition " + keyname + " has no list of battles " + data);
+    mx::Node* root = get_tree() ? get_tree()->get_root() : nullptr;
+    if (mx::Node* title = root ? root->get_node(UI_PATH + "Title") : nullptr; title && title->has_property("text")) {
+        const String bare = starts_with(keyname, "Bellatrox") ? keyname.substr(9) : keyname;
+        title->set("text", "Battles: " + bare);
+    }
+    // No battle of the previous edition stays ready to start.
+    g->sharedMemoryDictionary.erase("GAME_METADATA");
+    for (const Variant& n : {node_delete, node_newGame, node_edit}) set_shown(n, false);
+    list->dataJsonFile = data;
+    list->reload();
+    if (!list->ItemListLabels.empty()) list->setSelectedItemIndex(0);
+}
+
+void UI_Screen_ListBattles::_on_Edition_Button_button_up(const String& keyname) { chooseEdition(keyname); }

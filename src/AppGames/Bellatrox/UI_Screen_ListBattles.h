@@ -2,7 +2,8 @@
 // from the list widget's data file, the user's own from "editor_*.xml" files of the per-user
 // data directory; won battles and best results get icons. The selected scenario is loaded
 // into the battle dictionary to show its description and poster; New game and Edit open the
-// battle scene on top of the list, Delete removes a user-made scenario.
+// battle scene on top of the list, Delete removes a user-made scenario. The edition buttons
+// switch the list to another Bellatrox title's battles.
 #pragma once
 
 #include "engine/core/Task.h"
@@ -34,6 +35,15 @@ public:
     void _on_Scene__on_Scene_Show();
     void _on_Scene__on_Scene_Exit();
 
+    // Shows the battles of the edition `keyname` (its "assets/data/" + keyname +
+    // "/ListBattles.json"), the title keyname of global_var set to it first; the edition's
+    // "scenes/AppGames/" + keyname + "/Scene_Level_Battle_Template" becomes the default battle
+    // scene when it exists.
+    void chooseEdition(const mx::String& keyname);
+    void _on_Edition_Button_button_up(const mx::String& keyname);
+
+    // True when the file's first element is a scenario's "Content".
+    static bool is_scenario_xml(const mx::String& path);
     // The text of a result entry up to its first "(", trimmed of blanks.
     static mx::String scenario_of_result(const mx::String& entry);
 

@@ -2,8 +2,9 @@
 // the Roman side played by its order script on the virtual clock (the hand-over order of every
 // turn, the autosaves, the same final state in two runs, a turn-5 autosave loaded back to the
 // state of its hand-over); bad orders and a missing scenario; New Game of the title opening the
-// battle on the battle screen, where mouse clicks select, attack and move, the toolbar's Play
-// hands the turn on, Settings goes and comes back, and its Menu goes back.
+// battle list, whose first battle's New game opens the battle on the battle screen, where mouse
+// clicks select, attack and move, the toolbar's Play hands the turn on, Settings goes and comes
+// back, and its Menu goes back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +46,7 @@ constexpr const char* BATTLE = "scenes/AppGames/BellatroxVetera/Scene_Level_Batt
 constexpr const char* ROME = "scenes/AppGames/BellatroxVetera/Scene_Level_Battle_Rome";
 constexpr const char* SCRIPTED = "scenes/AppGames/BellatroxVetera/Scene_Level_Battle_Scripted";
 constexpr const char* TITLE = "scenes/Motorix/Scene_UI_ScreenMainMenu";
+constexpr const char* LIST = "scenes/AppGames/BellatroxVetera/Scene_UI_ListBattles";
 constexpr const char* SAVE = "user://save_BellatroxVetera.json";
 
 int count_of(const std::string& out, const std::string& part) {
@@ -284,11 +286,22 @@ TEST_F(BattleTest, NewGameOpensTheBattleOnTheBattleScreenWhereClicksPlayAndSetti
     Node* title = root;
     auto* menu = dynamic_cast<ScreenMainMenu*>(title->get_node("UserInterface/UserInterfaceCanvasLayer/ScreenMainMenu"));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->sceneToLoad_NewGame, BATTLE);
+    EXPECT_EQ(menu->sceneToLoad_NewGame, LIST);
     menu->_on_NewGame_Button_button_up();
     for (int f = 0; f < 240 && gv->current_scene.get() == title; ++f) frames(1);
+    // New Game opens the battle list; its first battle's row, then its New game.
+    Node* list = gv->current_scene.get();
+    ASSERT_NE(list, title);
+    ASSERT_EQ(list->get_filename(), LIST);
+    frames(2);
+    const String buttons = "UserInterface/UserInterfaceCanvasLayer/HSeparator/Bottom/ButtonToolbar/Buttons/";
+    list->get_node("UserInterface/UserInterfaceCanvasLayer/HSeparator/Middle/ListContainer_Panel")
+        ->call("setSelectedItemIndex", int64_t(0));
+    ASSERT_TRUE(is_node_visible(list->get_node(buttons + "NewGame_Button")));
+    list->get_node(buttons + "NewGame_Button/TextureButton")->emit_signal("button_up");
+    for (int f = 0; f < 240 && gv->current_scene.get() == list; ++f) frames(1);
     Node* battle = gv->current_scene.get();
-    ASSERT_NE(battle, title);
+    ASSERT_NE(battle, list);
     EXPECT_EQ(battle->get_filename(), BATTLE);
     frames(2);
     press_side("ROMAN");
@@ -357,8 +370,69 @@ TEST_F(BattleTest, NewGameOpensTheBattleOnTheBattleScreenWhereClicksPlayAndSetti
     EXPECT_EQ(gv->playersNodeContainer.get()->get_child_count(), 3);
     battle->get_node("UserInterface/UserInterfaceCanvasLayer/ToolbarDesktop/Button_Menu")->emit_signal("button_up");
     frames(3);
-    testing::internal::GetCapturedStdout();
+    // Menu goes back to the list, the list's Back to the title.
+    EXPECT_EQ(gv->current_scene.get(), list);
+    list->get_node(buttons + "Back_Button/TextureButton")->emit_signal("button_up");
+    frames(3);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("BattleStandInScreen: playing the battle dictionary handed over: BellatroxVetera"),
+              std::string::npos);
     EXPECT_EQ(gv->current_scene.get(), title);
+}
+
+}  // namespace
+
+namespace {
+
+// The other editions' battles, each under its own title keyname, its first side played by its
+// order script on the virtual clock, to their end: a winner, or turn 12 with every unit standing
+// while the sides' units stand idle (before the war player lets them act).
+TEST_F(BattleTest, EachEditionsScriptedBattleRunsToItsEnd) {
+    struct Edition {
+        const char* key;
+        const char* human;
+        const char* enemy;
+    };
+    for (const Edition& e : {Edition{"BellatroxAquilon", "FRANCE", "AUSTRIAN"},
+                             Edition{"BellatroxFerrox", "AMERICAN", "GERMANY"},
+                             Edition{"BellatroxPacterra", "ITALY-SARDINIA", "REGALIS"}}) {
+        SCOPED_TRACE(e.key);
+        const std::string scene = "scenes/AppGames/" + std::string(e.key) + "/Scene_Level_Battle_Scripted";
+        testing::internal::CaptureStdout();
+        start(scene.c_str());
+        ASSERT_TRUE(screen && screen->started) << testing::internal::GetCapturedStdout();
+        EXPECT_EQ(gv->APPLICATION_TITLE_KEYNAME, e.key);
+        EXPECT_EQ(screen->ordersCount(), 36);
+        for (int f = 0; f < 20000 && !gv->GAME_END; ++f) frames(1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string tail = out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+        ASSERT_TRUE(gv->GAME_END) << tail;
+        auto* human = dynamic_cast<Player*>(gv->playersNodeContainer.get()->get_node(e.human));
+        auto* enemy = dynamic_cast<Player*>(gv->playersNodeContainer.get()->get_node(e.enemy));
+        ASSERT_TRUE(human && enemy);
+        EXPECT_EQ(gv->playersNodeContainer.get()->get_child_count(), 2);
+        EXPECT_FALSE(human->cpu);
+        EXPECT_TRUE(enemy->cpu);
+        // The turns alternate: the first side's turn 0, then the other's and the first's.
+        ASSERT_GE(screen->handOvers.size(), 3) << tail;
+        EXPECT_EQ(mx::str(screen->handOvers[0]).rfind("0:" + std::string(e.human) + ":", 0), 0u);
+        for (int i = 1; i < screen->handOvers.size(); ++i) {
+            const std::string want = std::to_string((i + 1) / 2) + ":" + (i % 2 ? e.enemy : e.human) + ":";
+            EXPECT_EQ(mx::str(screen->handOvers[i]).rfind(want, 0), 0u) << i << " " << mx::str(screen->handOvers[i]);
+        }
+        EXPECT_EQ(out.find("order skipped"), std::string::npos) << tail;
+        const bool winner = out.find("BattleStandInScreen: end of the battle") != std::string::npos;
+        if (winner) {
+            EXPECT_TRUE(human->lostGame != enemy->lostGame) << tail;
+        } else {
+            EXPECT_NE(out.find("BattleStandInScreen: turn 12 reached"), std::string::npos) << tail;
+            EXPECT_EQ(session()->turnNumber, 12);
+            EXPECT_FALSE(human->lostGame || enemy->lostGame);
+            EXPECT_EQ(human->unitsAtCommand.size(), 4);
+            EXPECT_EQ(enemy->unitsAtCommand.size(), 2);
+            EXPECT_EQ(gv->unitsDeadNode.get()->get_child_count(), 0);
+        }
+    }
 }
 
 }  // namespace

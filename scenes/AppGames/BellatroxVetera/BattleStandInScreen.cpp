@@ -136,8 +136,6 @@ void BattleStandInScreen::start_battle() {
         fail("The scenario " + scenario_file + " cannot be read.");
         return;
     }
-    // A scenario listed with "TUTORIAL" in its label is played as a tutorial.
-    g->tutorialMode = g->gameSession_scenarioFullNameDescr.find("TUTORIAL") != String::npos;
     const String name = g->gameSession_scenarioName;
     if (Lib_io_load_save::is_scenario_file_name(name))
         g->GAME_SAVE_PATH = "user://save_" + name + ".json";
@@ -172,6 +170,7 @@ void BattleStandInScreen::start_battle() {
             for (const Variant& b : s->players)
                 if (auto* pa = dynamic_cast<Player*>(a.to_object()); pa && a != b)
                     pa->setEnemy(dynamic_cast<Node*>(b.to_object()));
+    // A scenario listed with "TUTORIAL" in its label is played as a tutorial.
     g->tutorialMode = g->gameSession_scenarioFullNameDescr.find("TUTORIAL") != String::npos;
     if (!panel->is_connected("_on_GameStart_Chosen", this, "_on_GameStartOptions__on_GameStart_Chosen"))
         panel->connect("_on_GameStart_Chosen", this, "_on_GameStartOptions__on_GameStart_Chosen");

@@ -103,8 +103,23 @@ protected:
         mx::Node* battle = gv_->current_scene.get();
         EXPECT_TRUE(battle && battle->get_filename() == scene) << (battle ? battle->get_filename() : String());
         auto* s = battle ? battle->get_node_as<BattleStandInScreen>("UserInterface/BattleStandInScreen") : nullptr;
+        press_first_side();
         EXPECT_TRUE(s && s->started);
         return s && s->started ? s : nullptr;
+    }
+    // The start panel's first side, as the user presses it, and the description it opens closed.
+    void press_first_side() {
+        mx::Node* panel = gv_->gameStartOption.get();
+        mx::Node* players = gv_->playersNodeContainer.get();
+        if (!panel || !players || players->get_child_count() == 0) return;
+        mx::Node* button = panel->get_node("HBoxContainer/Button_" + players->get_child(0)->get_name());
+        ASSERT_TRUE(button);
+        button->emit_signal("button_up");
+        frames(1);
+        if (mx::Node* report = gv_->reportWindow.get(); report && report->get("visible").to_bool()) {
+            report->get_node("Exit")->emit_signal("button_up");
+            frames(1);
+        }
     }
     void back_to_list() {
         gv_->goback_scene_deferred(true);

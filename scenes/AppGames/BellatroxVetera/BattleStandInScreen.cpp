@@ -140,6 +140,8 @@ void BattleStandInScreen::start_battle() {
     if (g->editorMode) {
         m->build();
         g->prepareUIfor_GameEditor();
+        // The pause panel the scene opened with does not cover the map being edited.
+        if (Node* menu = g->mainMenu.get()) menu->set("visible", false);
         print_line(WHO + "editing the scenario " + name);
         return;
     }

@@ -118,6 +118,13 @@ TEST_F(ScenarioEditorTest, PalettesPaintPlaceDeleteAndBackWritesTheFileTheBattle
     EXPECT_EQ(gv_->unitArmyNodeContainer.get()->get_child_count(), before);
     EXPECT_EQ(war_->get_unit_fromMapCoord(mx::Vector2(2, 11)), nullptr);
 
+    // A unit placed to stay: written with its side and its type, so the file builds it again.
+    palette(2)->setSelectedItemIndex(1);
+    touch_cell(11, 3);
+    Node* archer = war_->get_unit_fromMapCoord(mx::Vector2(3, 11));
+    ASSERT_TRUE(archer);
+    EXPECT_EQ(archer->get("ownerPlayer").to_object(), gv_->playersNodeContainer.get()->get_node("CELTIC"));
+
     // The name and a description holding every escaped character a text box keeps (it keeps
     // no carriage return); Back writes and leaves.
     const String description = "It's \"wet\"\b\tC:\\ford 100% one_two";
@@ -129,6 +136,9 @@ TEST_F(ScenarioEditorTest, PalettesPaintPlaceDeleteAndBackWritesTheFileTheBattle
     EXPECT_NE(xml.find("name=\"Alesia\""), std::string::npos);
     EXPECT_NE(xml.find(Lib_network_DataLayer::cleanStringSpecialChars(description)), std::string::npos) << xml;
     EXPECT_NE(xml.find("extends=\"Hill\""), std::string::npos);
+    EXPECT_NE(xml.find("row=\"11\" col=\"3\" direction=\"S\" player=\"CELTIC\" extends=\"Archer_CELTIC\""),
+              std::string::npos)
+        << xml;
     EXPECT_EQ(gv_->current_scene.get(), list_scene_);
 
     // The battle list shows it; Edit shows the description as typed; New game plays it.
@@ -156,6 +166,12 @@ TEST_F(ScenarioEditorTest, PalettesPaintPlaceDeleteAndBackWritesTheFileTheBattle
     ASSERT_TRUE(played && played->get_filename() == BATTLE_SCENE);
     EXPECT_TRUE(played->get_node("UserInterface/BattleStandInScreen")->get("started").to_bool());
     EXPECT_FALSE(played->get_node(UI + "ToolbarEditor")->get("visible").to_bool());
+    auto* played_map = dynamic_cast<WarMap*>(gv_->map.get());
+    ASSERT_TRUE(played_map);
+    EXPECT_EQ(played_map->getLoc(11, 1)->getCategoryDesc(), "Hill");
+    Node* kept = played_map->get_unit_fromMapCoord(mx::Vector2(3, 11));
+    ASSERT_TRUE(kept) << "the placed archers are in the played battle";
+    EXPECT_EQ(kept->get("ownerPlayer").to_object(), gv_->playersNodeContainer.get()->get_node("CELTIC"));
 }
 
 TEST_F(ScenarioEditorTest, BackWithAnEmptyNameWritesEditorXmlAndANameThatCannotNameAFileWritesNothing) {

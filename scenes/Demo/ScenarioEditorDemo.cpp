@@ -150,7 +150,8 @@ mx::Task ScenarioEditorDemo::run() {
     stage = "list";
     say("listed " + std::to_string(list->ItemListLabels.size()) + " shared scenarios");
     int mine = -1;
-    for (int i = 0; i < list->ItemListValues.size(); ++i)
+    // The newest of that name: the list holds the newest first.
+    for (int i = 0; i < list->ItemListValues.size() && mine < 0; ++i)
         if (mx::str(list->ItemListValues[i].to_array().get(UI_Screen_ListBattlesUserCustomized::COL_NAME, "")) ==
             scenario_name)
             mine = i;

@@ -2,7 +2,10 @@
 #include "src/AppGames/Bellatrox/UI_Screen_ListBattlesUserCustomized.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
+#include "engine/io/DirAccess.h"
 #include "engine/io/XMLParser.h"
 #include "engine/scene/SceneTree.h"
 #include "scenes/UI/AppMessages/AppMessage_Write.h"
@@ -146,30 +149,58 @@ Array Screen::selected_row() const {
 
 void Screen::_on_ListContainer_Panel__on_ItemList_items_loaded() { updateListIcons(); }
 
+// The record ids of the title's downloaded files in the per-user directory, from one listing.
+std::unordered_set<String> Screen::downloaded_ids() {
+    std::unordered_set<String> ids;
+    global_var* g = get_global_var();
+    std::vector<mx::DirAccess::Entry> entries;
+    if (!g || !mx::DirAccess::list(USER_DIR, entries)) return ids;
+    const String prefix = "customMap_" + g->APPLICATION_TITLE_KEYNAME + "_";
+    for (const auto& e : entries) {
+        const String& n = e.name;
+        if (e.is_dir || n.size() <= prefix.size() + 4 || n.compare(0, prefix.size(), prefix) != 0 ||
+            n.compare(n.size() - 4, 4, ".xml") != 0)
+            continue;
+        const String id = n.substr(prefix.size(), n.size() - prefix.size() - 4);
+        if (all_digits(id)) ids.insert(id);
+    }
+    return ids;
+}
+
 void Screen::updateListIcons() {
     if (!nodesBound) bind_nodes();
     List* list = dynamic_cast<List*>(node_list.to_object());
-    global_var* g = get_global_var();
-    if (!list || !g) return;
+    if (!list || !get_global_var()) return;
     const int selected = list->getSelectedItemIndex();
     const Variant iconEmpty = texture_of_holder(list, "IconEmpty");
     const Variant iconDownload = texture_of_holder(list, "IconDownload");
     const Variant iconLike = texture_of_holder(list, "IconLike");
+    const std::unordered_set<String> downloaded = downloaded_ids();
+    const Variant unknown = String("Unknown");
+    String label;
     for (int i = 0; i < list->ItemListValues.size(); ++i) {
-        if (!list->ItemListValues[i].is_array()) continue;
-        Array row = list->ItemListValues[i].to_array();
+        const Variant& value = list->ItemListValues[i];
+        if (!value.is_array()) continue;
+        Array row = value.to_array();
         if (row.size() <= COL_MY_LIKE) continue;
-        if (cell(row, COL_AUTHOR_ID).empty()) row.set(COL_AUTHOR_ID, String("Unknown"));
-        String label = cell(row, COL_NAME) + " v." + cell(row, COL_VERSION) + " by " + cell(row, COL_AUTHOR_NAME) + " (" +
-                       cell(row, COL_DATE) + ")";
-        if (!cell(row, COL_AUTHOR_NAME).empty()) label += " tot likes " + cell(row, COL_LIKES);
-        const bool liked = !cell(row, COL_MY_LIKE).empty();
+        const std::vector<Variant>& c = row.items();
+        auto text = [&c](int col) -> String { return c[size_t(col)].is_string() ? c[size_t(col)].to_string() : mx::str(c[size_t(col)]); };
+        if (text(COL_AUTHOR_ID).empty()) row.set(COL_AUTHOR_ID, unknown);
+        const String author = text(COL_AUTHOR_NAME);
+        label = text(COL_NAME);
+        label += " v.";
+        label += text(COL_VERSION);
+        label += " by ";
+        label += author;
+        label += " (";
+        label += text(COL_DATE);
+        label += ")";
+        if (!author.empty()) label += " tot likes " + text(COL_LIKES);
+        const bool liked = !text(COL_MY_LIKE).empty();
         if (liked) label += " (I like it)";
-        const String file = downloaded_file(cell(row, COL_ID));
-        const bool downloaded = !file.empty() && g->file_exist(file);
-        Variant icon = iconEmpty;
-        if (downloaded) icon = liked ? iconLike : iconDownload;
-        if (i == selected && downloaded) {
+        const bool isDownloaded = downloaded.count(text(COL_ID)) > 0;
+        const Variant& icon = !isDownloaded ? iconEmpty : liked ? iconLike : iconDownload;
+        if (i == selected && isDownloaded) {
             show_button(node_newGame, true);
             if (!liked) show_button(node_like, true);
             else {

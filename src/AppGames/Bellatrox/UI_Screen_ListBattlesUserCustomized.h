@@ -5,6 +5,8 @@
 // all switch the list between the user's scenarios and everyone's.
 #pragma once
 
+#include <unordered_set>
+
 #include "engine/ui/Control.h"
 
 class UI_Screen_ListBattlesUserCustomized : public mx::Control {
@@ -55,6 +57,8 @@ public:
     // Why a downloaded text is not a scenario to store, or "" when it is one: a document type
     // or entity declaration, text that does not parse, or a root other than "Content".
     static mx::String scenario_text_problem(const mx::String& text);
+    // The record ids of the title's downloaded files, from one listing of the per-user directory.
+    static std::unordered_set<mx::String> downloaded_ids();
 
 private:
     void bind_nodes();

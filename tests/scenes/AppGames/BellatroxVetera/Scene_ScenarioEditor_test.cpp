@@ -147,6 +147,9 @@ TEST_F(ScenarioEditorTest, PalettesPaintPlaceDeleteAndBackWritesTheFileTheBattle
     list->setSelectedItemIndex(list->ItemListLabels.size() - 1);
     EXPECT_EQ(gv_->gameSession_scenarioName, "Alesia");
     EXPECT_EQ(mx::str(content()["mapDescription_obj"]), Lib_network_DataLayer::cleanStringSpecialChars(description));
+    EXPECT_EQ(mx::str(list_scene_->get_node(UI + "HSeparator/Middle/TextBoxPlus")->get("lineBuffer").to_array().get(0, "")).substr(0, 10),
+              "It's \"wet\"")
+        << "the battle list shows the description as typed";
     click(button(list_scene_, "Edit_Button")->get_node("TextureButton"));
     run_ms(800);
     battle_ = gv_->current_scene.get();

@@ -514,6 +514,22 @@ OPERATIONS.update({
 SHARED_PAGE = "viewUserCustomScenarioList.php"
 
 
+def without_secret(text):
+    """A request as the log keeps it: the installation's secret of a SHARED_SCENARIO_
+    operation (its last value) replaced by "<secret>"."""
+    try:
+        request = json.loads(text)
+    except ValueError:
+        return text
+    op = OPERATIONS.get(request.get("operation")) if isinstance(request, dict) else None
+    values = request.get("values") if op else None
+    if op and op.get("run") in (shared_publish, shared_like, shared_unlike, shared_delete) and \
+            isinstance(values, list) and values:
+        request["values"] = values[:-1] + ["<secret>"]
+        return json.dumps(request)
+    return text
+
+
 def page_shared_scenarios(form):
     """The shared-scenario list's export page: OP=EXPORT DATA, UID the caller, APPLICATION the
     title, OWNER the owner's device id for the caller's own (empty for all)."""
@@ -706,7 +722,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if form.get("ENCRYPTED") != "1":
                     raise ValueError("only encrypted requests are served")
                 sql = decrypt_token(form.get("DATA", ""))
-                entry["sql"] = sql
+                entry["sql"] = without_secret(sql)
                 out = run_request(sql, self.client_address[0])
             except ValueError as e:
                 out = "Error: " + str(e)

@@ -240,9 +240,11 @@ TEST_F(ScenarioEditorTest, ShareStoresOneRowWithTheColumnsAndRefusalsAndAClosedP
     EXPECT_EQ(mx::str(r[6]), Lib_network_DataLayer::cleanStringSpecialChars(xml));
     EXPECT_EQ(mx::str(r[7]), sha256_hex(ANN_SECRET));
     EXPECT_TRUE(bar_->is_inside_tree()) << "the editor stays open";
-    // The secret travels only inside the encrypted request.
-    for (const mx::Dictionary& q : service().requests())
+    // The secret travels only inside the encrypted request (and the stand-in's log masks it).
+    for (const mx::Dictionary& q : service().requests()) {
         EXPECT_EQ(mx::str(q["body"]).find(ANN_SECRET), std::string::npos);
+        EXPECT_NE(mx::str(q["sql"]).find("\"<secret>\""), std::string::npos) << mx::str(q["sql"]);
+    }
 
     // Renamed and shared again: a new file and a new row, the old file as it was.
     type_fields("Ford2", "Ann's ford");

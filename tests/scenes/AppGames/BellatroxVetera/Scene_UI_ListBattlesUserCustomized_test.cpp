@@ -144,6 +144,14 @@ TEST_F(SharedListTest, OnlyTheOwnersInstallationDeletesAndUnlikesAndTheFileGoesA
     press("Delete_Button");
     EXPECT_EQ(alert_text(), "Network save error:\nError: SHARED_SCENARIO_DELETE: the scenario is not the caller's");
     EXPECT_TRUE(user_file_exists(file)) << "the local file stays when the service refuses";
+    // The new installation's secret: made at its first use, kept for the user only, nowhere else.
+    const std::string made = mx::test::read_file(user_file("sharedscenario.secret"));
+    EXPECT_EQ(made.size(), 24u);
+    EXPECT_NE(made, ANN_SECRET);
+    EXPECT_EQ(std::filesystem::status(user_file("sharedscenario.secret")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    gv_->save_settings();
+    EXPECT_EQ(mx::test::read_file(user_file("config.cfg")).find(made), std::string::npos);
     select("Vada");
     press("Download_Button");
     select("Vada");

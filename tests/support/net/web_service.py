@@ -440,6 +440,9 @@ def shared_publish(values):
         return "Error: SHARED_SCENARIO_PUBLISH: " + problem
     if not user:
         return "Error: SHARED_SCENARIO_PUBLISH: no user id"
+    # The listed texts must not hold the reply table's own marks (they would make rows up).
+    if any(mark in v for v in (name, title, version, device, user) for mark in (ROW, COL, MARK)):
+        return "Error: SHARED_SCENARIO_PUBLISH: a text holds the reply table's separators"
     db.execute("INSERT INTO SWD_USERCUSTOMSCENARIO (DEVICE_ID, DESCRIPTION, APPLICATION, VERSION, GAME_SCENARIO, "
                "DATESTAT, STATUS_DUMP, OWNER_KEY) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                (user, device, title, version, name, datetime.date.today().strftime("%Y%m%d"), escaped,

@@ -163,6 +163,7 @@ TEST_F(SharedListTest, OnlyTheOwnersInstallationDeletesAndUnlikesAndTheFileGoesA
     be_installation(ANN_SECRET);
     net_->getOperation("SHARED_SCENARIO_DELETE", Array{"1", "", "dev-bob", ANN_SECRET}, nullptr, "", Array());
     settle();
+    EXPECT_EQ(mx::str(service().requests().back()["reply"]), "Error: SHARED_SCENARIO_DELETE: the scenario is not the caller's");
     EXPECT_EQ(count("SELECT COUNT(*) FROM SWD_USERCUSTOMSCENARIO"), records);
 
     // The owner's installation: the row goes, then the file; the list no longer shows it.
@@ -260,6 +261,41 @@ TEST_F(SharedListTest, RefusedDownloadsWriteNothingAndAClosedPortShowsTheOffline
     screen_->_on_Delete_Button_button_up();
     EXPECT_TRUE(settle(5));
     EXPECT_TRUE(user_file_exists("customMap_BellatroxVetera_2.xml"));
+}
+
+TEST_F(SharedListTest, TheServiceRefusesWhatIsNoEscapedScenarioOrLacksTheSecret) {
+    struct Case {
+        const char* operation;
+        Array values;
+        const char* reply;
+    };
+    const String ok = Lib_network_DataLayer::cleanStringSpecialChars("<Content name=\"a_b\"/>");
+    const String secret = ANN_SECRET;
+    const Case cases[] = {
+        {"SHARED_SCENARIO_PUBLISH", Array{"a", "<Content name=\"a\"/>", "Motorix", "1", "d", "dev-ann", secret},
+         "Error: SHARED_SCENARIO_PUBLISH: the scenario text is not escaped"},
+        {"SHARED_SCENARIO_PUBLISH",
+         Array{"a", Lib_network_DataLayer::cleanStringSpecialChars("<!DOCTYPE x [<!ENTITY e \"e\">]><Content/>"), "Motorix",
+               "1", "d", "dev-ann", secret},
+         "Error: SHARED_SCENARIO_PUBLISH: the scenario holds a document type or entity declaration"},
+        {"SHARED_SCENARIO_PUBLISH", Array{"a", "<Map/>", "Motorix", "1", "d", "dev-ann", secret},
+         "Error: SHARED_SCENARIO_PUBLISH: the scenario's root is not Content"},
+        {"SHARED_SCENARIO_PUBLISH", Array{"a<BR>9@#@dev-bob", ok, "Motorix", "1", "d", "dev-ann", secret},
+         "Error: SHARED_SCENARIO_PUBLISH: a text holds the reply table's separators"},
+        {"SHARED_SCENARIO_PUBLISH", Array{"a", ok, "Motorix", "1", "d", "dev-ann", ""},
+         "Error: SHARED_SCENARIO_PUBLISH: the installation's secret is missing"},
+        {"SHARED_SCENARIO_LIKE", Array{"99", "dev-ann", secret}, "Error: SHARED_SCENARIO_LIKE: no such scenario"},
+        {"SHARED_SCENARIO_DELETE", Array{"1 OR 1=1", "", "dev-bob", "bob-installation-secret-0002"},
+         "Error: SHARED_SCENARIO_DELETE a value is not a whole number"},
+        {"SHARED_SCENARIO_PUBLISH", Array{"a", ok, "Motorix", "1", "d", "dev-ann", secret}, "Executed successfully"},
+    };
+    for (const Case& c : cases) net_->getOperation(c.operation, c.values, nullptr, "", Array());
+    ASSERT_TRUE(settle());
+    const std::vector<mx::Dictionary> got = service().requests();
+    ASSERT_EQ(got.size(), std::size(cases));
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(mx::str(got[i]["reply"]), cases[i].reply) << i;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SWD_USERCUSTOMSCENARIO"), 5) << "only the last one stored";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SWD_USERLIKES"), 3);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ protected:
         net_->stall_timeout_sec = 20;
         root()->add_child(net_);
         gv_->TECH_WEBSITE = service().site();
+        net_->init(gv_->TECH_WEBSITE);
         gv_->setApplicationTitle("Motorix");
         gv_->OS_DEVICE = "Linux";
         gv_->OS_RESOLUTION = "1024x600";

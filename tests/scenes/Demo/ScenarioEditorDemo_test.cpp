@@ -2,7 +2,8 @@
 // first battle edited (hills, a bridge, three units, a name), shared (its row in the database),
 // saved, listed, downloaded, liked (Ann's like in the database) and played, the picture showing
 // the played battle with the painted hills; stopped in the editor, the picture shows the
-// toolbar's palettes and the scenario's name beside the map.
+// toolbar's palettes and the scenario's name beside the map; stopped at the shared list, the
+// rows with the liked download's icon.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,13 +27,18 @@ bool grass(const mx::Color& c) { return c.g > c.r + 0.15 && c.g > c.b + 0.15; }
 TEST(ScenarioEditorDemo, HeadlessRunEditsSharesDownloadsLikesAndPlaysTheScenario) {
     mx::test::TestWebService service;
     ASSERT_TRUE(service.start());
-    setenv("MOTORIX_TECH_WEBSITE", service.site().c_str(), 1);
-    setenv("MOTORIX_DEVICE_ID", "dev-ann", 1);
+    // The program runs see the stand-in and the fixture's Ann; the settings go with the test.
+    struct Env {
+        explicit Env(const std::string& site) {
+            setenv("MOTORIX_TECH_WEBSITE", site.c_str(), 1);
+            setenv("MOTORIX_DEVICE_ID", "dev-ann", 1);
+        }
+        ~Env() {
+            unsetenv("MOTORIX_TECH_WEBSITE");
+            unsetenv("MOTORIX_DEVICE_ID");
+        }
+    } env(service.site());
     const mx::test::ProgramShot run = mx::test::run_program_screenshot("scenes/Demo/ScenarioEditorDemo", 1500, "scenedit");
-    const mx::test::ProgramShot editing =
-        mx::test::run_program_screenshot("scenes/Demo/ScenarioEditorDemo_Editor", 200, "scenedit_editor");
-    unsetenv("MOTORIX_TECH_WEBSITE");
-    unsetenv("MOTORIX_DEVICE_ID");
     ASSERT_EQ(run.code, 0) << run.out;
     for (const char* line : {"ScenarioEditorDemo: painted 5 cells, placed 3 units",
                              "ScenarioEditorDemo: shared: The game map has been shared succesfully! Thank you",
@@ -47,6 +53,10 @@ TEST(ScenarioEditorDemo, HeadlessRunEditsSharesDownloadsLikesAndPlaysTheScenario
     ASSERT_EQ(shared.size(), 1);
     EXPECT_EQ(mx::str(shared[0].to_array()[1]), "dev-ann");
     EXPECT_EQ(shared[0].to_array()[2].to_int(), 1);
+    const mx::test::ProgramShot editing =
+        mx::test::run_program_screenshot("scenes/Demo/ScenarioEditorDemo_Editor", 200, "scenedit_editor");
+    const mx::test::ProgramShot listing =
+        mx::test::run_program_screenshot("scenes/Demo/ScenarioEditorDemo_List", 900, "scenedit_list");
 
     // The played battle: the painted hills along the bottom row, not grass.
     ASSERT_TRUE(run.image) << run.out;
@@ -60,8 +70,17 @@ TEST(ScenarioEditorDemo, HeadlessRunEditsSharesDownloadsLikesAndPlaysTheScenario
     ASSERT_TRUE(editing.image);
     const mx::Image& e = *editing.image;
     EXPECT_GT(count_where(e, 780, 60, 1010, 440, light), 400) << "the palettes";
-    EXPECT_GT(count_where(e, 776, 470, 1016, 500, light), 150) << "the name box";
+    EXPECT_GT(count_where(e, 776, 448, 1016, 476, light), 150) << "the name box";
     EXPECT_GT(count_where(e, 240, 210, 530, 340, grass), 10000) << "no pause panel over the map";
+
+    // The shared list: the rows (the first run's scenario among them) and the like icon.
+    ASSERT_EQ(listing.code, 0) << listing.out;
+    ASSERT_TRUE(listing.image);
+    const mx::Image& l = *listing.image;
+    EXPECT_NE(listing.out.find("ScenarioEditorDemo: downloaded and liked: Vada_Rubra"), std::string::npos) << listing.out;
+    EXPECT_GT(count_where(l, 40, 84, 600, 224, light), 1500) << "the rows' labels";
+    EXPECT_GT(count_where(l, 20, 84, 40, 224, [](const mx::Color& c) { return c.r > 0.7 && c.g < 0.3 && c.b < 0.3; }), 20)
+        << "a liked download's icon";
 }
 
 }  // namespace

@@ -263,6 +263,28 @@ TEST_F(SharedListTest, RefusedDownloadsWriteNothingAndAClosedPortShowsTheOffline
     EXPECT_TRUE(user_file_exists("customMap_BellatroxVetera_2.xml"));
 }
 
+TEST_F(SharedListTest, NamesAndPicturesFromADownloadBuildNoPathOutsideTheirFolders) {
+    const String xml = "<?xml version=\"1.0\"?>\n<Content name=\"../../escape\" backGroundImage=\"../BellatroxAquilon/Austerlitz.png\" "
+                       "rows=\"8\" cols=\"10\"><MapDescription>x</MapDescription></Content>\n";
+    service().query("UPDATE SWD_USERCUSTOMSCENARIO SET STATUS_DUMP = '" +
+                    std::string(Lib_network_DataLayer::cleanStringSpecialChars(xml)) + "' WHERE ID = 3");
+    open_list();
+    select("Vallis");
+    press("Download_Button");
+    ASSERT_TRUE(user_file_exists("customMap_BellatroxVetera_3.xml"));
+    EXPECT_EQ(gv_->gameSession_scenarioName, "../../escape");
+    EXPECT_FALSE(content().has("backGroundImage_obj")) << "the picture is no plain name in the title's folder";
+    const String save = gv_->GAME_SAVE_PATH;
+    Capture said;
+    screen_->_on_NewGame_Button_button_up();
+    screen_->_on_Edit_Button_button_up();
+    const std::string out = said.take();
+    EXPECT_EQ(count_of(out, "cannot name a save file"), 1) << out;
+    EXPECT_EQ(count_of(out, "cannot name an editor file"), 1) << out;
+    EXPECT_EQ(gv_->GAME_SAVE_PATH, save);
+    EXPECT_FALSE(gv_->editorMode);
+}
+
 TEST_F(SharedListTest, TheServiceRefusesWhatIsNoEscapedScenarioOrLacksTheSecret) {
     struct Case {
         const char* operation;

@@ -167,7 +167,6 @@ TEST_F(ScenarioEditorTest, PalettesPaintPlaceDeleteAndBackWritesTheFileTheBattle
     run_ms(800);
     Node* played = gv_->current_scene.get();
     ASSERT_TRUE(played && played->get_filename() == BATTLE_SCENE);
-    EXPECT_TRUE(played->get_node("UserInterface/BattleStandInScreen")->get("started").to_bool());
     EXPECT_FALSE(played->get_node(UI + "ToolbarEditor")->get("visible").to_bool());
     auto* played_map = dynamic_cast<WarMap*>(gv_->map.get());
     ASSERT_TRUE(played_map);

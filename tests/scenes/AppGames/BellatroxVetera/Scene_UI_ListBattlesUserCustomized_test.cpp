@@ -125,7 +125,10 @@ TEST_F(SharedListTest, LabelsDownloadPlayLikeUnlikeMineAllAndAMessageToTheAuthor
     run_ms(800);
     Node* battle = gv_->current_scene.get();
     ASSERT_TRUE(battle && battle->get_filename() == BATTLE_SCENE);
-    EXPECT_TRUE(battle->get_node("UserInterface/BattleStandInScreen")->get("started").to_bool());
+    EXPECT_EQ(gv_->gameSession_scenarioName, "Vada");
+    ASSERT_TRUE(gv_->unitArmyNodeContainer.get());
+    EXPECT_TRUE(gv_->unitArmyNodeContainer.get()->get_node("Vercingetorix")) << "the downloaded battle's units";
+    EXPECT_EQ(gv_->unitArmyNodeContainer.get()->get_child_count(), 4);
 }
 
 TEST_F(SharedListTest, OnlyTheOwnersInstallationDeletesAndUnlikesAndTheFileGoesAfterTheService) {

@@ -138,13 +138,16 @@ bool AuthenticatedUser::hasGameServerPassword() const {
 }
 
 String AuthenticatedUser::getGameServerPassword() {
-    if (!game_server_password_.empty()) return game_server_password_;
-    String stored = mx::FileAccess::get_file_as_string(GAME_SERVER_SECRET_FILE);
+    if (game_server_password_.empty()) game_server_password_ = kept_secret(GAME_SERVER_SECRET_FILE);
+    return game_server_password_;
+}
+
+String AuthenticatedUser::getSharedScenarioSecret() { return kept_secret(SHARED_SCENARIO_SECRET_FILE); }
+
+String AuthenticatedUser::kept_secret(const String& file) {
+    String stored = mx::FileAccess::get_file_as_string(file);
     while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
-    if (stored.size() >= 16) {
-        game_server_password_ = stored;
-        return game_server_password_;
-    }
+    if (stored.size() >= 16) return stored;
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     String secret;
     while (secret.size() < 24) {
@@ -154,7 +157,6 @@ String AuthenticatedUser::getGameServerPassword() {
         for (unsigned char c : buf)
             if (c < 248 && secret.size() < 24) secret += alphabet[c % 62];
     }
-    mx::FileAccess::write_file_atomic(GAME_SERVER_SECRET_FILE, secret, 0600);
-    game_server_password_ = secret;
-    return game_server_password_;
+    mx::FileAccess::write_file_atomic(file, secret, 0600);
+    return secret;
 }

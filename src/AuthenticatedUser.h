@@ -62,6 +62,16 @@ public:
     mx::String getGameServerPassword();
     bool hasGameServerPassword() const;
 
+    // Where the installation's shared-scenario secret is kept (user only, 0600).
+    inline static const mx::String SHARED_SCENARIO_SECRET_FILE = "user://sharedscenario.secret";
+    // The installation's proof of ownership of the scenarios and likes it shares: made and
+    // kept like the game-server password, in its own file, read from it at each use; sent only inside the encrypted
+    // requests that publish, like, unlike and delete. Never printed or stored elsewhere.
+    mx::String getSharedScenarioSecret();
+    // The secret kept in `file`: read back when it holds one, else 24 random letters and
+    // digits written there first; "" when no random bytes can be had.
+    static mx::String kept_secret(const mx::String& file);
+
     mx::String to_string() const override { return toString(); }
 
 private:

@@ -2,6 +2,7 @@
 #include "src/lib/Lib_network_DataLayer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/Json.h"
 #include "engine/io/FileAccess.h"
@@ -164,8 +165,24 @@ const Escape kEscapes[] = {
 }  // namespace
 
 String Lib_network_DataLayer::cleanStringSpecialChars(const String& text) {
-    String s = text;
-    for (const auto& e : kEscapes) s = Lib_java::replace_all(s, e.ch, e.code);
+    // One pass: the codes hold none of the escaped characters, so this equals replacing
+    // each character in turn. Runs without one are copied whole.
+    static const auto code_of = [] {
+        std::array<const char*, 256> t{};
+        for (const auto& e : kEscapes) t[static_cast<unsigned char>(e.ch[0])] = e.code;
+        return t;
+    }();
+    String s;
+    s.reserve(text.size() + text.size() / 8);
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* code = code_of[static_cast<unsigned char>(text[i])];
+        if (!code) continue;
+        s.append(text, run, i - run);
+        s.append(code, 4);
+        run = i + 1;
+    }
+    s.append(text, run, String::npos);
     return s;
 }
 

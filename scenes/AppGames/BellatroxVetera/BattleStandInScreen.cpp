@@ -137,6 +137,15 @@ void BattleStandInScreen::start_battle() {
         return;
     }
     const String name = g->gameSession_scenarioName;
+    // In editor mode the map is built for the editor toolbar; no battle starts.
+    if (g->editorMode) {
+        m->build();
+        g->prepareUIfor_GameEditor();
+        // The pause panel the scene opened with does not cover the map being edited.
+        if (Node* menu = g->mainMenu.get()) menu->set("visible", false);
+        print_line(WHO + "editing the scenario " + name);
+        return;
+    }
     if (Lib_io_load_save::is_scenario_file_name(name))
         g->GAME_SAVE_PATH = "user://save_" + name + ".json";
     else {

@@ -365,7 +365,16 @@ void Bellatrox_Screen_Position2D::editorPaint(const Touch& t) {
                 }
             }
     } else if (kind == "Sprite" || kind == "Unit") {
-        m->buildMapSingleUnit(T + now_ms(), T, nullptr, t.row, t.col, String("S"));
+        // The placed unit keeps its type key as its category and belongs to the side the key
+        // ends with ("Soldier_ROMAN": ROMAN), so the scenario the editor writes builds it again.
+        Node* owner = nullptr;
+        if (Node* sides = gv->playersNodeContainer.get())
+            for (Node* p : sides->get_children()) {
+                const String tail = "_" + p->get_name();
+                if (T.size() > tail.size() && T.compare(T.size() - tail.size(), tail.size(), tail) == 0) owner = p;
+            }
+        if (Node* u = m->buildMapSingleUnit(T + now_ms(), T, owner, t.row, t.col, String("S")))
+            if (u->has_property("categoryDesc")) u->set("categoryDesc", T);
     }
 }
 

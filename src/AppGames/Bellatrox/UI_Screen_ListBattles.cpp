@@ -12,6 +12,7 @@
 #include "src/AuthenticatedUser.h"
 #include "src/global_var.h"
 #include "src/lib/Lib_io_load_save.h"
+#include "src/lib/Lib_network_DataLayer.h"
 
 using mx::Array;
 using mx::Dictionary;
@@ -218,8 +219,10 @@ void UI_Screen_ListBattles::_on_ListContainer_Panel__on_ItemList_item_selected(i
     }
     const Dictionary content = battle_content(g);
     if (content.has("mapDescription_obj")) {
-        call_if(node_textBox.to_object(), "setText", Array{content["mapDescription_obj"]});
-        if (showCount == 0) show_text_after_idle_frame(content["mapDescription_obj"]);
+        // An editor's description is kept with the web-service escapes: shown as typed.
+        const Variant text = Lib_network_DataLayer::restoreStringSpecialChars(mx::str(content["mapDescription_obj"]));
+        call_if(node_textBox.to_object(), "setText", Array{text});
+        if (showCount == 0) show_text_after_idle_frame(text);
     }
     if (auto* poster = dynamic_cast<mx::Node*>(node_poster.to_object()))
         poster->set("texture", content.get("backGroundImage_obj"));

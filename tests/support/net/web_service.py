@@ -14,6 +14,7 @@ Creates WORK_DIR/service.db (SQLite) from the schema and fixture files beside th
   /php/SoftwareDistribution/viewUserStatListGroupByGameScenario.php  OP=EXPORT DATA
   /php/SoftwareDistribution/viewUserStatListGroupByPoints.php        OP=EXPORT DATA
   /php/SoftwareDistribution/viewUserStatListUserRanking.php          OP=EXPORT DATA
+  /php/SoftwareDistribution/viewUserCustomScenarioList.php   OP=EXPORT DATA: SHARED_SCENARIO_LIST
   /php/includes/emailService.php "Email sent"
   /php/expertSystem/viewProblemList.php   OP=EDIT&BUTTONINSERT=TRUE: a problem record
   /php/expertSystem/viewSolutionList.php  OP=SEARCH&EXPORT_DATA=TRUE: solutions for symptoms
@@ -29,6 +30,7 @@ the database from the schema and fixture ("OK").
 import argparse
 import base64
 import datetime
+import hashlib
 import http.server
 import json
 import os
@@ -39,6 +41,7 @@ import sys
 import threading
 import time
 import urllib.parse
+import xml.etree.ElementTree
 
 from cryptography.hazmat.primitives import padding
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
@@ -95,6 +98,8 @@ def authorizer(action, arg1, arg2, dbname, source):
         return sqlite3.SQLITE_OK
     if arg1 == "SWD_MSGBUS" and action != sqlite3.SQLITE_READ:
         return sqlite3.SQLITE_DENY  # appended only through MSGBUS_APPEND
+    if arg1 in SHARED_TABLES and (action != sqlite3.SQLITE_READ or arg2 == "OWNER_KEY"):
+        return sqlite3.SQLITE_DENY  # changed only through the SHARED_SCENARIO_ operations
     if action in (sqlite3.SQLITE_READ, sqlite3.SQLITE_INSERT, sqlite3.SQLITE_UPDATE, sqlite3.SQLITE_DELETE):
         return sqlite3.SQLITE_OK if arg1 in tables else sqlite3.SQLITE_DENY
     return sqlite3.SQLITE_DENY
@@ -383,6 +388,160 @@ OPERATIONS.update({
     },
 })
 
+# ---- shared scenarios of the scenario editor ----------------------------------------------
+# Each operation below is run by its own function, in one transaction. The values are bound;
+# the caller's device id and the installation's secret come last. Deleting a record and
+# taking a like back need the secret the record or the like was made with (its SHA-256 is
+# kept in OWNER_KEY): the editable device id alone changes nothing.
+
+SHARED_TABLES = ("SWD_USERCUSTOMSCENARIO", "SWD_USERLIKES")
+LIKED_TABLE = "SWD_USERCUSTOMSCENARIO"
+ESCAPES = (("'", "@00@"), ('"', "@01@"), ("\b", "@02@"), ("\r", "@03@"), ("\t", "@04@"), ("\\", "@05@"),
+           ("%", "@06@"), ("_", "@07@"))
+
+
+def restore_escapes(text):
+    """The web-service escapes undone, in one pass (this stand-in's own reading of them)."""
+    codes = {code: ch for ch, code in ESCAPES}
+    return re.sub(r"@0[0-7]@", lambda m: codes[m.group(0)], text)
+
+
+def owner_key(secret):
+    return hashlib.sha256(secret.encode("utf-8")).hexdigest()
+
+
+def scenario_problem(escaped):
+    """Why an escaped scenario text is not one, or None: every special character escaped, no
+    document type or entity declaration, and an XML document whose root is "Content"."""
+    if any(ch in escaped for ch, _ in ESCAPES):
+        return "the scenario text is not escaped"
+    text = restore_escapes(escaped)
+    if "<!DOCTYPE" in text.upper() or "<!ENTITY" in text.upper():
+        return "the scenario holds a document type or entity declaration"
+    try:
+        root = xml.etree.ElementTree.fromstring(text.encode("utf-8"))
+    except xml.etree.ElementTree.ParseError as e:
+        return "the scenario is not XML (%s)" % e
+    if root.tag != "Content":
+        return "the scenario's root is not Content"
+    return None
+
+
+def secret_of(value):
+    if len(value) < 16:
+        raise ValueError("the installation's secret is missing")
+    return owner_key(value)
+
+
+def shared_publish(values):
+    name, escaped, title, version, device, user, secret = values
+    problem = scenario_problem(escaped)
+    if problem:
+        return "Error: SHARED_SCENARIO_PUBLISH: " + problem
+    if not user:
+        return "Error: SHARED_SCENARIO_PUBLISH: no user id"
+    # The listed texts must not hold the reply table's own marks (they would make rows up).
+    if any(mark in v for v in (name, title, version, device, user) for mark in (ROW, COL, MARK)):
+        return "Error: SHARED_SCENARIO_PUBLISH: a text holds the reply table's separators"
+    db.execute("INSERT INTO SWD_USERCUSTOMSCENARIO (DEVICE_ID, DESCRIPTION, APPLICATION, VERSION, GAME_SCENARIO, "
+               "DATESTAT, STATUS_DUMP, OWNER_KEY) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+               (user, device, title, version, name, datetime.date.today().strftime("%Y%m%d"), escaped,
+                secret_of(secret)))
+    return OK_TEXT
+
+
+def shared_list(values):
+    title, owner, caller = values
+    sql = ("SELECT s.ID, s.DEVICE_ID, s.DESCRIPTION, s.VERSION, s.APPLICATION, s.GAME_SCENARIO, s.DATESTAT, "
+           "COALESCE(u.ID, ''), COALESCE(u.NAME, ''), "
+           "(SELECT COUNT(*) FROM SWD_USERLIKES l WHERE l.LIKETABLE = ? AND l.LIKEOBJID = s.ID), "
+           "COALESCE((SELECT MAX(l.ID) FROM SWD_USERLIKES l WHERE l.LIKETABLE = ? AND l.LIKEOBJID = s.ID "
+           "AND l.IDENTIFIER = ?), '') "
+           "FROM SWD_USERCUSTOMSCENARIO s LEFT JOIN SWD_USER u ON u.IDENTIFIER = s.DEVICE_ID "
+           "WHERE s.APPLICATION = ?")
+    params = [LIKED_TABLE, LIKED_TABLE, caller, title]
+    if owner:
+        sql += " AND s.DEVICE_ID = ?"
+        params.append(owner)
+    return reply_table(db.execute(sql + " ORDER BY s.ID DESC", params).fetchall())
+
+
+def shared_get(values):
+    return reply_table(db.execute("SELECT ID, DEVICE_ID, GAME_SCENARIO, DATESTAT, STATUS_DUMP "
+                                  "FROM SWD_USERCUSTOMSCENARIO WHERE ID = ?", values).fetchall())
+
+
+def shared_like(values):
+    record, user, secret = values
+    if not user:
+        return "Error: SHARED_SCENARIO_LIKE: no user id"
+    if db.execute("SELECT 1 FROM SWD_USERCUSTOMSCENARIO WHERE ID = ?", (record,)).fetchone() is None:
+        return "Error: SHARED_SCENARIO_LIKE: no such scenario"
+    db.execute("INSERT INTO SWD_USERLIKES (IDENTIFIER, LIKETABLE, LIKEOBJID, OWNER_KEY) VALUES (?, ?, ?, ?)",
+               (user, LIKED_TABLE, record, secret_of(secret)))
+    return OK_TEXT
+
+
+def shared_unlike(values):
+    like, user, secret = values
+    cur = db.execute("DELETE FROM SWD_USERLIKES WHERE ID = ? AND IDENTIFIER = ? AND OWNER_KEY = ?",
+                     (like, user, secret_of(secret)))
+    return OK_TEXT if cur.rowcount == 1 else "Error: SHARED_SCENARIO_UNLIKE: the like is not the caller's"
+
+
+def shared_delete(values):
+    record, like, user, secret = values
+    key = secret_of(secret)
+    cur = db.execute("DELETE FROM SWD_USERCUSTOMSCENARIO WHERE ID = ? AND DEVICE_ID = ? AND OWNER_KEY = ?",
+                     (record, user, key))
+    if cur.rowcount != 1:
+        return "Error: SHARED_SCENARIO_DELETE: the scenario is not the caller's"
+    if like:
+        if whole_value(like) is None:
+            return "Error: SHARED_SCENARIO_DELETE: the like id is not a whole number"
+        db.execute("DELETE FROM SWD_USERLIKES WHERE ID = ? AND IDENTIFIER = ? AND OWNER_KEY = ?",
+                   (whole_value(like), user, key))
+    return OK_TEXT
+
+
+OPERATIONS.update({
+    "SHARED_SCENARIO_PUBLISH": {"values": ("text",) * 7, "run": shared_publish},
+    "SHARED_SCENARIO_LIST": {"values": ("text", "text", "text"), "run": shared_list},
+    "SHARED_SCENARIO_GET": {"values": ("id",), "run": shared_get},
+    "SHARED_SCENARIO_LIKE": {"values": ("id", "text", "text"), "run": shared_like},
+    "SHARED_SCENARIO_UNLIKE": {"values": ("id", "text", "text"), "run": shared_unlike},
+    "SHARED_SCENARIO_DELETE": {"values": ("id", "text", "text", "text"), "run": shared_delete},
+})
+
+
+SHARED_PAGE = "viewUserCustomScenarioList.php"
+
+
+def without_secret(text):
+    """A request as the log keeps it: the installation's secret of a SHARED_SCENARIO_
+    operation (its last value) replaced by "<secret>"."""
+    try:
+        request = json.loads(text)
+    except ValueError:
+        return text
+    op = OPERATIONS.get(request.get("operation")) if isinstance(request, dict) else None
+    values = request.get("values") if op else None
+    if op and op.get("run") in (shared_publish, shared_like, shared_unlike, shared_delete) and \
+            isinstance(values, list) and values:
+        request["values"] = values[:-1] + ["<secret>"]
+        return json.dumps(request)
+    return text
+
+
+def page_shared_scenarios(form):
+    """The shared-scenario list's export page: OP=EXPORT DATA, UID the caller, APPLICATION the
+    title, OWNER the owner's device id for the caller's own (empty for all)."""
+    if form.get("OP") != "EXPORT DATA":
+        return "Error: unknown OP"
+    return run_operation({"operation": "SHARED_SCENARIO_LIST",
+                          "values": [form.get("APPLICATION", ""), form.get("OWNER", ""), form.get("UID", "")]})
+
+
 WHOLE = re.compile(r"\d{1,18}")
 
 
@@ -429,6 +588,16 @@ def run_operation(request, client=""):
         values = bound_values(op["values"], request.get("values", []))
     except ValueError as e:
         return "Error: %s %s" % (name, e)
+    if "run" in op:
+        with db_lock:
+            db.execute("BEGIN")
+            try:
+                out = op["run"](values)
+                db.execute("COMMIT" if out == OK_TEXT or out.startswith(MARK) else "ROLLBACK")
+            except (sqlite3.Error, ValueError) as e:
+                db.execute("ROLLBACK")
+                return "Error: %s: %s" % (name, e)
+        return out
     with db_lock:
         if op.get("owned"):
             user = request.get("user")
@@ -556,7 +725,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if form.get("ENCRYPTED") != "1":
                     raise ValueError("only encrypted requests are served")
                 sql = decrypt_token(form.get("DATA", ""))
-                entry["sql"] = sql
+                entry["sql"] = without_secret(sql)
                 out = run_request(sql, self.client_address[0])
             except ValueError as e:
                 out = "Error: " + str(e)
@@ -566,6 +735,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 out = store_field(form, self.client_address[0])
             elif name in PAGES:
                 out = export_page(name, form)
+            elif name == SHARED_PAGE:
+                out = page_shared_scenarios(form)
         elif path in BUSINESS_PAGES:
             out = BUSINESS_PAGES[path](form)
         elif path == "/php/includes/emailService.php":

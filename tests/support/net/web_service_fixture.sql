@@ -90,3 +90,110 @@ INSERT INTO SOLUTIONS_SYMPTOMS (FK_SOLUTION, FK_SYMPTOM) VALUES
   (1, 1), (1, 2), (2, 1), (2, 2), (2, 6), (3, 1), (4, 3), (4, 12), (5, 8), (6, 2), (6, 7);
 
 INSERT INTO PROBLEMS_SOLUTIONS (FK_PROBLEM, FK_SOLUTION) VALUES (1, 1), (3, 2), (4, 4);
+
+-- Shared scenarios of two users (Ann and Bob), one of a device without a user record and one
+-- of another title; likes by Ann and Cleo of Bob's Vada and by Bob of Ann's Collis. The
+-- installations' secrets behind OWNER_KEY: Ann 'ann-installation-secret-0001', Bob
+-- 'bob-installation-secret-0002'.
+INSERT INTO SWD_USERCUSTOMSCENARIO (ID, DEVICE_ID, DESCRIPTION, APPLICATION, VERSION, GAME_SCENARIO, DATESTAT, STATUS_DUMP, OWNER_KEY) VALUES
+  (1, 'dev-bob', 'Linux 1024x600', 'Motorix', '1.0', 'Vada', '20261215', '<?xml version=@01@1.0@01@ encoding=@01@UTF-8@01@?>
+<Content name=@01@Vada@01@ rows=@01@8@01@ cols=@01@10@01@ actualRow=@01@0@01@ actualCol=@01@0@01@>
+<MapDescription>
+Bob@00@s ford: 100@06@ @01@wet@01@ feet@07@first.
+</MapDescription>
+<MapCells>
+<MapCell name=@01@Flumen@07@0@01@ row=@01@3@01@ col=@01@5@01@ extends=@01@Water@01@></MapCell>
+<MapCell name=@01@Flumen@07@1@01@ row=@01@4@01@ col=@01@5@01@ extends=@01@Water@01@></MapCell>
+<MapCell name=@01@Silva@07@0@01@ row=@01@1@01@ col=@01@2@01@ extends=@01@Forest@01@></MapCell>
+<Building name=@01@Castra@07@Map@01@ row=@01@4@01@ col=@01@1@01@ player=@01@ROMAN@01@ extends=@01@city05@07@building@01@></Building>
+<Building name=@01@Alesia@07@Map@01@ row=@01@3@01@ col=@01@8@01@ player=@01@CELTIC@01@ extends=@01@city05@07@building@01@></Building>
+<MapCell name=@01@Castra@01@ row=@01@4@01@ col=@01@1@01@ fkCategory=@01@2@01@ extends=@01@StrategicROMAN@01@></MapCell>
+<MapCell name=@01@Alesia@01@ row=@01@3@01@ col=@01@8@01@ fkCategory=@01@2@01@ extends=@01@StrategicCELTIC@01@></MapCell>
+</MapCells>
+<Units>
+<Unit name=@01@Caesar@01@ row=@01@4@01@ col=@01@2@01@ player=@01@ROMAN@01@ extends=@01@King@07@ROMAN@01@ direction=@01@E@01@></Unit>
+<Unit name=@01@Legio@07@I@01@ row=@01@3@01@ col=@01@3@01@ player=@01@ROMAN@01@ extends=@01@Soldier@07@ROMAN@01@ direction=@01@E@01@></Unit>
+<Unit name=@01@Vercingetorix@01@ row=@01@3@01@ col=@01@7@01@ player=@01@CELTIC@01@ extends=@01@King@07@CELTIC@01@ direction=@01@O@01@></Unit>
+<Unit name=@01@Arverni@01@ row=@01@4@01@ col=@01@7@01@ player=@01@CELTIC@01@ extends=@01@Soldier@07@CELTIC@01@ direction=@01@O@01@></Unit>
+</Units>
+<Objects>
+</Objects>
+</Content>
+', 'eb2324f41cb58863b3ee18211dccfc65d5a96c776f7aaf9c42f136197aa3ba8a'),
+  (2, 'dev-ann', 'Linux 1280x720', 'Motorix', '1.1', 'Collis', '20261218', '<?xml version=@01@1.0@01@ encoding=@01@UTF-8@01@?>
+<Content name=@01@Collis@01@ rows=@01@8@01@ cols=@01@10@01@ actualRow=@01@0@01@ actualCol=@01@0@01@>
+<MapDescription>
+Ann holds the hill.
+</MapDescription>
+<MapCells>
+<MapCell name=@01@Flumen@07@0@01@ row=@01@3@01@ col=@01@5@01@ extends=@01@Water@01@></MapCell>
+<MapCell name=@01@Flumen@07@1@01@ row=@01@4@01@ col=@01@5@01@ extends=@01@Water@01@></MapCell>
+<MapCell name=@01@Silva@07@0@01@ row=@01@1@01@ col=@01@2@01@ extends=@01@Forest@01@></MapCell>
+<Building name=@01@Castra@07@Map@01@ row=@01@4@01@ col=@01@1@01@ player=@01@ROMAN@01@ extends=@01@city05@07@building@01@></Building>
+<Building name=@01@Alesia@07@Map@01@ row=@01@3@01@ col=@01@8@01@ player=@01@CELTIC@01@ extends=@01@city05@07@building@01@></Building>
+<MapCell name=@01@Castra@01@ row=@01@4@01@ col=@01@1@01@ fkCategory=@01@2@01@ extends=@01@StrategicROMAN@01@></MapCell>
+<MapCell name=@01@Alesia@01@ row=@01@3@01@ col=@01@8@01@ fkCategory=@01@2@01@ extends=@01@StrategicCELTIC@01@></MapCell>
+</MapCells>
+<Units>
+<Unit name=@01@Caesar@01@ row=@01@4@01@ col=@01@2@01@ player=@01@ROMAN@01@ extends=@01@King@07@ROMAN@01@ direction=@01@E@01@></Unit>
+<Unit name=@01@Legio@07@I@01@ row=@01@3@01@ col=@01@3@01@ player=@01@ROMAN@01@ extends=@01@Soldier@07@ROMAN@01@ direction=@01@E@01@></Unit>
+<Unit name=@01@Vercingetorix@01@ row=@01@3@01@ col=@01@7@01@ player=@01@CELTIC@01@ extends=@01@King@07@CELTIC@01@ direction=@01@O@01@></Unit>
+<Unit name=@01@Arverni@01@ row=@01@4@01@ col=@01@7@01@ player=@01@CELTIC@01@ extends=@01@Soldier@07@CELTIC@01@ direction=@01@O@01@></Unit>
+</Units>
+<Objects>
+</Objects>
+</Content>
+', 'eabbd8b37bcd6c5a7e018db2e673ffe1d701922862a9c5e6cd0e4d11a68c359e'),
+  (3, 'dev-ghost', 'Android 800x480', 'Motorix', '1.0', 'Vallis', '20261219', '<?xml version=@01@1.0@01@ encoding=@01@UTF-8@01@?>
+<Content name=@01@Vallis@01@ rows=@01@8@01@ cols=@01@10@01@ actualRow=@01@0@01@ actualCol=@01@0@01@>
+<MapDescription>
+A valley without an author.
+</MapDescription>
+<MapCells>
+<MapCell name=@01@Flumen@07@0@01@ row=@01@3@01@ col=@01@5@01@ extends=@01@Water@01@></MapCell>
+<MapCell name=@01@Flumen@07@1@01@ row=@01@4@01@ col=@01@5@01@ extends=@01@Water@01@></MapCell>
+<MapCell name=@01@Silva@07@0@01@ row=@01@1@01@ col=@01@2@01@ extends=@01@Forest@01@></MapCell>
+<Building name=@01@Castra@07@Map@01@ row=@01@4@01@ col=@01@1@01@ player=@01@ROMAN@01@ extends=@01@city05@07@building@01@></Building>
+<Building name=@01@Alesia@07@Map@01@ row=@01@3@01@ col=@01@8@01@ player=@01@CELTIC@01@ extends=@01@city05@07@building@01@></Building>
+<MapCell name=@01@Castra@01@ row=@01@4@01@ col=@01@1@01@ fkCategory=@01@2@01@ extends=@01@StrategicROMAN@01@></MapCell>
+<MapCell name=@01@Alesia@01@ row=@01@3@01@ col=@01@8@01@ fkCategory=@01@2@01@ extends=@01@StrategicCELTIC@01@></MapCell>
+</MapCells>
+<Units>
+<Unit name=@01@Caesar@01@ row=@01@4@01@ col=@01@2@01@ player=@01@ROMAN@01@ extends=@01@King@07@ROMAN@01@ direction=@01@E@01@></Unit>
+<Unit name=@01@Legio@07@I@01@ row=@01@3@01@ col=@01@3@01@ player=@01@ROMAN@01@ extends=@01@Soldier@07@ROMAN@01@ direction=@01@E@01@></Unit>
+<Unit name=@01@Vercingetorix@01@ row=@01@3@01@ col=@01@7@01@ player=@01@CELTIC@01@ extends=@01@King@07@CELTIC@01@ direction=@01@O@01@></Unit>
+<Unit name=@01@Arverni@01@ row=@01@4@01@ col=@01@7@01@ player=@01@CELTIC@01@ extends=@01@Soldier@07@CELTIC@01@ direction=@01@O@01@></Unit>
+</Units>
+<Objects>
+</Objects>
+</Content>
+', '1fbd9d7239dcea03f6ba094b712e6c72a01460067a07cb6bd5e5dcbfd802f7fd'),
+  (4, 'dev-bob', 'Linux 1024x600', 'Other Title', '2.0', 'Zama', '20261220', '<?xml version=@01@1.0@01@ encoding=@01@UTF-8@01@?>
+<Content name=@01@Zama@01@ rows=@01@8@01@ cols=@01@10@01@ actualRow=@01@0@01@ actualCol=@01@0@01@>
+<MapDescription>
+Another title.
+</MapDescription>
+<MapCells>
+<MapCell name=@01@Flumen@07@0@01@ row=@01@3@01@ col=@01@5@01@ extends=@01@Water@01@></MapCell>
+<MapCell name=@01@Flumen@07@1@01@ row=@01@4@01@ col=@01@5@01@ extends=@01@Water@01@></MapCell>
+<MapCell name=@01@Silva@07@0@01@ row=@01@1@01@ col=@01@2@01@ extends=@01@Forest@01@></MapCell>
+<Building name=@01@Castra@07@Map@01@ row=@01@4@01@ col=@01@1@01@ player=@01@ROMAN@01@ extends=@01@city05@07@building@01@></Building>
+<Building name=@01@Alesia@07@Map@01@ row=@01@3@01@ col=@01@8@01@ player=@01@CELTIC@01@ extends=@01@city05@07@building@01@></Building>
+<MapCell name=@01@Castra@01@ row=@01@4@01@ col=@01@1@01@ fkCategory=@01@2@01@ extends=@01@StrategicROMAN@01@></MapCell>
+<MapCell name=@01@Alesia@01@ row=@01@3@01@ col=@01@8@01@ fkCategory=@01@2@01@ extends=@01@StrategicCELTIC@01@></MapCell>
+</MapCells>
+<Units>
+<Unit name=@01@Caesar@01@ row=@01@4@01@ col=@01@2@01@ player=@01@ROMAN@01@ extends=@01@King@07@ROMAN@01@ direction=@01@E@01@></Unit>
+<Unit name=@01@Legio@07@I@01@ row=@01@3@01@ col=@01@3@01@ player=@01@ROMAN@01@ extends=@01@Soldier@07@ROMAN@01@ direction=@01@E@01@></Unit>
+<Unit name=@01@Vercingetorix@01@ row=@01@3@01@ col=@01@7@01@ player=@01@CELTIC@01@ extends=@01@King@07@CELTIC@01@ direction=@01@O@01@></Unit>
+<Unit name=@01@Arverni@01@ row=@01@4@01@ col=@01@7@01@ player=@01@CELTIC@01@ extends=@01@Soldier@07@CELTIC@01@ direction=@01@O@01@></Unit>
+</Units>
+<Objects>
+</Objects>
+</Content>
+', 'eb2324f41cb58863b3ee18211dccfc65d5a96c776f7aaf9c42f136197aa3ba8a');
+
+INSERT INTO SWD_USERLIKES (ID, IDENTIFIER, LIKETABLE, LIKEOBJID, OWNER_KEY) VALUES
+  (1, 'dev-ann', 'SWD_USERCUSTOMSCENARIO', 1, 'eabbd8b37bcd6c5a7e018db2e673ffe1d701922862a9c5e6cd0e4d11a68c359e'),
+  (2, 'dev-cleo', 'SWD_USERCUSTOMSCENARIO', 1, '6fa989ab72e019b3729dc786162816a2887c83918c35053cfa2b043e4fbad4cb'),
+  (3, 'dev-bob', 'SWD_USERCUSTOMSCENARIO', 2, 'eb2324f41cb58863b3ee18211dccfc65d5a96c776f7aaf9c42f136197aa3ba8a');

@@ -118,3 +118,30 @@ CREATE TABLE PROBLEMS_SOLUTIONS (
   FK_PROBLEM INTEGER,
   FK_SOLUTION INTEGER
 );
+
+-- Scenarios shared from the scenario editor (SHARED_SCENARIO_PUBLISH and the rest of the
+-- SHARED_SCENARIO_ operations): DEVICE_ID the owner's device id, DESCRIPTION the device
+-- it was published from, DATESTAT 'YYYYMMDD', STATUS_DUMP the escaped scenario XML.
+-- OWNER_KEY is the SHA-256 (hex) of the publishing installation's secret; only the
+-- operations read it, never a reply.
+CREATE TABLE SWD_USERCUSTOMSCENARIO (
+  ID INTEGER PRIMARY KEY,
+  DEVICE_ID TEXT,
+  DESCRIPTION TEXT,
+  APPLICATION TEXT,
+  VERSION TEXT,
+  GAME_SCENARIO TEXT,
+  DATESTAT TEXT,
+  STATUS_DUMP TEXT,
+  OWNER_KEY TEXT
+);
+
+-- Likes: IDENTIFIER the device id of who liked, LIKETABLE the liked table, LIKEOBJID the
+-- liked row; OWNER_KEY as above, of the installation that liked.
+CREATE TABLE SWD_USERLIKES (
+  ID INTEGER PRIMARY KEY,
+  IDENTIFIER TEXT,
+  LIKETABLE TEXT,
+  LIKEOBJID INTEGER,
+  OWNER_KEY TEXT
+);

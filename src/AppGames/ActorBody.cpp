@@ -1,7 +1,7 @@
 // The actor core's operations over the body's kind of point and map class that are not the
 // combat, the moves or the sight (ActorCore_combat.cpp, ActorCore_move.cpp and
 // ActorCore_sight.cpp hold those): the place (setPosition, getLocMapPos, is_inside_bounds),
-// contacts (handleCollision), the drop and the interaction, actionMoveToDirection, selection
+// contacts (handleCollision), actionMoveToDirection, selection
 // (_selectUnit, _deselectUnit), showing, and the 2D bodies' text and facing by name; made here
 // for the three bodies.
 #include "src/AppGames/ActorBody.h"
@@ -17,22 +17,7 @@
 
 template <class Body, class V, class M>
 void ActorBody<Body, V, M>::handleCollision(mx::Node* collider, V where) {
-    sprite_contacts::handle_collision(body(), collider, where);
-}
-
-template <class Body, class V, class M>
-bool ActorBody<Body, V, M>::actionDropObject(mx::Node* obj) {
-    return sprite_contacts::drop_item(body(), obj);
-}
-
-template <class Body, class V, class M>
-void ActorBody<Body, V, M>::actionDropAllObjects() {
-    sprite_contacts::drop_all(body());
-}
-
-template <class Body, class V, class M>
-void ActorBody<Body, V, M>::actionInteractSprite(mx::Node* obj) {
-    sprite_contacts::interact(body(), obj);
+    sprite_contacts::handle_collision(*this, &Body::base_type::static_class_info(), collider, mx::Variant(where));
 }
 
 template <class Body, class V, class M>

@@ -21,8 +21,8 @@
 //   ActorCore_progress.cpp   the progress bar and the emitters
 //   ActorBody.h/.cpp         what needs the body's point type and map class (its combat,
 //                            moves and sight are defined in the files above); templates left:
-//   Sprite_rules.h/.cpp, SpriteShared.h, SpriteSharedContacts.h (the state merge and its
-//                            references, contacts, the cell change, the waypoints)
+//   Sprite_rules.h/.cpp, SpriteShared.h (the state merge and its references, the cell
+//                            change, the waypoints); SpriteSharedContacts.h the contact flow
 #pragma once
 
 #include <cstdint>

@@ -404,7 +404,7 @@ Task SpritePhysic::mem_free() {
 // Reached only from the items, projectiles and map cells the body touches.
 
 bool SpritePhysic::call_contact_method(const String& name, const Variant& param) {
-    return sprite_contacts::call_contact_method(*this, name, param);
+    return sprite_contacts::call_contact_method(*this, &base_type::static_class_info(), name, param);
 }
 
 SpritePhysic::~SpritePhysic() { sprite_contacts::free_bag(*this); }

@@ -545,18 +545,22 @@ void Node::run_input(const InputEventRef& e, bool unhandled) {
     }
 }
 
+void Node::process_flags_changed() {
+    if (tree_) tree_->_process_flags_changed(this);
+}
+
 void Node::set_process(bool on) {
     const int8_t v = on ? 1 : 0;
     if (process_ == v) return;
     process_ = v;
-    ++process_flags_version_;
+    process_flags_changed();
 }
 bool Node::is_processing() const { return process_ < 0 ? get_class_info().steps().process : process_ > 0; }
 void Node::set_physics_process(bool on) {
     const int8_t v = on ? 1 : 0;
     if (physics_process_ == v) return;
     physics_process_ = v;
-    ++process_flags_version_;
+    process_flags_changed();
 }
 bool Node::is_physics_processing() const {
     return physics_process_ < 0 ? get_class_info().steps().physics_process : physics_process_ > 0;
@@ -565,14 +569,14 @@ void Node::set_process_input(bool on) {
     const int8_t v = on ? 1 : 0;
     if (input_ == v) return;
     input_ = v;
-    ++process_flags_version_;
+    process_flags_changed();
 }
 bool Node::is_processing_input() const { return input_ < 0 ? get_class_info().steps().input : input_ > 0; }
 void Node::set_process_unhandled_input(bool on) {
     const int8_t v = on ? 1 : 0;
     if (unhandled_input_ == v) return;
     unhandled_input_ = v;
-    ++process_flags_version_;
+    process_flags_changed();
 }
 bool Node::is_processing_unhandled_input() const {
     return unhandled_input_ < 0 ? get_class_info().steps().unhandled_input : unhandled_input_ > 0;

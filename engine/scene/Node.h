@@ -112,13 +112,13 @@ public:
     void set_process_internal(bool on) {
         if (process_internal_ == on) return;  // the frame's lists stay valid
         process_internal_ = on;
-        ++process_flags_version_;
+        process_flags_changed();
     }
     bool is_processing_internal() const { return process_internal_; }
     void set_physics_process_internal(bool on) {
         if (physics_internal_ == on) return;
         physics_internal_ = on;
-        ++process_flags_version_;
+        process_flags_changed();
     }
     bool is_physics_processing_internal() const { return physics_internal_; }
     double get_process_delta_time() const;
@@ -182,8 +182,9 @@ private:
     bool exiting_ = false;
     bool removing_ = false;
     bool process_internal_ = false, physics_internal_ = false;
-    // Bumped by every change of a node's processing switches (the tree keeps its lists by it).
-    static inline uint64_t process_flags_version_ = 0;
+    // A change of the processing switches: the tree's lists of processing nodes take in just
+    // this node.
+    void process_flags_changed();
     int8_t process_ = -1, physics_process_ = -1, input_ = -1, unhandled_input_ = -1;  // -1: by registration
 };
 

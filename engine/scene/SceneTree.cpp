@@ -163,30 +163,74 @@ void SceneTree::call_group_v(const String& group, const String& method, const Ar
     }
 }
 
+void SceneTree::_process_flags_changed(Node* n) { switch_log_.push_back(n->get_instance_id()); }
+
 // Depth-first (tree) order of the nodes that pass `want`, by id so that steps may free nodes.
 std::vector<ObjectID> SceneTree::nodes_in_order(bool (*want)(const Node*)) const {
     OrderList* list = nullptr;
     for (OrderList& l : order_lists_)
         if (l.want == want) list = &l;
     if (!list) {
-        order_lists_.push_back(OrderList{want, ~uint64_t(0), 0, {}});
+        order_lists_.push_back(OrderList{want, ~uint64_t(0), 0, {}, {}});
         list = &order_lists_.back();
     }
-    if (list->order == order_version_ && list->flags == Node::process_flags_version_) return list->ids;
-    list->order = order_version_;
-    list->flags = Node::process_flags_version_;
-    std::vector<ObjectID>& out = list->ids;
-    out.clear();
-    if (!root_) return out;
-    std::vector<Node*>& stack = walk_;  // `want` calls nothing that walks again
-    stack.assign(1, root_);
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        if (want(n)) out.push_back(n->get_instance_id());
-        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(*it);
+    const uint64_t log_end = switch_log_first_ + switch_log_.size();
+    // Patching costs a search and a move per change; past a share of the list a walk is cheaper.
+    const bool patchable = list->order == order_version_ && list->switches_seen >= switch_log_first_ &&
+                           log_end - list->switches_seen <= list->ids.size() / 4 + 256;
+    if (patchable) {
+        if (list->switches_seen < log_end) patch_order_list(*list);
+    } else {
+        list->order = order_version_;
+        list->ids.clear();
+        list->tree_orders.clear();
+        if (root_) {
+            // The walk numbers the tree too (as number_tree does).
+            int64_t next = 0;
+            std::vector<Node*>& stack = walk_;  // `want` calls nothing that walks again
+            stack.assign(1, root_);
+            while (!stack.empty()) {
+                Node* n = stack.back();
+                stack.pop_back();
+                n->tree_order_ = next++;
+                if (want(n)) {
+                    list->ids.push_back(n->get_instance_id());
+                    list->tree_orders.push_back(n->tree_order_);
+                }
+                for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(*it);
+            }
+            const_cast<SceneTree*>(this)->numbered_version_ = order_version_;
+        }
     }
-    return out;
+    list->switches_seen = log_end;
+    // The log keeps what some list has not taken in yet, up to a bound (a list left behind walks).
+    uint64_t oldest = log_end;
+    for (const OrderList& l : order_lists_) oldest = std::min(oldest, std::max(l.switches_seen, switch_log_first_));
+    if (switch_log_.size() > 4096) oldest = log_end;
+    switch_log_.erase(switch_log_.begin(), switch_log_.begin() + ptrdiff_t(oldest - switch_log_first_));
+    switch_log_first_ = oldest;
+    return list->ids;
+}
+
+// Takes in the switch changes logged since the list was last brought up to date: the tree's
+// order is the same, so each node keeps its number and goes in or out at its place.
+void SceneTree::patch_order_list(OrderList& list) const {
+    for (size_t i = size_t(list.switches_seen - switch_log_first_); i < switch_log_.size(); ++i) {
+        const ObjectID id = switch_log_[i];
+        Node* n = static_cast<Node*>(ObjectDB::get_instance(id));
+        if (!n || n->tree_ != this) continue;
+        auto at = std::lower_bound(list.tree_orders.begin(), list.tree_orders.end(), n->tree_order_);
+        const size_t k = size_t(at - list.tree_orders.begin());
+        const bool listed = at != list.tree_orders.end() && *at == n->tree_order_;
+        if (list.want(n) == listed) continue;
+        if (listed) {
+            list.tree_orders.erase(at);
+            list.ids.erase(list.ids.begin() + ptrdiff_t(k));
+        } else {
+            list.tree_orders.insert(at, n->tree_order_);
+            list.ids.insert(list.ids.begin() + ptrdiff_t(k), id);
+        }
+    }
 }
 
 // ---- timers, deferred work, frees --------------------------------------------------------

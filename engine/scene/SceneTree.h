@@ -116,6 +116,7 @@ public:
     void _add_to_group(const String& group, Node* n);
     void _remove_from_group(const String& group, Node* n);
     void _order_changed() { ++order_version_; }
+    void _process_flags_changed(Node* n);
 
     static constexpr int MAX_PHYSICS_STEPS = 8;     // per frame; older time is dropped
     static constexpr int MAX_DEFERRED_ROUNDS = 1000;  // calls queued by calls queued by ...
@@ -131,15 +132,22 @@ private:
     void deliver_input(const InputEventRef& e);
     void process_timers(double delta);
     void number_tree();  // refreshes Node::tree_order_ when the tree changed
-    // The nodes that `want` picks, in tree order; kept until the tree or a node's
-    // processing switches change.
+    // The nodes that `want` picks, in tree order; kept until the tree changes, and brought up
+    // to date node by node when only some nodes' processing switches changed.
     std::vector<ObjectID> nodes_in_order(bool (*want)(const Node*)) const;
     struct OrderList {
         bool (*want)(const Node*) = nullptr;
-        uint64_t order = 0, flags = 0;
+        uint64_t order = 0;
+        uint64_t switches_seen = 0;         // entries of the switch log taken in
         std::vector<ObjectID> ids;
+        std::vector<int64_t> tree_orders;  // each id's Node::tree_order_
     };
     mutable std::vector<OrderList> order_lists_;
+    // The nodes whose processing switches changed, in order; entry i of the log has the number
+    // switch_log_first_ + i. Entries every list took in are dropped.
+    mutable std::vector<ObjectID> switch_log_;
+    mutable uint64_t switch_log_first_ = 0;
+    void patch_order_list(OrderList& list) const;
     mutable std::vector<Node*> walk_;  // nodes_in_order()'s stack, kept between frames
 
     Node* root_ = nullptr;

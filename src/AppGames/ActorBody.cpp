@@ -1,9 +1,12 @@
-// The actor core's operations over the body's kind of point and map class: the modulated
-// drive, firing at a point and along a direction, contacts, being attacked, the attack
-// pursuit, the move to the enemy, the drop and the vehicle, what comes into sight and the
-// nearest in sight, and the 2D bodies' text, following and random moves; made here for the
-// three bodies.
+// The actor core's operations over the body's kind of point and map class that are not the
+// combat, the moves or the sight (ActorCore_combat.cpp, ActorCore_move.cpp and
+// ActorCore_sight.cpp hold those): the place (setPosition, getLocMapPos, is_inside_bounds),
+// contacts (handleCollision), actionMoveToDirection, selection
+// (_selectUnit, _deselectUnit), showing, and the 2D bodies' text and facing by name; made here
+// for the three bodies.
 #include "src/AppGames/ActorBody.h"
+
+#include <cmath>
 
 #include "src/AppGames/3D/Map3D.h"
 #include "src/AppGames/3D/Sprite3D.h"
@@ -13,74 +16,51 @@
 #include "src/AppGames/Sprite_rules.h"
 
 template <class Body, class V, class M>
-bool ActorBody<Body, V, M>::actionMoveAndModulateVelocity(V vec, double intensity, double) {
-    return SpriteRules::move_and_modulate(body(), vec, intensity);
-}
-
-template <class Body, class V, class M>
-void ActorBody<Body, V, M>::fireBullet(const mx::Variant& bulletTypeScene_Class, mx::Node* attackedUnit, V destPosition) {
-    SpriteRules::fire_bullet(body(), bulletTypeScene_Class, attackedUnit, destPosition);
-}
-
-template <class Body, class V, class M>
-void ActorBody<Body, V, M>::fireBulletDirection(const mx::Variant& bulletTypeScene_Class, V direction) {
-    SpriteRules::fire_bullet_direction(body(), bulletTypeScene_Class, direction);
-}
-
-template <class Body, class V, class M>
 void ActorBody<Body, V, M>::handleCollision(mx::Node* collider, V where) {
-    sprite_contacts::handle_collision(body(), collider, where);
+    sprite_contacts::handle_collision(*this, &Body::base_type::static_class_info(), collider, mx::Variant(where));
 }
 
 template <class Body, class V, class M>
-void ActorBody<Body, V, M>::isAttackedBy(mx::Node* attacker) {
-    sprite_shared::attacked_by(body(), attacker);
+void ActorBody<Body, V, M>::setPosition(V pos) {
+    if constexpr (std::is_same_v<V, mx::Vector3>) {
+        body().set_translation(pos);
+        body().handleChangeLoc(getPosition());
+    } else {
+        body().set_position(pos);
+        body().handleChangeLoc(pos);
+    }
 }
 
 template <class Body, class V, class M>
-void ActorBody<Body, V, M>::actionAttackFkSprite(double delta) {
-    SpriteRules::attack_fk_sprite(body(), delta);
+V ActorBody<Body, V, M>::getLocMapPos() const {
+    if constexpr (std::is_same_v<V, mx::Vector3>) {
+        auto* map = dynamic_cast<Map3D*>(map_node());
+        if (!map) return V();
+        const V c = map->cell_of(getPosition());
+        return V(c.y, c.x, c.z);
+    } else {
+        auto* m = body().map_typed();
+        if (!m) return V();
+        const V c = m->world_to_map(getPosition());
+        return V(c.y, c.x);
+    }
 }
 
 template <class Body, class V, class M>
-bool ActorBody<Body, V, M>::actionMoveToEnemy(double) {
-    return SpriteRules::move_to_enemy(body());
-}
-
-template <class Body, class V, class M>
-void ActorBody<Body, V, M>::actionFireToSprite(mx::Node* sprite) {
-    SpriteRules::fire_to_sprite(body(), sprite);
-}
-
-template <class Body, class V, class M>
-bool ActorBody<Body, V, M>::attack_with(const mx::String& action_name) {
-    return SpriteRules::attack_with(body(), action_name);
-}
-
-template <class Body, class V, class M>
-bool ActorBody<Body, V, M>::actionDropObject(mx::Node* obj) {
-    return sprite_contacts::drop_item(body(), obj);
-}
-
-template <class Body, class V, class M>
-void ActorBody<Body, V, M>::actionDropAllObjects() {
-    sprite_contacts::drop_all(body());
-}
-
-template <class Body, class V, class M>
-void ActorBody<Body, V, M>::actionInteractSprite(mx::Node* obj) {
-    sprite_contacts::interact(body(), obj);
-}
-
-template <class Body, class V, class M>
-void ActorBody<Body, V, M>::actionLookAround_In(mx::Node* obj) {
-    SpriteRules::look_in<M>(body(), obj);
-}
-
-template <class Body, class V, class M>
-mx::Node* ActorBody<Body, V, M>::nearest_in(const mx::Array& list, int64_t category, const mx::Variant& desc,
-                                            bool living_only, bool enemies_only) const {
-    return SpriteRules::nearest_in<M>(body(), list, category, desc, living_only, enemies_only);
+bool ActorBody<Body, V, M>::is_inside_bounds(V point) const {
+    if constexpr (std::is_same_v<V, mx::Vector3>) {
+        // A 3D shape or mesh: the point taken into its own axes.
+        auto* ref = dynamic_cast<mx::Node3D*>(node_referenceRect.get());
+        if (!ref) return false;
+        V half;
+        if (ref->has_property("extents")) half = ref->get("extents").to_vector3();
+        else if (ref->has_property("size")) half = ref->get("size").to_vector3() / 2;
+        else return false;
+        const V local = ref->get_global_transform().affine_inverse().xform(point);
+        return std::abs(local.x) <= half.x && std::abs(local.y) <= half.y && std::abs(local.z) <= half.z;
+    } else {
+        return sprite_shared::inside_bounds(*this, point);
+    }
 }
 
 template <class Body, class V, class M>
@@ -91,22 +71,35 @@ bool ActorBody<Body, V, M>::actionMoveToDirection(V dirVect) {
 
 template <class Body, class V, class M>
 void ActorBody<Body, V, M>::_selectUnit(const mx::Variant& zoom) {
-    SpriteRules::select_unit<M>(body(), zoom);
+    Body& a = body();
+    if (!a.selectable || !a.isAliveUnit()) return;
+    auto* m = dynamic_cast<M*>(a.session_map());
+    if (m)
+        if (mx::Node* prev = m->userSelectedUnit.get(); prev && prev != &a && prev->has_method("_deselectUnit"))
+            prev->call("_deselectUnit");
+    global_var* gv = get_global_var();
+    if (gv && gv->VIDEO_AUTOZOOM) gv->setCamera(&a, zoom);
+    if (gv && a.controllable) gv->setController(&a);
+    if (gv) gv->setUnitManifest(&a);
+    if (m) m->setUserSelectedUnit(&a);
+    a.emit_signal("_on_SelectSprite", mx::Variant(&a));
+    if (mx::Node* c = a.node_selectionCursor.get()) {
+        set_node_visible(c, true);
+        if (c->has_method("play")) c->call("play", mx::String());
+    }
 }
 
 template <class Body, class V, class M>
 void ActorBody<Body, V, M>::_deselectUnit() {
-    SpriteRules::deselect_unit<M>(body());
-}
-
-template <class Body, class V, class M>
-void ActorBody<Body, V, M>::setTargetPos(const mx::Variant& pos) {
-    SpriteRules::set_target_pos(body(), pos);
-}
-
-template <class Body, class V, class M>
-void ActorBody<Body, V, M>::setSpriteToAttack(const mx::Variant& sprite) {
-    SpriteRules::set_sprite_to_attack(body(), sprite);
+    Body& a = body();
+    auto* m = dynamic_cast<M*>(a.session_map());
+    if (!m || m->userSelectedUnit.get() != &a) return;
+    if (mx::Node* c = a.node_selectionCursor.get()) {
+        if (c->has_method("stop")) c->call("stop");
+        set_node_visible(c, false);
+    }
+    m->setUserSelectedUnit(nullptr);
+    a.emit_signal("_on_DeselectSprite", mx::Variant(&a));
 }
 
 template <class Body, class V, class M>
@@ -131,7 +124,9 @@ void ActorBody<Body, V, M>::turn(int direction) {
 
 template <class Body>
 mx::String ActorBody2D<Body>::toString() const {
-    return SpriteRules::text_2d(body());
+    const Body& a = body();
+    const mx::Vector2 p = a.get_position();
+    return a.get_name() + "((" + mx::str(mx::Variant(p.x)) + ", " + mx::str(mx::Variant(p.y)) + "))";
 }
 
 template <class Body>
@@ -142,21 +137,6 @@ void ActorBody2D<Body>::setDirectionStr(const mx::String& dir) {
 template <class Body>
 mx::String ActorBody2D<Body>::getDirectionStr() const {
     return sprite_shared::name_of_direction(body().map_typed(), this->direction_vec);
-}
-
-template <class Body>
-void ActorBody2D<Body>::actionFollowSprite(double) {
-    SpriteRules::follow_sprite<Map>(body());
-}
-
-template <class Body>
-bool ActorBody2D<Body>::actionMoveToRandomWorldPos(double rangePx) {
-    return SpriteRules::move_to_random_world_pos<Map>(body(), rangePx);
-}
-
-template <class Body>
-bool ActorBody2D<Body>::actionMoveToRandomPlatformPos(double rangePx) {
-    return SpriteRules::move_to_random_platform_pos(body(), rangePx);
 }
 
 template class ActorBody<Sprite, mx::Vector2, Map>;

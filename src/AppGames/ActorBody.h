@@ -9,6 +9,8 @@
 // The definitions are in ActorBody.cpp, made there for the three bodies.
 #pragma once
 
+#include <type_traits>
+
 #include "src/AppGames/ActorCore.h"
 
 class Map;
@@ -22,6 +24,13 @@ public:
     V direction_vec;
 
     V getDirectionVector() const { return direction_vec; }
+    // The place: the 2D body's position or the 3D body's global translation; set, it tells
+    // the change of cell. The cell as (row, column) (and the level in 3D), and whether a point
+    // lies in the reference box (the child "ReferenceRect"; false without one).
+    V getPosition() const;
+    void setPosition(V pos);
+    V getLocMapPos() const;
+    bool is_inside_bounds(V point) const;
     bool isMoving() const override { return velocity_vec.length() > 0; }
     bool actionMoveAndModulateVelocity(V vec, double intensity, double delta);
     void fireBullet(const mx::Variant& bulletTypeScene_Class, mx::Node* attackedUnit, V destPosition);
@@ -49,6 +58,10 @@ public:
         ActorCore::bind_property<ActorBody>(b, "velocity_vec", cast, &ActorBody::velocity_vec);
         ActorCore::bind_property<ActorBody>(b, "direction_vec", cast, &ActorBody::direction_vec);
         ActorCore::bind_verb<ActorBody>(b, "getDirectionVector", cast, &ActorBody::getDirectionVector);
+        ActorCore::bind_verb<ActorBody>(b, "getPosition", cast, &ActorBody::getPosition);
+        ActorCore::bind_verb<ActorBody>(b, "setPosition", cast, &ActorBody::setPosition);
+        ActorCore::bind_verb<ActorBody>(b, "getLocMapPos", cast, &ActorBody::getLocMapPos);
+        ActorCore::bind_verb<ActorBody>(b, "is_inside_bounds", cast, &ActorBody::is_inside_bounds);
         ActorCore::bind_verb<ActorBody>(b, "actionMoveAndModulateVelocity", cast,
                                         &ActorBody::actionMoveAndModulateVelocity);
         ActorCore::bind_verb<ActorBody>(b, "fireBullet", cast, &ActorBody::fireBullet);
@@ -69,7 +82,15 @@ protected:
 private:
     Body& body() { return static_cast<Body&>(*this); }
     const Body& body() const { return static_cast<const Body&>(*this); }
+    template <class... Args>
+    bool fire_projectile(const mx::Variant& tmpl, const char* fire, bool& used_up, const Args&... args);
 };
+
+template <class Body, class V, class M>
+V ActorBody<Body, V, M>::getPosition() const {
+    if constexpr (std::is_same_v<V, mx::Vector3>) return body().get_global_translation();
+    else return body().get_position();
+}
 
 // The two 2D bodies' shared part: "name((x, y))", the facing by the map's direction names,
 // following, and the random moves on the map and along a platform. `Body::map_typed()` gives

@@ -19,10 +19,10 @@
 //   ActorCore_move.cpp       the move verbs, the turns and navigation lines
 //   ActorCore_items.cpp      pick up, select, use, the held projectile
 //   ActorCore_progress.cpp   the progress bar and the emitters
-//   ActorBody.h/.cpp         what needs the body's point type and map class
-//   Sprite_rules.h/.cpp, SpriteShared.h, SpriteSharedContacts.h
-//                            the rules over the body's vectors (animation names, state merge,
-//                            attack pursuit, firing, contacts, the cell change)
+//   ActorBody.h/.cpp         what needs the body's point type and map class (its combat,
+//                            moves and sight are defined in the files above); templates left:
+//   Sprite_rules.h/.cpp, SpriteShared.h (the state merge and its references, the cell
+//                            change, the waypoints); SpriteSharedContacts.h the contact flow
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,16 @@
 // The actor core's movement verbs and plans: actionMoveUp, actionMoveDown, actionMoveLeft,
 // actionMoveRight, actionRotateLeft, actionRotateRight over the body's drive and turn, and
-// actionMoveToMapNavigationPath (the commit is each body's own).
+// actionMoveToMapNavigationPath (the commit is each body's own); over the body's vectors
+// (`ActorBody`, made here for the three bodies) actionMoveAndModulateVelocity and setTargetPos;
+// and the two 2D bodies'
+// following and random moves (`ActorBody2D`, made here for both): actionFollowSprite,
+// actionMoveToRandomWorldPos, actionMoveToRandomPlatformPos.
+#include "src/AppGames/3D/Map3D.h"
+#include "src/AppGames/3D/Sprite3D.h"
+#include "src/AppGames/ActorBody.h"
+#include "src/AppGames/Map.h"
+#include "src/AppGames/Sprite.h"
+#include "src/AppGames/SpritePhysic.h"
 #include "src/AppGames/Sprite_rules.h"
 
 // ---- the operations ----------------------------------------------------------------------------
@@ -20,3 +30,131 @@ bool ActorCore::actionRotateRight(double) {
     turn(1);
     return true;
 }
+
+// ---- following and random moves of the 2D bodies -----------------------------------------------
+
+// Goes to a free cell beside the followed actor (or beside where it is going); stops following a
+// dead one and stands still once beside it.
+template <class Body>
+void ActorBody2D<Body>::actionFollowSprite(double) {
+    using V = mx::Vector2;
+    Body& a = body();
+    mx::Node* f = sprite_support::as_node(a.fkSpriteToFollow);
+    if (!f) {
+        a.fkSpriteToFollow = mx::Variant();
+        return;
+    }
+    if (a.isBusy()) return;
+    global_var* gv = get_global_var();
+    const bool debug = gv && gv->DEBUG && gv->debugMoveMode;
+    auto stand = [&a] {
+        a.setTargetPos(mx::Variant());
+        a.set_action(ActorCore::STATE_ACTION_IDLE);
+        a._updateAnimatedSprite();
+    };
+    if (!sprite_shared::alive(f)) {
+        a.fkSpriteToFollow = mx::Variant();
+        stand();
+        if (debug) a.printDebug("actionFollowUnit:Stop to follow because is dead.");
+        return;
+    }
+    auto* m = dynamic_cast<Map*>(a.map_node());
+    if (!m) return;
+    const V fpos = sprite_shared::position_as<V>(f);
+    if (!m->isValidMapPos(fpos) || m->isAdiacentMapPos(a.getPosition(), fpos)) {
+        stand();
+        return;
+    }
+    const mx::Variant ftarget = sprite_support::prop(f, "fkTargetPos");
+    const bool to_dest = ftarget.get_type() == mx::Variant(V()).get_type();
+    const V goal = to_dest ? static_cast<V>(ftarget) : fpos;
+    mx::Variant cell = m->findAdjacentMapPos(goal, a.getPosition(), &a, 1);
+    if (cell.is_nil()) {
+        a.setTargetPos(mx::Variant());
+        if (!to_dest) a.printDebug("actionFollowUnit: findAdjacentCell returned NULL!!");
+        return;
+    }
+    a.setTargetPos(cell);
+    if (debug)
+        a.printDebug(mx::String(to_dest ? "actionFollowUnit: to follow unit (that is going to a dest) go to "
+                                        : "actionFollowUnit: to follow unit go to ") + mx::str(cell));
+}
+
+// A target within `range` pixels around the actor, when the map can reach it.
+template <class Body>
+bool ActorBody2D<Body>::actionMoveToRandomWorldPos(double range) {
+    using V = mx::Vector2;
+    Body& a = body();
+    auto* m = dynamic_cast<Map*>(a.map_node());
+    auto rnd = [&] { return (double(std::rand()) / (double(RAND_MAX) + 1.0) - 0.5) * range; };
+    const V dest = a.getPosition() + V(mx::real_t(rnd()), mx::real_t(rnd()));
+    if (m && m->isValidMapPos(dest) && m->is_reachableMapPos(dest)) a.setTargetPos(dest);
+    return true;
+}
+
+// `range` pixels left or right at random.
+template <class Body>
+bool ActorBody2D<Body>::actionMoveToRandomPlatformPos(double range) {
+    Body& a = body();
+    a.velocity_vec.x = std::rand() % 2 == 0 ? -1 : 1;
+    a.actionMoveToDirection(a.velocity_vec * mx::real_t(range));
+    if (!a.jumping) {
+        a.set_action(ActorCore::STATE_ACTION_WALK);
+        a._updateAnimatedSprite();
+    }
+    return true;
+}
+
+#define MX_ACTOR_MOVES_2D(B)                                              \
+    template void ActorBody2D<B>::actionFollowSprite(double);             \
+    template bool ActorBody2D<B>::actionMoveToRandomWorldPos(double);     \
+    template bool ActorBody2D<B>::actionMoveToRandomPlatformPos(double);
+MX_ACTOR_MOVES_2D(Sprite)
+MX_ACTOR_MOVES_2D(SpritePhysic)
+#undef MX_ACTOR_MOVES_2D
+
+// ---- the drive and the target over the body's vectors ------------------------------------------
+
+// A drive along `vec` at `intensity` times the speed; it walks unless jumping.
+template <class Body, class V, class M>
+bool ActorBody<Body, V, M>::actionMoveAndModulateVelocity(V vec, double intensity, double) {
+    Body& a = body();
+    if (a.isBusyForOneTimeAnimation()) return false;
+    a.velocity_vec = vec.normalized() * mx::real_t(intensity * a.speed);
+    if (a.jumping) return true;
+    a.set_action(ActorCore::STATE_ACTION_WALK);
+    a._updateAnimatedSprite();
+    return true;
+}
+
+// A target point (nil: none, which also drops the plan); ignored while a list of points is
+// followed. A far target turns the A* planner on when the actor uses it.
+template <class Body, class V, class M>
+void ActorBody<Body, V, M>::setTargetPos(const mx::Variant& pos) {
+    Body& a = body();
+    if (!a.isAliveUnit()) return;
+    if (!pos.is_nil()) {
+        if (!a.fkTargetListPos.is_nil()) return;
+        V p;
+        if constexpr (std::is_same_v<V, mx::Vector2>) p = pos.to_vector2();
+        else p = pos.to_vector3();
+        a.fkTargetPos = p;
+        a.setDirectionVector(p - a.getPosition());
+        if (a.getPosition().distance_to(p) > a.activateAIPathPlannerAtDist && a.useAIPathPlanner)
+            a.activateAIPathPlanner = true;
+        global_var* gv = get_global_var();
+        if (gv && gv->DEBUG && gv->debugMoveMode) a.printDebug("setTargetPos:" + mx::str(mx::Variant(p)));
+        return;
+    }
+    a.fkTargetPos = mx::Variant();
+    a.velocity_vec = V();
+    a.resetPlan();
+}
+
+#define MX_ACTOR_MOVES(B, V, M)                                                             \
+    template bool ActorBody<B, V, M>::actionMoveAndModulateVelocity(V, double, double);     \
+    template void ActorBody<B, V, M>::setTargetPos(const mx::Variant&);
+MX_ACTOR_MOVES(Sprite, mx::Vector2, Map)
+MX_ACTOR_MOVES(SpritePhysic, mx::Vector2, Map)
+MX_ACTOR_MOVES(Sprite3D, mx::Vector3, Map3D)
+#undef MX_ACTOR_MOVES

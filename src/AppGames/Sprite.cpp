@@ -33,7 +33,7 @@ void Sprite::_bind(ClassBinder<Sprite>& b) {
     P(node_labelDamage_tween); P(node_particles2D); P(node_vehiclePassengerNode); P(node_image);
 #undef P
 #define M(n) b.method(#n, &Sprite::n)
-    M(getPosition); M(setPosition); M(getLocMapPos); M(is_inside_bounds); M(setDirectionVector);
+    M(setDirectionVector);
     M(findPathWorld); M(actionFallForGravity); M(handleChangeLoc); M(getMovementFwdProjection);
     M(_move_and_collide_to_target); M(toStringManifest); M(stop_emitters);
     // A shared template outside the tree runs its ready step again to bind its children.
@@ -103,20 +103,6 @@ void Sprite::giveLife(double delta) {
 // ---- accessors and small commands ----------------------------------------------------------------
 
 Node* Sprite::owner_of(Node* actor) const { return sprite_shared::owner_of(actor); }
-
-void Sprite::setPosition(Vector2 pos) {
-    set_position(pos);
-    handleChangeLoc(pos);
-}
-
-Vector2 Sprite::getLocMapPos() const {
-    auto* m = map_typed();
-    if (!m) return Vector2();
-    Vector2 c = m->world_to_map(get_position());
-    return Vector2(c.y, c.x);
-}
-
-bool Sprite::is_inside_bounds(Vector2 point) const { return sprite_shared::inside_bounds(*this, point); }
 
 void Sprite::setDifficultyLevel(int64_t level) {
     difficulty_level = level;

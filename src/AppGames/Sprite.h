@@ -39,10 +39,6 @@ public:
     void giveLife(double delta) override;
 
     // ---- accessors and small commands -------------------------------------------------------
-    mx::Vector2 getPosition() const { return get_position(); }
-    void setPosition(mx::Vector2 pos);
-    mx::Vector2 getLocMapPos() const;
-    bool is_inside_bounds(mx::Vector2 point) const;
     void setDifficultyLevel(int64_t level) override;
 
     Map* map_typed() const;  // the map, by a kept cast

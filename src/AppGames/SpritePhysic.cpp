@@ -30,8 +30,8 @@ void SpritePhysic::_bind(ClassBinder<SpritePhysic>& b) {
     P(velocity_friction_drifting); P(DEBUG_ACCELERATION); P(isOnFloor); P(orig_zindex);
 #undef P
 #define M(n) b.method(#n, &SpritePhysic::n)
-    M(activate_physic); M(stop_physic); M(stop); M(headingAngle); M(driveSchedule); M(getPosition);
-    M(setPosition); M(getLocMapPos); M(toStringManifest); M(is_inside_bounds); M(getMovementFwdProjection);
+    M(activate_physic); M(stop_physic); M(stop); M(headingAngle); M(driveSchedule);
+    M(toStringManifest); M(getMovementFwdProjection);
     M(setDirectionVector); M(findPathWorld); M(handleChangeLoc); M(call_contact_method);
 #undef M
     b.signal("_on_AttackedBySprite", {"sprite"});
@@ -135,18 +135,6 @@ void SpritePhysic::_deselectUnit() {
 
 // ---- accessors and small commands ----------------------------------------------------------------
 
-void SpritePhysic::setPosition(Vector2 pos) {
-    set_position(pos);
-    handleChangeLoc(pos);
-}
-
-Vector2 SpritePhysic::getLocMapPos() const {
-    auto* m = dynamic_cast<Map*>(map_node());
-    if (!m) return Vector2();
-    const Vector2 c = m->world_to_map(get_position());
-    return Vector2(c.y, c.x);
-}
-
 void SpritePhysic::setTargetPos(const Variant& pos) {
     if (!isAliveUnit()) return;
     if (!pos.is_nil()) {
@@ -180,7 +168,6 @@ void SpritePhysic::setDifficultyLevel(int64_t level) {
 
 String SpritePhysic::toStringManifest() const { return SpriteRules::manifest(*this); }
 
-bool SpritePhysic::is_inside_bounds(Vector2 point) const { return inside_bounds(*this, point); }
 
 void SpritePhysic::printDebug(const String& text) {
     global_var* gv = get_global_var();
@@ -417,7 +404,7 @@ Task SpritePhysic::mem_free() {
 // Reached only from the items, projectiles and map cells the body touches.
 
 bool SpritePhysic::call_contact_method(const String& name, const Variant& param) {
-    return sprite_contacts::call_contact_method(*this, name, param);
+    return sprite_contacts::call_contact_method(*this, &base_type::static_class_info(), name, param);
 }
 
 SpritePhysic::~SpritePhysic() { sprite_contacts::free_bag(*this); }

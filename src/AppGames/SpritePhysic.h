@@ -56,14 +56,10 @@ public:
 
     // ---- accessors and small commands -------------------------------------------------------
     bool isMoving() const override { return get_linear_velocity().length() > 0; }
-    mx::Vector2 getPosition() const { return get_position(); }
-    void setPosition(mx::Vector2 pos);
-    mx::Vector2 getLocMapPos() const;
     void setTargetPos(const mx::Variant& pos) override;
     void setSpriteToAttack(const mx::Variant& sprite) override;
     void setDifficultyLevel(int64_t level) override;
     mx::String toStringManifest() const;
-    bool is_inside_bounds(mx::Vector2 point) const;
     void printDebug(const mx::String& text) override;
 
     Map* map_typed() const;  // the map

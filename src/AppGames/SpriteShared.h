@@ -317,15 +317,6 @@ inline void damage_effect(ActorCore& a) {
     if (!target->call("isAliveUnit").to_bool()) a.lastAttackedSprite = mx::Variant();
 }
 
-template <class A>
-void attacked_by(A& a, mx::Node* attacker) {
-    if (!attacker || attacker == &a) return;
-    a.lastAttackedBySprite = mx::Variant(attacker);
-    if (mx::Node* owner = a.getOwnerPlayer(); owner && owner->has_method("isAttackedBy"))
-        owner->call("isAttackedBy", mx::Variant(owner_of(attacker)), position_as<decltype(a.velocity_vec)>(attacker));
-    a.emit_signal("_on_AttackedBySprite", mx::Variant(attacker));
-}
-
 // Another actor died (or this one was released): every reference to it is dropped.
 inline void forget_dead(ActorCore& a, mx::Node* sprite) {
     if (!sprite) return;

@@ -20,7 +20,7 @@ Sprite::~Sprite() { free_bag(*this); }
 // ---- contacts ----------------------------------------------------------------------------------
 
 bool Sprite::call_contact_method(const String& name, const Variant& param) {
-    return sprite_contacts::call_contact_method(*this, name, param);
+    return sprite_contacts::call_contact_method(*this, &base_type::static_class_info(), name, param);
 }
 
 // ---- the bag -----------------------------------------------------------------------------------

@@ -6,9 +6,9 @@
 // listener).
 //
 // Most rules take the actor core (ActorCore) and are defined in the ActorCore_*.cpp files
-// named for their operations. The templates left here need the body's own point type (2D or
-// 3D) or map class; they are reached through ActorBody and the body classes, which name
-// `SpriteRules` a friend.
+// named for their operations, beside the ActorBody members over the body's vectors. The
+// templates left here (the restored state's merge and references, the second picture, the
+// 2D drive) reach the bodies' own members, the bodies naming `SpriteRules` a friend.
 #pragma once
 
 #include <cstdlib>
@@ -131,28 +131,17 @@ struct SpriteRules {
     static double cell_width_of(const M* map, double fallback) {
         return map ? map->get_cell_size().x : fallback;
     }
-    // "name((x, y))" of a 2D actor.
-    template <class A>
-    static mx::String text_2d(const A& a);
     // Whether the main player's current animation loops (true without one), and setting it.
     static bool looping_current(const ActorCore& a);
     static void set_looping_current(ActorCore& a, bool value);
     // Whether the actor's main animation player plays.
     static bool player_playing(const mx::AnimationPlayer* p) { return p && p->is_playing(); }
-    template <class M, class A>
-    static void select_unit(A& a, const mx::Variant& zoom);
-    template <class M, class A>
-    static void deselect_unit(A& a);
     static void set_player_owner(ActorCore& a, mx::Node* player);
     static bool get_cpu(const ActorCore& a);
     // The owner's relation ("isEnemyOf", "isAlliedOf") to the other actor's owner.
     static bool relation(const ActorCore& a, const char* method, mx::Node* other);
     static void set_label(ActorCore& a, const mx::Variant& text);
     static void speak(ActorCore& a, const mx::Variant& text);
-    template <class A>
-    static void set_target_pos(A& a, const mx::Variant& pos);
-    template <class A>
-    static void set_sprite_to_attack(A& a, const mx::Variant& sprite);
     static void print_debug(ActorCore& a, const mx::String& text);
 
     // ---- state and network ------------------------------------------------------------------
@@ -213,17 +202,10 @@ struct SpriteRules {
     // What an entering or leaving node stands for: the node itself when it has a kind; a map
     // cell's contact area stands for its cell (the cell node itself has no shape); else none.
     static mx::Node* sight_subject(const ActorCore& a, mx::Node* node, bool is_area);
-    template <class M, class A>
-    static void look_in(A& a, mx::Node* obj);
     static void look_out(ActorCore& a, mx::Node* obj);
     // Spotting tells the own owner, then the other's owner, then the session, then listeners;
     // losing sight tells the other's owner nothing.
     static void sight_notify(ActorCore& a, mx::Node* obj, bool came_in);
-    // The nearest matching entry by straight-line distance; ties go to the later entry, and an
-    // entry farther than Integer_MAX_VALUE is never chosen.
-    template <class M, class A>
-    static mx::Node* nearest_in(const A& a, const mx::Array& list, int64_t category, const mx::Variant& desc,
-                                bool living_only, bool enemies_only);
 
     // The nearest actor, else item, else named cell seen of that description.
     static mx::Node* find_category_descr(const ActorCore& a, const mx::Variant& desc);
@@ -268,39 +250,12 @@ struct SpriteRules {
     // repeats) and the death smoke.
     static void die_effects(ActorCore& a, double cell);
 
-    // ---- combat -----------------------------------------------------------------------------
-    template <class A>
-    static void attack_fk_sprite(A& a, double delta);
-    template <class A>
-    static bool move_to_enemy(A& a);
-
     // ---- moves -----------------------------------------------------------------------------------
     // A 2D actor's drive along x or y; it walks unless jumping.
     template <class A>
     static void move_verb(A& a, bool horizontal, double value);
-    // A drive along `vec` at `intensity` times the speed; it walks unless jumping.
-    template <class A, class V>
-    static bool move_and_modulate(A& a, V vec, double intensity);
 
-    // ---- following and random moves -----------------------------------------------------------
-    // Goes to a free cell beside the followed actor (or beside where it is going); stops
-    // following a dead one and stands still once beside it.
-    template <class M, class A>
-    static void follow_sprite(A& a);
-    // A target within `range` pixels around the actor, when the map can reach it.
-    template <class M, class A>
-    static bool move_to_random_world_pos(A& a, double range);
-    // `range` pixels left or right at random.
-    template <class A>
-    static bool move_to_random_platform_pos(A& a, double range);
-    template <class A>
-    static bool attack_with(A& a, const mx::String& action_name);
-    template <class A>
-    static void fire_to_sprite(A& a, mx::Node* sprite);
-    template <class A, class V>
-    static void fire_bullet(A& a, const mx::Variant& tmpl, mx::Node* attacked, V dest);
-    template <class A, class V>
-    static void fire_bullet_direction(A& a, const mx::Variant& tmpl, V direction);
+    // ---- combat -----------------------------------------------------------------------------
     static void set_damage(ActorCore& a, int64_t damage);
     static void set_life_points(ActorCore& a, int64_t value);
     static void die(ActorCore& a);
@@ -341,221 +296,6 @@ void SpriteRules::restore_owner_named(A& a, const mx::Variant* named, const W& w
 }
 
 template <class A>
-void SpriteRules::attack_fk_sprite(A& a, double delta) {
-    using V = decltype(a.velocity_vec);
-    mx::Node* target = sprite_support::as_node(a.fkSpriteToAttack);
-    if (!target) {
-        a.fkSpriteToAttack = mx::Variant();
-        return;
-    }
-    if (!sprite_shared::alive(target)) {
-        a.freeFromBusyStatus();
-        if (debug_attack()) a.printDebug("actionAttackFkSprite: stop to attack the sprite is dead.");
-        return;
-    }
-    if (a.getOwnerPlayer() && !a.isEnemyOf(target)) {
-        a.freeFromBusyStatus();
-        if (debug_attack()) a.printDebug("actionAttackFkSprite: stop to attack because the players are no more enemies.");
-        return;
-    }
-    const mx::String action = a.actionInProgress.is_nil() ? mx::String() : a.actionInProgress.to_string();
-    if ((action == A::STATE_ACTION_FIGHT || action == A::STATE_ACTION_DAMAGE) && a.anim_player_playing()) return;
-    const V tpos = sprite_shared::position_as<V>(target);
-    if (a.isFiringSprite) {
-        if (now_ms() - a.clock_lastActionAttack_ms > a.timeDelay_lastActionAttack_ms) a.actionFireToSprite(target);
-        return;
-    }
-    a.setDirectionVector(tpos - a.getPosition());
-    if (a.ray_hit() == target) {
-        a.actionIdle(delta);
-        if (now_ms() - a.clock_lastActionAttack_ms > a.timeDelay_lastActionAttack_ms) {
-            a.clock_lastActionAttack_ms = now_ms();
-            a.actionAttack(delta);
-        }
-        return;
-    }
-    a.clock_lastActionAttack_ms = now_ms();
-    a.setTargetPos(tpos);
-}
-
-template <class A>
-bool SpriteRules::move_to_enemy(A& a) {
-    using V = decltype(a.velocity_vec);
-    if (a.isBusyForOneTimeAnimation()) return false;
-    mx::Node* target = sprite_support::as_node(a.fkSpriteToAttack);
-    if (a.jumping || !target) return false;
-    if (!sprite_shared::alive(target)) {
-        a.fkSpriteToAttack = mx::Variant();
-        a.velocity_vec = V();
-        return false;
-    }
-    V d = sprite_shared::position_as<V>(target) - a.getPosition();
-    if (!a.gravity_disabled) d.y = 0;
-    a.actionMoveToDirection(d);
-    return true;
-}
-
-template <class M, class A>
-void SpriteRules::follow_sprite(A& a) {
-    using V = decltype(a.velocity_vec);
-    mx::Node* f = sprite_support::as_node(a.fkSpriteToFollow);
-    if (!f) {
-        a.fkSpriteToFollow = mx::Variant();
-        return;
-    }
-    if (a.isBusy()) return;
-    global_var* gv = get_global_var();
-    const bool debug = gv && gv->DEBUG && gv->debugMoveMode;
-    auto stand = [&a] {
-        a.setTargetPos(mx::Variant());
-        a.set_action(A::STATE_ACTION_IDLE);
-        a._updateAnimatedSprite();
-    };
-    if (!sprite_shared::alive(f)) {
-        a.fkSpriteToFollow = mx::Variant();
-        stand();
-        if (debug) a.printDebug("actionFollowUnit:Stop to follow because is dead.");
-        return;
-    }
-    auto* m = dynamic_cast<M*>(a.map_node());
-    if (!m) return;
-    const V fpos = sprite_shared::position_as<V>(f);
-    if (!m->isValidMapPos(fpos) || m->isAdiacentMapPos(a.getPosition(), fpos)) {
-        stand();
-        return;
-    }
-    const mx::Variant ftarget = sprite_support::prop(f, "fkTargetPos");
-    const bool to_dest = ftarget.get_type() == mx::Variant(V()).get_type();
-    const V goal = to_dest ? static_cast<V>(ftarget) : fpos;
-    mx::Variant cell = m->findAdjacentMapPos(goal, a.getPosition(), &a, 1);
-    if (cell.is_nil()) {
-        a.setTargetPos(mx::Variant());
-        if (!to_dest) a.printDebug("actionFollowUnit: findAdjacentCell returned NULL!!");
-        return;
-    }
-    a.setTargetPos(cell);
-    if (debug)
-        a.printDebug(mx::String(to_dest ? "actionFollowUnit: to follow unit (that is going to a dest) go to "
-                                        : "actionFollowUnit: to follow unit go to ") + mx::str(cell));
-}
-
-template <class M, class A>
-bool SpriteRules::move_to_random_world_pos(A& a, double range) {
-    using V = decltype(a.velocity_vec);
-    auto* m = dynamic_cast<M*>(a.map_node());
-    auto rnd = [&] { return (double(std::rand()) / (double(RAND_MAX) + 1.0) - 0.5) * range; };
-    const V dest = a.getPosition() + V(mx::real_t(rnd()), mx::real_t(rnd()));
-    if (m && m->isValidMapPos(dest) && m->is_reachableMapPos(dest)) a.setTargetPos(dest);
-    return true;
-}
-
-template <class A>
-bool SpriteRules::move_to_random_platform_pos(A& a, double range) {
-    a.velocity_vec.x = std::rand() % 2 == 0 ? -1 : 1;
-    a.actionMoveToDirection(a.velocity_vec * mx::real_t(range));
-    if (!a.jumping) {
-        a.set_action(A::STATE_ACTION_WALK);
-        a._updateAnimatedSprite();
-    }
-    return true;
-}
-
-// The two attacks differ only in the action shown and in what they answer while an attack
-// animation of their own plays.
-template <class A>
-bool SpriteRules::attack_with(A& a, const mx::String& action_name) {
-    using V = decltype(a.velocity_vec);
-    if (a.isBusyForOneTimeAnimation()) return false;
-    const mx::String action = a.actionInProgress.is_nil() ? mx::String() : a.actionInProgress.to_string();
-    const bool second = action_name == A::STATE_ACTION_FIGHT2;
-    a.velocity_vec = V();
-    a.setTargetPos(mx::Variant());
-    if ((action == A::STATE_ACTION_FIGHT || action == A::STATE_ACTION_DAMAGE || (second && action == A::STATE_ACTION_FIGHT2)) &&
-        a.anim_player_playing())
-        return !second;
-    a.set_action(action_name);
-    a._updateAnimatedSprite();
-    if (a.isFiringSprite) {
-        a.clock_lastActionAttack_ms = now_ms();
-        a.fireBulletDirection(a.bulletTypeSceneObj, a.direction_vec);
-    }
-    if (mx::Node* hit = a.ray_hit()) {
-        const mx::String t = type_of(hit);
-        if (t == "Sprite" && a.isEnemyOf(hit)) {
-            if (hit == sprite_support::as_node(a.fkSpriteToAttack) && !sprite_shared::alive(hit)) {
-                a.fkSpriteToAttack = mx::Variant();
-            } else {
-                a.clock_lastActionAttack_ms = now_ms();
-                a.actionAttack_DamageLogic(hit, false);
-            }
-        } else if (t == "Object" && sprite_support::prop(hit, "movable").to_bool() && hit->has_method("apply_force")) {
-            hit->call("apply_force", mx::Variant(&a), a.direction_vec, 100);
-        }
-    }
-    return true;
-}
-
-template <class A>
-void SpriteRules::fire_to_sprite(A& a, mx::Node* sprite) {
-    using V = decltype(a.velocity_vec);
-    if (!sprite) return;
-    a.velocity_vec = V();
-    a.setTargetPos(mx::Variant());
-    a.clock_lastActionAttack_ms = now_ms();
-    a.setDirectionVector(sprite_shared::position_as<V>(sprite) - a.getPosition());
-    a.set_action(A::STATE_ACTION_FIGHT);
-    a._updateAnimatedSprite();
-    a.fireBullet(a.bulletTypeSceneObj, sprite, sprite_shared::position_as<V>(sprite));
-}
-
-template <class A, class V>
-void SpriteRules::fire_bullet(A& a, const mx::Variant& tmpl, mx::Node* attacked, V dest) {
-    mx::Node* held = sprite_support::as_node(a.bulletObj);
-    mx::Node* bullet = nullptr;
-    if (held && a.objectBag.has(mx::Variant(held))) {
-        a.actionUseObject(held);
-        bullet = held;
-    } else if (!held && !tmpl.is_nil()) {
-        bullet = instance_template(tmpl, &a);
-        a.bulletObj = bullet ? mx::Variant(bullet) : mx::Variant();
-    } else {
-        bullet = held;
-    }
-    if (!bullet) return;
-    global_var* gv = get_global_var();
-    if (gv && !gv->realtimeMode && bullet->has_property("collide_single_unit_only"))
-        bullet->set("collide_single_unit_only", true);
-    if (bullet->has_method("fire")) bullet->call("fire", mx::Variant(&a), mx::Variant(attacked), dest);
-    a.last_fired_bullet_time_ms = now_ms();
-    a.setBulletObj(mx::Variant());
-}
-
-template <class A, class V>
-void SpriteRules::fire_bullet_direction(A& a, const mx::Variant& tmpl, V direction) {
-    mx::Node* held = sprite_support::as_node(a.bulletObj);
-    mx::Node* bullet = nullptr;
-    bool used_up = false;
-    if (held && a.objectBag.has(mx::Variant(held))) {
-        a.actionUseObject(held);
-        bullet = held;
-        used_up = true;
-    } else if (!held && !tmpl.is_nil()) {
-        bullet = instance_template(tmpl, &a);
-        a.bulletObj = bullet ? mx::Variant(bullet) : mx::Variant();
-        used_up = true;
-    } else {
-        bullet = held;
-    }
-    if (!bullet) return;
-    global_var* gv = get_global_var();
-    if (gv && !gv->realtimeMode && bullet->has_property("collide_single_unit_only"))
-        bullet->set("collide_single_unit_only", true);
-    if (bullet->has_method("fireDirection")) bullet->call("fireDirection", mx::Variant(&a), direction);
-    a.last_fired_bullet_time_ms = now_ms();
-    if (used_up) a.setBulletObj(mx::Variant());
-}
-
-template <class A>
 void SpriteRules::keep_picture_scale(A& a) {
     if (auto* pic = dynamic_cast<mx::Node2D*>(a.node_animatedSprite.get())) {
         a.orig_scale = pic->get_scale();
@@ -570,87 +310,6 @@ void SpriteRules::move_verb(A& a, bool horizontal, double value) {
     if (a.jumping) return;
     a.set_action(A::STATE_ACTION_WALK);
     a._updateAnimatedSprite();
-}
-
-template <class A, class V>
-bool SpriteRules::move_and_modulate(A& a, V vec, double intensity) {
-    if (a.isBusyForOneTimeAnimation()) return false;
-    a.velocity_vec = vec.normalized() * mx::real_t(intensity * a.speed);
-    if (a.jumping) return true;
-    a.set_action(A::STATE_ACTION_WALK);
-    a._updateAnimatedSprite();
-    return true;
-}
-
-template <class A>
-mx::String SpriteRules::text_2d(const A& a) {
-    const mx::Vector2 p = a.get_position();
-    return a.get_name() + "((" + mx::str(mx::Variant(p.x)) + ", " + mx::str(mx::Variant(p.y)) + "))";
-}
-
-template <class M, class A>
-void SpriteRules::select_unit(A& a, const mx::Variant& zoom) {
-    if (!a.selectable || !a.isAliveUnit()) return;
-    auto* m = dynamic_cast<M*>(a.session_map());
-    if (m)
-        if (mx::Node* prev = m->userSelectedUnit.get(); prev && prev != &a && prev->has_method("_deselectUnit"))
-            prev->call("_deselectUnit");
-    global_var* gv = get_global_var();
-    if (gv && gv->VIDEO_AUTOZOOM) gv->setCamera(&a, zoom);
-    if (gv && a.controllable) gv->setController(&a);
-    if (gv) gv->setUnitManifest(&a);
-    if (m) m->setUserSelectedUnit(&a);
-    a.emit_signal("_on_SelectSprite", mx::Variant(&a));
-    if (mx::Node* c = a.node_selectionCursor.get()) {
-        set_node_visible(c, true);
-        if (c->has_method("play")) c->call("play", mx::String());
-    }
-}
-
-template <class M, class A>
-void SpriteRules::deselect_unit(A& a) {
-    auto* m = dynamic_cast<M*>(a.session_map());
-    if (!m || m->userSelectedUnit.get() != &a) return;
-    if (mx::Node* c = a.node_selectionCursor.get()) {
-        if (c->has_method("stop")) c->call("stop");
-        set_node_visible(c, false);
-    }
-    m->setUserSelectedUnit(nullptr);
-    a.emit_signal("_on_DeselectSprite", mx::Variant(&a));
-}
-
-template <class A>
-void SpriteRules::set_target_pos(A& a, const mx::Variant& pos) {
-    using V = decltype(a.velocity_vec);
-    if (!a.isAliveUnit()) return;
-    if (!pos.is_nil()) {
-        if (!a.fkTargetListPos.is_nil()) return;
-        V p;
-        if constexpr (std::is_same_v<V, mx::Vector2>) p = pos.to_vector2();
-        else p = pos.to_vector3();
-        a.fkTargetPos = p;
-        a.setDirectionVector(p - a.getPosition());
-        if (a.getPosition().distance_to(p) > a.activateAIPathPlannerAtDist && a.useAIPathPlanner)
-            a.activateAIPathPlanner = true;
-        global_var* gv = get_global_var();
-        if (gv && gv->DEBUG && gv->debugMoveMode) a.printDebug("setTargetPos:" + mx::str(mx::Variant(p)));
-        return;
-    }
-    a.fkTargetPos = mx::Variant();
-    a.velocity_vec = V();
-    a.resetPlan();
-}
-
-template <class A>
-void SpriteRules::set_sprite_to_attack(A& a, const mx::Variant& sprite) {
-    using V = decltype(a.velocity_vec);
-    mx::Node* s = sprite_support::as_node(sprite);
-    if (s == sprite_support::as_node(a.fkSpriteToAttack) && (s || a.fkSpriteToAttack.is_nil())) return;
-    a.fkSpriteToAttack = s ? mx::Variant(s) : mx::Variant();
-    if (!s) return;
-    if (s->has_method("getPosition")) a.setDirectionVector(sprite_shared::position_as<V>(s) - a.getPosition());
-    if (a.node_animatedSprite) a._updateAnimatedSprite();
-    if (debug_attack()) a.printDebug("decides to attack " + s->get_name());
 }
 
 template <class A, class W>
@@ -780,66 +439,3 @@ void SpriteRules::second_picture_default(A& a) {
     if (a.anim_8_dir && p2 && p2->has_animation(name)) p2->play(name);
 }
 
-template <class M, class A>
-void SpriteRules::look_in(A& a, mx::Node* obj) {
-    if (!obj || obj == &a) return;
-    const mx::String t = sight_kind(obj);
-    const mx::Variant v(obj);
-    if (t == "Sprite") {
-        if (!sight_alive(obj)) return;
-        if (!a.aroundSprites.has(v)) a.aroundSprites.push_back(v);
-    } else if (t == "Object") {
-        if (!sight_alive(obj)) return;
-        if (!a.aroundObjects.has(v)) a.aroundObjects.push_back(v);
-    } else if (t == "MapCell") {
-        if (!a.aroundNamedCells.has(v)) a.aroundNamedCells.push_back(v);
-    } else if (t == "Bullet") {
-        return;
-    } else {
-        mx::print_line("WARNING: " + a.get_name() + " actionLookAround_In() node " + obj->get_name() +
-                       " of unhandled type " + t);
-    }
-    sight_notify(a, obj, true);
-    a.get_state();
-    if (auto* m = dynamic_cast<M*>(a.map_node())) m->update();
-}
-
-template <class M, class A>
-mx::Node* SpriteRules::nearest_in(const A& a, const mx::Array& list, int64_t category, const mx::Variant& desc_v,
-                                  bool living_only, bool enemies_only) {
-    using V = decltype(a.velocity_vec);
-    using sprite_support::prop;
-    auto* m = dynamic_cast<M*>(a.map_node());
-    const V here = a.getPosition();
-    const bool any_desc = desc_v.is_nil();
-    const mx::String desc = any_desc ? mx::String() : desc_v.to_string();
-    mx::Node* best = nullptr;
-    double best_distance = global_var::Integer_MAX_VALUE;
-    for (const mx::Variant& e : list) {
-        mx::Node* n = sprite_support::as_node(e);
-        if (!n) continue;
-        if (living_only && !sight_alive(n)) continue;
-        if (enemies_only && !a.isEnemyOf(n)) continue;
-        if (category != -1) {
-            const ActorCore* actor = ActorCore::of(n);
-            const int64_t c = actor ? actor->getCategory()
-                                    : (n->has_method("getCategory") ? n->call("getCategory") : prop(n, "category")).to_int();
-            if (c != category) continue;
-        }
-        if (!any_desc) {
-            const ActorCore* actor = ActorCore::of(n);
-            const mx::String d = actor ? actor->getCategoryDesc()
-                                       : (n->has_method("getCategoryDesc") ? n->call("getCategoryDesc")
-                                                                           : prop(n, "categoryDesc")).to_string();
-            if (d != desc) continue;
-        }
-        const A* s = dynamic_cast<const A*>(n);
-        const V there = s ? s->getPosition() : sprite_shared::position_as<V>(n);
-        const double distance = m ? m->getDistanceWorld(here, there) : here.distance_to(there);
-        if (distance <= best_distance) {
-            best = n;
-            best_distance = distance;
-        }
-    }
-    return best;
-}

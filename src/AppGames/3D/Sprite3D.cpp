@@ -35,7 +35,7 @@ void Sprite3D::_bind(ClassBinder<Sprite3D>& b) {
     P(rotation_dir); P(acceleration); P(gravity); P(isOnFloor);
 #undef P
 #define M(n) b.method(#n, &Sprite3D::n)
-    M(getPosition); M(setPosition); M(getLocMapPos); M(is_inside_bounds); M(setTargetListPos);
+    M(setTargetListPos);
     M(setDirectionVector); M(getDirectionGlobal); M(actionFallForGravity);
     M(handleChangeLoc); M(getMovementFwdProjection); M(stop_emitters);
 #undef M
@@ -266,18 +266,6 @@ bool Sprite3D::actionMoveToRandomWorldPos(double rangePx) {
 }
 
 // ---- position, cell, facing --------------------------------------------------------------------
-
-void Sprite3D::setPosition(Vector3 pos) {
-    set_translation(pos);
-    handleChangeLoc(getPosition());
-}
-
-Vector3 Sprite3D::getLocMapPos() const {
-    auto* map = dynamic_cast<Map3D*>(map_node());
-    if (!map) return Vector3();
-    Vector3 c = map->cell_of(getPosition());
-    return Vector3(c.y, c.x, c.z);
-}
 
 void Sprite3D::handleChangeLoc(Vector3 newPos) {
     emit_signal("_on_ChangeLoc", pos_last, newPos);

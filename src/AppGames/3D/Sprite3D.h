@@ -35,12 +35,6 @@ public:
 
     // ---- the frame's plan, place and small commands ------------------------------------------
     void giveLife(double delta) override;
-    mx::Vector3 getPosition() const { return get_global_translation(); }
-    void setPosition(mx::Vector3 pos);
-    mx::Vector3 getLocMapPos() const;
-    // Whether the point lies in the reference box: the child "ReferenceRect" (a 3D shape or
-    // mesh), the point taken into its own axes; false without one.
-    bool is_inside_bounds(mx::Vector3 point) const;
     // Ignored while a waypoint list is being followed; nil clears the target and the list.
     void setTargetListPos(const mx::Array& points, const mx::String& pathName);
     void setDifficultyLevel(int64_t level) override;

@@ -47,16 +47,6 @@ String Sprite3D::toString() const {
     return get_name() + "((" + str(Variant(p.x)) + ", " + str(Variant(p.y)) + ", " + str(Variant(p.z)) + "))";
 }
 
-bool Sprite3D::is_inside_bounds(Vector3 point) const {
-    auto* ref = dynamic_cast<Node3D*>(node_referenceRect.get());
-    if (!ref) return false;
-    Vector3 half;
-    if (ref->has_property("extents")) half = ref->get("extents").to_vector3();
-    else if (ref->has_property("size")) half = ref->get("size").to_vector3() / 2;
-    else return false;
-    const Vector3 local = ref->get_global_transform().affine_inverse().xform(point);
-    return std::abs(local.x) <= half.x && std::abs(local.y) <= half.y && std::abs(local.z) <= half.z;
-}
 
 double Sprite3D::cell_width() const { return SpriteRules::cell_width_of(dynamic_cast<Map3D*>(map_node()), 1); }
 

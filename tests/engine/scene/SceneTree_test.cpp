@@ -126,6 +126,44 @@ TEST_F(SceneTreeTest, StepListsFollowSwitchesAndTheTreeOrder) {
     delete a;
 }
 
+// Switches turned between frames without a change of the tree are taken in node by node:
+// the frame still steps exactly the switched-on nodes in tree order, whether a few nodes
+// changed or most, and whether a node turned off and on again before the frame.
+TEST_F(SceneTreeTest, SwitchesTurnedBetweenFramesKeepTheTreeOrder) {
+    std::vector<Phased*> nodes;
+    for (int i = 0; i < 60; ++i) {
+        Node* parent = i < 6 ? root() : nodes[size_t(i % 6)];  // two levels, children after parents
+        nodes.push_back(phased("N" + std::to_string(i), parent));
+        nodes.back()->set_physics_process(false);
+    }
+    auto expected = [&] {
+        std::vector<String> out;
+        std::vector<Node*> stack{root()};
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            if (n->is_processing()) out.push_back(n->get_name() + ".process");
+            for (int i = n->get_child_count() - 1; i >= 0; --i) stack.push_back(n->get_child(i));
+        }
+        return out;
+    };
+    uint32_t seed = 1;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int changes : {1, 3, 0, 2, 45, 1, 60, 5}) {
+        for (int k = 0; k < changes; ++k) {
+            Phased* n = nodes[next() % nodes.size()];
+            n->set_process(!n->is_processing());
+            if (k % 3 == 0) {  // off and on again before the frame
+                n->set_process(!n->is_processing());
+                n->set_process(!n->is_processing());
+            }
+        }
+        trace.clear();
+        tree.iteration(1.0 / 60);
+        EXPECT_EQ(trace, expected()) << changes << " changes";
+    }
+}
+
 TEST_F(SceneTreeTest, FixedRateStepsFollowTheElapsedTime) {
     phased("A", root());
     auto steps = [&](double delta) {

@@ -48,6 +48,17 @@ TEST(ProvinceWarDemo, TheComputerSidesPlanTheRomanClashGoesToBattleAndComesBack)
     EXPECT_NE(out.find("UI_Screen_LevelStrategyMap:gotoBattleScene() Legio2 VS Celtae1"), String::npos);
     EXPECT_NE(out.find("BattleStandInScreen: playing the battle dictionary handed over"), String::npos);
     EXPECT_NE(out.find("Battle has been fought!!!"), String::npos);
+    // The armies fought it out before the turn limit: the Romans lost, and their army is
+    // gone from the province map while the Celtic one lives on.
+    EXPECT_NE(out.find("BattleStandInScreen: end of the battle at turn "), String::npos);
+    EXPECT_NE(out.find("ROMAN has lost the battle."), String::npos);
+    EXPECT_EQ(out.find("reached; the battle ends here"), String::npos);
+    EXPECT_NE(out.find("\nInfantry1 died"), String::npos);
+    ActorCore* legio = ActorCore::of(gv->unitArmyNodeContainer->get_node("Legio2"));
+    ASSERT_TRUE(legio);
+    EXPECT_FALSE(legio->isAliveUnit());
+    ASSERT_TRUE(ActorCore::of(celtae));
+    EXPECT_TRUE(ActorCore::of(celtae)->isAliveUnit());
     // The Germans, a plain player, planned while the game ran; the Celts, a war player,
     // plan only in turn mode.
     EXPECT_FALSE(germanic->lastTask.empty()) << frames;

@@ -127,4 +127,15 @@ TEST(ProvinceWarDemo, HeadlessScreenshotShowsTheResultOverTheProvinceMap) {
     EXPECT_GT(mx::test::colour_pixels_in(*img, 0, 200, 120, 60, img->get_pixel(10, 230)), 5000);
 }
 
+TEST(ProvinceWarDemo, HeadlessScreenshotOfTheBattleShowsBothArmiesFighting) {
+    OwnWorkingDirectory cwd("provincewarbattleshot");
+    // Frame 400: the province battle in its second turn, the armies face to face.
+    mx::Ref<mx::Image> img = mx::test::run_demo_screenshot("scenes/Demo/ProvinceWarDemo", 400, true);
+    ASSERT_TRUE(img);
+    // On the field left of the toolbar: the Roman units' red bodies and the Celtic units'
+    // green flags (a camera left at the map's corner shows grass alone).
+    EXPECT_GT(mx::test::colour_pixels_in(*img, 0, 0, 768, 576, mx::test::rgb(200, 40, 40)), 1000);
+    EXPECT_GT(mx::test::colour_pixels_in(*img, 0, 0, 768, 576, mx::test::rgb(40, 150, 60)), 200);
+}
+
 }  // namespace

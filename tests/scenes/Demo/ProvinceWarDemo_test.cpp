@@ -48,6 +48,17 @@ TEST(ProvinceWarDemo, TheComputerSidesPlanTheRomanClashGoesToBattleAndComesBack)
     EXPECT_NE(out.find("UI_Screen_LevelStrategyMap:gotoBattleScene() Legio2 VS Celtae1"), String::npos);
     EXPECT_NE(out.find("BattleStandInScreen: playing the battle dictionary handed over"), String::npos);
     EXPECT_NE(out.find("Battle has been fought!!!"), String::npos);
+    // The armies fought it out before the turn limit: the Romans lost, and their army is
+    // gone from the province map while the Celtic one lives on.
+    EXPECT_NE(out.find("BattleStandInScreen: end of the battle at turn "), String::npos);
+    EXPECT_NE(out.find("ROMAN has lost the battle."), String::npos);
+    EXPECT_EQ(out.find("reached; the battle ends here"), String::npos);
+    EXPECT_NE(out.find("\nInfantry1 died"), String::npos);
+    ActorCore* legio = ActorCore::of(gv->unitArmyNodeContainer->get_node("Legio2"));
+    ASSERT_TRUE(legio);
+    EXPECT_FALSE(legio->isAliveUnit());
+    ASSERT_TRUE(ActorCore::of(celtae));
+    EXPECT_TRUE(ActorCore::of(celtae)->isAliveUnit());
     // The Germans, a plain player, planned while the game ran; the Celts, a war player,
     // plan only in turn mode.
     EXPECT_FALSE(germanic->lastTask.empty()) << frames;
@@ -114,6 +125,17 @@ TEST(ProvinceWarDemo, HeadlessScreenshotShowsTheResultOverTheProvinceMap) {
     // The report's texts in its panel, the province's grass around it.
     EXPECT_GT(mx::test::light_pixels(*img, 262, 140, 300, 120), 300);
     EXPECT_GT(mx::test::colour_pixels_in(*img, 0, 200, 120, 60, img->get_pixel(10, 230)), 5000);
+}
+
+TEST(ProvinceWarDemo, HeadlessScreenshotOfTheBattleShowsBothArmiesFighting) {
+    OwnWorkingDirectory cwd("provincewarbattleshot");
+    // Frame 400: the province battle in its second turn, the armies face to face.
+    mx::Ref<mx::Image> img = mx::test::run_demo_screenshot("scenes/Demo/ProvinceWarDemo", 400, true);
+    ASSERT_TRUE(img);
+    // On the field left of the toolbar: the Roman units' red bodies and the Celtic units'
+    // green flags (a camera left at the map's corner shows grass alone).
+    EXPECT_GT(mx::test::colour_pixels_in(*img, 0, 0, 768, 576, mx::test::rgb(200, 40, 40)), 1000);
+    EXPECT_GT(mx::test::colour_pixels_in(*img, 0, 0, 768, 576, mx::test::rgb(40, 150, 60)), 200);
 }
 
 }  // namespace

@@ -339,6 +339,12 @@ TEST_F(BattleTest, NewGameOpensTheBattleOnTheBattleScreenWhereClicksPlayAndSetti
     enemy->setPosition(centre(row, col - 1));
     enemy->handleChangeLoc(centre(row, col - 1));
     click(row, col - 1);
+    // The order holds, and the blow lands once the attack animation reaches its damage key.
+    EXPECT_EQ(legio->fkUnitToAttack.to_object(), enemy);
+    const int64_t enemyLife = enemy->lifePoints;
+    for (int f = 0; f < 120 && enemy->lifePoints == enemyLife; ++f) frames(1);
+    EXPECT_LT(enemy->lifePoints, enemyLife);
+    EXPECT_EQ(legio->lastAttackedUnit.to_object(), enemy);
     const auto [row2, col2] = cell_of(second);
     click(row2, col2);
     EXPECT_EQ(war->userSelectedUnit.get(), second);

@@ -382,6 +382,9 @@ TEST_F(UnitCellChangeTest, ProjectilesWithAndWithoutShooterAndTheDead) {
     shooter->attackPoints = 5;
     printed([&] { target->handleCollision(bullet, target->get_position()); });
     EXPECT_TRUE(shooter->lifeDayLastTick_hasAttacked_DamageEffect);
+    // The target, a unit that can fight, turns on its attacker; it drops it for what follows.
+    EXPECT_EQ(target->fkUnitToAttack.to_object(), shooter);
+    target->fkUnitToAttack = mx::Variant();
     // A unit that died this turn: only the landed mark.
     shooter->lifeDayLastTick_hasAttacked_DamageEffect = false;
     target->lifeDayLastTick_hasDied = true;

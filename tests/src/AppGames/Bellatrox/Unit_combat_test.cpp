@@ -193,4 +193,39 @@ TEST_F(UnitCombatTest, HooksStrikeOncePerAttackAndAVanishedTargetEndsTheAttack) 
     EXPECT_EQ(a->lifeDayLastTick_hasInflictedDamagedPoints, 0);
 }
 
+// The Vetera unit kinds as their scenes make them: each can take an enemy soldier as its
+// target and hurts it face to face (a kind without attack points keeps no attack order).
+TEST_F(UnitCombatTest, EveryVeteraKindTakesAnEnemyAndHurtsItFromItsScene) {
+    start_battle();
+    const auto built = [&](const char* name, const char* kind, Player* side, int r, int c) {
+        mx::Node* made = nullptr;
+        printed([&] { made = war->buildMapSingleUnit(name, kind, side, r, c, mx::Variant()); });
+        auto* u = dynamic_cast<Unit*>(made);
+        if (u) printed([&] { u->initGameScenario(mx::Variant()); });
+        return u;
+    };
+    Unit* romanSoldier = built("Miles", "Soldier_ROMAN", roman, 5, 5);
+    Unit* celticSoldier = built("Gaesatus", "Soldier_CELTIC", celtic, 5, 6);
+    ASSERT_TRUE(romanSoldier && celticSoldier);
+    int n = 0;
+    for (const char* kind : {"Soldier_ROMAN", "Knight_ROMAN", "Archer_ROMAN", "Velites_ROMAN", "Elite_ROMAN", "King_ROMAN",
+                             "Soldier_CELTIC", "Knight_CELTIC", "Archer_CELTIC", "Elite_CELTIC", "King_CELTIC",
+                             "Elephant_CARTHAGINIAN"}) {
+        const bool isRoman = mx::String(kind).find("_ROMAN") != mx::String::npos;
+        const int at = n++;
+        Unit* u = built(("U" + std::to_string(at)).c_str(), kind, isRoman ? roman : celtic, 1 + at / 6, 1 + at % 6);
+        ASSERT_NE(u, nullptr) << kind;
+        Unit* enemy = isRoman ? celticSoldier : romanSoldier;
+        EXPECT_GT(u->attackPoints, 0) << kind;
+        EXPECT_GT(u->actionAttack_DamageEval(enemy, false), 0) << kind;
+        u->setUnitToAttack(Variant(enemy));
+        EXPECT_EQ(u->fkUnitToAttack.to_object(), enemy) << kind;
+        const int64_t life = enemy->lifePoints;
+        printed([&] { u->actionAttack_DamageLogic(enemy, false); });
+        EXPECT_LT(enemy->lifePoints, life) << kind;
+        enemy->lifePoints = enemy->lifePointsDefault;
+        u->fkUnitToAttack = Variant();
+    }
+}
+
 }  // namespace

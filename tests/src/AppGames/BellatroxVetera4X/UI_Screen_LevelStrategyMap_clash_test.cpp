@@ -348,7 +348,9 @@ TEST_F(ProvinceClashTest, HumanClashOpensTheScriptedBattleAndItsResultComesBack)
     }
     ASSERT_TRUE(battle) << output();
     EXPECT_EQ(battle->get_filename(), "scenes/AppGames/Bellatrox/BellatroxVetera4X/Scene_Level_Battle_Province");
-    for (int i = 0; i < 400 && gv->current_scene.get() != scene; ++i) frames(50);
+    // Frame by frame: the points are read as the merge left them, before the province
+    // side's next tick sets its points to its army strength again.
+    for (int i = 0; i < 20000 && gv->current_scene.get() != scene; ++i) frames(1);
     const String out = output();
     ASSERT_EQ(gv->current_scene.get(), scene) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
     EXPECT_NE(out.find("BattleStandInScreen: playing the battle dictionary handed over"), String::npos);

@@ -129,11 +129,15 @@ public:
         if (texture && !t) return;
         static_assert(sizeof(CanvasVertex) == sizeof(SDL_Vertex), "CanvasVertex must match SDL_Vertex");
         const auto* sv = reinterpret_cast<const SDL_Vertex*>(vertices);
-        if (!t && surface_ && unscaled()) {
-            // Flat-coloured quads shaded along one axis go row by row; the rest to SDL as is.
+        const Image* img = texture ? texture->get_image_ptr() : nullptr;
+        const bool own = surface_ && unscaled() && (!t || (img && img->get_format() == Image::FORMAT_RGBA8));
+        if (own) {
+            // Flat-coloured quads shaded along one axis go row by row, tinted copies of a
+            // texture straight into the frame; the rest to SDL as is.
             int from = 0;
             for (int i = 0; i + 6 <= index_count;) {
-                if (fill_shaded_quad(vertices, vertex_count, indices + i, from, i)) {
+                if (t ? blit_tinted_quad(img, t, vertices, vertex_count, indices + i, from, i)
+                      : fill_shaded_quad(vertices, vertex_count, indices + i, from, i)) {
                     i += 6;
                     from = i;
                 } else {
@@ -142,7 +146,7 @@ public:
             }
             if (from < index_count) {
                 flush_fills();
-                SDL_RenderGeometry(renderer_, nullptr, sv, vertex_count, indices + from, index_count - from);
+                SDL_RenderGeometry(renderer_, t, sv, vertex_count, indices + from, index_count - from);
                 sdl_pending_ = true;
             }
         } else {
@@ -207,13 +211,91 @@ public:
         return true;
     }
 
-    void flush(const CanvasVertex* v, int count, const int* q, int pending, int at) {
+    void flush(const CanvasVertex* v, int count, const int* q, int pending, int at, SDL_Texture* t = nullptr) {
         if (at > pending) {
             flush_fills();
-            SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(v), count, q - (at - pending),
+            SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(v), count, q - (at - pending),
                                at - pending);
             sdl_pending_ = true;
         }
+    }
+
+    // A quad (a, b, c, a, c, d) of a texture at whole pixels, one texel a pixel, in one
+    // colour that tints it (any but opaque white): blended here straight into the headless
+    // frame, as SDL blends a tinted copy (each product divided by 255 and cut to a whole
+    // number; the tinted colour weighted by its alpha), without SDL's cost per copy.
+    // Texels the tint leaves fully transparent leave their pixels as they are.
+    bool blit_tinted_quad(const Image* img, SDL_Texture* t, const CanvasVertex* v, int count, const int* q,
+                          int pending, int at) {
+        if (q[3] != q[0] || q[4] != q[2]) return false;
+        const int ids[4] = {q[0], q[1], q[2], q[5]};
+        for (int id : ids)
+            if (id < 0 || id >= count) return false;
+        const CanvasVertex *a = &v[ids[0]], *b = &v[ids[1]], *c = &v[ids[2]], *d = &v[ids[3]];
+        const bool ab_x = a->x == b->x, ab_y = a->y == b->y;
+        const bool rect = ab_x != ab_y && (ab_x ? (b->y == c->y && c->x == d->x && d->y == a->y)
+                                                : (b->x == c->x && c->y == d->y && d->x == a->x));
+        if (!rect) return false;
+        const uint8_t cr = a->r, cg = a->g, cb = a->b, ca = a->a;
+        for (const CanvasVertex* p : {b, c, d})
+            if (p->r != cr || p->g != cg || p->b != cb || p->a != ca) return false;
+        if (cr == 255 && cg == 255 && cb == 255 && ca == 255) return false;  // SDL's plain copy blends otherwise
+        const float x0 = std::min(a->x, c->x), x1 = std::max(a->x, c->x);
+        const float y0 = std::min(a->y, c->y), y1 = std::max(a->y, c->y);
+        if (!(x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)) return false;
+        if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 != std::floor(x1) || y1 != std::floor(y1)) return false;
+        // Each corner's texel: whole, and one texel per pixel the same way round.
+        const int tw = img->get_width(), th = img->get_height();
+        const float fw = float(tw), fh = float(th);
+        float du = 0, dv = 0;
+        for (int k = 0; k < 4; ++k) {
+            const CanvasVertex* p = v + ids[k];
+            const float u = p->u * fw, w = p->v * fh;
+            if (u != std::floor(u) || w != std::floor(w)) return false;
+            if (k == 0) {
+                du = u - p->x;
+                dv = w - p->y;
+            } else if (u - p->x != du || w - p->y != dv) {
+                return false;
+            }
+        }
+        const int sx0 = int(x0 + du), sy0 = int(y0 + dv), qw = int(x1 - x0), qh = int(y1 - y0);
+        if (qw <= 0 || qh <= 0 || sx0 < 0 || sy0 < 0 || sx0 + qw > tw || sy0 + qh > th) return false;
+        flush(v, count, q, pending, at, t);
+        flush_fills();
+        if (sdl_pending_) {
+            SDL_RenderFlush(renderer_);
+            sdl_pending_ = false;
+        }
+        SDL_Rect bounds{0, 0, surface_->w, surface_->h}, out;
+        if (clip_on_ && !SDL_IntersectRect(&bounds, &clip_, &bounds)) return true;
+        const SDL_Rect r{int(x0), int(y0), qw, qh};
+        if (!SDL_IntersectRect(&r, &bounds, &out)) return true;
+        // x * y / 255 cut to a whole number, for x, y up to 255.
+        auto mul = [](unsigned x, unsigned y) {
+            unsigned p = x * y + 1;
+            return (p + (p >> 8)) >> 8;
+        };
+        auto* pixels = static_cast<uint8_t*>(surface_->pixels);
+        const uint8_t* texels = img->ptr();
+        for (int y = out.y; y < out.y + out.h; ++y) {
+            const uint8_t* s = texels + (size_t(sy0 + y - r.y) * size_t(tw) + size_t(sx0 + out.x - r.x)) * 4;
+            auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(surface_->pitch)) + out.x;
+            for (int x = 0; x < out.w; ++x, s += 4) {
+                const unsigned sa = mul(s[3], ca);
+                if (sa == 0) continue;
+                const unsigned sr = mul(mul(s[0], cr), sa), sg = mul(mul(s[1], cg), sa), sb = mul(mul(s[2], cb), sa);
+                if (sa == 255) {
+                    row[x] = 0xff000000u | sr << 16 | sg << 8 | sb;
+                    continue;
+                }
+                const uint32_t p = row[x];
+                const unsigned inva = 255 - sa;
+                row[x] = (sa + mul(inva, p >> 24)) << 24 | (sr + mul(inva, (p >> 16) & 255)) << 16 |
+                         (sg + mul(inva, (p >> 8) & 255)) << 8 | (sb + mul(inva, p & 255));
+            }
+        }
+        return true;
     }
 
     // A rectangle filled with a blended colour (SDL's arithmetic for its rectangles: the

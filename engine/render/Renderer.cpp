@@ -27,6 +27,19 @@ std::vector<std::pair<int, Renderer::EventListener>>& event_listeners() {
     return l;
 }
 
+// x * a / 255 cut to a whole number, for the bytes 0 and 2 of `lanes` (its 0x00ff00ff part)
+// at once, a up to 255.
+inline uint32_t mul_lanes(uint32_t lanes, uint32_t a) {
+    const uint32_t v = lanes * a + 0x00010001u;
+    return ((v + ((v >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
+// An ARGB pixel blended under a premultiplied one whose alpha leaves `inva` of it: each
+// channel kept at dst * inva / 255 (cut) plus the premultiplied colour.
+inline uint32_t blend_under(uint32_t premultiplied, uint32_t dst, uint32_t inva) {
+    return premultiplied + (mul_lanes(dst & 0x00ff00ffu, inva) | mul_lanes((dst >> 8) & 0x00ff00ffu, inva) << 8);
+}
+
 class SdlRenderer final : public Renderer {
 public:
     ~SdlRenderer() override {
@@ -271,31 +284,41 @@ public:
         if (clip_on_ && !SDL_IntersectRect(&bounds, &clip_, &bounds)) return true;
         const SDL_Rect r{int(x0), int(y0), qw, qh};
         if (!SDL_IntersectRect(&r, &bounds, &out)) return true;
-        // x * y / 255 cut to a whole number, for x, y up to 255.
-        auto mul = [](unsigned x, unsigned y) {
-            unsigned p = x * y + 1;
-            return (p + (p >> 8)) >> 8;
-        };
+        // White texels (a font's) by their alpha: the tinted, premultiplied pixel.
+        const uint32_t tint = uint32_t(ca) << 24 | uint32_t(cr) << 16 | uint32_t(cg) << 8 | cb;
+        if (!white_ready_ || white_tint_ != tint) {
+            for (unsigned a0 = 0; a0 < 256; ++a0) white_[a0] = tinted(255, 255, 255, a0, cr, cg, cb, ca);
+            white_tint_ = tint;
+            white_ready_ = true;
+        }
         auto* pixels = static_cast<uint8_t*>(surface_->pixels);
         const uint8_t* texels = img->ptr();
         for (int y = out.y; y < out.y + out.h; ++y) {
             const uint8_t* s = texels + (size_t(sy0 + y - r.y) * size_t(tw) + size_t(sx0 + out.x - r.x)) * 4;
             auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(surface_->pitch)) + out.x;
             for (int x = 0; x < out.w; ++x, s += 4) {
-                const unsigned sa = mul(s[3], ca);
+                const uint32_t src = s[0] == 255 && s[1] == 255 && s[2] == 255
+                                         ? white_[s[3]]
+                                         : tinted(s[0], s[1], s[2], s[3], cr, cg, cb, ca);
+                const uint32_t sa = src >> 24;
                 if (sa == 0) continue;
-                const unsigned sr = mul(mul(s[0], cr), sa), sg = mul(mul(s[1], cg), sa), sb = mul(mul(s[2], cb), sa);
-                if (sa == 255) {
-                    row[x] = 0xff000000u | sr << 16 | sg << 8 | sb;
-                    continue;
-                }
-                const uint32_t p = row[x];
-                const unsigned inva = 255 - sa;
-                row[x] = (sa + mul(inva, p >> 24)) << 24 | (sr + mul(inva, (p >> 16) & 255)) << 16 |
-                         (sg + mul(inva, (p >> 8) & 255)) << 8 | (sb + mul(inva, p & 255));
+                row[x] = sa == 255 ? src : blend_under(src, row[x], 255 - sa);
             }
         }
         return true;
+    }
+
+    // x * y / 255 cut to a whole number, for x, y up to 255.
+    static uint32_t mul(uint32_t x, uint32_t y) {
+        const uint32_t p = x * y + 1;
+        return (p + (p >> 8)) >> 8;
+    }
+
+    // A texel tinted and premultiplied by its tinted alpha, as an ARGB pixel.
+    static uint32_t tinted(uint32_t r, uint32_t g, uint32_t b, uint32_t a, uint32_t cr, uint32_t cg, uint32_t cb,
+                           uint32_t ca) {
+        const uint32_t sa = mul(a, ca);
+        return sa << 24 | mul(mul(r, cr), sa) << 16 | mul(mul(g, cg), sa) << 8 | mul(mul(b, cb), sa);
     }
 
     // A rectangle filled with a blended colour (SDL's arithmetic for its rectangles: the
@@ -326,30 +349,30 @@ public:
         }
         auto* pixels = static_cast<uint8_t*>(surface_->pixels);
         const int pitch = surface_->pitch;
+        // Opaque rectangles go through SDL's fill, free of the clip SDL left on the frame
+        // (they were clipped when kept).
+        SDL_Rect sdl_clip;
+        SDL_GetClipRect(surface_, &sdl_clip);
+        SDL_SetClipRect(surface_, nullptr);
         for (int b0 = top; b0 < bottom; b0 += BAND) {
             const int b1 = std::min(bottom, b0 + BAND);
             for (const Fill& f : fills_) {
                 const int y0 = std::max(b0, f.r.y), y1 = std::min(b1, f.r.y + f.r.h);
                 if (y0 >= y1) continue;
-                const unsigned inva = 255u - f.a;
+                const uint32_t inva = 255u - f.a;
+                const uint32_t px = uint32_t(f.a) << 24 | uint32_t(f.r_) << 16 | uint32_t(f.g) << 8 | f.b;
+                if (inva == 0) {
+                    SDL_Rect band{f.r.x, y0, f.r.w, y1 - y0};
+                    SDL_FillRect(surface_, &band, px);
+                    continue;
+                }
                 for (int y = y0; y < y1; ++y) {
                     auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(pitch)) + f.r.x;
-                    if (inva == 0) {
-                        const uint32_t px = 0xff000000u | uint32_t(f.r_) << 16 | uint32_t(f.g) << 8 | f.b;
-                        std::fill(row, row + f.r.w, px);
-                        continue;
-                    }
-                    for (int x = 0; x < f.r.w; ++x) {
-                        const uint32_t p = row[x];
-                        const unsigned sa = inva * (p >> 24) / 255 + f.a;
-                        const unsigned sr = inva * ((p >> 16) & 255) / 255 + f.r_;
-                        const unsigned sg = inva * ((p >> 8) & 255) / 255 + f.g;
-                        const unsigned sb = inva * (p & 255) / 255 + f.b;
-                        row[x] = sa << 24 | sr << 16 | sg << 8 | sb;
-                    }
+                    for (int x = 0; x < f.r.w; ++x) row[x] = blend_under(px, row[x], inva);
                 }
             }
         }
+        SDL_SetClipRect(surface_, &sdl_clip);
         fills_.clear();
     }
 
@@ -531,6 +554,10 @@ private:
         uint8_t r_, g, b, a;  // colour premultiplied by a
     };
     std::vector<Fill> fills_;
+    // The tinted pixels of white texels for the last tint copied (see blit_tinted_quad).
+    uint32_t white_[256] = {};
+    uint32_t white_tint_ = 0;
+    bool white_ready_ = false;
     SDL_Rect clip_{0, 0, 0, 0};
     bool clip_on_ = false;
     bool sdl_pending_ = false;

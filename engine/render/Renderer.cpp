@@ -179,16 +179,10 @@ public:
     // (or column) at a time, as SDL would shade its triangles. Triangles before it (from
     // `pending` to `at`) go first so the order of blending stays.
     bool fill_shaded_quad(const CanvasVertex* v, int count, const int* q, int pending, int at) {
-        if (q[3] != q[0] || q[4] != q[2]) return false;
-        const int ids[4] = {q[0], q[1], q[2], q[5]};
-        for (int id : ids)
-            if (id < 0 || id >= count) return false;
-        const CanvasVertex *a = &v[ids[0]], *b = &v[ids[1]], *c = &v[ids[2]], *d = &v[ids[3]];
-        const bool ab_x = a->x == b->x, ab_y = a->y == b->y;
-        // Sides a-b, b-c, c-d, d-a alternate between vertical and horizontal.
-        const bool rect = ab_x != ab_y && (ab_x ? (b->y == c->y && c->x == d->x && d->y == a->y)
-                                                : (b->x == c->x && c->y == d->y && d->x == a->x));
-        if (!rect) return false;
+        const CanvasVertex* corners[4];
+        if (!axis_aligned_quad(v, count, q, corners)) return false;
+        const CanvasVertex *a = corners[0], *b = corners[1], *c = corners[2], *d = corners[3];
+        const bool ab_y = a->y == b->y;
         auto same = [](const CanvasVertex* p, const CanvasVertex* r) {
             return p->r == r->r && p->g == r->g && p->b == r->b && p->a == r->a;
         };
@@ -224,6 +218,21 @@ public:
         return true;
     }
 
+    // The corners a, b, c, d of a quad given as the triangles (a, b, c, a, c, d), when its
+    // sides alternate between vertical and horizontal.
+    static bool axis_aligned_quad(const CanvasVertex* v, int count, const int* q, const CanvasVertex* out[4]) {
+        if (q[3] != q[0] || q[4] != q[2]) return false;
+        const int ids[4] = {q[0], q[1], q[2], q[5]};
+        for (int k = 0; k < 4; ++k) {
+            if (ids[k] < 0 || ids[k] >= count) return false;
+            out[k] = &v[ids[k]];
+        }
+        const CanvasVertex *a = out[0], *b = out[1], *c = out[2], *d = out[3];
+        const bool ab_x = a->x == b->x, ab_y = a->y == b->y;
+        return ab_x != ab_y && (ab_x ? (b->y == c->y && c->x == d->x && d->y == a->y)
+                                     : (b->x == c->x && c->y == d->y && d->x == a->x));
+    }
+
     void flush(const CanvasVertex* v, int count, const int* q, int pending, int at, SDL_Texture* t = nullptr) {
         if (at > pending) {
             flush_fills();
@@ -240,15 +249,9 @@ public:
     // Texels the tint leaves fully transparent leave their pixels as they are.
     bool blit_tinted_quad(const Image* img, SDL_Texture* t, const CanvasVertex* v, int count, const int* q,
                           int pending, int at) {
-        if (q[3] != q[0] || q[4] != q[2]) return false;
-        const int ids[4] = {q[0], q[1], q[2], q[5]};
-        for (int id : ids)
-            if (id < 0 || id >= count) return false;
-        const CanvasVertex *a = &v[ids[0]], *b = &v[ids[1]], *c = &v[ids[2]], *d = &v[ids[3]];
-        const bool ab_x = a->x == b->x, ab_y = a->y == b->y;
-        const bool rect = ab_x != ab_y && (ab_x ? (b->y == c->y && c->x == d->x && d->y == a->y)
-                                                : (b->x == c->x && c->y == d->y && d->x == a->x));
-        if (!rect) return false;
+        const CanvasVertex* corners[4];
+        if (!axis_aligned_quad(v, count, q, corners)) return false;
+        const CanvasVertex *a = corners[0], *b = corners[1], *c = corners[2], *d = corners[3];
         const uint8_t cr = a->r, cg = a->g, cb = a->b, ca = a->a;
         for (const CanvasVertex* p : {b, c, d})
             if (p->r != cr || p->g != cg || p->b != cb || p->a != ca) return false;
@@ -262,7 +265,7 @@ public:
         const float fw = float(tw), fh = float(th);
         float du = 0, dv = 0;
         for (int k = 0; k < 4; ++k) {
-            const CanvasVertex* p = v + ids[k];
+            const CanvasVertex* p = corners[k];
             const float u = p->u * fw, w = p->v * fh;
             if (u != std::floor(u) || w != std::floor(w)) return false;
             if (k == 0) {

@@ -3,6 +3,9 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -299,7 +302,35 @@ public:
         for (int y = out.y; y < out.y + out.h; ++y) {
             const uint8_t* s = texels + (size_t(sy0 + y - r.y) * size_t(tw) + size_t(sx0 + out.x - r.x)) * 4;
             auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(surface_->pitch)) + out.x;
-            for (int x = 0; x < out.w; ++x, s += 4) {
+            int x = 0;
+#ifdef __SSE2__
+            // Four white texels at a time (a font's), blended as below.
+            for (; x + 4 <= out.w; x += 4, s += 16) {
+                uint32_t t[4];
+                std::memcpy(t, s, 16);
+                if ((t[0] & t[1] & t[2] & t[3] & 0x00ffffffu) != 0x00ffffffu) break;
+                const uint32_t p0 = white_[t[0] >> 24], p1 = white_[t[1] >> 24], p2 = white_[t[2] >> 24],
+                               p3 = white_[t[3] >> 24];
+                if (((p0 | p1 | p2 | p3) >> 24) == 0) continue;
+                const __m128i src = _mm_set_epi32(int(p3), int(p2), int(p1), int(p0));
+                const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                // Each pixel's 255 - alpha for its four channels, as 16-bit lanes.
+                const __m128i alpha = _mm_srli_epi32(src, 24);
+                const __m128i inva = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
+                const __m128i inva_x2 = _mm_or_si128(inva, _mm_slli_epi32(inva, 16));  // in both 16-bit halves
+                const __m128i inva_lo = _mm_shuffle_epi32(inva_x2, _MM_SHUFFLE(1, 1, 0, 0));
+                const __m128i inva_hi = _mm_shuffle_epi32(inva_x2, _MM_SHUFFLE(3, 3, 2, 2));
+                const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+                auto scale = [&](__m128i d16, __m128i a16) {
+                    __m128i v = _mm_add_epi16(_mm_mullo_epi16(d16, a16), one);
+                    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+                };
+                const __m128i lo = scale(_mm_unpacklo_epi8(dst, zero), inva_lo);
+                const __m128i hi = scale(_mm_unpackhi_epi8(dst, zero), inva_hi);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi8(_mm_packus_epi16(lo, hi), src));
+            }
+#endif
+            for (; x < out.w; ++x, s += 4) {
                 const uint32_t src = s[0] == 255 && s[1] == 255 && s[2] == 255
                                          ? white_[s[3]]
                                          : tinted(s[0], s[1], s[2], s[3], cr, cg, cb, ca);

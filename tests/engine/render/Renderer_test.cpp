@@ -107,11 +107,21 @@ TEST(RendererTintedCopies, MatchSdlBlendingExactly) {
         if (i % 7 == 0) p[3] = 255;
     }
     Ref<ImageTexture> tex = ImageTexture::from_image(img, 0);
+    // A font's texels: white, of any alpha, a few of another colour.
+    auto glyphs = Image::create_image(16, 16, Image::FORMAT_RGBA8);
+    for (int i = 0; i < 16 * 16; ++i) {
+        uint8_t* p = glyphs->ptrw() + i * 4;
+        p[0] = p[1] = p[2] = 255;
+        p[3] = i % 3 == 0 ? 0 : i % 3 == 1 ? 255 : uint8_t(rng());
+        if (i % 37 == 0) p[1] = 90;
+    }
+    Ref<ImageTexture> font = ImageTexture::from_image(glyphs, 0);
     struct Case {
         const char* what;
         float x, y, w, h, u, v;  // where on the frame, and the texel at the top left
         uint8_t tint[4];
         bool clip;
+        bool white = false;
     };
     const Case cases[] = {
         {"grey text colour", 3, 2, 16, 16, 0, 0, {206, 206, 206, 255}, false},
@@ -123,6 +133,9 @@ TEST(RendererTintedCopies, MatchSdlBlendingExactly) {
         {"within a clip rectangle", 4, 3, 16, 16, 0, 0, {206, 206, 206, 255}, true},
         {"untinted (SDL's plain copy)", 12, 4, 16, 16, 0, 0, {255, 255, 255, 255}, false},
         {"at a fraction of a pixel (SDL's)", 5.5f, 3.25f, 16, 16, 0, 0, {206, 206, 206, 255}, false},
+        {"font texels in grey", 3, 2, 16, 16, 0, 0, {206, 206, 206, 255}, false, true},
+        {"font texels, translucent tint, odd width", 9, 4, 15, 13, 1, 2, {60, 220, 90, 170}, false, true},
+        {"font texels clipped", 2, 1, 16, 16, 0, 0, {206, 206, 206, 255}, true, true},
     };
     for (const Case& c : cases) {
         auto draw_case = [&](bool sdl_order) {
@@ -141,7 +154,7 @@ TEST(RendererTintedCopies, MatchSdlBlendingExactly) {
                                            tex_vert(c.x, c.y + c.h, u0, v1, c.tint)};
             // SDL takes the quad in the other order of its triangles.
             const int own_idx[6] = {0, 1, 2, 0, 2, 3}, sdl_idx[6] = {0, 1, 2, 2, 3, 0};
-            r->draw_triangles(tex.get(), q.data(), 4, sdl_order ? sdl_idx : own_idx, 6);
+            r->draw_triangles(c.white ? font.get() : tex.get(), q.data(), 4, sdl_order ? sdl_idx : own_idx, 6);
             r->set_clip_rect(nullptr);
             r->end_frame();
             return r->read_pixels();

@@ -43,6 +43,22 @@ inline uint32_t blend_under(uint32_t premultiplied, uint32_t dst, uint32_t inva)
     return premultiplied + (mul_lanes(dst & 0x00ff00ffu, inva) | mul_lanes((dst >> 8) & 0x00ff00ffu, inva) << 8);
 }
 
+#ifdef __SSE2__
+// blend_under for four pixels: `inva_lo` and `inva_hi` hold each pixel's inva in the 16-bit
+// lanes of its four channels (pixels 0, 1 and pixels 2, 3).
+inline void blend_under4(uint32_t* at, __m128i premultiplied, __m128i inva_lo, __m128i inva_hi) {
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    auto scale = [&](__m128i d16, __m128i a16) {
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d16, a16), one);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    const __m128i lo = scale(_mm_unpacklo_epi8(dst, zero), inva_lo);
+    const __m128i hi = scale(_mm_unpackhi_epi8(dst, zero), inva_hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi8(_mm_packus_epi16(lo, hi), premultiplied));
+}
+#endif
+
 class SdlRenderer final : public Renderer {
 public:
     ~SdlRenderer() override {
@@ -313,21 +329,11 @@ public:
                                p3 = white_[t[3] >> 24];
                 if (((p0 | p1 | p2 | p3) >> 24) == 0) continue;
                 const __m128i src = _mm_set_epi32(int(p3), int(p2), int(p1), int(p0));
-                const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
                 // Each pixel's 255 - alpha for its four channels, as 16-bit lanes.
-                const __m128i alpha = _mm_srli_epi32(src, 24);
-                const __m128i inva = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
+                const __m128i inva = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
                 const __m128i inva_x2 = _mm_or_si128(inva, _mm_slli_epi32(inva, 16));  // in both 16-bit halves
-                const __m128i inva_lo = _mm_shuffle_epi32(inva_x2, _MM_SHUFFLE(1, 1, 0, 0));
-                const __m128i inva_hi = _mm_shuffle_epi32(inva_x2, _MM_SHUFFLE(3, 3, 2, 2));
-                const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-                auto scale = [&](__m128i d16, __m128i a16) {
-                    __m128i v = _mm_add_epi16(_mm_mullo_epi16(d16, a16), one);
-                    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-                };
-                const __m128i lo = scale(_mm_unpacklo_epi8(dst, zero), inva_lo);
-                const __m128i hi = scale(_mm_unpackhi_epi8(dst, zero), inva_hi);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi8(_mm_packus_epi16(lo, hi), src));
+                blend_under4(row + x, src, _mm_shuffle_epi32(inva_x2, _MM_SHUFFLE(1, 1, 0, 0)),
+                             _mm_shuffle_epi32(inva_x2, _MM_SHUFFLE(3, 3, 2, 2)));
             }
 #endif
             for (; x < out.w; ++x, s += 4) {
@@ -400,9 +406,16 @@ public:
                     SDL_FillRect(surface_, &band, px);
                     continue;
                 }
+#ifdef __SSE2__
+                const __m128i px4 = _mm_set1_epi32(int(px)), inva16 = _mm_set1_epi16(short(inva));
+#endif
                 for (int y = y0; y < y1; ++y) {
                     auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(pitch)) + f.r.x;
-                    for (int x = 0; x < f.r.w; ++x) row[x] = blend_under(px, row[x], inva);
+                    int x = 0;
+#ifdef __SSE2__
+                    for (; x + 4 <= f.r.w; x += 4) blend_under4(row + x, px4, inva16, inva16);
+#endif
+                    for (; x < f.r.w; ++x) row[x] = blend_under(px, row[x], inva);
                 }
             }
         }

@@ -89,6 +89,34 @@ TEST(RendererFlatQuads, MatchSdlShading) {
     }
 }
 
+TEST(RendererFlatQuads, AWideRectangleBlendsAsItsColumnsDo) {
+    // Over a shaded band (pixels of every shade), one translucent rectangle and the same
+    // rectangle one pixel column at a time give the very same pixels.
+    auto draw_rect = [](bool by_columns) {
+        auto r = Renderer::create_headless(40, 24);
+        r->begin_frame(Color(0.3, 0.3, 0.3));
+        std::vector<CanvasVertex> v = {vert(0, 0, 250, 10, 90, 40), vert(40, 0, 10, 240, 200, 250),
+                                       vert(40, 24, 10, 240, 200, 250), vert(0, 24, 250, 10, 90, 40)};
+        for (int x0 = 3; x0 < 34; x0 += by_columns ? 1 : 31) {
+            const float x1 = by_columns ? float(x0 + 1) : 34.0f;
+            v.insert(v.end(), {vert(float(x0), 4, 200, 60, 30, 140), vert(x1, 4, 200, 60, 30, 140),
+                               vert(x1, 19, 200, 60, 30, 140), vert(float(x0), 19, 200, 60, 30, 140)});
+        }
+        std::vector<int> idx;
+        for (int q = 0; q + 4 <= int(v.size()); q += 4) idx.insert(idx.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
+        r->draw_triangles(nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+        r->end_frame();
+        return r->read_pixels();
+    };
+    Ref<Image> whole = draw_rect(false), columns = draw_rect(true);
+    ASSERT_TRUE(whole && columns);
+    int differing = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) differing += whole->get_pixel_rgba32(x, y) != columns->get_pixel_rgba32(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(whole->get_pixel_rgba32(10, 10), whole->get_pixel_rgba32(10, 2));
+}
+
 CanvasVertex tex_vert(float x, float y, float u, float v, const uint8_t c[4]) {
     CanvasVertex out = vert(x, y, c[0], c[1], c[2], c[3]);
     out.u = u;

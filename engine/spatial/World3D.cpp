@@ -180,7 +180,13 @@ template <class F>
 void for_cells_near(const GridMap* g, const AABB3& region, F&& fn) {
     if (g->get_cells().empty() || !g->get_mesh_library()) return;
     Transform3D gt = g->get_global_transform();
-    AABB3 local = region.transformed(gt.affine_inverse());
+    // The inverse of the last transform met, kept while grids stay where they are.
+    static Transform3D last_gt, last_inverse = last_gt.affine_inverse();
+    if (!(last_gt == gt)) {
+        last_gt = gt;
+        last_inverse = gt.affine_inverse();
+    }
+    AABB3 local = region.transformed(last_inverse);
     Vector3 cs = g->get_cell_size();
     int lo[3], hi[3];
     double count = 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "engine/canvas/Node2D.h"
 #include "engine/core/Clock.h"
@@ -11,6 +12,9 @@
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
 #include "engine/scene/SceneTree.h"
+#include "src/AppGames/Bellatrox/WarGameSession.h"
+#include "src/AppGames/Bellatrox/WarMap.h"
+#include "src/AppGames/Player.h"
 #include "src/global_var.h"
 
 namespace mx::bench {
@@ -44,5 +48,34 @@ inline global_var* build_war_scene(SceneTree& tree, const char* map_scene, int r
     tree.get_root()->add_child(scene);
     return g;
 }
+
+// A battle with the war session and one side, "ROMAN", under "Players", on a rows x columns
+// war map, the game running; the benches add the units and what else they need.
+struct WarBattle {
+    std::unique_ptr<SceneTree> tree = std::make_unique<SceneTree>();
+    global_var* g = nullptr;
+    WarGameSession* session = nullptr;
+    Node* players = nullptr;
+    Player* side = nullptr;
+    WarMap* war = nullptr;
+
+    WarBattle(int rows, int cols) {
+        g = build_war_scene(*tree, "src/AppGames/Bellatrox/WarMap", rows, cols, [this](Node* world) {
+            session = new WarGameSession();
+            session->set_name("GameSession");
+            session->DEBUG = false;
+            world->add_child(session);
+            players = new Node();
+            players->set_name("Players");
+            world->add_child(players);
+            side = new Player();
+            side->set_name("ROMAN");
+            players->add_child(side);
+        });
+        g->GAME_PAUSE = false;
+        war = dynamic_cast<WarMap*>(g->map.get());
+        session->players = Array{Variant(side)};
+    }
+};
 
 }  // namespace mx::bench

@@ -28,34 +28,13 @@ using mx::Variant;
 namespace {
 
 // A turn battle of `units` Roman soldiers on a 64 x 64 war map, Rome human and current.
-struct Battle {
-    std::unique_ptr<mx::SceneTree> tree = std::make_unique<mx::SceneTree>();
-    global_var* g = nullptr;
-    WarGameSession* session = nullptr;
-    Player* side = nullptr;
-    Node* players = nullptr;
-    WarMap* war = nullptr;
+struct Battle : mx::bench::WarBattle {
     Screen_Position2D* layer = nullptr;
 
-    Battle(int units, bool warLayer) {
-        g = mx::bench::build_war_scene(*tree, "src/AppGames/Bellatrox/WarMap", 64, 64, [this](Node* world) {
-            session = new WarGameSession();
-            session->set_name("GameSession");
-            session->DEBUG = false;
-            world->add_child(session);
-            players = new Node();
-            players->set_name("Players");
-            world->add_child(players);
-            side = new Player();
-            side->set_name("ROMAN");
-            players->add_child(side);
-        });
-        g->GAME_PAUSE = false;
+    Battle(int units, bool warLayer) : WarBattle(64, 64) {
         g->VIDEO_AUTOZOOM = false;
         g->playersNodeContainer = players;
-        war = dynamic_cast<WarMap*>(g->map.get());
         g->unitArmyNodeContainer = war->get_parent()->get_parent()->get_node("Units");
-        session->players = mx::Array{Variant(side)};
         side->cpu = false;
         session->setCurrentPlayer(side);
         for (int i = 0; i < units; ++i)

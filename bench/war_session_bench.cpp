@@ -25,34 +25,14 @@ using mx::Variant;
 namespace {
 
 // A battle with the war session, one side and a report window, on a rows x columns war map.
-struct Battle {
-    std::unique_ptr<mx::SceneTree> tree = std::make_unique<mx::SceneTree>();
-    global_var* g = nullptr;
-    WarGameSession* session = nullptr;
-    Player* side = nullptr;
-    WarMap* war = nullptr;
+struct Battle : mx::bench::WarBattle {
     std::vector<Unit*> army;
 
-    Battle(int rows, int cols, int units) {
-        g = mx::bench::build_war_scene(*tree, "src/AppGames/Bellatrox/WarMap", rows, cols, [this](Node* world) {
-            session = new WarGameSession();
-            session->set_name("GameSession");
-            session->DEBUG = false;
-            world->add_child(session);
-            auto* players = new Node();
-            players->set_name("Players");
-            world->add_child(players);
-            side = new Player();
-            side->set_name("ROMAN");
-            players->add_child(side);
-        });
+    Battle(int rows, int cols, int units) : WarBattle(rows, cols) {
         auto* report = new Node();
         report->set_name("ReportWindow");
         g->add_child(report);
         g->reportWindow = report;
-        g->GAME_PAUSE = false;
-        war = dynamic_cast<WarMap*>(g->map.get());
-        session->players = mx::Array{Variant(side)};
         for (int i = 0; i < units; ++i) {
             auto* u = dynamic_cast<Unit*>(
                 war->buildMapSingleUnit("U" + std::to_string(i), "Soldier_ROMAN", side, i % rows, i / rows, Variant()));

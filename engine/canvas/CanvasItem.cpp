@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "engine/canvas/CanvasLayer.h"
 #include "engine/canvas/Viewport.h"
@@ -628,6 +629,9 @@ real_t CanvasItem::draw_string(const Ref<Font>& font_in, Vector2 position, const
     real_t pen = 0;
     size_t i = 0;
     uint32_t prev = 0;
+    // The glyphs of one atlas page go into one command (culled as one).
+    std::optional<MeshBuilder> run;
+    const ImageTexture* run_atlas = nullptr;
     while (i < text.size()) {
         uint32_t cp = Font::next_codepoint(text, i);
         if (cp == '\n') break;
@@ -642,11 +646,21 @@ real_t CanvasItem::draw_string(const Ref<Font>& font_in, Vector2 position, const
             Vector2 pts[4] = {p, p + Vector2(g.uv.size.x, 0), p + g.uv.size, p + Vector2(0, g.uv.size.y)};
             Vector2 uvs[4] = {g.uv.position, Vector2(g.uv.end().x, g.uv.position.y), g.uv.end(),
                               Vector2(g.uv.position.x, g.uv.end().y)};
-            push_quad(pts, uvs, color, g.atlas_ref, g.atlas, !has_draw_xform_);
+            if (!run || run_atlas != g.atlas) {
+                if (run) run->finish();
+                run.emplace(draw_list_, has_draw_xform_ ? &draw_xform_ : nullptr, g.atlas);
+                run->cmd.opaque_rect = !has_draw_xform_;
+                run_atlas = g.atlas;
+                keep_texture(draw_list_, g.atlas_ref);
+            }
+            uint32_t v[4];
+            for (int k = 0; k < 4; ++k) v[k] = run->vertex(pts[k], color, uvs[k]);
+            run->quad(v[0], v[1], v[2], v[3]);
         }
         pen += adv;
         prev = cp;
     }
+    if (run) run->finish();
     return pen;
 }
 

@@ -3,6 +3,9 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,35 @@ std::vector<std::pair<int, Renderer::EventListener>>& event_listeners() {
     static std::vector<std::pair<int, Renderer::EventListener>> l;
     return l;
 }
+
+// x * a / 255 cut to a whole number, for the bytes 0 and 2 of `lanes` (its 0x00ff00ff part)
+// at once, a up to 255.
+inline uint32_t mul_lanes(uint32_t lanes, uint32_t a) {
+    const uint32_t v = lanes * a + 0x00010001u;
+    return ((v + ((v >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
+// An ARGB pixel blended under a premultiplied one whose alpha leaves `inva` of it: each
+// channel kept at dst * inva / 255 (cut) plus the premultiplied colour.
+inline uint32_t blend_under(uint32_t premultiplied, uint32_t dst, uint32_t inva) {
+    return premultiplied + (mul_lanes(dst & 0x00ff00ffu, inva) | mul_lanes((dst >> 8) & 0x00ff00ffu, inva) << 8);
+}
+
+#ifdef __SSE2__
+// blend_under for four pixels: `inva_lo` and `inva_hi` hold each pixel's inva in the 16-bit
+// lanes of its four channels (pixels 0, 1 and pixels 2, 3).
+inline void blend_under4(uint32_t* at, __m128i premultiplied, __m128i inva_lo, __m128i inva_hi) {
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    auto scale = [&](__m128i d16, __m128i a16) {
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d16, a16), one);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    const __m128i lo = scale(_mm_unpacklo_epi8(dst, zero), inva_lo);
+    const __m128i hi = scale(_mm_unpackhi_epi8(dst, zero), inva_hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi8(_mm_packus_epi16(lo, hi), premultiplied));
+}
+#endif
 
 class SdlRenderer final : public Renderer {
 public:
@@ -129,11 +161,15 @@ public:
         if (texture && !t) return;
         static_assert(sizeof(CanvasVertex) == sizeof(SDL_Vertex), "CanvasVertex must match SDL_Vertex");
         const auto* sv = reinterpret_cast<const SDL_Vertex*>(vertices);
-        if (!t && surface_ && unscaled()) {
-            // Flat-coloured quads shaded along one axis go row by row; the rest to SDL as is.
+        const Image* img = texture ? texture->get_image_ptr() : nullptr;
+        const bool own = surface_ && unscaled() && (!t || (img && img->get_format() == Image::FORMAT_RGBA8));
+        if (own) {
+            // Flat-coloured quads shaded along one axis go row by row, tinted copies of a
+            // texture straight into the frame; the rest to SDL as is.
             int from = 0;
             for (int i = 0; i + 6 <= index_count;) {
-                if (fill_shaded_quad(vertices, vertex_count, indices + i, from, i)) {
+                if (t ? blit_tinted_quad(img, t, vertices, vertex_count, indices + i, from, i)
+                      : fill_shaded_quad(vertices, vertex_count, indices + i, from, i)) {
                     i += 6;
                     from = i;
                 } else {
@@ -142,7 +178,7 @@ public:
             }
             if (from < index_count) {
                 flush_fills();
-                SDL_RenderGeometry(renderer_, nullptr, sv, vertex_count, indices + from, index_count - from);
+                SDL_RenderGeometry(renderer_, t, sv, vertex_count, indices + from, index_count - from);
                 sdl_pending_ = true;
             }
         } else {
@@ -162,16 +198,10 @@ public:
     // (or column) at a time, as SDL would shade its triangles. Triangles before it (from
     // `pending` to `at`) go first so the order of blending stays.
     bool fill_shaded_quad(const CanvasVertex* v, int count, const int* q, int pending, int at) {
-        if (q[3] != q[0] || q[4] != q[2]) return false;
-        const int ids[4] = {q[0], q[1], q[2], q[5]};
-        for (int id : ids)
-            if (id < 0 || id >= count) return false;
-        const CanvasVertex *a = &v[ids[0]], *b = &v[ids[1]], *c = &v[ids[2]], *d = &v[ids[3]];
-        const bool ab_x = a->x == b->x, ab_y = a->y == b->y;
-        // Sides a-b, b-c, c-d, d-a alternate between vertical and horizontal.
-        const bool rect = ab_x != ab_y && (ab_x ? (b->y == c->y && c->x == d->x && d->y == a->y)
-                                                : (b->x == c->x && c->y == d->y && d->x == a->x));
-        if (!rect) return false;
+        const CanvasVertex* corners[4];
+        if (!axis_aligned_quad(v, count, q, corners)) return false;
+        const CanvasVertex *a = corners[0], *b = corners[1], *c = corners[2], *d = corners[3];
+        const bool ab_y = a->y == b->y;
         auto same = [](const CanvasVertex* p, const CanvasVertex* r) {
             return p->r == r->r && p->g == r->g && p->b == r->b && p->a == r->a;
         };
@@ -207,13 +237,128 @@ public:
         return true;
     }
 
-    void flush(const CanvasVertex* v, int count, const int* q, int pending, int at) {
+    // The corners a, b, c, d of a quad given as the triangles (a, b, c, a, c, d), when its
+    // sides alternate between vertical and horizontal.
+    static bool axis_aligned_quad(const CanvasVertex* v, int count, const int* q, const CanvasVertex* out[4]) {
+        if (q[3] != q[0] || q[4] != q[2]) return false;
+        const int ids[4] = {q[0], q[1], q[2], q[5]};
+        for (int k = 0; k < 4; ++k) {
+            if (ids[k] < 0 || ids[k] >= count) return false;
+            out[k] = &v[ids[k]];
+        }
+        const CanvasVertex *a = out[0], *b = out[1], *c = out[2], *d = out[3];
+        const bool ab_x = a->x == b->x, ab_y = a->y == b->y;
+        return ab_x != ab_y && (ab_x ? (b->y == c->y && c->x == d->x && d->y == a->y)
+                                     : (b->x == c->x && c->y == d->y && d->x == a->x));
+    }
+
+    void flush(const CanvasVertex* v, int count, const int* q, int pending, int at, SDL_Texture* t = nullptr) {
         if (at > pending) {
             flush_fills();
-            SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(v), count, q - (at - pending),
+            SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(v), count, q - (at - pending),
                                at - pending);
             sdl_pending_ = true;
         }
+    }
+
+    // A quad (a, b, c, a, c, d) of a texture at whole pixels, one texel a pixel, in one
+    // colour that tints it (any but opaque white): blended here straight into the headless
+    // frame, as SDL blends a tinted copy (each product divided by 255 and cut to a whole
+    // number; the tinted colour weighted by its alpha), without SDL's cost per copy.
+    // Texels the tint leaves fully transparent leave their pixels as they are.
+    bool blit_tinted_quad(const Image* img, SDL_Texture* t, const CanvasVertex* v, int count, const int* q,
+                          int pending, int at) {
+        const CanvasVertex* corners[4];
+        if (!axis_aligned_quad(v, count, q, corners)) return false;
+        const CanvasVertex *a = corners[0], *b = corners[1], *c = corners[2], *d = corners[3];
+        const uint8_t cr = a->r, cg = a->g, cb = a->b, ca = a->a;
+        for (const CanvasVertex* p : {b, c, d})
+            if (p->r != cr || p->g != cg || p->b != cb || p->a != ca) return false;
+        if (cr == 255 && cg == 255 && cb == 255 && ca == 255) return false;  // SDL's plain copy blends otherwise
+        const float x0 = std::min(a->x, c->x), x1 = std::max(a->x, c->x);
+        const float y0 = std::min(a->y, c->y), y1 = std::max(a->y, c->y);
+        if (!(x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)) return false;
+        if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 != std::floor(x1) || y1 != std::floor(y1)) return false;
+        // Each corner's texel: whole, and one texel per pixel the same way round.
+        const int tw = img->get_width(), th = img->get_height();
+        const float fw = float(tw), fh = float(th);
+        float du = 0, dv = 0;
+        for (int k = 0; k < 4; ++k) {
+            const CanvasVertex* p = corners[k];
+            const float u = p->u * fw, w = p->v * fh;
+            if (u != std::floor(u) || w != std::floor(w)) return false;
+            if (k == 0) {
+                du = u - p->x;
+                dv = w - p->y;
+            } else if (u - p->x != du || w - p->y != dv) {
+                return false;
+            }
+        }
+        const int sx0 = int(x0 + du), sy0 = int(y0 + dv), qw = int(x1 - x0), qh = int(y1 - y0);
+        if (qw <= 0 || qh <= 0 || sx0 < 0 || sy0 < 0 || sx0 + qw > tw || sy0 + qh > th) return false;
+        flush(v, count, q, pending, at, t);
+        flush_fills();
+        if (sdl_pending_) {
+            SDL_RenderFlush(renderer_);
+            sdl_pending_ = false;
+        }
+        SDL_Rect bounds{0, 0, surface_->w, surface_->h}, out;
+        if (clip_on_ && !SDL_IntersectRect(&bounds, &clip_, &bounds)) return true;
+        const SDL_Rect r{int(x0), int(y0), qw, qh};
+        if (!SDL_IntersectRect(&r, &bounds, &out)) return true;
+        // White texels (a font's) by their alpha: the tinted, premultiplied pixel.
+        const uint32_t tint = uint32_t(ca) << 24 | uint32_t(cr) << 16 | uint32_t(cg) << 8 | cb;
+        if (!white_ready_ || white_tint_ != tint) {
+            for (unsigned a0 = 0; a0 < 256; ++a0) white_[a0] = tinted(255, 255, 255, a0, cr, cg, cb, ca);
+            white_tint_ = tint;
+            white_ready_ = true;
+        }
+        auto* pixels = static_cast<uint8_t*>(surface_->pixels);
+        const uint8_t* texels = img->ptr();
+        for (int y = out.y; y < out.y + out.h; ++y) {
+            const uint8_t* s = texels + (size_t(sy0 + y - r.y) * size_t(tw) + size_t(sx0 + out.x - r.x)) * 4;
+            auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(surface_->pitch)) + out.x;
+            int x = 0;
+#ifdef __SSE2__
+            // Four white texels at a time (a font's), blended as below.
+            for (; x + 4 <= out.w; x += 4, s += 16) {
+                uint32_t t[4];
+                std::memcpy(t, s, 16);
+                if ((t[0] & t[1] & t[2] & t[3] & 0x00ffffffu) != 0x00ffffffu) break;
+                const uint32_t p0 = white_[t[0] >> 24], p1 = white_[t[1] >> 24], p2 = white_[t[2] >> 24],
+                               p3 = white_[t[3] >> 24];
+                if (((p0 | p1 | p2 | p3) >> 24) == 0) continue;
+                const __m128i src = _mm_set_epi32(int(p3), int(p2), int(p1), int(p0));
+                // Each pixel's 255 - alpha for its four channels, as 16-bit lanes.
+                const __m128i inva = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
+                const __m128i inva_x2 = _mm_or_si128(inva, _mm_slli_epi32(inva, 16));  // in both 16-bit halves
+                blend_under4(row + x, src, _mm_shuffle_epi32(inva_x2, _MM_SHUFFLE(1, 1, 0, 0)),
+                             _mm_shuffle_epi32(inva_x2, _MM_SHUFFLE(3, 3, 2, 2)));
+            }
+#endif
+            for (; x < out.w; ++x, s += 4) {
+                const uint32_t src = s[0] == 255 && s[1] == 255 && s[2] == 255
+                                         ? white_[s[3]]
+                                         : tinted(s[0], s[1], s[2], s[3], cr, cg, cb, ca);
+                const uint32_t sa = src >> 24;
+                if (sa == 0) continue;
+                row[x] = sa == 255 ? src : blend_under(src, row[x], 255 - sa);
+            }
+        }
+        return true;
+    }
+
+    // x * y / 255 cut to a whole number, for x, y up to 255.
+    static uint32_t mul(uint32_t x, uint32_t y) {
+        const uint32_t p = x * y + 1;
+        return (p + (p >> 8)) >> 8;
+    }
+
+    // A texel tinted and premultiplied by its tinted alpha, as an ARGB pixel.
+    static uint32_t tinted(uint32_t r, uint32_t g, uint32_t b, uint32_t a, uint32_t cr, uint32_t cg, uint32_t cb,
+                           uint32_t ca) {
+        const uint32_t sa = mul(a, ca);
+        return sa << 24 | mul(mul(r, cr), sa) << 16 | mul(mul(g, cg), sa) << 8 | mul(mul(b, cb), sa);
     }
 
     // A rectangle filled with a blended colour (SDL's arithmetic for its rectangles: the
@@ -244,30 +389,37 @@ public:
         }
         auto* pixels = static_cast<uint8_t*>(surface_->pixels);
         const int pitch = surface_->pitch;
+        // Opaque rectangles go through SDL's fill, free of the clip SDL left on the frame
+        // (they were clipped when kept).
+        SDL_Rect sdl_clip;
+        SDL_GetClipRect(surface_, &sdl_clip);
+        SDL_SetClipRect(surface_, nullptr);
         for (int b0 = top; b0 < bottom; b0 += BAND) {
             const int b1 = std::min(bottom, b0 + BAND);
             for (const Fill& f : fills_) {
                 const int y0 = std::max(b0, f.r.y), y1 = std::min(b1, f.r.y + f.r.h);
                 if (y0 >= y1) continue;
-                const unsigned inva = 255u - f.a;
+                const uint32_t inva = 255u - f.a;
+                const uint32_t px = uint32_t(f.a) << 24 | uint32_t(f.r_) << 16 | uint32_t(f.g) << 8 | f.b;
+                if (inva == 0) {
+                    SDL_Rect band{f.r.x, y0, f.r.w, y1 - y0};
+                    SDL_FillRect(surface_, &band, px);
+                    continue;
+                }
+#ifdef __SSE2__
+                const __m128i px4 = _mm_set1_epi32(int(px)), inva16 = _mm_set1_epi16(short(inva));
+#endif
                 for (int y = y0; y < y1; ++y) {
                     auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(pitch)) + f.r.x;
-                    if (inva == 0) {
-                        const uint32_t px = 0xff000000u | uint32_t(f.r_) << 16 | uint32_t(f.g) << 8 | f.b;
-                        std::fill(row, row + f.r.w, px);
-                        continue;
-                    }
-                    for (int x = 0; x < f.r.w; ++x) {
-                        const uint32_t p = row[x];
-                        const unsigned sa = inva * (p >> 24) / 255 + f.a;
-                        const unsigned sr = inva * ((p >> 16) & 255) / 255 + f.r_;
-                        const unsigned sg = inva * ((p >> 8) & 255) / 255 + f.g;
-                        const unsigned sb = inva * (p & 255) / 255 + f.b;
-                        row[x] = sa << 24 | sr << 16 | sg << 8 | sb;
-                    }
+                    int x = 0;
+#ifdef __SSE2__
+                    for (; x + 4 <= f.r.w; x += 4) blend_under4(row + x, px4, inva16, inva16);
+#endif
+                    for (; x < f.r.w; ++x) row[x] = blend_under(px, row[x], inva);
                 }
             }
         }
+        SDL_SetClipRect(surface_, &sdl_clip);
         fills_.clear();
     }
 
@@ -449,6 +601,10 @@ private:
         uint8_t r_, g, b, a;  // colour premultiplied by a
     };
     std::vector<Fill> fills_;
+    // The tinted pixels of white texels for the last tint copied (see blit_tinted_quad).
+    uint32_t white_[256] = {};
+    uint32_t white_tint_ = 0;
+    bool white_ready_ = false;
     SDL_Rect clip_{0, 0, 0, 0};
     bool clip_on_ = false;
     bool sdl_pending_ = false;

@@ -84,10 +84,23 @@ void CollisionObject3D::_bind(ClassBinder<CollisionObject3D>& b) {
     b.method("set_collision_mask_bit", &CollisionObject3D::set_collision_mask_bit);
 }
 
+void CollisionObject3D::set_collision_layer(uint32_t l) {
+    layer_ = l;
+    if (world_) world_->_body_changed(slot_);
+}
+
 void CollisionObject3D::set_collision_layer_bit(int bit, bool on) {
     if (bit < 0 || bit >= 32) return;
-    layer_ = on ? layer_ | (1u << bit) : layer_ & ~(1u << bit);
+    set_collision_layer(on ? layer_ | (1u << bit) : layer_ & ~(1u << bit));
 }
+
+void CollisionObject3D::box_changed() {
+    box_state_ = BOX_DIRTY;
+    if (world_) world_->_body_changed(slot_);
+}
+
+void CollisionObject3D::_shapes_changed() { box_changed(); }
+void CollisionObject3D::_global_transform_changed() { box_changed(); }
 
 void CollisionObject3D::set_collision_mask_bit(int bit, bool on) {
     if (bit < 0 || bit >= 32) return;

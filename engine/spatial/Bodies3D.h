@@ -8,6 +8,8 @@
 
 namespace mx {
 
+class World3D;
+
 // A box of half size `extents`, or a sphere when `radius` is above 0, centred on the node;
 // it belongs to its parent body. Bodies collide as the box around it; areas test a sphere
 // as a sphere.
@@ -47,7 +49,7 @@ class CollisionObject3D : public Node3D {
     MX_CLASS(CollisionObject3D, Node3D)
 public:
     uint32_t get_collision_layer() const { return layer_; }
-    void set_collision_layer(uint32_t l) { layer_ = l; }
+    void set_collision_layer(uint32_t l);
     uint32_t get_collision_mask() const { return mask_; }
     void set_collision_mask(uint32_t m) { mask_ = m; }
     bool get_collision_layer_bit(int bit) const { return bit >= 0 && bit < 32 && (layer_ >> bit) & 1u; }
@@ -63,7 +65,7 @@ public:
         box = box_;
         return true;
     }
-    virtual void _shapes_changed() { box_state_ = BOX_DIRTY; }
+    virtual void _shapes_changed();
     // The velocity a body standing on this one is carried by.
     virtual Vector3 get_carry_velocity() const { return Vector3(); }
     // Areas only watch: nothing moving or casting a ray meets them.
@@ -71,10 +73,14 @@ public:
 
 protected:
     void _notification(int what) override;
-    void _global_transform_changed() override { box_state_ = BOX_DIRTY; }
+    void _global_transform_changed() override;
 
 private:
+    friend class World3D;
     void update_world_box() const;
+    void box_changed();
+    World3D* world_ = nullptr;  // the world it is a body of, at `slot_`
+    int slot_ = -1;
     enum BoxState { BOX_DIRTY, BOX_NONE, BOX_SET };
     uint32_t layer_ = 1, mask_ = 1;
     mutable BoxState box_state_ = BOX_DIRTY;

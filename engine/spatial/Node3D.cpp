@@ -74,6 +74,7 @@ void Node3D::set_translation(Vector3 t) {
 void Node3D::set_rotation(Vector3 r) {
     if (refuse_non_finite(this, "rotation", r)) return;
     rotation_ = r;
+    basis_dirty_ = true;
     invalidate_global();
 }
 
@@ -86,12 +87,16 @@ void Node3D::set_scale(Vector3 s) {
     for (int i = 0; i < 3; ++i)
         if (vec3_get(s, i) == 0) vec3_set(s, i, CMP_EPSILON);
     scale_ = s;
+    basis_dirty_ = true;
     invalidate_global();
 }
 
 Transform3D Node3D::get_transform() const {
-    Basis b = Basis::from_euler(rotation_) * Basis::from_scale(scale_);
-    return Transform3D(b, translation_);
+    if (basis_dirty_) {
+        basis_ = Basis::from_euler(rotation_) * Basis::from_scale(scale_);
+        basis_dirty_ = false;
+    }
+    return Transform3D(basis_, translation_);
 }
 
 void Node3D::set_transform(const Transform3D& t) {
@@ -103,6 +108,7 @@ void Node3D::set_transform(const Transform3D& t) {
     Vector3 s = t.basis.get_scale();
     if (t.basis.determinant() < 0) s = -s;
     rotation_ = t.basis.get_euler();
+    basis_dirty_ = true;
     set_scale(s);  // marks the global transform changed
 }
 

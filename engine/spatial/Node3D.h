@@ -64,6 +64,9 @@ private:
     bool visible_ = true;
     mutable bool global_dirty_ = true;
     mutable Transform3D global_;
+    // The basis of rotation and scale, kept while only the translation changes.
+    mutable bool basis_dirty_ = true;
+    mutable Basis basis_;
 };
 
 }  // namespace mx

@@ -277,8 +277,7 @@ void PhysicsWorld3D::sync_others(SceneTree* tree) {
     World3D* w = World3D::of(tree, false);
     if (!w) return;
     for (auto& [id, o] : statics_) o.seen = false;
-    for (CollisionObject3D* c : w->get_bodies()) {
-        if (c->is_area() || dynamic_cast<RigidBody3D*>(c)) continue;
+    for (CollisionObject3D* c : w->get_fixed_bodies()) {
         AABB3 box;
         if (!c->get_world_box(box)) continue;
         bool kinematic = dynamic_cast<KinematicBody3D*>(c) != nullptr;

@@ -9,6 +9,7 @@
 #include "engine/spatial/Camera3D.h"
 #include "engine/spatial/GridMap.h"
 #include "engine/spatial/MeshInstance3D.h"
+#include "engine/spatial/RigidBody3D.h"
 
 namespace mx {
 
@@ -48,7 +49,110 @@ static void erase_from(std::vector<T*>& v, T* p) {
     v.erase(std::remove(v.begin(), v.end(), p), v.end());
 }
 
-void World3D::_remove_body(CollisionObject3D* body) { erase_from(bodies_, body); }
+static void erase_from_ints(std::vector<int>& v, int i) {
+    auto it = std::find(v.begin(), v.end(), i);
+    if (it != v.end()) v.erase(it);
+}
+
+void World3D::_add_body(CollisionObject3D* body) {
+    if (body->world_) body->world_->_remove_body(body);
+    body->world_ = this;
+    body->slot_ = int(bodies_.size());
+    bodies_.push_back(body);
+    BodySlot slot;
+    slot.body = body;
+    slot.area = body->is_area();
+    slots_.push_back(slot);
+    changed_.push_back(body->slot_);
+    if (!slot.area && !dynamic_cast<RigidBody3D*>(body)) fixed_.push_back(body);
+}
+
+void World3D::_remove_body(CollisionObject3D* body) {
+    auto it = std::find(bodies_.begin(), bodies_.end(), body);
+    if (it != bodies_.end()) {
+        const size_t at = size_t(it - bodies_.begin());
+        bodies_.erase(it);
+        slots_.erase(slots_.begin() + long(at));
+        for (size_t i = at; i < bodies_.size(); ++i) bodies_[i]->slot_ = int(i);
+        // The look-up holds slot numbers: made afresh at the next query.
+        rebuild_ = true;
+    }
+    erase_from(fixed_, body);
+    if (body->world_ == this) {
+        body->world_ = nullptr;
+        body->slot_ = -1;
+    }
+}
+
+void World3D::_body_changed(int slot) {
+    if (slot < 0 || size_t(slot) >= slots_.size() || slots_[size_t(slot)].dirty) return;
+    slots_[size_t(slot)].dirty = true;
+    changed_.push_back(slot);
+}
+
+bool World3D::cell_range(const AABB3& box, int lo[3], int hi[3]) const {
+    double count = 1;
+    for (int i = 0; i < 3; ++i) {
+        const double a = std::floor(vec3_get(box.position, i) / CELL), b = std::floor(vec3_get(box.end(), i) / CELL);
+        if (!(a >= -1e6 && b <= 1e6 && a <= b)) return false;
+        lo[i] = int(a);
+        hi[i] = int(b);
+        count *= b - a + 1;
+    }
+    return count <= MAX_CELLS;
+}
+
+namespace {
+uint64_t cell_key(int x, int y, int z) {
+    auto q = [](int v) { return uint64_t(uint32_t(v + (1 << 20)) & 0x1FFFFF); };
+    return q(x) << 42 | q(y) << 21 | q(z);
+}
+}  // namespace
+
+void World3D::renew_look_up() const {
+    if (rebuild_) {
+        cells_.clear();
+        big_.clear();
+        changed_.clear();
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            slots_[i].placed = false;
+            slots_[i].dirty = true;
+            changed_.push_back(int(i));
+        }
+        rebuild_ = false;
+    }
+    for (int i : changed_) {
+        BodySlot& s = slots_[size_t(i)];
+        if (!s.dirty) continue;
+        s.dirty = false;
+        if (s.placed) {
+            if (s.big) {
+                erase_from_ints(big_, i);
+            } else {
+                for (int x = s.lo[0]; x <= s.hi[0]; ++x)
+                    for (int y = s.lo[1]; y <= s.hi[1]; ++y)
+                        for (int z = s.lo[2]; z <= s.hi[2]; ++z) {
+                            auto c = cells_.find(cell_key(x, y, z));
+                            if (c != cells_.end()) erase_from_ints(c->second, i);
+                        }
+            }
+            s.placed = false;
+        }
+        s.layer = s.body->get_collision_layer();
+        s.has_box = s.body->get_world_box(s.box);
+        if (!s.has_box) continue;
+        s.placed = true;
+        s.big = !cell_range(s.box, s.lo, s.hi);
+        if (s.big) {
+            big_.push_back(i);
+            continue;
+        }
+        for (int x = s.lo[0]; x <= s.hi[0]; ++x)
+            for (int y = s.lo[1]; y <= s.hi[1]; ++y)
+                for (int z = s.lo[2]; z <= s.hi[2]; ++z) cells_[cell_key(x, y, z)].push_back(i);
+    }
+    changed_.clear();
+}
 void World3D::_remove_grid(GridMap* grid) { erase_from(grids_, grid); }
 void World3D::_remove_mesh(MeshInstance3D* mesh) { erase_from(meshes_, mesh); }
 
@@ -76,7 +180,13 @@ template <class F>
 void for_cells_near(const GridMap* g, const AABB3& region, F&& fn) {
     if (g->get_cells().empty() || !g->get_mesh_library()) return;
     Transform3D gt = g->get_global_transform();
-    AABB3 local = region.transformed(gt.affine_inverse());
+    // The inverse of the last transform met, kept while grids stay where they are.
+    static Transform3D last_gt, last_inverse = last_gt.affine_inverse();
+    if (!(last_gt == gt)) {
+        last_gt = gt;
+        last_inverse = gt.affine_inverse();
+    }
+    AABB3 local = region.transformed(last_inverse);
     Vector3 cs = g->get_cell_size();
     int lo[3], hi[3];
     double count = 1;
@@ -115,11 +225,37 @@ void for_cells_near(const GridMap* g, const AABB3& region, F&& fn) {
 }  // namespace
 
 void World3D::gather(const AABB3& region, uint32_t mask, const Object* self, std::vector<Obstacle>& out) const {
-    for (CollisionObject3D* b : bodies_) {
-        if (b == self || b->is_area() || !(b->get_collision_layer() & mask)) continue;
-        AABB3 box;
-        if (!b->get_world_box(box) || !box.intersects(region)) continue;
-        out.push_back(Obstacle{box, b, b->get_carry_velocity()});
+    renew_look_up();
+    auto consider = [&](const BodySlot& s) {
+        if (s.body == self || s.area || !(s.layer & mask) || !s.has_box || !s.box.intersects(region)) return;
+        out.push_back(Obstacle{s.box, s.body, s.body->get_carry_velocity()});
+    };
+    int lo[3], hi[3];
+    if (!cell_range(region, lo, hi)) {
+        for (const BodySlot& s : slots_) consider(s);
+    } else {
+        // The bodies in the region's cells, each once, in the order of the bodies.
+        if (++stamp_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0);
+            stamp_ = 1;
+        }
+        seen_.resize(slots_.size(), 0);
+        found_.clear();
+        auto take = [&](int i) {
+            if (seen_[size_t(i)] == stamp_) return;
+            seen_[size_t(i)] = stamp_;
+            found_.push_back(i);
+        };
+        for (int x = lo[0]; x <= hi[0]; ++x)
+            for (int y = lo[1]; y <= hi[1]; ++y)
+                for (int z = lo[2]; z <= hi[2]; ++z) {
+                    auto c = cells_.find(cell_key(x, y, z));
+                    if (c != cells_.end())
+                        for (int i : c->second) take(i);
+                }
+        for (int i : big_) take(i);
+        std::sort(found_.begin(), found_.end());
+        for (int i : found_) consider(slots_[size_t(i)]);
     }
     for (GridMap* g : grids_) {
         if (g == self || !(g->get_collision_layer() & mask)) continue;

@@ -7,6 +7,8 @@
 // axis-aligned box around it. Tests between boxes and rays are exact.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -56,13 +58,18 @@ public:
     void _camera_exited(Camera3D* camera);
     const std::vector<Camera3D*>& get_cameras() const { return cameras_; }
 
-    void _add_body(CollisionObject3D* body) { bodies_.push_back(body); }
+    void _add_body(CollisionObject3D* body);
     void _remove_body(CollisionObject3D* body);
+    // A body's box or layers changed: its place in the look-up is renewed at the next query.
+    void _body_changed(int slot);
     void _add_grid(GridMap* grid) { grids_.push_back(grid); }
     void _remove_grid(GridMap* grid);
     void _add_mesh(MeshInstance3D* mesh) { meshes_.push_back(mesh); }
     void _remove_mesh(MeshInstance3D* mesh);
     const std::vector<CollisionObject3D*>& get_bodies() const { return bodies_; }
+    // The static and kinematic bodies (neither areas nor rigid bodies), in the order of
+    // get_bodies().
+    const std::vector<CollisionObject3D*>& get_fixed_bodies() const { return fixed_; }
     const std::vector<GridMap*>& get_grids() const { return grids_; }
     const std::vector<MeshInstance3D*>& get_meshes() const { return meshes_; }
 
@@ -80,6 +87,29 @@ private:
     std::vector<Camera3D*> cameras_;
     ObjectID current_camera_ = 0;
     std::vector<CollisionObject3D*> bodies_;
+    std::vector<CollisionObject3D*> fixed_;
+    // The bodies' boxes by body (same order as bodies_), and a look-up of them by cells of
+    // CELL units a side: a box over more than MAX_CELLS cells (or not finite) is in big_,
+    // tested by every query. Renewed lazily: a body that changed is put back at the next query.
+    static constexpr double CELL = 4;
+    static constexpr int MAX_CELLS = 64;
+    struct BodySlot {
+        AABB3 box;
+        CollisionObject3D* body = nullptr;
+        uint32_t layer = 0;
+        bool has_box = false, area = false, dirty = true, big = false, placed = false;
+        int lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    };
+    void renew_look_up() const;
+    bool cell_range(const AABB3& box, int lo[3], int hi[3]) const;
+    mutable std::vector<BodySlot> slots_;
+    mutable std::vector<int> changed_;
+    mutable std::unordered_map<uint64_t, std::vector<int>> cells_;
+    mutable std::vector<int> big_;
+    mutable std::vector<uint32_t> seen_;
+    mutable std::vector<int> found_;
+    mutable uint32_t stamp_ = 0;
+    mutable bool rebuild_ = false;
     std::vector<GridMap*> grids_;
     std::vector<MeshInstance3D*> meshes_;
     Environment env_;

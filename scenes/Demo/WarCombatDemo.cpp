@@ -60,16 +60,11 @@ constexpr int64_t SIGHT_FRAMES = 5;
 }  // namespace
 
 void WarCombatDemo::_on_Scene_Loaded() {
-    global_var* g = get_global_var();
-    auto* war = g ? dynamic_cast<WarMap*>(g->map.get()) : nullptr;
-    auto* session = g ? dynamic_cast<WarCombatDemoSession*>(g->gameSession.get()) : nullptr;
-    mx::Node* players = g ? g->playersNodeContainer.get() : nullptr;
-    if (!war || !session || !players) {
-        mx::print_line("WarCombatDemo:_on_Scene_Loaded() the scene has no war map, demo session or players");
-        return;
-    }
-    g->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
-    g->realtimeMode = false;
+    const auto parts = war_demo_open<WarCombatDemoSession>("WarCombatDemo", false);
+    if (!parts.ok) return;
+    global_var* g = parts.g;
+    WarMap* war = parts.war;
+    mx::Node* players = parts.players;
     war_demo_place_field(*war, FIELD, 9, 16);
     for (const Placed& p : UNITS) {
         mx::Node* owner = players->get_node(p.side);

@@ -4,6 +4,7 @@
 #include "engine/canvas/Node2D.h"
 #include "engine/canvas/Sprite2D.h"
 #include "engine/core/Print.h"
+#include "scenes/Demo/WarDemoField.h"
 #include "scenes/Demo/WarUnitsDemoSession.h"
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/AppGames/Bellatrox/WarMap.h"
@@ -54,17 +55,12 @@ constexpr March UNITS[] = {
 }  // namespace
 
 void WarMarchDemo::_on_Scene_Loaded() {
-    const WarDemoParts parts = war_demo_parts();
+    const auto parts = war_demo_open<WarUnitsDemoSession>("WarMarchDemo", realtime);
+    if (!parts.ok) return;
     global_var* g = parts.g;
     WarMap* war = parts.war;
     WarUnitsDemoSession* session = parts.session;
     mx::Node* players = parts.players;
-    if (!parts.ok) {
-        mx::print_line("WarMarchDemo:_on_Scene_Loaded() the scene has no war map, demo session or players");
-        return;
-    }
-    g->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
-    g->realtimeMode = realtime;
     war->setupPathEngines();
     for (int r = 0; r < 9 && r < war->getRowCount(); ++r)
         for (int c = 0; c < 16 && c < war->getColCount(); ++c) {
@@ -116,7 +112,7 @@ void WarMarchDemo::_on_Scene_Loaded() {
 }
 
 void WarMarchDemo::_process(double) {
-    const WarDemoParts parts = war_demo_parts();
+    const auto parts = war_demo_parts<WarUnitsDemoSession>();
     WarUnitsDemoSession* session = parts.session;
     WarMap* war = parts.war;
     mx::Node* scene = get_parent();

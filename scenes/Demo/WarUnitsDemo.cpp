@@ -52,17 +52,12 @@ constexpr Placed UNITS[] = {
 }  // namespace
 
 void WarUnitsDemo::_on_Scene_Loaded() {
-    const WarDemoParts parts = war_demo_parts();
+    const auto parts = war_demo_open<WarUnitsDemoSession>("WarUnitsDemo", false);
+    if (!parts.ok) return;
     global_var* g = parts.g;
     WarMap* war = parts.war;
     WarUnitsDemoSession* session = parts.session;
     mx::Node* players = parts.players;
-    if (!parts.ok) {
-        mx::print_line("WarUnitsDemo:_on_Scene_Loaded() the scene has no war map, demo session or players");
-        return;
-    }
-    g->APPLICATION_TITLE_KEYNAME = "BellatroxVetera";
-    g->realtimeMode = false;
     war_demo_place_field(*war, FIELD, 9, 16);
     // Two buildings of the first battle, drawn in the buildings container.
     if (mx::Node* buildings = g->mapBuildingsNodeContainer.get()) {
@@ -86,7 +81,7 @@ void WarUnitsDemo::_on_Scene_Loaded() {
 }
 
 void WarUnitsDemo::_process(double) {
-    const WarDemoParts parts = war_demo_parts();
+    const auto parts = war_demo_parts<WarUnitsDemoSession>();
     WarUnitsDemoSession* session = parts.session;
     WarMap* war = parts.war;
     mx::Node* scene = get_parent();

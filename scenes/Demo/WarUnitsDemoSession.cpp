@@ -79,14 +79,3 @@ void WarUnitsDemoSession::_process(double) {
     close_turn();
     give_turn(0);
 }
-
-WarDemoParts war_demo_parts() {
-    WarDemoParts p;
-    p.g = get_global_var();
-    if (!p.g) return p;
-    p.war = dynamic_cast<WarMap*>(p.g->map.get());
-    p.session = dynamic_cast<WarUnitsDemoSession*>(p.g->gameSession.get());
-    p.players = p.g->playersNodeContainer.get();
-    p.ok = p.war && p.session && p.players;
-    return p;
-}

@@ -33,13 +33,3 @@ private:
     int current_ = -1;
 };
 
-// What the war demos' directors work with: global_var, the war map, the demo session and the
-// players container; `ok` is false when the scene lacks one of them.
-struct WarDemoParts {
-    global_var* g = nullptr;
-    WarMap* war = nullptr;
-    WarUnitsDemoSession* session = nullptr;
-    mx::Node* players = nullptr;
-    bool ok = false;
-};
-WarDemoParts war_demo_parts();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "engine/canvas/Viewport.h"
 #include "engine/render/Renderer.h"
@@ -97,6 +98,75 @@ TEST(World3DTest, EachTreeHasItsOwnWorld) {
     EXPECT_EQ(wa->get_current_camera(), eye_a);
     in_a->set_translation(Vector3());
     EXPECT_TRUE(in_a->move_and_collide(Vector3(5, 0, 0)));
+}
+
+// What a query must find: every other non-area body on the mask's layers whose box
+// overlaps the region, in the order of the bodies.
+std::vector<Object*> every_body_near(const World3D& w, const AABB3& region, uint32_t mask, const Object* self) {
+    std::vector<Object*> out;
+    for (CollisionObject3D* b : w.get_bodies()) {
+        AABB3 box;
+        if (b != self && !b->is_area() && (b->get_collision_layer() & mask) && b->get_world_box(box) &&
+            box.intersects(region))
+            out.push_back(b);
+    }
+    return out;
+}
+
+TEST(World3DTest, QueriesFindWhatATestOfEveryBodyFindsAsBodiesMoveChangeAndLeave) {
+    SceneTree tree;
+    World3D* w = World3D::of(&tree);
+    std::mt19937 rng(3);
+    auto coord = [&](double span) { return double(rng() % 2001) / 2000.0 * span - span / 2; };
+    auto* group = new Node3D();
+    tree.get_root()->add_child(group);
+    std::vector<CollisionObject3D*> bodies;
+    for (int i = 0; i < 60; ++i) {
+        Node* parent = i % 4 == 0 ? static_cast<Node*>(group) : tree.get_root();
+        CollisionObject3D* b = i % 7 == 0 ? static_cast<CollisionObject3D*>(add_box<Area3D>(parent, "A", Vector3()))
+                               : i % 2   ? static_cast<CollisionObject3D*>(add_box<StaticBody3D>(parent, "S", Vector3()))
+                                         : add_box<KinematicBody3D>(parent, "K", Vector3());
+        b->set_translation(Vector3(coord(40), coord(8), coord(40)));
+        b->set_collision_layer(1u << (i % 3));
+        bodies.push_back(b);
+    }
+    bodies[5]->set_scale(Vector3(60, 1, 60));  // over many cells of the look-up
+    size_t found = 0;
+    for (int round = 0; round < 40; ++round) {
+        // Moves (one body, then a whole group through its parent), layers, shapes, leaving.
+        CollisionObject3D* b = bodies[rng() % bodies.size()];
+        b->set_translation(Vector3(coord(40), coord(8), coord(40)));
+        group->set_translation(Vector3(coord(20), 0, coord(20)));
+        bodies[rng() % bodies.size()]->set_collision_layer_bit(int(rng() % 3), rng() % 2);
+        if (round % 9 == 4) {
+            auto* shape = dynamic_cast<CollisionShape3D*>(bodies[rng() % bodies.size()]->get_child(0));
+            shape->set_extents(Vector3(0.5 + coord(1) * 0.5 + 0.5, 0.5, 2));
+        }
+        if (round % 10 == 7) {
+            CollisionObject3D* gone = bodies[rng() % bodies.size()];
+            if (gone->is_inside_tree()) gone->get_parent()->remove_child(gone);
+        }
+        if (round % 10 == 9) {
+            for (CollisionObject3D* back : bodies)
+                if (!back->is_inside_tree()) tree.get_root()->add_child(back);
+        }
+        for (int q = 0; q < 20; ++q) {
+            const double size = q % 5 == 0 ? 30 : 3;
+            const AABB3 region(Vector3(coord(44), coord(10), coord(44)), Vector3(size, size / 2, size));
+            const uint32_t mask = 1u + rng() % 7;
+            const Object* self = bodies[rng() % bodies.size()];
+            std::vector<World3D::Obstacle> got;
+            w->gather(region, mask, self, got);
+            std::vector<Object*> got_bodies;
+            for (const auto& o : got)
+                if (dynamic_cast<CollisionObject3D*>(o.collider)) got_bodies.push_back(o.collider);
+            EXPECT_EQ(got_bodies, every_body_near(*w, region, mask, self)) << "round " << round << " query " << q;
+            found += got_bodies.size();
+        }
+    }
+    EXPECT_GT(found, 100u);
+    for (CollisionObject3D* b : bodies)
+        if (!b->is_inside_tree()) b->free();
 }
 
 TEST(World3DTest, EachTreeDrawsOnlyWhatItHolds) {

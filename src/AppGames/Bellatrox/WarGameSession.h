@@ -64,6 +64,14 @@ private:
     void close_units_turn();
     void close_players_turn();
     void update_progress_bar();
+    // In a network game in turns: the multiplayer node; else null.
+    mx::Node* network_turns_node() const;
+    // Whether this device hands the current side's turn on: always outside a network game;
+    // in one, the device that plays the side, or the host for a computer side.
+    bool handsOnTurnHere(Player* current) const;
+    // A peer's state being applied: the day it closed and the side it made current.
+    bool state_from_peer() const;
+    void follow_peer_hand_over();
     template <const auto P>
     auto constant_() const { return P; }
 };

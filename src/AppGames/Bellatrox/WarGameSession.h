@@ -69,8 +69,9 @@ private:
     // Whether this device hands the current side's turn on: always outside a network game;
     // in one, the device that plays the side, or the host for a computer side.
     bool handsOnTurnHere(Player* current) const;
-    // A peer's state being applied: the day it closed and the side it made current.
+    // Whether the state being applied came from a peer, in a network game in turns.
     bool state_from_peer() const;
+    // After a peer's state: the turn flags of its hand-over to the current side.
     void follow_peer_hand_over();
     template <const auto P>
     auto constant_() const { return P; }

@@ -61,7 +61,15 @@ void WarGameSession::set_state(const Dictionary& data) {
     // Read first: the dictionary may be the session's own, which the base's refresh rewrites.
     const bool has = data.has("clockCycleForEachTurn");
     const Variant v = data.get("clockCycleForEachTurn");
+    // A peer's state from before a close of turn made here does not reopen the day.
+    const bool from_peer = state_from_peer();
+    if (const Variant turn = data.get("turnNumber"); from_peer && turn.is_num() && turn.to_int() < turnNumber) {
+        print_line("WarGameSession:set_state() a peer's state of turn " + std::to_string(turn.to_int()) +
+                   " is behind turn " + std::to_string(turnNumber) + " here; not applied");
+        return;
+    }
     GameSession::set_state(data);
+    if (from_peer) follow_peer_hand_over();
     if (v.is_num() && v.to_real() == double(v.to_int()))
         clockCycleForEachTurn = v.to_int();
     else if (has)

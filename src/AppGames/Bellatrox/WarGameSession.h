@@ -64,6 +64,15 @@ private:
     void close_units_turn();
     void close_players_turn();
     void update_progress_bar();
+    // In a network game in turns: the multiplayer node; else null.
+    mx::Node* network_turns_node() const;
+    // Whether this device hands the current side's turn on: always outside a network game;
+    // in one, the device that plays the side, or the host for a computer side.
+    bool handsOnTurnHere(Player* current) const;
+    // Whether the state being applied came from a peer, in a network game in turns.
+    bool state_from_peer() const;
+    // After a peer's state: the turn flags of its hand-over to the current side.
+    void follow_peer_hand_over();
     template <const auto P>
     auto constant_() const { return P; }
 };

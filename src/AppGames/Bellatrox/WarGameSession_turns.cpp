@@ -1,6 +1,8 @@
 // The war session's turns: the run-time check that ends a computer side's turn, the hand-over
 // from side to side with the progress bar and the autosave, and the close of turn.
 #include "engine/core/Print.h"
+#include "engine/net/MultiplayerAPI.h"
+#include "engine/scene/SceneTree.h"
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/AppGames/Bellatrox/WarGameSession.h"
 #include "src/AppGames/Map.h"
@@ -42,6 +44,40 @@ Player* WarGameSession::first_player(bool cpu, bool notEnded) const {
     return nullptr;
 }
 
+// ---- network turns -------------------------------------------------------------------------
+
+Node* WarGameSession::network_turns_node() const {
+    global_var* g = get_global_var();
+    if (!g || g->realtimeMode || !g->netGameMode) return nullptr;
+    return g->networkMultiplayer.get();
+}
+
+bool WarGameSession::handsOnTurnHere(Player* current) const {
+    Node* net = network_turns_node();
+    if (!net || !current) return true;
+    const char* test = current->getCpu() ? "isServer" : "isMyNetworkTurn";
+    return !net->has_method(test) || net->call(test).to_bool();
+}
+
+bool WarGameSession::state_from_peer() const {
+    mx::SceneTree* tree = get_tree();
+    return tree && network_turns_node() && mx::MultiplayerAPI::of(tree)->get_rpc_sender_id() != 0;
+}
+
+// The hand-over a peer made: the sides before the current one in the turn's order (computer
+// sides, then human sides) have ended their turn, the current one and those after have not.
+void WarGameSession::follow_peer_hand_over() {
+    Player* current = getCurrentPlayer();
+    if (!current) return;
+    bool before = true;
+    for (bool cpu : {true, false})
+        for (const Variant& v : players)
+            if (Player* p = player_of(v); p && p->cpu == cpu) {
+                if (p == current) before = false;
+                p->endOfTurn = before;
+            }
+}
+
 // ---- run-time check ------------------------------------------------------------------------
 
 void WarGameSession::execRuntimeCheck() {
@@ -50,6 +86,8 @@ void WarGameSession::execRuntimeCheck() {
     global_var* g = get_global_var();
     if (Node* bar = g ? g->node_progressBar_TextureProgress.get() : nullptr; bar && bar->has_property("value"))
         bar->set("value", currentUnitsMoved);
+    // In a network game the host plays the computer sides and hands their turns on.
+    if (!handsOnTurnHere(current)) return;
     if (!current->endOfTurn && playerEndedTheTurn(current)) {
         current->endOfTurn = true;
         print_line("gameSession:execRuntimeCheck():JUST ENDED TURN:" + current->toString());
@@ -68,6 +106,11 @@ void WarGameSession::execPlayNextTurn() {
         Player* current = getCurrentPlayer();
         if (!current) {
             print_line("WarGameSession:execPlayNextTurn() there is no current player; the turn is not handed on");
+            return;
+        }
+        if (!handsOnTurnHere(current)) {
+            print_line("WarGameSession:execPlayNextTurn() it is " + current->get_name() + "'s turn, handed on by " +
+                       (current->getCpu() ? "the host" : "the device that plays it") + "; not here");
             return;
         }
         current->endOfTurn = true;

@@ -417,6 +417,76 @@ TEST_F(BattleOnLoopback, TwoBattlesTheFirstSideHostsTheSecondJoinsEachStartsWhen
     EXPECT_EQ(count_of(out, "Scene:notify_node_exec_method: closeDayTurn node_path_name=/root/Scene/World/Units/Legio_I from 1"), 1);
     EXPECT_EQ(count_of(out, "the battle BellatroxVetera starts, ROMAN played by the user over the network"), 1);
     EXPECT_EQ(count_of(out, "the battle BellatroxVetera starts, CELTIC played by the user over the network"), 1);
+
+    // Whole days in step: each device presses the toolbar's Play as its user would, at once,
+    // without waiting for the rest of the relay; a press on the other device's turn is refused.
+    auto current = [](const Device& d) {
+        Node* p = d.session()->currentPlayer.get();
+        return p ? String(p->get_name()) : String("-");
+    };
+    auto in_step = [&](int64_t turn, const char* side) {
+        return mx::test::step_until({&host.t.tree, &guest.t.tree}, [&] {
+            // The turn report the guest's close of turn opens, read and closed.
+            guest.close_description();
+            return host.session()->turnNumber == turn && guest.session()->turnNumber == turn &&
+                   current(host) == side && current(guest) == side;
+        }, 6000);
+    };
+    auto play = [](Device& d) {
+        mx::SceneTree::Active active(d.t.tree);
+        d.root->get_node("UserInterface/UserInterfaceCanvasLayer/ToolbarDesktop/Button_Play")->emit_signal("button_up");
+    };
+    auto refused = [&](Device& d, const char* side) {
+        play(d);
+        const String text = mx::str(d.gv->msgBox.get()->call("getText"));
+        d.gv->msgBox.get()->call("_on_Close_Button_button_up");
+        return text == "Waiting for other network player actions" && current(d) == side;
+    };
+    // Each user reads and closes the scenario's description that the side's choice opened.
+    host.close_description();
+    guest.close_description();
+    const mx::Dictionary dayZero = host.session()->get_state().duplicate();
+    testing::internal::CaptureStdout();
+    std::vector<String> days;
+    for (int64_t day = 1; day <= 2 && handed; ++day) {
+        EXPECT_TRUE(refused(host, "CELTIC")) << "day " << day;
+        play(guest);
+        // The guest closed the day; the host plays the computer side and hands it on to Rome.
+        const bool closed = in_step(day, "ROMAN");
+        EXPECT_TRUE(closed) << "day " << day << ": host " << host.session()->turnNumber << " " << current(host)
+                            << ", guest " << guest.session()->turnNumber << " " << current(guest);
+        if (!closed) break;
+        if (day == 1) {
+            // A state the host sent before the day closed, arriving late, does not reopen it.
+            {
+                mx::SceneTree::Active active(host.t.tree);
+                hmp->update_network_node_info(host.session()->get_path(), dayZero);
+            }
+            mx::test::step_rounds({&host.t.tree, &guest.t.tree}, 200);
+            EXPECT_EQ(guest.session()->turnNumber, 1);
+            EXPECT_EQ(current(guest), "ROMAN");
+        }
+        EXPECT_TRUE(refused(guest, "ROMAN")) << "day " << day;
+        if (day == 1) {
+            // The starter's own Play goes to the session, which refuses another device's turn.
+            mx::SceneTree::Active active(guest.t.tree);
+            guest.screen->_on_Play_Button_button_up();
+            EXPECT_EQ(current(guest), "ROMAN");
+        }
+        play(host);
+        const bool celtic = in_step(day, "CELTIC");
+        EXPECT_TRUE(celtic) << "day " << day;
+        if (!celtic) break;
+        days.push_back(String(std::to_string(day)));
+    }
+    EXPECT_EQ(days, (std::vector<String>{"1", "2"}));
+    const std::string dayOut = testing::internal::GetCapturedStdout();
+    // Each day closes once, on the device whose side ended it; the other follows its peer.
+    EXPECT_EQ(count_of(dayOut, "GameSession:closeDayTurn()"), 2) << dayOut.substr(dayOut.size() > 4000 ? dayOut.size() - 4000 : 0);
+    EXPECT_EQ(count_of(dayOut, "WarGameSession:set_state() a peer's state of turn 0 is behind turn 1 here; not applied"), 1);
+    // The host alone plays the computer side and hands its turn on.
+    EXPECT_EQ(count_of(dayOut, "JUST ENDED TURN:GERMANIC"), 2);
+    EXPECT_EQ(count_of(dayOut, "WarGameSession:execPlayNextTurn() it is ROMAN's turn, handed on by the device that plays it; not here"), 1);
 }
 
 }  // namespace

@@ -245,6 +245,31 @@ TEST_F(WarGameSessionTest, TheCloseOfTurnRelaysUnitsThenSidesToThePeers) {
     gv->networkMultiplayer.reset();
 }
 
+TEST_F(WarGameSessionTest, InANetworkGameOnlyTheHostHandsOnAComputerSidesTurn) {
+    begin();
+    auto* net = new mx::test::RecordingMultiplayer();
+    gv->add_child(net);
+    gv->networkMultiplayer = net;
+    gv->netGameMode = true;
+    printed([&] { s->execPlayNextTurn(); });
+    ASSERT_EQ(current(), "CELTIC");
+    // A guest waits for the host's hand-over of the computer side, which has no unit left.
+    net->server = false;
+    const String said = printed([&] {
+        s->execRuntimeCheck();
+        s->execPlayNextTurn();
+    });
+    EXPECT_EQ(current(), "CELTIC");
+    EXPECT_FALSE(side("CELTIC")->endOfTurn);
+    EXPECT_EQ(count_of(said, "WarGameSession:execPlayNextTurn() it is CELTIC's turn, handed on by the host; not here"), 1)
+        << said;
+    net->server = true;
+    printed([&] { s->execRuntimeCheck(); });
+    EXPECT_EQ(current(), "GERMANIC");
+    gv->netGameMode = false;
+    gv->networkMultiplayer.reset();
+}
+
 TEST_F(WarGameSessionTest, TheStateAddsTheTickCounterAfterTheBaseKeys) {
     begin();
     mx::Dictionary d = s->get_state();

@@ -276,7 +276,10 @@ void Panel::_on_Button_NetworkMode_button_down() {
     if (s) s->netGameMode = on;
     for (const char* name : {"Button_HotSeatMode", "Button_DemoMode", "Button_Load", "Button_Save"})
         set_node_visible(get_node(String("HBoxContainer/") + name), !on);
-    set_node_visible(get_node("NetworkGameList"), on);
+    Node* hosts = get_node("NetworkGameList");
+    set_node_visible(hosts, on);
+    // The hosts of this scenario, asked again each time network mode is chosen.
+    if (on && hosts && hosts->has_method("_on_RefreshButton_button_up")) hosts->call("_on_RefreshButton_button_up");
 }
 
 void Panel::_on_Button_Exit_button_up() {

@@ -9,6 +9,7 @@
 
 #include "engine/io/ResourceLoader.h"
 #include "engine/scene/PackedScene.h"
+#include "tests/support/TestWebServer.h"
 #include "scenes/AppGames/BellatroxVetera/BattleStandInScreen.h"
 #include "src/AppGames/Bellatrox/UI_Buttons_GameStartOption.h"
 #include "src/AppGames/Bellatrox/UI_Screen_LevelBattleTemplate.h"
@@ -56,6 +57,8 @@ struct Device {
         t.add_network_queue();
         gv = t.gv;
         gv->SEND_STATS = false;
+        // The start panel's host list asks the web service in network mode: a closed local port.
+        gv->TECH_WEBSITE = "http://127.0.0.1:" + std::to_string(mx::test::closed_port());
         auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(BATTLE);
         root = packed ? packed->instance() : nullptr;
         if (!root) return;

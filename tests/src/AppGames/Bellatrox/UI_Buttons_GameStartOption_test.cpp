@@ -354,6 +354,22 @@ TEST_F(BattleOnLoopback, AHostWhosePortCannotOpenShowsNetworkErrorAndThePanelSta
     EXPECT_EQ(count_of(out, "UI_Buttons_GameStartOption: the battle cannot be hosted; choose again"), 1);
 }
 
+TEST_F(BattleOnLoopback, TheHostListAsksTheWebServiceOnlyOnceNetworkModeIsChosen) {
+    testing::internal::CaptureStdout();
+    Device d(on_port(mx::test::free_udp_port()));
+    d.frames(5);
+    auto* hosts = d.panel->get_node("NetworkGameList");
+    ASSERT_TRUE(hosts && hosts->has_method("_on_RefreshButton_button_up"));
+    EXPECT_FALSE(is_node_visible(hosts));
+    EXPECT_TRUE(d.t.net->queue.empty());
+    d.press("NetworkMode");
+    EXPECT_TRUE(is_node_visible(hosts));
+    EXPECT_TRUE(d.t.idle(10));
+    const std::string out = testing::internal::GetCapturedStdout();
+    // Asked once, the answer (here a refused connection) reached the list's handler.
+    EXPECT_EQ(count_of(out, "networkGameList_HttpHandler ----"), 1) << out;
+}
+
 TEST_F(BattleOnLoopback, TwoBattlesTheFirstSideHostsTheSecondJoinsEachStartsWhenItsSideConnects) {
     const int port = mx::test::free_udp_port();
     testing::internal::CaptureStdout();

@@ -68,6 +68,45 @@ bool AStar::erase_link(int32_t from, int32_t to) {
     return true;
 }
 
+const int32_t* AStar::in_links_of(int32_t slot) const {
+    const Links& l = in_[size_t(slot)];
+    return l.n > Links::INLINE ? in_spill_.find(slot)->second.data() : l.inl;
+}
+
+void AStar::push_in_link(int32_t to, int32_t from) {
+    Links& l = in_[size_t(to)];
+    if (l.n < Links::INLINE) {
+        l.inl[l.n++] = from;
+        return;
+    }
+    std::vector<int32_t>& v = in_spill_[to];
+    if (l.n == Links::INLINE) v.assign(l.inl, l.inl + Links::INLINE);
+    v.push_back(from);
+    ++l.n;
+}
+
+void AStar::erase_in_link(int32_t to, int32_t from) {
+    Links& l = in_[size_t(to)];
+    if (l.n <= Links::INLINE) {
+        int32_t* e = l.inl + l.n;
+        int32_t* it = std::find(l.inl, e, from);
+        if (it == e) return;
+        *it = e[-1];
+        --l.n;
+        return;
+    }
+    auto sp = in_spill_.find(to);
+    std::vector<int32_t>& v = sp->second;
+    auto it = std::find(v.begin(), v.end(), from);
+    if (it == v.end()) return;
+    *it = v.back();
+    v.pop_back();
+    if (--l.n == Links::INLINE) {
+        std::copy(v.begin(), v.end(), l.inl);
+        in_spill_.erase(sp);
+    }
+}
+
 int32_t AStar::slot_of(int64_t id) const {
     if (id >= 0 && id < int64_t(dense_.size())) {
         int32_t s = dense_[size_t(id)];
@@ -117,7 +156,8 @@ void AStar::add_point(int64_t id, const Vector3& position) {
         auto recount = [this, s](int64_t sign) {
             const int32_t* d = links_of(s);
             for (int i = 0; i < out_[size_t(s)].n; ++i) off_grid_links_ += sign * off_grid(s, d[i]);
-            for (int32_t from : in_[size_t(s)]) off_grid_links_ += sign * off_grid(from, s);
+            const int32_t* in = in_links_of(s);
+            for (int i = 0; i < in_[size_t(s)].n; ++i) off_grid_links_ += sign * off_grid(in[i], s);
         };
         recount(-1);
         nodes_[size_t(s)].pos = position;
@@ -159,13 +199,7 @@ std::vector<int64_t> AStar::get_point_ids() const {
 }
 
 void AStar::unlink(int32_t from, int32_t to) {
-    if (!erase_link(from, to)) return;
-    auto& in = in_[size_t(to)];
-    auto it = std::find(in.begin(), in.end(), from);
-    if (it != in.end()) {
-        *it = in.back();
-        in.pop_back();
-    }
+    if (erase_link(from, to)) erase_in_link(to, from);
 }
 
 void AStar::remove_point(int64_t id) {
@@ -175,7 +209,7 @@ void AStar::remove_point(int64_t id) {
         return;
     }
     while (out_[size_t(s)].n > 0) unlink(s, links_of(s)[out_[size_t(s)].n - 1]);
-    while (!in_[size_t(s)].empty()) unlink(in_[size_t(s)].back(), s);
+    while (in_[size_t(s)].n > 0) unlink(in_links_of(s)[in_[size_t(s)].n - 1], s);
     alive_[size_t(s)] = false;
     unbind_id(id);
     free_slots_.push_back(s);
@@ -198,7 +232,7 @@ bool AStar::connect_points(int64_t from, int64_t to, bool bidirectional) {
         const int32_t* d = links_of(x);
         if (std::find(d, d + out_[size_t(x)].n, y) != d + out_[size_t(x)].n) return;
         push_link(x, y);
-        in_[size_t(y)].push_back(x);
+        push_in_link(y, x);
     };
     link(a, b);
     if (bidirectional) link(b, a);

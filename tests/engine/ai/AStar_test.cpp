@@ -105,15 +105,18 @@ TEST(AStar, APointWithManyLinksKeepsTheirOrderThroughRemovals) {
 TEST(AStar, RemovingAPointWithManyLinksIntoItDropsThemAll) {
     AStar g;
     g.add_point(100, {0, 0, 0});
+    for (int i = 0; i < 12; ++i) g.add_point(i, {double(i + 1), 0, 0});
     for (int i = 0; i < 12; ++i) {
-        g.add_point(i, {double(i + 1), 0, 0});
         g.connect_points(i, 100);
         g.connect_points(i, (i + 1) % 12);
     }
     g.disconnect_points(4, 100);
     g.remove_point(9);  // one source gone while the point has its most links
-    for (int i = 0; i < 12; ++i)
-        if (i != 9) EXPECT_EQ(g.are_points_connected(i, 100), i != 4) << i;
+    for (int i = 0; i < 12; ++i) {
+        if (i != 9) {
+            EXPECT_EQ(g.are_points_connected(i, 100), i != 4) << i;
+        }
+    }
     g.remove_point(100);
     for (int i = 0; i < 12; ++i) {
         if (i == 9) continue;

@@ -31,17 +31,24 @@ bool AStar::off_grid(int32_t from, int32_t to) const {
     return dx != 0 && dy != 0 && dx != dy;
 }
 
-void AStar::push_link(int32_t from, int32_t to) {
-    if (off_grid(from, to)) ++off_grid_links_;
-    Links& l = out_[size_t(from)];
-    if (l.n < Links::INLINE) {
-        l.inl[l.n++] = to;
+namespace {
+// Adds `v` to a point's links `l`; past the room in place they all live in `spill[slot]`.
+template <class L, class Spill>
+void push_into(L& l, Spill& spill, int32_t slot, int32_t v) {
+    if (l.n < L::INLINE) {
+        l.inl[l.n++] = v;
         return;
     }
-    std::vector<int32_t>& v = spill_[from];
-    if (l.n == Links::INLINE) v.assign(l.inl, l.inl + Links::INLINE);
-    v.push_back(to);
+    std::vector<int32_t>& all = spill[slot];
+    if (l.n == L::INLINE) all.assign(l.inl, l.inl + L::INLINE);
+    all.push_back(v);
     ++l.n;
+}
+}  // namespace
+
+void AStar::push_link(int32_t from, int32_t to) {
+    if (off_grid(from, to)) ++off_grid_links_;
+    push_into(out_[size_t(from)], spill_, from, to);
 }
 
 bool AStar::erase_link(int32_t from, int32_t to) {
@@ -73,17 +80,7 @@ const int32_t* AStar::in_links_of(int32_t slot) const {
     return l.n > Links::INLINE ? in_spill_.find(slot)->second.data() : l.inl;
 }
 
-void AStar::push_in_link(int32_t to, int32_t from) {
-    Links& l = in_[size_t(to)];
-    if (l.n < Links::INLINE) {
-        l.inl[l.n++] = from;
-        return;
-    }
-    std::vector<int32_t>& v = in_spill_[to];
-    if (l.n == Links::INLINE) v.assign(l.inl, l.inl + Links::INLINE);
-    v.push_back(from);
-    ++l.n;
-}
+void AStar::push_in_link(int32_t to, int32_t from) { push_into(in_[size_t(to)], in_spill_, to, from); }
 
 void AStar::erase_in_link(int32_t to, int32_t from) {
     Links& l = in_[size_t(to)];

@@ -31,17 +31,24 @@ bool AStar::off_grid(int32_t from, int32_t to) const {
     return dx != 0 && dy != 0 && dx != dy;
 }
 
-void AStar::push_link(int32_t from, int32_t to) {
-    if (off_grid(from, to)) ++off_grid_links_;
-    Links& l = out_[size_t(from)];
-    if (l.n < Links::INLINE) {
-        l.inl[l.n++] = to;
+namespace {
+// Adds `v` to a point's links `l`; past the room in place they all live in `spill[slot]`.
+template <class L, class Spill>
+void push_into(L& l, Spill& spill, int32_t slot, int32_t v) {
+    if (l.n < L::INLINE) {
+        l.inl[l.n++] = v;
         return;
     }
-    std::vector<int32_t>& v = spill_[from];
-    if (l.n == Links::INLINE) v.assign(l.inl, l.inl + Links::INLINE);
-    v.push_back(to);
+    std::vector<int32_t>& all = spill[slot];
+    if (l.n == L::INLINE) all.assign(l.inl, l.inl + L::INLINE);
+    all.push_back(v);
     ++l.n;
+}
+}  // namespace
+
+void AStar::push_link(int32_t from, int32_t to) {
+    if (off_grid(from, to)) ++off_grid_links_;
+    push_into(out_[size_t(from)], spill_, from, to);
 }
 
 bool AStar::erase_link(int32_t from, int32_t to) {
@@ -66,6 +73,35 @@ bool AStar::erase_link(int32_t from, int32_t to) {
         spill_.erase(sp);
     }
     return true;
+}
+
+const int32_t* AStar::in_links_of(int32_t slot) const {
+    const Links& l = in_[size_t(slot)];
+    return l.n > Links::INLINE ? in_spill_.find(slot)->second.data() : l.inl;
+}
+
+void AStar::push_in_link(int32_t to, int32_t from) { push_into(in_[size_t(to)], in_spill_, to, from); }
+
+void AStar::erase_in_link(int32_t to, int32_t from) {
+    Links& l = in_[size_t(to)];
+    if (l.n <= Links::INLINE) {
+        int32_t* e = l.inl + l.n;
+        int32_t* it = std::find(l.inl, e, from);
+        if (it == e) return;
+        *it = e[-1];
+        --l.n;
+        return;
+    }
+    auto sp = in_spill_.find(to);
+    std::vector<int32_t>& v = sp->second;
+    auto it = std::find(v.begin(), v.end(), from);
+    if (it == v.end()) return;
+    *it = v.back();
+    v.pop_back();
+    if (--l.n == Links::INLINE) {
+        std::copy(v.begin(), v.end(), l.inl);
+        in_spill_.erase(sp);
+    }
 }
 
 int32_t AStar::slot_of(int64_t id) const {
@@ -117,7 +153,8 @@ void AStar::add_point(int64_t id, const Vector3& position) {
         auto recount = [this, s](int64_t sign) {
             const int32_t* d = links_of(s);
             for (int i = 0; i < out_[size_t(s)].n; ++i) off_grid_links_ += sign * off_grid(s, d[i]);
-            for (int32_t from : in_[size_t(s)]) off_grid_links_ += sign * off_grid(from, s);
+            const int32_t* in = in_links_of(s);
+            for (int i = 0; i < in_[size_t(s)].n; ++i) off_grid_links_ += sign * off_grid(in[i], s);
         };
         recount(-1);
         nodes_[size_t(s)].pos = position;
@@ -159,13 +196,7 @@ std::vector<int64_t> AStar::get_point_ids() const {
 }
 
 void AStar::unlink(int32_t from, int32_t to) {
-    if (!erase_link(from, to)) return;
-    auto& in = in_[size_t(to)];
-    auto it = std::find(in.begin(), in.end(), from);
-    if (it != in.end()) {
-        *it = in.back();
-        in.pop_back();
-    }
+    if (erase_link(from, to)) erase_in_link(to, from);
 }
 
 void AStar::remove_point(int64_t id) {
@@ -175,7 +206,7 @@ void AStar::remove_point(int64_t id) {
         return;
     }
     while (out_[size_t(s)].n > 0) unlink(s, links_of(s)[out_[size_t(s)].n - 1]);
-    while (!in_[size_t(s)].empty()) unlink(in_[size_t(s)].back(), s);
+    while (in_[size_t(s)].n > 0) unlink(in_links_of(s)[in_[size_t(s)].n - 1], s);
     alive_[size_t(s)] = false;
     unbind_id(id);
     free_slots_.push_back(s);
@@ -198,7 +229,7 @@ bool AStar::connect_points(int64_t from, int64_t to, bool bidirectional) {
         const int32_t* d = links_of(x);
         if (std::find(d, d + out_[size_t(x)].n, y) != d + out_[size_t(x)].n) return;
         push_link(x, y);
-        in_[size_t(y)].push_back(x);
+        push_in_link(y, x);
     };
     link(a, b);
     if (bidirectional) link(b, a);

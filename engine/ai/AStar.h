@@ -85,6 +85,10 @@ private:
     void bind_id(int64_t id, int32_t slot);
     void unbind_id(int64_t id);
     const int32_t* links_of(int32_t slot) const;
+    // Slots with a link into `slot`, in no set order (kept for removal).
+    const int32_t* in_links_of(int32_t slot) const;
+    void push_in_link(int32_t to, int32_t from);
+    void erase_in_link(int32_t to, int32_t from);
     void push_link(int32_t from, int32_t to);
     bool erase_link(int32_t from, int32_t to);  // keeps the order links were made in
     void unlink(int32_t from, int32_t to);
@@ -103,7 +107,8 @@ private:
     std::vector<Node> nodes_;
     std::vector<Links> out_;
     std::unordered_map<int32_t, std::vector<int32_t>> spill_;
-    std::vector<std::vector<int32_t>> in_;  // slots with a link into this one (for removal)
+    std::vector<Links> in_;  // slots with a link into this one, more than eight in `in_spill_`
+    std::unordered_map<int32_t, std::vector<int32_t>> in_spill_;
     std::vector<int64_t> ids_;
     std::vector<bool> alive_;
     std::vector<int32_t> free_slots_;

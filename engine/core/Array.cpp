@@ -5,6 +5,7 @@
 #include <new>
 #include <random>
 
+#include "engine/core/Object.h"
 #include "engine/core/VariantData.h"
 
 namespace mx {
@@ -176,6 +177,18 @@ void Array::erase(const Variant& v) {
 
 int Array::find(const Variant& v, int from) const {
     if (from < 0) from = std::max(0, from + size());
+    // A live object equals only itself: an item held by id or by pointer matches it exactly
+    // when the ids agree, so no item's id needs looking up.
+    if (v.get_type() == Variant::OBJECT) {
+        if (const Object* o = v.to_object()) {
+            const ObjectID id = o->get_instance_id();
+            const std::vector<Variant>& items = data_->items;
+            for (size_t i = size_t(from); i < items.size(); ++i) {
+                if (items[i].get_type() == Variant::OBJECT && items[i].object_id() == id) return int(i);
+            }
+            return -1;
+        }
+    }
     for (int i = from; i < size(); ++i) {
         if (data_->items[size_t(i)] == v) return i;
     }

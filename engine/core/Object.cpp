@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/SignalData.h"
@@ -14,6 +15,65 @@
 namespace mx {
 
 namespace {
+// The addresses of live objects, for telling whether a pointer that may dangle is one:
+// open addressing with linear probing, kept at most half full; a removal shifts the run
+// behind it back, so no slot is ever marked deleted.
+class PointerSet {
+public:
+    void insert(const void* p) {
+        if (2 * (size_ + 1) > slots_.size()) grow();
+        size_t i = home(p);
+        while (slots_[i] && slots_[i] != p) i = (i + 1) & mask_;
+        if (!slots_[i]) {
+            slots_[i] = p;
+            ++size_;
+        }
+    }
+    bool contains(const void* p) const {
+        if (!p || slots_.empty()) return false;
+        for (size_t i = home(p); slots_[i]; i = (i + 1) & mask_)
+            if (slots_[i] == p) return true;
+        return false;
+    }
+    void erase(const void* p) {
+        if (!p || slots_.empty()) return;
+        size_t i = home(p);
+        while (slots_[i] != p) {
+            if (!slots_[i]) return;
+            i = (i + 1) & mask_;
+        }
+        // Each later entry of the run moves into the hole unless its home lies after it.
+        for (size_t j = (i + 1) & mask_; slots_[j]; j = (j + 1) & mask_) {
+            if (((j - home(slots_[j])) & mask_) >= ((j - i) & mask_)) {
+                slots_[i] = slots_[j];
+                i = j;
+            }
+        }
+        slots_[i] = nullptr;
+        --size_;
+    }
+
+private:
+    size_t home(const void* p) const {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
+    void grow() {
+        std::vector<const void*> old = std::move(slots_);
+        const size_t n = std::max<size_t>(64, old.size() * 2);
+        slots_.assign(n, nullptr);
+        mask_ = n - 1;
+        shift_ = 64 - __builtin_ctzll(n);
+        size_ = 0;
+        for (const void* p : old)
+            if (p) insert(p);
+    }
+
+    std::vector<const void*> slots_;
+    size_t mask_ = 0;
+    int shift_ = 64;
+    size_t size_ = 0;
+};
+
 // Live objects by id. An id is a creation count above the number of a slot in `slots`: a
 // look-up reads one slot and checks that it still holds that id, so a freed object's id
 // finds nothing even after its slot is reused. Ids grow with every creation and are
@@ -27,7 +87,7 @@ struct LiveTable {
     };
     std::vector<Slot> slots{Slot()};  // slot 0 stays empty: id 0 is "none"
     std::vector<uint32_t> free_slots;
-    std::unordered_map<const Object*, ObjectID> by_ptr;
+    PointerSet by_ptr;
     ObjectID next_count = 1;
     int live_count = 0;
 
@@ -46,7 +106,7 @@ struct LiveTable {
         }
         const ObjectID id = (next_count++ << SLOT_BITS) | slot;
         slots[slot] = Slot{id, o};
-        by_ptr[o] = id;
+        by_ptr.insert(o);
         ++live_count;
         return id;
     }
@@ -80,7 +140,7 @@ Object* ObjectDB::get_instance(ObjectID id) {
 }
 
 bool ObjectDB::is_valid(const Object* obj) {
-    return obj && live().by_ptr.count(obj) != 0;
+    return live().by_ptr.contains(obj);
 }
 
 int ObjectDB::count() { return live().live_count; }

@@ -101,6 +101,35 @@ TEST(AStar, APointWithManyLinksKeepsTheirOrderThroughRemovals) {
     EXPECT_EQ(g.get_point_connection_count(100), 0);
 }
 
+// More than eight links into one point: removing the point still finds every one of them.
+TEST(AStar, RemovingAPointWithManyLinksIntoItDropsThemAll) {
+    AStar g;
+    g.add_point(100, {0, 0, 0});
+    for (int i = 0; i < 12; ++i) g.add_point(i, {double(i + 1), 0, 0});
+    for (int i = 0; i < 12; ++i) {
+        g.connect_points(i, 100);
+        g.connect_points(i, (i + 1) % 12);
+    }
+    g.disconnect_points(4, 100);
+    g.remove_point(9);  // one source gone while the point has its most links
+    for (int i = 0; i < 12; ++i) {
+        if (i != 9) {
+            EXPECT_EQ(g.are_points_connected(i, 100), i != 4) << i;
+        }
+    }
+    g.remove_point(100);
+    for (int i = 0; i < 12; ++i) {
+        if (i == 9) continue;
+        const std::vector<int64_t> left = g.get_point_connections(i);
+        EXPECT_EQ(left, i == 8 ? std::vector<int64_t>{} : std::vector<int64_t>{(i + 1) % 12}) << i;
+    }
+    g.add_point(100, {0, 0, 0});
+    g.connect_points(0, 100);
+    EXPECT_EQ(g.get_id_path(11, 100), (std::vector<int64_t>{11, 0, 100}));
+    g.remove_point(100);
+    EXPECT_EQ(g.get_point_connections(0), (std::vector<int64_t>{1}));
+}
+
 TEST(AStar, SparseAndNegativeIdsLiveBesideDenseOnes) {
     AStar g;
     const int64_t ids[] = {-5, 0, 7, int64_t(1) << 40, 3};

@@ -482,6 +482,33 @@ TEST(VariantObject, RemovingFromAnArrayKeepsAndReleasesPayloadsOnce) {
     a.clear();
 }
 
+// Finding an object answers as comparing each item would: by id or by pointer alike, and a
+// freed object (which equals null) finds the first freed or null item.
+TEST(VariantObject, FindingAnObjectMatchesComparingEachItem) {
+    auto* kept = new Object();
+    auto* gone = new Object();
+    auto shared = std::make_shared<Labelled>();
+    const Variant by_id(kept), strong(std::static_pointer_cast<Object>(shared)), freed(gone);
+    Array a{7, String("x"), freed, Variant(shared.get()), Variant(), by_id, strong, Variant(kept)};
+    gone->free();
+    const std::vector<Variant> needles{by_id, Variant(kept), strong, Variant(shared.get()), freed, Variant(),
+                                       Variant(new Object())};
+    for (size_t n = 0; n < needles.size(); ++n) {
+        for (int from : {0, 4, -2}) {
+            int expect = -1;
+            for (int i = from < 0 ? from + a.size() : from; i < a.size() && expect < 0; ++i)
+                if (a[i] == needles[n]) expect = i;
+            EXPECT_EQ(a.find(needles[n], from), expect) << "needle " << n << " from " << from;
+        }
+    }
+    EXPECT_EQ(a.find(by_id), 5);
+    EXPECT_EQ(a.find(strong), 3);
+    EXPECT_EQ(a.find(freed), 2);
+    EXPECT_FALSE(a.has(needles.back()));
+    needles.back().to_object()->free();
+    kept->free();
+}
+
 TEST(VariantObject, SharedObjectsAreHeldStrongly) {
     const int before = ObjectDB::count();
     Variant held;

@@ -71,6 +71,21 @@ public:
     }
 
 protected:
+    // ---- the state over the body's map (ActorCore_state.cpp) --------------------------------
+    // The state's keys from "rotation" to "visible", in that order.
+    void put_points_and_owner(mx::Dictionary& d);
+    // References to other actors in a restored state: each found by name on the map `m`; a
+    // name no actor of the map has yet is kept as an actor of the same load made after this
+    // one (the state still gives that name), looked up again until the actor's next frame.
+    // `names` are the four values found in the state (nullptr: no such key), `keys` the four
+    // REF_KEYS as the actor's own key values.
+    void restore_refs(M* m, const mx::Variant* const (&names)[4], const mx::Variant* const (&keys)[4]);
+    void restore_refs(M* m, const mx::Dictionary& d, const mx::Variant* const (&keys)[4]);
+    void resolve_refs(M* m, const mx::Variant* const (&keys)[4], bool drop_unresolved);
+    // The carried items of a restored state: each living item of the map of a name is picked
+    // up (a carried one comes back from the states saved with the actor); nothing without names.
+    void pickup_named(M* m, const mx::Variant* names);
+
     bool body_visible() const override;
     void set_body_visible(bool on) override;
     mx::Variant position_value() const override;
@@ -82,6 +97,8 @@ protected:
 private:
     Body& body() { return static_cast<Body&>(*this); }
     const Body& body() const { return static_cast<const Body&>(*this); }
+    // Whether some actor of the map, living or dead, has that name.
+    static bool names_an_actor(M* m, const mx::String& name);
     template <class... Args>
     bool fire_projectile(const mx::Variant& tmpl, const char* fire, bool& used_up, const Args&... args);
 };

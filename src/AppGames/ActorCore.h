@@ -379,6 +379,17 @@ protected:
     // Resolves the references of a restored state still waiting for their actors.
     virtual void resolve_pending_refs(bool drop_unresolved) = 0;
 
+    // ---- the restored state (ActorCore_state.cpp) -------------------------------------------
+    // Copies a state into the dictionary, keeping the actor's own value of each key that holds
+    // the wrong kind; false (and nothing copied) for a state made from a scene outside the
+    // project. A printed problem starts with "<body_name>:set_state() <name>: ".
+    bool merge_state(const mx::Dictionary& data, const char* body_name, bool three_d);
+    // The owner named in a restored state (the "ownerPlayerName" value, nullptr or nil for no
+    // owner): the actor leaves a previous owner's units and joins the new owner's.
+    void restore_owner(const mx::Variant* named, const char* body_name);
+    // The text before a printed problem of a restore.
+    mx::String state_where(const char* body_name) const;
+
     // References of a restored state to actors made later in the same load, by key: kept by
     // name, resolved by the next refresh, dropped at the next frame.
     mx::Dictionary pending_refs_;

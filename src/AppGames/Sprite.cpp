@@ -115,4 +115,7 @@ String Sprite::toStringManifest() const { return SpriteRules::manifest(*this); }
 
 Map* Sprite::map_typed() const { return map_cast_.of(map); }
 
-double Sprite::cell_width() const { return SpriteRules::cell_width_of(map_typed(), 64); }
+double Sprite::cell_width() const {
+    const Map* m = map_typed();
+    return m ? m->get_cell_size().x : 64;
+}

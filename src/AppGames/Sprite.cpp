@@ -68,7 +68,7 @@ void Sprite::find_children() {
 void Sprite::_ready() {
     SpriteRules::ready_links(*this);
     find_children();
-    SpriteRules::keep_picture_scale(*this);
+    keep_picture_scale();
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = map_typed()) AI_Astar = m->get_AI_Astar();
@@ -78,7 +78,7 @@ void Sprite::_ready() {
     SpriteRules::listen_to_deaths(*this);
 }
 
-void Sprite::join_owner_on_ready() { sprite_shared::join_owner(*this, map_typed()); }
+void Sprite::join_owner_on_ready() { join_owner(map_typed()); }
 
 void Sprite::_process(double delta) { SpriteRules::frame(*this, delta); }
 

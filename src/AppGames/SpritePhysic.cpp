@@ -58,13 +58,13 @@ void SpritePhysic::find_children() {
 void SpritePhysic::_ready() {
     SpriteRules::ready_links(*this);
     find_children();
-    SpriteRules::keep_picture_scale(*this);
+    keep_picture_scale();
     if (auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get())) ray_length_ = ray->get_cast_to().length();
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = dynamic_cast<Map*>(map_node())) AI_Astar = m->get_AI_Astar();
     SpriteRules::ready_common(*this);
-    join_owner(*this, dynamic_cast<Map*>(map_node()));
+    join_owner(dynamic_cast<Map*>(map_node()));
     if (gravity_disabled) set_gravity_scale(0);
     if (node_animatedSprite) _updateAnimatedSprite();
     SpriteRules::listen_to_deaths(*this);
@@ -297,7 +297,7 @@ void SpritePhysic::_updateAnimatedSprite() {
     const bool dying = action == STATE_ACTION_DIE;
     if (dying) disabled = true;
     if (p && branch) {
-        SpriteRules::second_picture_default(*this);
+        second_picture_default();
         if (!idle && action == STATE_ACTION_DAMAGE) velocity_vec = Vector2();
         if (!idle && dying) print_line(get_name() + ":_updateAnimatedSprite(STATE_ACTION_DIE)");
         SpriteRules::branch_sound(*this, action, idle);

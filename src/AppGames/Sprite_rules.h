@@ -5,10 +5,10 @@
 // melee hits with the damage rule, firing, damage, death, release and the dead-actor
 // listener).
 //
-// Most rules take the actor core (ActorCore) and are defined in the ActorCore_*.cpp files
-// named for their operations, beside the ActorBody members over the body's vectors. The
-// templates left here (the restored state's merge and references, the second picture, the
-// 2D drive) reach the bodies' own members, the bodies naming `SpriteRules` a friend.
+// The rules take the actor core (ActorCore) and are defined in the ActorCore_*.cpp files
+// named for their operations, beside the ActorCore and ActorBody members that need the
+// body's point type or map class (the restored state's merge, owner and references, the 2D
+// drive and cell change, the pictures, the owner join, the waypoints).
 #pragma once
 
 #include <cstdlib>
@@ -81,9 +81,6 @@ struct SpriteRules {
     static void find_common_children(ActorCore& a);
     // A ready actor's links to the running map and session.
     static void ready_links(ActorCore& a);
-    // A 2D actor keeps its main picture's first scale and drawing order.
-    template <class A>
-    static void keep_picture_scale(A& a);
     // The first state of a ready actor: its dictionary's first keys in one order for every
     // actor (so equal states hash alike) and the defaults of its points.
     static void ready_state(ActorCore& a);
@@ -183,10 +180,6 @@ struct SpriteRules {
         if (at_once) gv->playSoundFast(sound);
         else gv->playSound(sound);
     }
-    // Before the branch: the second picture takes the main picture's visibility and, when it
-    // shows only its default, plays "Default_" and the facing's suffix with the idle sound.
-    template <class A>
-    static void second_picture_default(A& a);
     // The sound of the branch of `action`.
     static void branch_sound(ActorCore& a, const mx::String& action, bool idle_branch);
     // After the main player: the second player follows its current animation.
@@ -201,11 +194,6 @@ struct SpriteRules {
     // repeats) and the death smoke.
     static void die_effects(ActorCore& a, double cell);
 
-    // ---- moves -----------------------------------------------------------------------------------
-    // A 2D actor's drive along x or y; it walks unless jumping.
-    template <class A>
-    static void move_verb(A& a, bool horizontal, double value);
-
     // ---- combat -----------------------------------------------------------------------------
     static void set_damage(ActorCore& a, int64_t damage);
     static void set_life_points(ActorCore& a, int64_t value);
@@ -218,35 +206,3 @@ struct SpriteRules {
     static void stop_progress_bar(ActorCore& a);
     static void stop_emitters(ActorCore& a);
 };
-
-// ---- templates ---------------------------------------------------------------------------------
-
-template <class A>
-void SpriteRules::keep_picture_scale(A& a) {
-    if (auto* pic = dynamic_cast<mx::Node2D*>(a.node_animatedSprite.get())) {
-        a.orig_scale = pic->get_scale();
-        a.orig_zindex = pic->get_z_index();
-    }
-}
-
-template <class A>
-void SpriteRules::move_verb(A& a, bool horizontal, double value) {
-    if (horizontal) a.velocity_vec.x = mx::real_t(value);
-    else a.velocity_vec.y = mx::real_t(value);
-    if (a.jumping) return;
-    a.set_action(A::STATE_ACTION_WALK);
-    a._updateAnimatedSprite();
-}
-
-template <class A>
-void SpriteRules::second_picture_default(A& a) {
-    mx::Node* pic2 = a.node_animatedSprite2.get();
-    if (!pic2) return;
-    if (a.AnimSprite2_AlignVisibility) set_node_visible(pic2, is_node_visible(a.node_animatedSprite.get()));
-    if (!a.anim2_hasOnlyDefault || !is_node_visible(pic2)) return;
-    play_sound(a.fkSoundIdle, a.fkSoundIdleDisabled, false);
-    auto* p2 = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer2.get());
-    const mx::String name = "Default_" + sprite_shared::direction_suffix(a.direction_vec);
-    if (a.anim_8_dir && p2 && p2->has_animation(name)) p2->play(name);
-}
-

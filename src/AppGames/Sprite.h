@@ -23,7 +23,6 @@ class Node2D;
 
 class Sprite : public mx::KinematicBody2D, public ActorBody2D<Sprite> {
     MX_CLASS(Sprite, mx::KinematicBody2D)
-    friend struct SpriteRules;
 
 public:
     Sprite() : ActorBody2D(this) {}

@@ -18,7 +18,6 @@ class Map;
 
 class SpritePhysic : public mx::RigidBody2D, public ActorBody2D<SpritePhysic> {
     MX_CLASS(SpritePhysic, mx::RigidBody2D)
-    friend struct SpriteRules;
 
 public:
     SpritePhysic() : ActorBody2D(this) {}

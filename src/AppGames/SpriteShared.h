@@ -9,7 +9,6 @@
 
 #include <bit>
 #include <cmath>
-#include <type_traits>
 
 #include "engine/canvas/Line2D.h"
 #include "engine/core/Print.h"

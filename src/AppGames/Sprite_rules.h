@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdlib>
-#include <type_traits>
 #include <vector>
 
 #include "engine/anim/AnimationPlayer.h"

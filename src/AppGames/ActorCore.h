@@ -11,18 +11,22 @@
 //
 // Where the operations live (each file's first lines list its operations):
 //   ActorCore.cpp            registration, the typed questions to other nodes, the helpers
-//   ActorCore_life.cpp       ready and per-frame steps, busy, freeze, plan, owner, labels
+//   ActorCore_life.cpp       ready and per-frame steps, busy, freeze, plan, owner (and its
+//                            join when ready), labels
 //   ActorCore_combat.cpp     the attacks, melee damage, life points, death and the release
-//   ActorCore_state.cpp      the state dictionary, the carried items' states, the network
-//   ActorCore_anim.cpp       animation effects (looping, sounds, damage and death effects)
+//   ActorCore_state.cpp      the state dictionary, the restored state's merge, owner,
+//                            references and carried items, the carried items' states, the network
+//   ActorCore_anim.cpp       animation effects (looping, sounds, damage and death effects, the
+//                            2D pictures' scale and second picture)
 //   ActorCore_sight.cpp      sight and its finders
-//   ActorCore_move.cpp       the move verbs, the turns and navigation lines
+//   ActorCore_move.cpp       the move verbs, the turns, navigation lines and waypoints, the 2D
+//                            drive and cell change
 //   ActorCore_items.cpp      pick up, select, use, the held projectile
 //   ActorCore_progress.cpp   the progress bar and the emitters
-//   ActorBody.h/.cpp         what needs the body's point type and map class (its combat,
-//                            moves and sight are defined in the files above); templates left:
-//   Sprite_rules.h/.cpp, SpriteShared.h (the state merge and its references, the cell
-//                            change, the waypoints); SpriteSharedContacts.h the contact flow
+//   ActorBody.h/.cpp         what needs the body's point type and map class (defined in the
+//                            files above, the place and selection in ActorBody.cpp)
+//   Sprite_rules.h/.cpp, SpriteShared.h, SpriteSharedContacts.h: plain functions over the core
+//                            the files above use (no templates over the body)
 #pragma once
 
 #include <cstdint>

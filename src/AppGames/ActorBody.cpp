@@ -1,7 +1,7 @@
 // The actor core's operations over the body's kind of point and map class that are not the
 // combat, the moves or the sight (ActorCore_combat.cpp, ActorCore_move.cpp and
 // ActorCore_sight.cpp hold those): the place (setPosition, getLocMapPos, is_inside_bounds),
-// contacts (handleCollision), actionMoveToDirection, selection
+// the place of another node (place_of), contacts (handleCollision), actionMoveToDirection, selection
 // (_selectUnit, _deselectUnit), showing, and the 2D bodies' text and facing by name; made here
 // for the three bodies.
 #include "src/AppGames/ActorBody.h"
@@ -137,6 +137,17 @@ void ActorBody2D<Body>::setDirectionStr(const mx::String& dir) {
 template <class Body>
 mx::String ActorBody2D<Body>::getDirectionStr() const {
     return sprite_shared::name_of_direction(body().map_typed(), this->direction_vec);
+}
+
+template <class Body, class V, class M>
+V ActorBody<Body, V, M>::place_of(mx::Node* n) {
+    if constexpr (std::is_same_v<V, mx::Vector2>) {
+        return sprite_shared::position_of(n);
+    } else {
+        if (const ActorCore* c = ActorCore::of(n)) return c->position_value().to_vector3();
+        if (n->has_method("getPosition")) return n->call("getPosition").to_vector3();
+        return sprite_support::prop(n, "translation").to_vector3();
+    }
 }
 
 template class ActorBody<Sprite, mx::Vector2, Map>;

@@ -52,6 +52,9 @@ public:
     void setTargetPos(const mx::Variant& pos) override;
     void setSpriteToAttack(const mx::Variant& sprite) override;
 
+    // The place of a node as the body's kind of point (2D, or 3D with y upward; ActorBody.cpp).
+    static V place_of(mx::Node* n);
+
     // The velocity, the facing and the operations above by name.
     static void bind_body(mx::ClassBinder<Body>& b) {
         constexpr auto cast = &ActorCore::cast_to<Body, ActorBody>;
@@ -71,6 +74,31 @@ public:
     }
 
 protected:
+    // ---- the state over the body's map (ActorCore_state.cpp) --------------------------------
+    // The state's keys from "rotation" to "visible", in that order.
+    void put_points_and_owner(mx::Dictionary& d);
+    // References to other actors in a restored state: each found by name on the map `m`; a
+    // name no actor of the map has yet is kept as an actor of the same load made after this
+    // one (the state still gives that name), looked up again until the actor's next frame.
+    // `names` are the four values found in the state (nullptr: no such key), `keys` the four
+    // REF_KEYS as the actor's own key values.
+    void restore_refs(M* m, const mx::Variant* const (&names)[4], const mx::Variant* const (&keys)[4]);
+    void restore_refs(M* m, const mx::Dictionary& d, const mx::Variant* const (&keys)[4]);
+    void resolve_refs(M* m, const mx::Variant* const (&keys)[4], bool drop_unresolved);
+    // The carried items of a restored state: each living item of the map of a name is picked
+    // up (a carried one comes back from the states saved with the actor); nothing without names.
+    void pickup_named(M* m, const mx::Variant* names);
+
+    // When ready (ActorCore_life.cpp): an actor not yet among its owner's units joins them and
+    // takes the owner's collision role (on its damage area when it has one, else on its body);
+    // with a ray and a map, the ray then looks for every other player's actors.
+    void join_owner(M* m);
+    // One frame along the waypoint list from `pos` (ActorCore_move.cpp): a finished named line
+    // is taken again; the body's `head(velocity, delta)` sets the walk toward the first point
+    // and gives the frame's step; a reached point is dropped (with the cell change and, in a
+    // network game, the state sent), and the last one raises `_on_PathFinished` and idles.
+    void follow_waypoints(V pos, double delta, double (Body::*head)(V velocity, double delta));
+
     bool body_visible() const override;
     void set_body_visible(bool on) override;
     mx::Variant position_value() const override;
@@ -82,6 +110,8 @@ protected:
 private:
     Body& body() { return static_cast<Body&>(*this); }
     const Body& body() const { return static_cast<const Body&>(*this); }
+    // Whether some actor of the map, living or dead, has that name.
+    static bool names_an_actor(M* m, const mx::String& name);
     template <class... Args>
     bool fire_projectile(const mx::Variant& tmpl, const char* fire, bool& used_up, const Args&... args);
 };
@@ -112,6 +142,19 @@ public:
         ActorCore::bind_verb<ActorBody2D>(b, "actionMoveToRandomPlatformPos", &ActorCore::cast_to<Body, ActorBody2D>,
                                           &ActorBody2D::actionMoveToRandomPlatformPos);
     }
+
+protected:
+    // The drive along x or y (ActorCore_move.cpp); it walks unless jumping.
+    bool drive(bool horizontal, double value, const char* verb) override;
+    // Entering another map cell (ActorCore_move.cpp): the events, the terrain rule (a denied
+    // terrain sends the actor back) and the hide-on-enter rule of the terrain and wall layers.
+    void change_cell(mx::Vector2 newPos, Map* m, mx::Node* session);
+    // The main picture's first scale and drawing order, kept when ready (ActorCore_anim.cpp).
+    void keep_picture_scale();
+    // Before the animation branch (ActorCore_anim.cpp): the second picture takes the main
+    // picture's visibility and, when it shows only its default, plays "Default_" and the
+    // facing's suffix with the idle sound.
+    void second_picture_default();
 
 private:
     Body& body() { return static_cast<Body&>(*this); }

@@ -11,18 +11,22 @@
 //
 // Where the operations live (each file's first lines list its operations):
 //   ActorCore.cpp            registration, the typed questions to other nodes, the helpers
-//   ActorCore_life.cpp       ready and per-frame steps, busy, freeze, plan, owner, labels
+//   ActorCore_life.cpp       ready and per-frame steps, busy, freeze, plan, owner (and its
+//                            join when ready), labels
 //   ActorCore_combat.cpp     the attacks, melee damage, life points, death and the release
-//   ActorCore_state.cpp      the state dictionary, the carried items' states, the network
-//   ActorCore_anim.cpp       animation effects (looping, sounds, damage and death effects)
+//   ActorCore_state.cpp      the state dictionary, the restored state's merge, owner,
+//                            references and carried items, the carried items' states, the network
+//   ActorCore_anim.cpp       animation effects (looping, sounds, damage and death effects, the
+//                            2D pictures' scale and second picture)
 //   ActorCore_sight.cpp      sight and its finders
-//   ActorCore_move.cpp       the move verbs, the turns and navigation lines
+//   ActorCore_move.cpp       the move verbs, the turns, navigation lines and waypoints, the 2D
+//                            drive and cell change
 //   ActorCore_items.cpp      pick up, select, use, the held projectile
 //   ActorCore_progress.cpp   the progress bar and the emitters
-//   ActorBody.h/.cpp         what needs the body's point type and map class (its combat,
-//                            moves and sight are defined in the files above); templates left:
-//   Sprite_rules.h/.cpp, SpriteShared.h (the state merge and its references, the cell
-//                            change, the waypoints); SpriteSharedContacts.h the contact flow
+//   ActorBody.h/.cpp         what needs the body's point type and map class (defined in the
+//                            files above, the place and selection in ActorBody.cpp)
+//   Sprite_rules.h/.cpp, SpriteShared.h, SpriteSharedContacts.h: plain functions over the core
+//                            the files above use (no templates over the body)
 #pragma once
 
 #include <cstdint>
@@ -378,6 +382,17 @@ protected:
     virtual double cell_width() const = 0;
     // Resolves the references of a restored state still waiting for their actors.
     virtual void resolve_pending_refs(bool drop_unresolved) = 0;
+
+    // ---- the restored state (ActorCore_state.cpp) -------------------------------------------
+    // Copies a state into the dictionary, keeping the actor's own value of each key that holds
+    // the wrong kind; false (and nothing copied) for a state made from a scene outside the
+    // project. A printed problem starts with "<body_name>:set_state() <name>: ".
+    bool merge_state(const mx::Dictionary& data, const char* body_name, bool three_d);
+    // The owner named in a restored state (the "ownerPlayerName" value, nullptr or nil for no
+    // owner): the actor leaves a previous owner's units and joins the new owner's.
+    void restore_owner(const mx::Variant* named, const char* body_name);
+    // The text before a printed problem of a restore.
+    mx::String state_where(const char* body_name) const;
 
     // References of a restored state to actors made later in the same load, by key: kept by
     // name, resolved by the next refresh, dropped at the next frame.

@@ -1,7 +1,14 @@
 // The actor core's animation effects: whether the current animation loops, the branch sounds,
 // the second picture following the main one, and the damage and death effects (the damage
-// label and its rise, blood, smoke).
+// label and its rise, blood, smoke); for the two 2D bodies (`ActorBody2D`, made here for
+// both) the main picture's first scale (keep_picture_scale) and the second picture's default
+// before the branch (second_picture_default).
 #include "src/AppGames/Sprite_rules.h"
+
+#include "src/AppGames/ActorBody.h"
+#include "src/AppGames/Map.h"
+#include "src/AppGames/Sprite.h"
+#include "src/AppGames/SpritePhysic.h"
 
 bool SpriteRules::looping_current(const ActorCore& a) {
     auto* p = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer.get());
@@ -103,3 +110,32 @@ void ActorCore::setLoopingCurrentAnim(bool value) { SpriteRules::set_looping_cur
 mx::Variant ActorCore::getTexture() const { return sprite_support::prop(node_image.get(), "texture"); }
 void ActorCore::_updateAnimatedSpriteDamageEffect() { sprite_shared::damage_effect(*this); }
 void ActorCore::_updateAnimatedSpriteDamage() { SpriteRules::show_damage(*this, true); }
+
+// ---- the two 2D bodies' pictures ---------------------------------------------------------------
+
+template <class Body>
+void ActorBody2D<Body>::keep_picture_scale() {
+    if (auto* pic = dynamic_cast<mx::Node2D*>(this->node_animatedSprite.get())) {
+        body().orig_scale = pic->get_scale();
+        body().orig_zindex = pic->get_z_index();
+    }
+}
+
+template <class Body>
+void ActorBody2D<Body>::second_picture_default() {
+    mx::Node* pic2 = this->node_animatedSprite2.get();
+    if (!pic2) return;
+    if (this->AnimSprite2_AlignVisibility) set_node_visible(pic2, is_node_visible(this->node_animatedSprite.get()));
+    if (!this->anim2_hasOnlyDefault || !is_node_visible(pic2)) return;
+    SpriteRules::play_sound(this->fkSoundIdle, this->fkSoundIdleDisabled, false);
+    auto* p2 = dynamic_cast<mx::AnimationPlayer*>(this->node_animationPlayer2.get());
+    const mx::String name = "Default_" + sprite_shared::direction_suffix(this->direction_vec);
+    if (this->anim_8_dir && p2 && p2->has_animation(name)) p2->play(name);
+}
+
+#define MX_ACTOR_PICTURES_2D(B)                             \
+    template void ActorBody2D<B>::keep_picture_scale();     \
+    template void ActorBody2D<B>::second_picture_default();
+MX_ACTOR_PICTURES_2D(Sprite)
+MX_ACTOR_PICTURES_2D(SpritePhysic)
+#undef MX_ACTOR_PICTURES_2D

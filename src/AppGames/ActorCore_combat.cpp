@@ -83,7 +83,7 @@ void ActorBody<Body, V, M>::isAttackedBy(mx::Node* attacker) {
     lastAttackedBySprite = mx::Variant(attacker);
     if (mx::Node* owner = getOwnerPlayer(); owner && owner->has_method("isAttackedBy"))
         owner->call("isAttackedBy", mx::Variant(sprite_shared::owner_of(attacker)),
-                    sprite_shared::position_as<V>(attacker));
+                    this->place_of(attacker));
     a.emit_signal("_on_AttackedBySprite", mx::Variant(attacker));
 }
 
@@ -108,7 +108,7 @@ void ActorBody<Body, V, M>::actionAttackFkSprite(double delta) {
     }
     const mx::String action = actionInProgress.is_nil() ? mx::String() : actionInProgress.to_string();
     if ((action == STATE_ACTION_FIGHT || action == STATE_ACTION_DAMAGE) && this->anim_player_playing()) return;
-    const V tpos = sprite_shared::position_as<V>(target);
+    const V tpos = this->place_of(target);
     if (isFiringSprite) {
         if (SpriteRules::now_ms() - clock_lastActionAttack_ms > timeDelay_lastActionAttack_ms)
             a.actionFireToSprite(target);
@@ -138,7 +138,7 @@ bool ActorBody<Body, V, M>::actionMoveToEnemy(double) {
         velocity_vec = V();
         return false;
     }
-    V d = sprite_shared::position_as<V>(target) - getPosition();
+    V d = this->place_of(target) - getPosition();
     if (!gravity_disabled) d.y = 0;
     a.actionMoveToDirection(d);
     return true;
@@ -186,10 +186,10 @@ void ActorBody<Body, V, M>::actionFireToSprite(mx::Node* sprite) {
     velocity_vec = V();
     a.setTargetPos(mx::Variant());
     clock_lastActionAttack_ms = SpriteRules::now_ms();
-    a.setDirectionVector(sprite_shared::position_as<V>(sprite) - getPosition());
+    a.setDirectionVector(this->place_of(sprite) - getPosition());
     set_action(STATE_ACTION_FIGHT);
     a._updateAnimatedSprite();
-    a.fireBullet(bulletTypeSceneObj, sprite, sprite_shared::position_as<V>(sprite));
+    a.fireBullet(bulletTypeSceneObj, sprite, this->place_of(sprite));
 }
 
 // Fires the projectile held (used from the bag when carried there), else a new one of the
@@ -247,7 +247,7 @@ void ActorBody<Body, V, M>::setSpriteToAttack(const mx::Variant& sprite) {
     if (s == sprite_support::as_node(a.fkSpriteToAttack) && (s || a.fkSpriteToAttack.is_nil())) return;
     a.fkSpriteToAttack = s ? mx::Variant(s) : mx::Variant();
     if (!s) return;
-    if (s->has_method("getPosition")) a.setDirectionVector(sprite_shared::position_as<V>(s) - a.getPosition());
+    if (s->has_method("getPosition")) a.setDirectionVector(this->place_of(s) - a.getPosition());
     if (a.node_animatedSprite) a._updateAnimatedSprite();
     if (SpriteRules::debug_attack()) a.printDebug("decides to attack " + s->get_name());
 }

@@ -1,7 +1,15 @@
 // The actor core's lifecycle and small commands: the children every scene may have, the ready
 // steps, the per-frame step, busy and freeze, the plan, showing and collisions, the bullet
-// type, the owner and the relations, the labels and the debug trace.
+// type, the owner and the relations, the labels and the debug trace; over the body's map
+// (`ActorBody`, made here for the three bodies) the owner join when ready (join_owner).
 #include "src/AppGames/Sprite_rules.h"
+
+#include "src/AppGames/3D/Map3D.h"
+#include "src/AppGames/3D/Sprite3D.h"
+#include "src/AppGames/ActorBody.h"
+#include "src/AppGames/Map.h"
+#include "src/AppGames/Sprite.h"
+#include "src/AppGames/SpritePhysic.h"
 
 void SpriteRules::find_common_children(ActorCore& a) {
     a.node_animatedSprite2 = a.node()->get_node("AnimatedSpriteSheet2");
@@ -204,3 +212,35 @@ void ActorCore::setLabel(const mx::Variant& text) { SpriteRules::set_label(*this
 void ActorCore::setPlayerOwner(mx::Node* player) { SpriteRules::set_player_owner(*this, player); }
 void ActorCore::setVisible(bool value) { SpriteRules::set_visible_with_shape(*this, value); }
 mx::String ActorCore::toStringDebug() { return sprite_shared::debug_text(*this); }
+
+// ---- the owner join over the body's map --------------------------------------------------------
+
+template <class Body, class V, class M>
+void ActorBody<Body, V, M>::join_owner(M* m) {
+    using namespace sprite_shared;
+    mx::Node* owner = getOwnerPlayer();
+    if (!owner) return;
+    mx::Array units = owner->get("unitsAtCommand").to_array();
+    if (!units.has(mx::Variant(node()))) {
+        units.push_back(mx::Variant(node()));
+        const int64_t layer = owner->get("collision_layer").to_int(), mask = owner->get("collision_mask").to_int();
+        if (mx::Node* area = node_damageArea.get()) {
+            if (collisionInheritFromPlayer) set_layer_and_mask(area, layer, mask);
+            clear_world_bit(area);
+        } else if (collisionInheritFromPlayer) {
+            set_layer_and_mask(node(), layer, mask);
+        }
+    }
+    mx::Node* ray = node_rayCast.get();
+    if (!ray || !m) return;
+    set_ray_mask_bit(ray, 0, false);
+    for (const mx::Variant& pv : m->getPlayers()) {
+        mx::Node* p = sprite_support::as_node(pv);
+        if (!p || p == owner) continue;
+        set_ray_mask_bit(ray, int(p->get("node_index").to_int()) + 1, true);
+    }
+}
+
+template void ActorBody<Sprite, mx::Vector2, Map>::join_owner(Map*);
+template void ActorBody<SpritePhysic, mx::Vector2, Map>::join_owner(Map*);
+template void ActorBody<Sprite3D, mx::Vector3, Map3D>::join_owner(Map3D*);

@@ -2,9 +2,9 @@
 // actionMoveRight, actionRotateLeft, actionRotateRight over the body's drive and turn, and
 // actionMoveToMapNavigationPath (the commit is each body's own); over the body's vectors
 // (`ActorBody`, made here for the three bodies) actionMoveAndModulateVelocity and setTargetPos;
-// and the two 2D bodies'
-// following and random moves (`ActorBody2D`, made here for both): actionFollowSprite,
-// actionMoveToRandomWorldPos, actionMoveToRandomPlatformPos.
+// and the walk along the waypoints (follow_waypoints); and the two 2D bodies' drive (drive),
+// cell change (change_cell), following and random moves (`ActorBody2D`, made here for both):
+// actionFollowSprite, actionMoveToRandomWorldPos, actionMoveToRandomPlatformPos.
 #include "src/AppGames/3D/Map3D.h"
 #include "src/AppGames/3D/Sprite3D.h"
 #include "src/AppGames/ActorBody.h"
@@ -60,7 +60,7 @@ void ActorBody2D<Body>::actionFollowSprite(double) {
     }
     auto* m = dynamic_cast<Map*>(a.map_node());
     if (!m) return;
-    const V fpos = sprite_shared::position_as<V>(f);
+    const V fpos = this->place_of(f);
     if (!m->isValidMapPos(fpos) || m->isAdiacentMapPos(a.getPosition(), fpos)) {
         stand();
         return;
@@ -105,7 +105,61 @@ bool ActorBody2D<Body>::actionMoveToRandomPlatformPos(double range) {
     return true;
 }
 
+template <class Body>
+bool ActorBody2D<Body>::drive(bool horizontal, double value, const char*) {
+    if (horizontal) this->velocity_vec.x = mx::real_t(value);
+    else this->velocity_vec.y = mx::real_t(value);
+    if (this->jumping) return true;
+    this->set_action(ActorCore::STATE_ACTION_WALK);
+    this->_updateAnimatedSprite();
+    return true;
+}
+
+template <class Body>
+void ActorBody2D<Body>::change_cell(mx::Vector2 newPos, Map* m, mx::Node* session) {
+    using mx::Variant;
+    Body& a = body();
+    mx::Node* self = this->node();
+    static const mx::String on_change_loc("_on_ChangeLoc"), on_change_loc_type("_on_ChangeLocType");
+    self->emit_signal(on_change_loc, a.pos_last, newPos);
+    global_var* gv = get_global_var();
+    static mx::CastById<mx::TileMap> editor_cast, walls_cast;
+    static mx::CastById<mx::CanvasItem> nature_cast, walls_tint_cast, pic_cast, units_cast;
+    auto hide_rule = [&](mx::TileMap* layer, const mx::WeakRef<mx::Node>& tinted, mx::CastById<mx::CanvasItem>& tint_cast) {
+        const int tile = layer->get_cellv(layer->world_to_map(newPos));
+        const bool hide = m && tile != -1 && tile == m->cell_type_editor_hide_on_enter;
+        if (!a.getCpu()) {
+            if (auto* ci = tint_cast.of(tinted))
+                ci->set_modulate(hide ? mx::Color(1, 1, 1, 127.0 / 255.0) : mx::Color(1, 1, 1, 1));
+        } else if (auto* pic = pic_cast.of(a.node_animatedSprite)) {
+            auto* units = units_cast.of(gv->unitArmyNodeContainer);
+            pic->set_z_index(hide ? -(units ? units->get_z_index() : 0) - 1 : a.orig_zindex);
+        }
+    };
+    if (auto* editor = gv ? editor_cast.of(gv->mapEditor) : nullptr) {
+        const int tile = editor->get_cellv(editor->world_to_map(newPos));
+        if (m && !m->isAccessibleForSprite_CellType(tile, self)) {
+            a.moveBackSprite();
+            return;
+        }
+        if (a.pos_last_type.is_nil() || a.pos_last_type.to_int() != tile) {
+            self->emit_signal(on_change_loc_type, a.pos_last, a.pos_last_type, newPos, tile);
+            if (session && session->has_method(on_change_loc_type))
+                session->call(on_change_loc_type, Variant(self), a.pos_last, a.pos_last_type, newPos, tile);
+        }
+        a.pos_last_type = tile;
+        hide_rule(editor, gv->mapNatureNodeContainer, nature_cast);
+    }
+    if (auto* walls = gv ? walls_cast.of(gv->mapWalls_mapEditor) : nullptr)
+        hide_rule(walls, gv->mapWalls, walls_tint_cast);
+    if (session && session->has_method(on_change_loc)) session->call(on_change_loc, Variant(self), a.pos_last, newPos);
+    a.last_collider = Variant();
+    a.pos_last = newPos;
+}
+
 #define MX_ACTOR_MOVES_2D(B)                                              \
+    template bool ActorBody2D<B>::drive(bool, double, const char*);       \
+    template void ActorBody2D<B>::change_cell(mx::Vector2, Map*, mx::Node*); \
     template void ActorBody2D<B>::actionFollowSprite(double);             \
     template bool ActorBody2D<B>::actionMoveToRandomWorldPos(double);     \
     template bool ActorBody2D<B>::actionMoveToRandomPlatformPos(double);
@@ -151,7 +205,42 @@ void ActorBody<Body, V, M>::setTargetPos(const mx::Variant& pos) {
     a.resetPlan();
 }
 
+template <class Body, class V, class M>
+void ActorBody<Body, V, M>::follow_waypoints(V pos, double delta, double (Body::*head)(V velocity, double delta)) {
+    Body& a = body();
+    if (a.fkTargetListPos.is_nil() && !a.fkTargetListPathName.empty())
+        a.actionMoveToMapNavigationPath(a.fkTargetListPathName);
+    if (!a.fkTargetListPos.is_array()) return;
+    mx::Array list = a.fkTargetListPos.to_array();
+    if (list.empty()) {
+        a.fkTargetListPos = mx::Variant();
+        return;
+    }
+    V point;
+    if constexpr (std::is_same_v<V, mx::Vector2>) point = list[0].to_vector2();
+    else point = list[0].to_vector3();
+    const double d = pos.distance_to(point);
+    const double step = (a.*head)((point - pos).normalized() * mx::real_t(a.speed), delta);
+    if (d > step) return;
+    a.handleChangeLoc(pos);
+    global_var* gv = get_global_var();
+    if (gv && gv->netGameMode && gv->networkMultiplayer) {
+        mx::Node* s = sprite_support::as_node(a.gameSession);
+        if (!s) s = gv->gameSession.get();
+        if (s && a.getOwnerPlayer() && sprite_support::as_node(sprite_support::prop(s, "currentPlayer")) == a.getOwnerPlayer()) {
+            if (gv->DEBUG && gv->debugMoveMode) a.printDebug("approachTargetLoc_followPathWorld:netGameMode:Update node data");
+            gv->networkMultiplayer->call("update_network_node_info", mx::String(this->node()->get_path()), a.get_state());
+        }
+    }
+    list.remove(0);
+    if (list.empty()) {
+        this->node()->emit_signal("_on_PathFinished", a.fkTargetListPathName);
+        a.actionIdle(delta);
+    }
+}
+
 #define MX_ACTOR_MOVES(B, V, M)                                                             \
+    template void ActorBody<B, V, M>::follow_waypoints(V, double, double (B::*)(V, double)); \
     template bool ActorBody<B, V, M>::actionMoveAndModulateVelocity(V, double, double);     \
     template void ActorBody<B, V, M>::setTargetPos(const mx::Variant&);
 MX_ACTOR_MOVES(Sprite, mx::Vector2, Map)

@@ -159,7 +159,7 @@ mx::Node* ActorBody<Body, V, M>::nearest_in(const mx::Array& list, int64_t categ
             if (d != desc) continue;
         }
         const Body* s = dynamic_cast<const Body*>(n);
-        const V there = s ? s->getPosition() : sprite_shared::position_as<V>(n);
+        const V there = s ? s->getPosition() : this->place_of(n);
         const double distance = m ? m->getDistanceWorld(here, there) : here.distance_to(there);
         if (distance <= best_distance) {
             best = n;

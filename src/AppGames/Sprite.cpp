@@ -68,7 +68,7 @@ void Sprite::find_children() {
 void Sprite::_ready() {
     SpriteRules::ready_links(*this);
     find_children();
-    SpriteRules::keep_picture_scale(*this);
+    keep_picture_scale();
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = map_typed()) AI_Astar = m->get_AI_Astar();
@@ -78,7 +78,7 @@ void Sprite::_ready() {
     SpriteRules::listen_to_deaths(*this);
 }
 
-void Sprite::join_owner_on_ready() { sprite_shared::join_owner(*this, map_typed()); }
+void Sprite::join_owner_on_ready() { join_owner(map_typed()); }
 
 void Sprite::_process(double delta) { SpriteRules::frame(*this, delta); }
 
@@ -115,4 +115,7 @@ String Sprite::toStringManifest() const { return SpriteRules::manifest(*this); }
 
 Map* Sprite::map_typed() const { return map_cast_.of(map); }
 
-double Sprite::cell_width() const { return SpriteRules::cell_width_of(map_typed(), 64); }
+double Sprite::cell_width() const {
+    const Map* m = map_typed();
+    return m ? m->get_cell_size().x : 64;
+}

@@ -23,7 +23,6 @@ class Node2D;
 
 class Sprite : public mx::KinematicBody2D, public ActorBody2D<Sprite> {
     MX_CLASS(Sprite, mx::KinematicBody2D)
-    friend struct SpriteRules;
 
 public:
     Sprite() : ActorBody2D(this) {}
@@ -94,7 +93,8 @@ private:
     mx::Task wait_then_free_after_die();
     mx::Task wait_anim_end();
     // Movement helpers.
-    bool drive(bool horizontal, double value, const char* verb) override;
+    // Sets the walk toward a waypoint for this frame; the length of this frame's step.
+    double head_for(mx::Vector2 velocity, double delta);
     double cell_width() const override;
     bool anim_player_playing() const override;
     mx::Node* owner_of(mx::Node* actor) const;

@@ -58,13 +58,13 @@ void SpritePhysic::find_children() {
 void SpritePhysic::_ready() {
     SpriteRules::ready_links(*this);
     find_children();
-    SpriteRules::keep_picture_scale(*this);
+    keep_picture_scale();
     if (auto* ray = dynamic_cast<RayCast2D*>(node_rayCast.get())) ray_length_ = ray->get_cast_to().length();
     _speak(Variant());
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = dynamic_cast<Map*>(map_node())) AI_Astar = m->get_AI_Astar();
     SpriteRules::ready_common(*this);
-    join_owner(*this, dynamic_cast<Map*>(map_node()));
+    join_owner(dynamic_cast<Map*>(map_node()));
     if (gravity_disabled) set_gravity_scale(0);
     if (node_animatedSprite) _updateAnimatedSprite();
     SpriteRules::listen_to_deaths(*this);
@@ -188,7 +188,7 @@ const Variant* const STATE_REFS[4] = {&STATE_REF_NAMES[0], &STATE_REF_NAMES[1], 
 
 void SpritePhysic::resolve_pending_refs(bool drop_unresolved) {
     if (!pending_refs_held_) return;
-    SpriteRules::resolve_pending_refs(*this, dynamic_cast<Map*>(map_node()), STATE_REFS, drop_unresolved);
+    resolve_refs(dynamic_cast<Map*>(map_node()), STATE_REFS, drop_unresolved);
 }
 
 Dictionary SpritePhysic::get_state() {
@@ -205,7 +205,7 @@ Dictionary SpritePhysic::get_state() {
     d["vel_y"] = velocity_vec.y;
     d["dir_x"] = direction_vec.x;
     d["dir_y"] = direction_vec.y;
-    SpriteRules::put_points_and_owner(*this, d);
+    put_points_and_owner(d);
     const bool target = fkTargetPos.get_type() == Variant::VECTOR2;
     d["fkTargetPos_x"] = target ? Variant(fkTargetPos.to_vector2().x) : Variant();
     d["fkTargetPos_y"] = target ? Variant(fkTargetPos.to_vector2().y) : Variant();
@@ -219,8 +219,7 @@ Dictionary SpritePhysic::get_state() {
 }
 
 void SpritePhysic::set_state(const Dictionary& data) {
-    const String where = "SpritePhysic:set_state() " + get_name() + ": ";
-    if (!SpriteRules::merge_state(*this, data, where, false)) return;
+    if (!merge_state(data, "SpritePhysic", false)) return;
     Dictionary& d = data_dict;
     auto num = [&](const char* k, double fallback) { return d.has(k) ? d[k].to_real() : fallback; };
     auto point = [&](const char* kx, const char* ky) {
@@ -239,7 +238,7 @@ void SpritePhysic::set_state(const Dictionary& data) {
     attackPoints = int64_t(num("attackPoints", double(attackPoints)));
     defendPoints = int64_t(num("defendPoints", double(defendPoints)));
     attack2Points = int64_t(num("attack2Points", double(attack2Points)));
-    SpriteRules::restore_owner(*this, d, where);
+    restore_owner(d.getptr("ownerPlayerName"), "SpritePhysic");
     setLifePoints(int64_t(num("lifePoints", double(lifePoints))));
     setVisible(d.has("visible") ? d["visible"].to_bool() : is_visible());
     setDifficultyLevel(int64_t(num("difficulty_level", double(difficulty_level))));
@@ -249,9 +248,8 @@ void SpritePhysic::set_state(const Dictionary& data) {
     direction_vec = Vector2(num("dir_x", direction_vec.x), num("dir_y", direction_vec.y));
     pos_last = point("pos_last_x", "pos_last_y");
     if (auto* m = dynamic_cast<Map*>(map_node())) {
-        SpriteRules::restore_refs(*this, m, d, STATE_REFS);
-        SpriteRules::pickup_named(*this, d.getptr("objectBag"),
-                                 [m](const Variant& n) { return m->getObjectFromName(n); });
+        restore_refs(m, d, STATE_REFS);
+        pickup_named(m, d.getptr("objectBag"));
     }
     SpriteRules::restored(*this);
 }
@@ -299,7 +297,7 @@ void SpritePhysic::_updateAnimatedSprite() {
     const bool dying = action == STATE_ACTION_DIE;
     if (dying) disabled = true;
     if (p && branch) {
-        SpriteRules::second_picture_default(*this);
+        second_picture_default();
         if (!idle && action == STATE_ACTION_DAMAGE) velocity_vec = Vector2();
         if (!idle && dying) print_line(get_name() + ":_updateAnimatedSprite(STATE_ACTION_DIE)");
         SpriteRules::branch_sound(*this, action, idle);
@@ -413,4 +411,7 @@ SpritePhysic::~SpritePhysic() { sprite_contacts::free_bag(*this); }
 
 // ---- helpers -------------------------------------------------------------------------------------
 
-double SpritePhysic::cell_width() const { return SpriteRules::cell_width_of(dynamic_cast<Map*>(map_node()), 64); }
+double SpritePhysic::cell_width() const {
+    const Map* m = dynamic_cast<Map*>(map_node());
+    return m ? m->get_cell_size().x : 64;
+}

@@ -18,7 +18,6 @@ class Map;
 
 class SpritePhysic : public mx::RigidBody2D, public ActorBody2D<SpritePhysic> {
     MX_CLASS(SpritePhysic, mx::RigidBody2D)
-    friend struct SpriteRules;
 
 public:
     SpritePhysic() : ActorBody2D(this) {}
@@ -100,7 +99,6 @@ private:
     void find_children();
     void walk_or_jump();
     void land();
-    bool drive(bool horizontal, double value, const char* verb) override;
     double cell_width() const override;
     mx::String animation_for(mx::AnimationPlayer& p, bool idle);
     mx::Task wait_then_free_after_die(bool animated);

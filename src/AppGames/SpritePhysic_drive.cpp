@@ -36,11 +36,6 @@ void point_ray(Node* n, Vector2 world_dir, real_t body_rotation) {
 
 // ---- verbs -------------------------------------------------------------------------------------
 
-bool SpritePhysic::drive(bool horizontal, double value, const char*) {
-    SpriteRules::move_verb(*this, horizontal, value);
-    return true;
-}
-
 // A drive of `jump` along the body's own y axis. Under gravity the drive is spent once the
 // body has left the floor and the jump ends when it lands; without gravity there is no
 // floor, so the jump ends at the next commit and the drive stays as a drive ahead.
@@ -253,7 +248,7 @@ void SpritePhysic::_physics_process(double) {
 }
 
 void SpritePhysic::handleChangeLoc(Vector2 newPos) {
-    sprite_shared::handle_change_loc(*this, newPos, dynamic_cast<Map*>(map_node()), session_node());
+    change_cell(newPos, dynamic_cast<Map*>(map_node()), session_node());
 }
 
 Vector2 SpritePhysic::getMovementFwdProjection() const {

@@ -1,15 +1,14 @@
-// What the actor on a kinematic body and the actor on a rigid body share whatever moves
-// them: the values the state dictionary's keys may hold, the direction names, the animation
-// names chosen by action and facing, and the steps that only read and write the actor's
-// fields (joining the owner, the network owner test, the map-cell change). The steps take
-// the actor core; the few that need the body's point type are templates over the body.
+// What the actor bodies share whatever moves them, over the actor core: the values the state
+// dictionary's keys may hold, the direction names, the animation names chosen by action and
+// facing, the network owner test, the melee damage rule, forgetting a dead actor, and the
+// navigation lines. What needs the body's point type or map class is a member of `ActorBody`
+// (ActorBody.h), defined in the ActorCore_*.cpp file named for its operation.
 #pragma once
 
 #include "src/AppGames/ActorCore.h"
 
 #include <bit>
 #include <cmath>
-#include <type_traits>
 
 #include "engine/canvas/Line2D.h"
 #include "engine/core/Print.h"
@@ -162,41 +161,11 @@ inline mx::String debug_text(ActorCore& a) {
 
 // ---- owner, network and cell change -------------------------------------------------------
 
-// When ready: an actor not yet among its owner's units joins them and takes the owner's
-// collision role (on its damage area when it has one, else on its body); with a ray and a
-// map, the ray then looks for every other player's actors.
-// The collision object and ray operations join_owner needs, on 2D or 3D nodes alike (none
-// does nothing).
+// The collision object and ray operations of the owner join (ActorBody::join_owner), on 2D
+// or 3D nodes alike (none does nothing).
 void set_layer_and_mask(mx::Node* body, int64_t layer, int64_t mask);
 void clear_world_bit(mx::Node* body);
 void set_ray_mask_bit(mx::Node* ray, int bit, bool on);
-
-// `M` is the 2D or the 3D map.
-template <class A, class M>
-void join_owner(A& a, M* m) {
-    using sprite_support::as_node;
-    mx::Node* owner = a.getOwnerPlayer();
-    if (!owner) return;
-    mx::Array units = owner->get("unitsAtCommand").to_array();
-    if (!units.has(mx::Variant(&a))) {
-        units.push_back(mx::Variant(&a));
-        const int64_t layer = owner->get("collision_layer").to_int(), mask = owner->get("collision_mask").to_int();
-        if (mx::Node* area = a.node_damageArea.get()) {
-            if (a.collisionInheritFromPlayer) set_layer_and_mask(area, layer, mask);
-            clear_world_bit(area);
-        } else if (a.collisionInheritFromPlayer) {
-            set_layer_and_mask(&a, layer, mask);
-        }
-    }
-    mx::Node* ray = a.node_rayCast.get();
-    if (!ray || !m) return;
-    set_ray_mask_bit(ray, 0, false);
-    for (const mx::Variant& pv : m->getPlayers()) {
-        mx::Node* p = as_node(pv);
-        if (!p || p == owner) continue;
-        set_ray_mask_bit(ray, int(p->get("node_index").to_int()) + 1, true);
-    }
-}
 
 // In a network game: the actor of this peer's player, or a computer-driven one on the server.
 inline bool network_handled_here(const ActorCore& a) {
@@ -226,48 +195,6 @@ inline bool same_plain_value(const mx::Variant& held, const mx::Variant& v) {
     }
 }
 
-// Entering another map cell: the events, the terrain rule (a denied terrain sends the actor
-// back) and the hide-on-enter rule of the terrain and wall layers.
-template <class A>
-void handle_change_loc(A& a, mx::Vector2 newPos, Map* m, mx::Node* session) {
-    using mx::Variant;
-    static const mx::String on_change_loc("_on_ChangeLoc"), on_change_loc_type("_on_ChangeLocType");
-    a.emit_signal(on_change_loc, a.pos_last, newPos);
-    global_var* gv = get_global_var();
-    static mx::CastById<mx::TileMap> editor_cast, walls_cast;
-    static mx::CastById<mx::CanvasItem> nature_cast, walls_tint_cast, pic_cast, units_cast;
-    auto hide_rule = [&](mx::TileMap* layer, const mx::WeakRef<mx::Node>& tinted, mx::CastById<mx::CanvasItem>& tint_cast) {
-        const int tile = layer->get_cellv(layer->world_to_map(newPos));
-        const bool hide = m && tile != -1 && tile == m->cell_type_editor_hide_on_enter;
-        if (!a.getCpu()) {
-            if (auto* ci = tint_cast.of(tinted))
-                ci->set_modulate(hide ? mx::Color(1, 1, 1, 127.0 / 255.0) : mx::Color(1, 1, 1, 1));
-        } else if (auto* pic = pic_cast.of(a.node_animatedSprite)) {
-            auto* units = units_cast.of(gv->unitArmyNodeContainer);
-            pic->set_z_index(hide ? -(units ? units->get_z_index() : 0) - 1 : a.orig_zindex);
-        }
-    };
-    if (auto* editor = gv ? editor_cast.of(gv->mapEditor) : nullptr) {
-        const int tile = editor->get_cellv(editor->world_to_map(newPos));
-        if (m && !m->isAccessibleForSprite_CellType(tile, &a)) {
-            a.moveBackSprite();
-            return;
-        }
-        if (a.pos_last_type.is_nil() || a.pos_last_type.to_int() != tile) {
-            a.emit_signal(on_change_loc_type, a.pos_last, a.pos_last_type, newPos, tile);
-            if (session && session->has_method(on_change_loc_type))
-                session->call(on_change_loc_type, Variant(&a), a.pos_last, a.pos_last_type, newPos, tile);
-        }
-        a.pos_last_type = tile;
-        hide_rule(editor, gv->mapNatureNodeContainer, nature_cast);
-    }
-    if (auto* walls = gv ? walls_cast.of(gv->mapWalls_mapEditor) : nullptr)
-        hide_rule(walls, gv->mapWalls, walls_tint_cast);
-    if (session && session->has_method(on_change_loc)) session->call(on_change_loc, Variant(&a), a.pos_last, newPos);
-    a.last_collider = Variant();
-    a.pos_last = newPos;
-}
-
 // ---- combat rules --------------------------------------------------------------------------
 
 inline mx::Node* owner_of(mx::Node* actor) { return ActorCore::owner_of(actor); }
@@ -278,18 +205,6 @@ inline mx::Vector2 position_of(mx::Node* n) {
     if (const ActorCore* c = ActorCore::of(n)) return c->position_value().to_vector2();
     if (n->has_method("getPosition")) return n->call("getPosition").to_vector2();
     return sprite_support::prop(n, "position").to_vector2();
-}
-
-// The place of a node as the actor's own kind of point (2D, or 3D with y upward).
-template <class V>
-V position_as(mx::Node* n) {
-    if constexpr (std::is_same_v<V, mx::Vector2>) {
-        return position_of(n);
-    } else {
-        if (const ActorCore* c = ActorCore::of(n)) return c->position_value().to_vector3();
-        if (n->has_method("getPosition")) return n->call("getPosition").to_vector3();
-        return sprite_support::prop(n, "translation").to_vector3();
-    }
 }
 
 // A melee hit: attack minus the other's defence, when positive and the attacker does not
@@ -375,43 +290,6 @@ inline mx::Variant move_to_navigation_path(ActorCore& a, const mx::Variant& path
     a.fkTargetListPos = navigation_line_points(line);
     a.fkTargetListPathName = pathName.to_string();
     return true;
-}
-
-// One frame along the waypoint list from `pos`: a finished named line is taken again;
-// `head(velocity)` sets the walk toward the first point and gives the frame's step; a
-// reached point is dropped (with the cell change and, in a network game, the state sent),
-// and the last one raises `_on_PathFinished` and idles.
-template <class A, class V, class Head>
-void follow_waypoints(A& a, const V& pos, double delta, Head&& head) {
-    if (a.fkTargetListPos.is_nil() && !a.fkTargetListPathName.empty())
-        a.actionMoveToMapNavigationPath(a.fkTargetListPathName);
-    if (!a.fkTargetListPos.is_array()) return;
-    mx::Array list = a.fkTargetListPos.to_array();
-    if (list.empty()) {
-        a.fkTargetListPos = mx::Variant();
-        return;
-    }
-    V point;
-    if constexpr (std::is_same_v<V, mx::Vector2>) point = list[0].to_vector2();
-    else point = list[0].to_vector3();
-    const double d = pos.distance_to(point);
-    const double step = head((point - pos).normalized() * mx::real_t(a.speed));
-    if (d > step) return;
-    a.handleChangeLoc(pos);
-    global_var* gv = get_global_var();
-    if (gv && gv->netGameMode && gv->networkMultiplayer) {
-        mx::Node* s = sprite_support::as_node(a.gameSession);
-        if (!s) s = gv->gameSession.get();
-        if (s && a.getOwnerPlayer() && sprite_support::as_node(sprite_support::prop(s, "currentPlayer")) == a.getOwnerPlayer()) {
-            if (gv->DEBUG && gv->debugMoveMode) a.printDebug("approachTargetLoc_followPathWorld:netGameMode:Update node data");
-            gv->networkMultiplayer->call("update_network_node_info", mx::String(a.get_path()), a.get_state());
-        }
-    }
-    list.remove(0);
-    if (list.empty()) {
-        a.emit_signal("_on_PathFinished", a.fkTargetListPathName);
-        a.actionIdle(delta);
-    }
 }
 
 }  // namespace sprite_shared

@@ -59,7 +59,7 @@ void Sprite::_updateAnimatedSprite() {
     const String action = none ? String() : actionInProgress.to_string();
     if (smog && is_node_visible(smog) && is_emitting(smog) && action != STATE_ACTION_WALK) set_emitting(smog, false);
     auto* p2 = dynamic_cast<AnimationPlayer*>(node_animationPlayer2.get());
-    SpriteRules::second_picture_default(*this);
+    second_picture_default();
 
     const bool idle_branch = anim_hasOnlyDefault || none || action == STATE_ACTION_IDLE;
     String base;

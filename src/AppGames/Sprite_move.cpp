@@ -28,11 +28,6 @@ bool debug_move() {
 
 // ---- verbs -------------------------------------------------------------------------------------
 
-bool Sprite::drive(bool horizontal, double value, const char*) {
-    SpriteRules::move_verb(*this, horizontal, value);
-    return true;
-}
-
 bool Sprite::actionJump(double) {
     if (jumping || isBusyForOneTimeAnimation()) return false;
     jumping = true;
@@ -108,12 +103,14 @@ Variant Sprite::findPathWorld(Vector2 end) {
 }
 
 void Sprite::approachTargetLoc_followPathWorld(double delta) {
-    sprite_shared::follow_waypoints(*this, get_position(), delta, [&](Vector2 v) {
-        velocity_vec = v;
-        set_action(jumping ? STATE_ACTION_JUMP : STATE_ACTION_WALK);
-        _updateAnimatedSprite();
-        return double((velocity_vec * real_t(delta)).length());
-    });
+    follow_waypoints(get_position(), delta, &Sprite::head_for);
+}
+
+double Sprite::head_for(Vector2 velocity, double delta) {
+    velocity_vec = velocity;
+    set_action(jumping ? STATE_ACTION_JUMP : STATE_ACTION_WALK);
+    _updateAnimatedSprite();
+    return double((velocity_vec * real_t(delta)).length());
 }
 
 void Sprite::actionFallForGravity(double) {
@@ -165,7 +162,7 @@ void Sprite::actionCommit(double) {
 }
 
 void Sprite::handleChangeLoc(Vector2 newPos) {
-    sprite_shared::handle_change_loc(*this, newPos, map_typed(), session_node());
+    change_cell(newPos, map_typed(), session_node());
 }
 
 // Without a last position there is nowhere to go back to; a null target would drop the plan.

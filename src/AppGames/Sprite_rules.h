@@ -5,14 +5,13 @@
 // melee hits with the damage rule, firing, damage, death, release and the dead-actor
 // listener).
 //
-// Most rules take the actor core (ActorCore) and are defined in the ActorCore_*.cpp files
-// named for their operations, beside the ActorBody members over the body's vectors. The
-// templates left here (the restored state's merge and references, the second picture, the
-// 2D drive) reach the bodies' own members, the bodies naming `SpriteRules` a friend.
+// The rules take the actor core (ActorCore) and are defined in the ActorCore_*.cpp files
+// named for their operations, beside the ActorCore and ActorBody members that need the
+// body's point type or map class (the restored state's merge, owner and references, the 2D
+// drive and cell change, the pictures, the owner join, the waypoints).
 #pragma once
 
 #include <cstdlib>
-#include <type_traits>
 #include <vector>
 
 #include "engine/anim/AnimationPlayer.h"
@@ -76,29 +75,11 @@ struct SpriteRules {
     static int64_t now_ms() { return mx::Clock::system_time_msecs(); }
     static int64_t attack_delay_ms(int64_t level);
 
-    // ---- the owner in a restored state ----------------------------------------------------------
-    // The owner named in a restored state ("ownerPlayerName", none for no owner): the actor
-    // leaves a previous owner's units and joins the new owner's.
-    template <class A, class W>
-    static void restore_owner(A& a, const mx::Dictionary& d, const W& where);
-    // The same with the state's "ownerPlayerName" value already found (nullptr: no such key).
-    template <class A, class W>
-    static void restore_owner_named(A& a, const mx::Variant* named, const W& where);
-    // The text of a `where` given as a String or as a callable making one.
-    template <class W>
-    static mx::String where_text(const W& where) {
-        if constexpr (std::is_invocable_v<const W&>) return mx::String(where());
-        else return mx::String(where);
-    }
-
     // ---- lifecycle, owner, labels, targets ---------------------------------------------------
     // The children every actor's scene may have, by their names.
     static void find_common_children(ActorCore& a);
     // A ready actor's links to the running map and session.
     static void ready_links(ActorCore& a);
-    // A 2D actor keeps its main picture's first scale and drawing order.
-    template <class A>
-    static void keep_picture_scale(A& a);
     // The first state of a ready actor: its dictionary's first keys in one order for every
     // actor (so equal states hash alike) and the defaults of its points.
     static void ready_state(ActorCore& a);
@@ -126,11 +107,6 @@ struct SpriteRules {
     static void reset_plan(ActorCore& a);
     // Stops the actor until `ms` from now.
     static void freeze_for(ActorCore& a, int64_t ms);
-    // The width of a cell of the actor's map (of its map class), else `fallback`.
-    template <class M>
-    static double cell_width_of(const M* map, double fallback) {
-        return map ? map->get_cell_size().x : fallback;
-    }
     // Whether the main player's current animation loops (true without one), and setting it.
     static bool looping_current(const ActorCore& a);
     static void set_looping_current(ActorCore& a, bool value);
@@ -145,31 +121,6 @@ struct SpriteRules {
     static void print_debug(ActorCore& a, const mx::String& text);
 
     // ---- state and network ------------------------------------------------------------------
-    // Copies a state into the actor's dictionary, keeping the actor's own value of each key
-    // that holds the wrong kind; false (and nothing copied) for a state made from a scene
-    // outside the project.
-    // `where` (the text before each printed problem) is a String or a callable giving one, made
-    // only when a line is printed.
-    template <class A, class W>
-    static bool merge_state(A& a, const mx::Dictionary& data, const W& where, bool three_d);
-    // References to other actors in a restored state: each found by name on the map `m`; a
-    // name no actor of the map has yet is kept as an actor of the same load made after this
-    // one (the state still gives that name), looked up again until the actor's next frame.
-    // `keys` are the four REF_KEYS as the actor's own key values.
-    template <class A, class M>
-    static void restore_refs(A& a, M* m, const mx::Dictionary& d, const mx::Variant* const (&keys)[4]);
-    // The same with the four values already found in the state (nullptr: no such key).
-    template <class A, class M>
-    static void restore_refs_named(A& a, M* m, const mx::Variant* const (&names)[4],
-                                   const mx::Variant* const (&keys)[4]);
-    template <class A, class M>
-    static void resolve_pending_refs(A& a, M* m, const mx::Variant* const (&keys)[4], bool drop_unresolved);
-    // Whether some actor of the map, living or dead, has that name.
-    template <class M>
-    static bool names_an_actor(M* m, const mx::String& name);
-    // The state's keys from "rotation" to "visible", in that order.
-    template <class A>
-    static void put_points_and_owner(A& a, mx::Dictionary& d);
     // The four references by name; one still waiting for its actor keeps the name the
     // restored state gave.
     static void put_refs(ActorCore& a, mx::Dictionary& d, const mx::Variant* const (&keys)[4]);
@@ -183,10 +134,6 @@ struct SpriteRules {
     static mx::Node* restore_carried(ActorCore& a, const mx::Variant& name, const mx::Variant* states);
     // Adds the keys the actor's state does not hold yet.
     static void complete_state(ActorCore& a, const mx::Dictionary& data);
-    // The carried items of a restored state: each living item `find` gives for a name is
-    // picked up; nothing without names.
-    template <class A, class F>
-    static void pickup_named(A& a, const mx::Variant* names, F find);
     // Whether the bag holds an item of that name already.
     static bool bag_holds(const ActorCore& a, const mx::Variant& name);
     // After a restore: the state refreshed and taken as sent, and the animation for it.
@@ -232,10 +179,6 @@ struct SpriteRules {
         if (at_once) gv->playSoundFast(sound);
         else gv->playSound(sound);
     }
-    // Before the branch: the second picture takes the main picture's visibility and, when it
-    // shows only its default, plays "Default_" and the facing's suffix with the idle sound.
-    template <class A>
-    static void second_picture_default(A& a);
     // The sound of the branch of `action`.
     static void branch_sound(ActorCore& a, const mx::String& action, bool idle_branch);
     // After the main player: the second player follows its current animation.
@@ -250,11 +193,6 @@ struct SpriteRules {
     // repeats) and the death smoke.
     static void die_effects(ActorCore& a, double cell);
 
-    // ---- moves -----------------------------------------------------------------------------------
-    // A 2D actor's drive along x or y; it walks unless jumping.
-    template <class A>
-    static void move_verb(A& a, bool horizontal, double value);
-
     // ---- combat -----------------------------------------------------------------------------
     static void set_damage(ActorCore& a, int64_t damage);
     static void set_life_points(ActorCore& a, int64_t value);
@@ -267,175 +205,3 @@ struct SpriteRules {
     static void stop_progress_bar(ActorCore& a);
     static void stop_emitters(ActorCore& a);
 };
-
-// ---- templates ---------------------------------------------------------------------------------
-
-template <class A, class W>
-void SpriteRules::restore_owner(A& a, const mx::Dictionary& d, const W& where) {
-    static const mx::Variant key("ownerPlayerName");
-    restore_owner_named(a, d.getptr(key), where);
-}
-
-template <class A, class W>
-void SpriteRules::restore_owner_named(A& a, const mx::Variant* named, const W& where) {
-    using namespace sprite_support;
-    mx::Node* owner = nullptr;
-    if (named && !named->is_nil()) {
-        global_var* gv = get_global_var();
-        mx::String name = named->to_string();
-        if (gv && gv->playersNodeContainer) owner = gv->playersNodeContainer->get_node(name);
-        if (!owner) mx::print_line(where_text(where) + "no player named \"" + name + "\"; the actor has no owner");
-    }
-    mx::Node* previous = a.getOwnerPlayer();
-    if (previous && previous != owner) prop(previous, "unitsAtCommand").to_array().erase(mx::Variant(&a));
-    a.setPlayerOwner(owner);
-    if (owner) {
-        mx::Array units = prop(owner, "unitsAtCommand").to_array();
-        if (!units.has(mx::Variant(&a))) units.push_back(mx::Variant(&a));
-    }
-}
-
-template <class A>
-void SpriteRules::keep_picture_scale(A& a) {
-    if (auto* pic = dynamic_cast<mx::Node2D*>(a.node_animatedSprite.get())) {
-        a.orig_scale = pic->get_scale();
-        a.orig_zindex = pic->get_z_index();
-    }
-}
-
-template <class A>
-void SpriteRules::move_verb(A& a, bool horizontal, double value) {
-    if (horizontal) a.velocity_vec.x = mx::real_t(value);
-    else a.velocity_vec.y = mx::real_t(value);
-    if (a.jumping) return;
-    a.set_action(A::STATE_ACTION_WALK);
-    a._updateAnimatedSprite();
-}
-
-template <class A, class W>
-bool SpriteRules::merge_state(A& a, const mx::Dictionary& data, const W& where, bool three_d) {
-    static const mx::Variant filename_key("filename");
-    mx::Dictionary& d = a.data_dict;
-    // The same rule as for a save file: a state made from a scene outside the project is refused.
-    if (const mx::Variant* fv = data.getptr_at(filename_key, 0); fv && !fv->is_nil()) {
-        const mx::Variant* held = d.getptr_at(filename_key, 0);
-        const bool own = held && *fv == *held;
-        if (!fv->is_string() || (!own && !fv->as_string_ref().empty() &&
-                                 !Lib_io_load_save::is_resource_scene_path(fv->as_string_ref()))) {
-            mx::print_line(where_text(where) + "refused, \"" + fv->to_string() + "\" is not a scene of the project");
-            return false;
-        }
-    }
-    a.get_state();  // the actor's own values stand in for wrongly typed ones
-    // A saved state lists its keys in the order of the actor's dictionary: each is looked for
-    // at its own place first.
-    int place = 0;
-    for (const auto& [k, v] : data) {
-        const Kind* kind = key_kind(k, three_d);
-        mx::Variant* slot = d.getptr_at(k, place++);
-        if (kind && !sprite_shared::fits(v, *kind)) {
-            mx::print_line(where_text(where) + "key \"" + k.to_string() + "\" holds " + mx::str(v) + ", not " +
-                           sprite_shared::kind_text(*kind) + "; kept " + mx::str(d[k]));
-            continue;
-        }
-        if (!slot) slot = &d[k];
-        // An equal text or plain value already held stays (with the hash it keeps).
-        if (!sprite_shared::same_plain_value(*slot, v)) *slot = v;
-    }
-    return true;
-}
-
-template <class M>
-bool SpriteRules::names_an_actor(M* m, const mx::String& name) {
-    // A plain name is found by the container at once (a load of many actors asks often).
-    global_var* gv = get_global_var();
-    mx::Node* box = gv ? gv->unitArmyNodeContainer.get() : nullptr;
-    if (box && !name.empty() && name.find_first_of("/:.%@") == mx::String::npos) {
-        mx::Node* c = box->get_node(name);
-        return c && c->get_parent() == box;
-    }
-    for (const mx::Variant& u : m->getUnits())
-        if (mx::Node* n = sprite_support::as_node(u); n && n->get_name() == name) return true;
-    return false;
-}
-
-template <class A, class M>
-void SpriteRules::restore_refs(A& a, M* m, const mx::Dictionary& d, const mx::Variant* const (&keys)[4]) {
-    const mx::Variant* names[4] = {d.getptr(*keys[0]), d.getptr(*keys[1]), d.getptr(*keys[2]), d.getptr(*keys[3])};
-    restore_refs_named(a, m, names, keys);
-}
-
-template <class A, class M>
-void SpriteRules::restore_refs_named(A& a, M* m, const mx::Variant* const (&names)[4],
-                                     const mx::Variant* const (&keys)[4]) {
-    mx::Variant* fields[4] = {&a.fkSpriteToAttack, &a.lastAttackedSprite, &a.lastAttackedBySprite, &a.fkSpriteToFollow};
-    if (!a.pending_refs_.empty()) a.pending_refs_.clear();
-    for (int i = 0; i < 4; ++i) {
-        const mx::Variant* name = names[i];
-        mx::Node* n = name && !name->is_nil() ? m->getSpriteFromName(*name) : nullptr;
-        *fields[i] = n ? mx::Variant(n) : mx::Variant();
-        if (!n && name && name->is_string() && !names_an_actor(m, name->as_string_ref()))
-            a.pending_refs_[*keys[i]] = *name;
-    }
-    a.pending_refs_held_ = !a.pending_refs_.empty();
-}
-
-template <class A, class M>
-void SpriteRules::resolve_pending_refs(A& a, M* m, const mx::Variant* const (&keys)[4], bool drop_unresolved) {
-    if (!a.pending_refs_held_) return;
-    mx::Variant* fields[4] = {&a.fkSpriteToAttack, &a.lastAttackedSprite, &a.lastAttackedBySprite, &a.fkSpriteToFollow};
-    for (int i = 0; i < 4; ++i) {
-        const mx::Variant* pending = a.pending_refs_.getptr(*keys[i]);
-        if (!pending) continue;
-        if (!fields[i]->is_nil() && sprite_support::as_node(*fields[i])) {
-            a.pending_refs_.erase(*keys[i]);  // set since by other code
-            continue;
-        }
-        if (mx::Node* n = m ? m->getSpriteFromName(*pending) : nullptr) {
-            *fields[i] = mx::Variant(n);
-            a.pending_refs_.erase(*keys[i]);
-        }
-    }
-    if (drop_unresolved) a.pending_refs_.clear();
-    a.pending_refs_held_ = !a.pending_refs_.empty();
-}
-
-template <class A>
-void SpriteRules::put_points_and_owner(A& a, mx::Dictionary& d) {
-    d["rotation"] = a.get_rotation_degrees();
-    d["difficulty_level"] = a.difficulty_level;
-    d["actionInProgress"] = a.actionInProgress;
-    d["attackPoints"] = a.attackPoints;
-    d["defendPoints"] = a.defendPoints;
-    d["attack2Points"] = a.attack2Points;
-    if (mx::Node* owner = a.getOwnerPlayer()) d["ownerPlayerName"] = owner->get_name();
-    else if (!a.ownerPlayerName.empty()) d["ownerPlayerName"] = a.ownerPlayerName;
-    d["lifePoints"] = a.lifePoints;
-    d["visible"] = a.is_visible();
-}
-
-template <class A, class F>
-void SpriteRules::pickup_named(A& a, const mx::Variant* names, F find) {
-    if (!names) return;
-    static const mx::Variant states_key("objectBagStates");
-    const mx::Variant* states = a.data_dict.getptr(states_key);
-    for (const mx::Variant& name : names->to_array()) {
-        mx::Node* o = find(name);
-        // A carried item is out of the tree: it comes back from the state saved with its carrier.
-        if (!o && !bag_holds(a, name)) o = restore_carried(a, name, states);
-        if (sprite_shared::alive(o)) a.actionPickupObject(o);
-    }
-}
-
-template <class A>
-void SpriteRules::second_picture_default(A& a) {
-    mx::Node* pic2 = a.node_animatedSprite2.get();
-    if (!pic2) return;
-    if (a.AnimSprite2_AlignVisibility) set_node_visible(pic2, is_node_visible(a.node_animatedSprite.get()));
-    if (!a.anim2_hasOnlyDefault || !is_node_visible(pic2)) return;
-    play_sound(a.fkSoundIdle, a.fkSoundIdleDisabled, false);
-    auto* p2 = dynamic_cast<mx::AnimationPlayer*>(a.node_animationPlayer2.get());
-    const mx::String name = "Default_" + sprite_shared::direction_suffix(a.direction_vec);
-    if (a.anim_8_dir && p2 && p2->has_animation(name)) p2->play(name);
-}
-

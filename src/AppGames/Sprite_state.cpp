@@ -83,7 +83,7 @@ void Sprite::resolve_pending_refs(bool drop_unresolved) {
     if (!pending_refs_held_) return;
     static const Variant* const keys[4] = {&K.fkSpriteToAttack, &K.lastAttackedSprite, &K.lastAttackedBySprite,
                                            &K.fkSpriteToFollow};
-    SpriteRules::resolve_pending_refs(*this, dynamic_cast<Map*>(map_node()), keys, drop_unresolved);
+    resolve_refs(dynamic_cast<Map*>(map_node()), keys, drop_unresolved);
 }
 
 Dictionary Sprite::get_state() {
@@ -206,10 +206,7 @@ Dictionary Sprite::get_state() {
 }
 
 void Sprite::set_state(const Dictionary& data) {
-    // The text before a printed problem, made only for a line that is printed.
-    const String name = get_name();
-    const auto where = [&name] { return "Sprite:set_state() " + name + ": "; };
-    if (!SpriteRules::merge_state(*this, data, where, false)) return;
+    if (!merge_state(data, "Sprite", false)) return;
     Dictionary& d = data_dict;
     // A key's value, looked for first where get_state last wrote it (merge_state refreshed it).
     auto get = [&](const Variant& k, int slot) -> const Variant* { return d.getptr_at(k, state_slots_[size_t(slot)]); };
@@ -233,7 +230,7 @@ void Sprite::set_state(const Dictionary& data) {
     defendPoints = int64_t(num(K.defendPoints, 14, double(defendPoints)));
     attack2Points = int64_t(num(K.attack2Points, 15, double(attack2Points)));
 
-    SpriteRules::restore_owner_named(*this, get(K.ownerPlayerName, 16), where);
+    restore_owner(get(K.ownerPlayerName, 16), "Sprite");
 
     setLifePoints(int64_t(num(K.lifePoints, 17, double(lifePoints))));
     const Variant* vis = get(K.visible, 18);
@@ -256,9 +253,8 @@ void Sprite::set_state(const Dictionary& data) {
                                                &K.fkSpriteToFollow};
         const Variant* const names[4] = {get(K.fkSpriteToAttack, 24), get(K.lastAttackedSprite, 25),
                                          get(K.lastAttackedBySprite, 26), get(K.fkSpriteToFollow, 27)};
-        SpriteRules::restore_refs_named(*this, m, names, keys);
-        SpriteRules::pickup_named(*this, get(K.objectBag, 23),
-                                 [m](const Variant& n) { return m->getObjectFromName(n); });
+        restore_refs(m, names, keys);
+        pickup_named(m, get(K.objectBag, 23));
     }
     SpriteRules::restored(*this);
 }

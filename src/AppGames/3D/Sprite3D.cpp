@@ -69,7 +69,7 @@ void Sprite3D::_ready() {
     setBulletTypeScene(bulletTypeSceneObj);
     if (auto* m = dynamic_cast<Map3D*>(map_node())) AI_Astar = m->AI_Astar;
     SpriteRules::ready_common(*this);
-    sprite_shared::join_owner(*this, dynamic_cast<Map3D*>(map_node()));
+    join_owner(dynamic_cast<Map3D*>(map_node()));
     SpriteRules::listen_to_deaths(*this);
 }
 
@@ -207,7 +207,7 @@ bool Sprite3D::actionMoveToTargetPos(double delta) {
 }
 
 void Sprite3D::approachTargetLoc_followPathWorld(double delta) {
-    sprite_shared::follow_waypoints(*this, getPosition(), delta, [&](Vector3 v) { return head_for(v, delta); });
+    follow_waypoints(getPosition(), delta, &Sprite3D::head_for);
 }
 
 void Sprite3D::setTargetListPos(const Array& points, const String& pathName) {
@@ -234,7 +234,7 @@ void Sprite3D::actionFollowSprite(double) {
     }
     auto* m = dynamic_cast<Map3D*>(map_node());
     if (!m) return;
-    const Vector3 fpos = sprite_shared::position_as<Vector3>(f);
+    const Vector3 fpos = place_of(f);
     if (!m->isValidMapPos(fpos) || m->isAdiacentMapPos(getPosition(), fpos)) {
         stop();
         return;

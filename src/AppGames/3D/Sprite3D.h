@@ -16,7 +16,6 @@
 
 class Sprite3D : public mx::KinematicBody3D, public ActorBody<Sprite3D, mx::Vector3, Map3D> {
     MX_CLASS(Sprite3D, mx::KinematicBody3D)
-    friend struct SpriteRules;
 
 public:
     // The 3D body's own defaults: speed in units per second, gravity on.

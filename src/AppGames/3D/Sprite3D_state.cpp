@@ -48,7 +48,10 @@ String Sprite3D::toString() const {
 }
 
 
-double Sprite3D::cell_width() const { return SpriteRules::cell_width_of(dynamic_cast<Map3D*>(map_node()), 1); }
+double Sprite3D::cell_width() const {
+    const Map3D* m = dynamic_cast<Map3D*>(map_node());
+    return m ? m->get_cell_size().x : 1;
+}
 
 // ---- state -------------------------------------------------------------------------------------
 
@@ -65,8 +68,7 @@ const RefKeys& ref_keys() {
 
 void Sprite3D::resolve_pending_refs(bool drop_unresolved) {
     if (!pending_refs_held_) return;
-    SpriteRules::resolve_pending_refs(*this, dynamic_cast<Map3D*>(map_node()),
-                                      ref_keys(), drop_unresolved);
+    resolve_refs(dynamic_cast<Map3D*>(map_node()), ref_keys(), drop_unresolved);
 }
 
 Dictionary Sprite3D::get_state() {
@@ -79,7 +81,7 @@ Dictionary Sprite3D::get_state() {
     put_vec(d, "pos", getPosition());
     put_vec(d, "vel", velocity_vec);
     put_vec(d, "dir", direction_vec);
-    SpriteRules::put_points_and_owner(*this, d);
+    put_points_and_owner(d);
     put_vec(d, "fkTargetPos", fkTargetPos);
     put_vec(d, "pos_last", pos_last);
     SpriteRules::put_refs(*this, d, ref_keys());
@@ -89,8 +91,7 @@ Dictionary Sprite3D::get_state() {
 }
 
 void Sprite3D::set_state(const Dictionary& data) {
-    const String where = "Sprite3D:set_state() " + get_name() + ": ";
-    if (!SpriteRules::merge_state(*this, data, where, true)) return;
+    if (!merge_state(data, "Sprite3D", true)) return;
     const Dictionary& d = data_dict;  // every key is there: merge_state refreshed it first
     clock_bornTime_ms = d["clock_bornTime_ms"].to_int();
     speed = d["speed"].to_real();
@@ -106,7 +107,7 @@ void Sprite3D::set_state(const Dictionary& data) {
     attackPoints = d["attackPoints"].to_int();
     defendPoints = d["defendPoints"].to_int();
     attack2Points = d["attack2Points"].to_int();
-    SpriteRules::restore_owner(*this, d, where);
+    restore_owner(d.getptr("ownerPlayerName"), "Sprite3D");
     setLifePoints(d["lifePoints"].to_int());
     setVisible(d["visible"].to_bool());
     setDifficultyLevel(d["difficulty_level"].to_int());
@@ -115,9 +116,8 @@ void Sprite3D::set_state(const Dictionary& data) {
     direction_vec = facing;  // taking the target turned the actor toward it
     pos_last = vec_or_nil(d, "pos_last");
     if (auto* m = dynamic_cast<Map3D*>(map_node())) {
-        SpriteRules::restore_refs(*this, m, d, ref_keys());
-        SpriteRules::pickup_named(*this, d.getptr("objectBag"),
-                                 [m](const Variant& n) { return as_node(m->call("getObjectFromName", n)); });
+        restore_refs(m, d, ref_keys());
+        pickup_named(m, d.getptr("objectBag"));
     }
     SpriteRules::restored(*this);
 }

@@ -59,9 +59,9 @@ void WarMap::_bind(mx::ClassBinder<WarMap>& b) {
 WarMap::WarMap() = default;
 
 WarMap::~WarMap() {
-    std::vector<mx::WeakRef<MapCell>> cells;
+    std::unordered_map<mx::ObjectID, mx::WeakRef<MapCell>> cells;
     cells.swap(own_cells_);
-    for (auto& ref : cells)
+    for (auto& [id, ref] : cells)
         if (MapCell* c = ref.get(); c && !c->get_parent()) c->free();
 }
 
@@ -163,6 +163,10 @@ void WarMap::_ready() {
 
 void WarMap::make_grid() {
     const int rows = getRowCount(), cols = getColCount();
+    // A grid made again drops the plain cells of the one before.
+    for (const auto& line : mapCellArray)
+        for (const auto& ref : line)
+            if (MapCell* old = ref.get()) free_if_unused(old);
     mapCellArray.assign(size_t(std::max(rows, 0)), std::vector<mx::WeakRef<MapCell>>(size_t(std::max(cols, 0))));
     if (!array_full_defined) return;
     Array weights;
@@ -176,6 +180,7 @@ void WarMap::make_grid() {
         for (int c = 0; c < cols; ++c) {
             MapCell* cell = getLocNewMapCell();
             cell->build(r, c);
+            own_cell(cell);
             store_cell(r, c, cell);
         }
 }
@@ -196,17 +201,19 @@ void WarMap::store_cell(int64_t row, int64_t col, MapCell* cell) {
     if (col >= int64_t(line.size())) return;
     MapCell* old = line[size_t(col)].get();
     line[size_t(col)] = cell;
-    // A plain cell of ours that no longer stands in the grid nor in a list is freed.
-    if (old && old != cell && !old->get_parent() && !cellsWithName.has(Variant(old))) {
-        const mx::ObjectID id = old->get_instance_id();  // ids are never reused: no lookup per entry
-        auto it = std::find_if(own_cells_.begin(), own_cells_.end(),
-                               [id](const mx::WeakRef<MapCell>& r) { return r.id() == id; });
-        if (it != own_cells_.end()) {
-            own_cells_.erase(it);
-            removeMapCellFromArray(old);
-            old->free();
-        }
-    }
+    if (old && old != cell) free_if_unused(old);
+}
+
+void WarMap::own_cell(MapCell* cell) { own_cells_.emplace(cell->get_instance_id(), cell); }
+
+// A plain cell of ours that no longer stands in the grid nor in a list is freed.
+void WarMap::free_if_unused(MapCell* old) {
+    if (old->get_parent() || cellsWithName.has(Variant(old))) return;
+    auto it = own_cells_.find(old->get_instance_id());
+    if (it == own_cells_.end()) return;
+    own_cells_.erase(it);
+    removeMapCellFromArray(old);
+    old->free();
 }
 
 MapCell* WarMap::getLocNewMapCell() {
@@ -224,7 +231,7 @@ MapCell* WarMap::getLoc(int64_t row, int64_t col) {
     cell->build(row, col);
     if (getStoredLoc(row, col) == nullptr && row >= 0 && col >= 0 && row < int64_t(mapCellArray.size()) &&
         col < int64_t(mapCellArray[size_t(row)].size())) {
-        own_cells_.emplace_back(cell);
+        own_cell(cell);
         store_cell(row, col, cell);
     } else {
         // Off the grid: never stored; released at the end of the frame, once the caller is done.
@@ -374,7 +381,7 @@ MapCell* WarMap::buildMapSingleCell(const String& cell_name, const String& cell_
         }
         if (cell) {
             ++cellAllocatedCounter;
-            own_cells_.emplace_back(cell);
+            own_cell(cell);
         }
     }
     if (cell) {

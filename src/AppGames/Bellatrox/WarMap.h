@@ -4,6 +4,7 @@
 // and one player from a type key.
 #pragma once
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -140,7 +141,10 @@ private:
     static void bind_overlay(mx::ClassBinder<WarMap>& b);
     mx::Dictionary overlay_tiles_;  // tile name -> id
     bool table_loaded_ = false;
-    std::vector<mx::WeakRef<MapCell>> own_cells_;  // plain cells, outside the tree
+    // Cells the map made outside the tree (the grid's plain cells too): freed with the map.
+    std::unordered_map<mx::ObjectID, mx::WeakRef<MapCell>> own_cells_;
+    void own_cell(MapCell* cell);
+    void free_if_unused(MapCell* cell);
     void store_cell(int64_t row, int64_t col, MapCell* cell);
     void paint_indicator(int64_t row, int64_t col, const mx::String& type);
     mx::Node* find_player(const mx::String& name) const;

@@ -181,6 +181,34 @@ TEST_F(WarMapTest, TheBattleDictionarySizesTheGrid) {
     EXPECT_EQ(war->getWeight(3, 4), 4.0);
 }
 
+TEST_F(WarMapTest, TheGridsPlainCellsGoWithAGridMadeAgainAndWithTheMap) {
+    start_war();
+    auto plain_cells = [this] {
+        std::vector<mx::WeakRef<MapCell>> out;
+        for (const auto& line : war->mapCellArray)
+            for (const auto& ref : line)
+                if (MapCell* c = ref.get(); c && !c->get_parent()) out.emplace_back(c);
+        return out;
+    };
+    const auto first = plain_cells();
+    ASSERT_FALSE(first.empty());
+    // A battle of another size makes the grid again: the first grid's cells are freed.
+    Dictionary content, meta;
+    content["rows"] = 4.0;
+    content["cols"] = 5.0;
+    meta["Content"] = content;
+    gv->sharedMemoryDictionary["GAME_METADATA"] = meta;
+    testing::internal::CaptureStdout();
+    war->build();
+    testing::internal::GetCapturedStdout();
+    for (const auto& r : first) EXPECT_EQ(r.get(), nullptr);
+    const auto second = plain_cells();
+    EXPECT_EQ(second.size(), 20u);
+    // And the map takes its grid with it.
+    tree_.reset();
+    for (const auto& r : second) EXPECT_EQ(r.get(), nullptr);
+}
+
 TEST_F(WarMapTest, OffGridCellsAreFreshUnstoredAndReleased) {
     start_war();
     const int64_t n = war->cellAllocatedCounter;

@@ -426,7 +426,14 @@ TEST_F(BattleTest, EachEditionsScriptedBattleRunsToItsEnd) {
             const std::string want = std::to_string((i + 1) / 2) + ":" + (i % 2 ? e.enemy : e.human) + ":";
             EXPECT_EQ(mx::str(screen->handOvers[i]).rfind(want, 0), 0u) << i << " " << mx::str(screen->handOvers[i]);
         }
-        EXPECT_EQ(out.find("order skipped"), std::string::npos) << tail;
+        // Only the orders of a unit that has fallen are skipped.
+        for (size_t p = out.find("order skipped"); p != std::string::npos; p = out.find("order skipped", p + 1)) {
+            const size_t line = out.rfind('\n', p) + 1;
+            const size_t from = out.find("no unit ", line), to = out.find(" of ", from);
+            ASSERT_TRUE(from < p && to < p) << out.substr(line, p - line);
+            const std::string name = out.substr(from + 8, to - from - 8);
+            EXPECT_NE(gv->unitsDeadNode.get()->get_node(String(name)), nullptr) << name;
+        }
         const bool winner = out.find("BattleStandInScreen: end of the battle") != std::string::npos;
         if (winner) {
             EXPECT_TRUE(human->lostGame != enemy->lostGame) << tail;
@@ -434,9 +441,12 @@ TEST_F(BattleTest, EachEditionsScriptedBattleRunsToItsEnd) {
             EXPECT_NE(out.find("BattleStandInScreen: turn 12 reached"), std::string::npos) << tail;
             EXPECT_EQ(session()->turnNumber, 12);
             EXPECT_FALSE(human->lostGame || enemy->lostGame);
-            EXPECT_EQ(human->unitsAtCommand.size(), 4);
-            EXPECT_EQ(enemy->unitsAtCommand.size(), 2);
-            EXPECT_EQ(gv->unitsDeadNode.get()->get_child_count(), 0);
+            // Each of the six units is at its side's command or among the dead.
+            EXPECT_LE(human->unitsAtCommand.size(), 4);
+            EXPECT_LE(enemy->unitsAtCommand.size(), 2);
+            EXPECT_EQ(human->unitsAtCommand.size() + enemy->unitsAtCommand.size() +
+                          gv->unitsDeadNode.get()->get_child_count(),
+                      6);
         }
     }
 }

@@ -75,7 +75,8 @@ TEST_F(ScriptedBattle, AHotSeatDayGivesTheExactActionsAndTheSameStateTwice) {
     // Back to Germany; the move orders were the units' targets (they walk in their side's day
     // turn, which the war rules give; the close of the day clears them).
     EXPECT_EQ(first.substr(0, first.find(' ')), "GERMANY");
-    EXPECT_NE(first.find("Grenadier_1@3,5:S:100"), std::string::npos) << first;
+    // Set on Rifle_3, the grenadier faces it.
+    EXPECT_NE(first.find("Grenadier_1@3,5:SE:100"), std::string::npos) << first;
     EXPECT_NE(first.find("Rifle_3@5,7:O:100"), std::string::npos) << first;
     EXPECT_NE(first.find("Grenadier_3@5,5:"), std::string::npos) << first;
     EXPECT_EQ(orders, mx::str(mx::Variant(centre(5, 6))) + " " + mx::str(mx::Variant(centre(4, 9))));

@@ -49,6 +49,19 @@ inline global_var* build_war_scene(SceneTree& tree, const char* map_scene, int r
     return g;
 }
 
+// The Vetera 4X province scene in `tree`, two frames on, on the virtual clock.
+inline global_var* load_province_scene(SceneTree& tree) {
+    Clock::set_virtual(true);
+    Paths::set_resource_root(MOTORIX_SOURCE_DIR);
+    auto* g = new global_var();
+    g->set_name("global_var");
+    tree.get_root()->add_child(g);
+    auto packed = ResourceLoader::load_as<PackedScene>("scenes/AppGames/Bellatrox/BellatroxVetera4X/Scene_LevelStrategyMap");
+    tree.get_root()->add_child(packed->instance());
+    tree.step_frames(2);
+    return g;
+}
+
 // A battle with the war session and one side, "ROMAN", under "Players", on a rows x columns
 // war map, the game running; the benches add the units and what else they need.
 struct WarBattle {

@@ -12,6 +12,7 @@
 
 #include "bench/BenchGoals.h"
 #include "bench/CashFlowReference.h"
+#include "bench/WarBenchScene.h"
 #include "engine/core/Clock.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourceLoader.h"
@@ -52,15 +53,7 @@ struct World {
 
     World() {
         mx::bench::QuietStdout quiet;
-        mx::Clock::set_virtual(true);
-        mx::Paths::set_resource_root(MOTORIX_SOURCE_DIR);
-        g = new global_var();
-        g->set_name("global_var");
-        tree->get_root()->add_child(g);
-        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(
-            "scenes/AppGames/Bellatrox/BellatroxVetera4X/Scene_LevelStrategyMap");
-        tree->get_root()->add_child(packed->instance());
-        tree->step_frames(2);
+        g = mx::bench::load_province_scene(*tree);
         session = dynamic_cast<GameSession*>(g->gameSession.get());
         map = dynamic_cast<WarMap*>(g->map.get());
         map->map_size = Vector2(128, 128);

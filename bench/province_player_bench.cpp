@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bench/BenchGoals.h"
+#include "bench/WarBenchScene.h"
 #include "engine/core/Clock.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourceLoader.h"
@@ -53,15 +54,7 @@ struct PlayerWorld {
 
     PlayerWorld() {
         mx::bench::QuietStdout quiet;
-        mx::Clock::set_virtual(true);
-        mx::Paths::set_resource_root(MOTORIX_SOURCE_DIR);
-        g = new global_var();
-        g->set_name("global_var");
-        tree->get_root()->add_child(g);
-        auto packed = mx::ResourceLoader::load_as<mx::PackedScene>(
-            "scenes/AppGames/Bellatrox/BellatroxVetera4X/Scene_LevelStrategyMap");
-        tree->get_root()->add_child(packed->instance());
-        tree->step_frames(2);
+        g = mx::bench::load_province_scene(*tree);
         auto* map = dynamic_cast<WarMap*>(g->map.get());
         screen = dynamic_cast<UI_Screen_LevelStrategyMap*>(g->userInterface.get());
         celtic = dynamic_cast<Player*>(g->playersNodeContainer->get_node("CELTIC"));

@@ -22,22 +22,11 @@ void UI_NetworkGameList::_bind(mx::ClassBinder<UI_NetworkGameList>& b) {
     b.signal("_on_ItemList_item_selected", {"index"});
 }
 
-namespace {
-
-// Shown on screen: the node and every ancestor that can hide it are visible.
-bool shown_in_tree(mx::Node* n) {
-    for (; n; n = n->get_parent())
-        if (n->has_property("visible") && !n->get("visible").to_bool()) return false;
-    return true;
-}
-
-}  // namespace
-
 void UI_NetworkGameList::_ready() {
     wr::data_layer();  // pointed at TECH_WEBSITE
     if (auto* l = dynamic_cast<List*>(get_node("UserInterface/ListContainer_Panel"))) l->setData({}, {});
     // A list that starts hidden (the battle's start panel) asks when it is shown and refreshed.
-    if (shown_in_tree(this)) request();
+    if (is_visible_in_tree()) request();
 }
 
 void UI_NetworkGameList::_on_RefreshButton_button_up() { request(); }

@@ -7,6 +7,7 @@
 #include "engine/core/Print.h"
 #include "engine/io/FileAccess.h"
 #include "src/AppGames/Bellatrox/UI_Buttons_GameStartOption.h"
+#include "src/AppGames/Bellatrox/UI_Screen_LevelBattleTemplate.h"
 #include "src/AppGames/Bellatrox/Unit.h"
 #include "src/AppGames/Bellatrox/WarGameSession.h"
 #include "src/AppGames/Bellatrox/WarMap.h"
@@ -179,8 +180,7 @@ void BattleStandInScreen::start_battle() {
             for (const Variant& b : s->players)
                 if (auto* pa = dynamic_cast<Player*>(a.to_object()); pa && a != b)
                     pa->setEnemy(dynamic_cast<Node*>(b.to_object()));
-    // A scenario listed with "TUTORIAL" in its label is played as a tutorial.
-    g->tutorialMode = g->gameSession_scenarioFullNameDescr.find("TUTORIAL") != String::npos;
+    g->tutorialMode = UI_Screen_LevelBattleTemplate::isTutorialLabel(g->gameSession_scenarioFullNameDescr);
     if (!panel->is_connected("_on_GameStart_Chosen", this, "_on_GameStartOptions__on_GameStart_Chosen"))
         panel->connect("_on_GameStart_Chosen", this, "_on_GameStartOptions__on_GameStart_Chosen");
     built_ = true;

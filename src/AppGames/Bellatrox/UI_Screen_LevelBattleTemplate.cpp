@@ -110,7 +110,7 @@ void UI_Screen_LevelBattleTemplate::_on_Scene__on_Scene_Loaded() {
             set_text(legend->get_node("MapNameLogo_Label"), g->gameSession_scenarioFullNameDescr);
             updateScaleLabel();
         }
-        g->tutorialMode = g->gameSession_scenarioFullNameDescr.find("TUTORIAL") != String::npos;
+        g->tutorialMode = isTutorialLabel(g->gameSession_scenarioFullNameDescr);
         if (Node* weather = g->screenWeather.get(); weather && g->GRFX_USE_EFFECTS) {
             if (Node* fog = weather->get_node("Fog"))
                 fog->set("rect_position", mx::Vector2(0, g->deviceResolution.y));

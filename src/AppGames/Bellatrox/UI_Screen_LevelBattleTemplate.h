@@ -43,6 +43,8 @@ public:
     void showScenarioDescription();
     void updateGameStartToolbar();
     void updateSharedMem();
+    // A scenario listed with "TUTORIAL" in its label is played as a tutorial.
+    static bool isTutorialLabel(const mx::String& label) { return label.find("TUTORIAL") != mx::String::npos; }
     // The map scale text for k km per cell at zoom z.
     static mx::String mapScaleText(double k, double z);
     // The text form of an input action's target: "row,col" for a map cell, a node's name,
